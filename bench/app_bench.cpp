@@ -59,7 +59,7 @@ void BM_StartToFirstPaintOfTheChart(benchmark::State& state)
         state.ResumeTiming();
         {
             zefo::TApp app(session);
-            app.documentsFolder = [&folder] { return (folder.root / "Documents").string(); };
+            app.userFolderPlaces = [&folder] { return zefo::UserFolderPlaces{(folder.root / "Documents").string(), {}, {}}; };
             if (!app.InitMainWindow())
                 std::abort();
             app.MainWindow()->ensureSetup();

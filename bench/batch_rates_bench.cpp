@@ -43,7 +43,7 @@
 #include "views/calculation_commands.h"
 #include "views/ordered_parallel_run.h"
 #include "views/worker_sessions.h"
-#include "views/worker_threads.h"
+#include "run/worker_threads.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "transport/CalculatedFragmentStore.h"

@@ -114,7 +114,7 @@ void BM_AllNucleiInTheStartedProgram(benchmark::State& state)
     const char* argv[] = {"zefo"};
     RecordCommandLine(session.options.paths, folder.program.string() + "/", 1, argv);
     auto app = std::make_unique<TApp>(session);
-    app->documentsFolder = [&folder] { return (folder.root / "Documents").string(); };
+    app->userFolderPlaces = [&folder] { return UserFolderPlaces{(folder.root / "Documents").string(), {}, {}}; };
     if (!app->InitInstance())
         std::abort();
     QCoreApplication::processEvents();

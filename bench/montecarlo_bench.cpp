@@ -4,7 +4,14 @@
 // - 42Si made in the target of the 48Ca separator (target, stripper, dipole - wedge - dipole, a silicon
 //   detector behind the focal slits), every [MC_options] switch on, with reaction_ang 0 (the angle
 //   sampler rebuilt per event) and 1, and with the lateral straggling on and off;
+// - the sample document's line (examples/48Ca_Be_two_dipoles.zpp: 48Ca at 140 MeV/u on 1.8 g/cm2 of Be,
+//   dipole - wedge - dipole - Wien filter - silicon detectors) tuned to its setting fragment 42S, with the
+//   document's own [MC_options], 42S traced to the last block (what the window counts as a passed event);
 // counters: energy-loss calls and allocations per event after the warm-up.
+// - the same events split over kept worker threads, each tracing on a worker session of its own that took
+//   over the main session's set-up as the program's workers do (views/worker_sessions.h): events per second
+//   of the wall clock at 1, 2 and 4 threads and the speed-up over one thread; every run's counts are the
+//   same whatever the number of threads (counter same_counts).
 // The run that makes a window: the pre-run of 42Si on the separator (X against Y behind the focal slits),
 // and a run over 3000 calculated isotopes (entries built and prepared by a stand-in transport).
 #include "beamline/BLOCK_Cible.h"
@@ -24,6 +31,9 @@
 #include "montecarlo/LineRayTransport.h"
 #include "montecarlo/McCounterTable.h"
 #include "montecarlo/McIsotope.h"
+#include "montecarlo/mc_event_run.h"
+#include "run/worker_threads.h"
+#include "views/worker_sessions.h"
 #include "numerics/random_numbers.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
@@ -31,12 +41,19 @@
 #include "session/Session.h"
 #include "support/counting_allocator.h"
 #include "support/separator_fixture.h"
+#include "bench_session.h"
+#include "sample_document.h"
+#include "transport/reference_momenta.h"
 #include "transport/Ccalc.h"
 #include "transport/transport_in_force.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <map>
 #include <memory>
+#include <vector>
 
 using namespace zefo;
 
@@ -131,6 +148,147 @@ void BM_FragmentThroughTheSeparator(benchmark::State& state)
     ev.Run(state);
 }
 BENCHMARK(BM_FragmentThroughTheSeparator)->Args({0, 1})->Args({1, 1})->Args({0, 0})->Args({1, 0});
+
+// 42S through the sample document's line tuned to it, one core.
+void BM_SampleLineEvents(benchmark::State& state)
+{
+    bench::InstalledSession scoped;
+    Session& s = scoped.state();
+    if (!bench::ReadSampleDocument(state, s))
+        return;
+    const CalculationContext context = CalculationContextOf(s);
+    if (UpdateReferenceMomenta(context) <= 0) {
+        state.SkipWithError("the sample line could not be tuned");
+        return;
+    }
+    LineRayTransport transport(context, 4711);
+    McCounterTable counters;
+    auto fragment = std::make_unique<Ccalc>(16, 26);
+    fragment->SizeValueArray();
+    fragment->SetMechanism(0);
+    fragment->SizeChargeStates();
+    fragment->SetAllChargeStates(16);
+    MC_TransPlot entry(std::move(fragment), &transport);
+    entry.counters = &counters;
+    BLOCK* last = s.lineSetup.line->head();
+    while (BLOCK* next = NextEnabledBlock(last))
+        last = next;
+    entry.axes[0] = TransPlot_component(mckind::kX, BlockRef(s.lineSetup, last), {}, {});
+    entry.axes[1] = TransPlot_component(mckind::kY, BlockRef(s.lineSetup, last), {}, {});
+    if (entry.Prepare() < 0) {
+        state.SkipWithError("42S could not be prepared");
+        return;
+    }
+    double x = 0.0, y = 0.0;
+    for (int i = 0; i < 2000; ++i)   // warm-up: range tables, counter rows
+        TransportRayThroughBlocks(entry, x, y);
+    const long long calls = entry.isotope->energyLossCalls;
+    const long allocations = test::AllocationCount();
+    long long events = 0, passed = 0;
+    for (auto _ : state) {
+        passed += TransportRayThroughBlocks(entry, x, y) == 1;
+        ++events;
+    }
+    state.counters["events/s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
+    state.counters["passed"] = static_cast<double>(passed) / static_cast<double>(events);
+    state.counters["eloss/event"] =
+        static_cast<double>(entry.isotope->energyLossCalls - calls) / static_cast<double>(events);
+    state.counters["allocs/event"] =
+        static_cast<double>(test::AllocationCount() - allocations) / static_cast<double>(events);
+}
+BENCHMARK(BM_SampleLineEvents);
+
+// 42S on every worker session's line, prepared by the worker's own transport.
+struct SampleLane {
+    explicit SampleLane(Session& s) : transport(CalculationContextOf(s), 4711)
+    {
+        auto fragment = std::make_unique<Ccalc>(16, 26);
+        fragment->SizeValueArray();
+        fragment->SetMechanism(0);
+        fragment->SizeChargeStates();
+        fragment->SetAllChargeStates(16);
+        entry = std::make_unique<MC_TransPlot>(std::move(fragment), &transport);
+        entry->counters = &counters;
+        BLOCK* last = s.lineSetup.line->head();
+        while (BLOCK* next = NextEnabledBlock(last))
+            last = next;
+        entry->axes[0] = TransPlot_component(mckind::kX, BlockRef(s.lineSetup, last), {}, {});
+        entry->axes[1] = TransPlot_component(mckind::kY, BlockRef(s.lineSetup, last), {}, {});
+        ready = entry->Prepare() >= 0;
+    }
+    LineRayTransport transport;
+    McCounterTable counters;
+    std::unique_ptr<MC_TransPlot> entry;
+    bool ready = false;
+};
+
+// The counts and rate of the one-thread run, for the others.
+std::map<std::string, McRunTally> g_oneThreadCounts;
+double g_oneThreadRate = 0.0;
+
+// range(0): the threads (worker sessions, the last one traced on the calling thread).
+void BM_SampleLineEventsThreads(benchmark::State& state)
+{
+    const int threads = static_cast<int>(state.range(0));
+    bench::InstalledSession scoped;
+    Session& s = scoped.state();
+    if (!bench::ReadSampleDocument(state, s))
+        return;
+    if (UpdateReferenceMomenta(CalculationContextOf(s)) <= 0) {
+        state.SkipWithError("the sample line could not be tuned");
+        return;
+    }
+    WorkerSessions pool;
+    const auto sessions = pool.Prepare(s, threads, ZEFO_BUILD_DIR);
+    if (!sessions) {
+        state.SkipWithError(sessions.error.message.c_str());
+        return;
+    }
+    std::vector<std::unique_ptr<SampleLane>> made;
+    std::vector<McEventLane> lanes;
+    for (Session* worker : *sessions.value) {
+        made.push_back(std::make_unique<SampleLane>(*worker));
+        if (!made.back()->ready) {
+            state.SkipWithError("42S could not be prepared on a worker");
+            return;
+        }
+        lanes.push_back({made.back()->entry.get(), &made.back()->transport.Generator()});
+    }
+    UserHooks silent;
+    const McRunRequest request{16 * kEventsPerBlock, 4711};
+    RunMonteCarloEvents(lanes, request, &pool.Threads(), silent);   // warm-up: the workers' tables
+    McRunTally tally;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const auto run = RunMonteCarloEvents(lanes, request, &pool.Threads(), silent);
+        if (!run) {
+            state.SkipWithError(run.error.message.c_str());
+            return;
+        }
+        tally = *run.value;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double rate = static_cast<double>(state.iterations() * request.events) / std::max(seconds, 1e-9);
+    state.SetItemsProcessed(state.iterations() * request.events);
+    state.counters["threads"] = threads;
+    state.counters["events/s"] =
+        benchmark::Counter(static_cast<double>(request.events), benchmark::Counter::kIsIterationInvariantRate);
+    if (threads == 1) {
+        g_oneThreadCounts["sample"] = tally;
+        g_oneThreadRate = rate;
+    }
+    if (g_oneThreadRate > 0.0)
+        state.counters["speed-up"] = rate / g_oneThreadRate;
+    const auto one = g_oneThreadCounts.find("sample");
+    if (one != g_oneThreadCounts.end()) {
+        const McRunTally& a = one->second;
+        bool same = a.events == tally.events && a.passed == tally.passed && a.blocks.size() == tally.blocks.size();
+        for (std::size_t i = 0; same && i < a.blocks.size(); ++i)
+            same = a.blocks[i] == tally.blocks[i];
+        state.counters["same_counts"] = same ? 1.0 : 0.0;
+    }
+}
+BENCHMARK(BM_SampleLineEventsThreads)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A window and host that do nothing but hold the plot: what is timed is the run itself.
 class QuietWindow : public McRunWindow {

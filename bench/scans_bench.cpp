@@ -93,7 +93,7 @@ struct SampleProgram {
         const char* argv[] = {"zefo"};
         RecordCommandLine(session.options.paths, folder.program.string() + "/", 1, argv);
         app = std::make_unique<BenchApp>(session);
-        app->documentsFolder = [this] { return (folder.root / "Documents").string(); };
+        app->userFolderPlaces = [this] { return UserFolderPlaces{(folder.root / "Documents").string(), {}, {}}; };
         if (!app->InitInstance())
             std::abort();
         QCoreApplication::processEvents();

@@ -25,7 +25,7 @@ struct StartedProgram {
         const char* argv[] = {"zefo"};
         zefo::RecordCommandLine(session.options.paths, folder.program.string() + "/", 1, argv);
         app = std::make_unique<zefo::TApp>(session);
-        app->documentsFolder = [this] { return (folder.root / "Documents").string(); };
+        app->userFolderPlaces = [this] { return UserFolderPlaces{(folder.root / "Documents").string(), {}, {}}; };
         if (!app->InitInstance())
             std::abort();
         QCoreApplication::processEvents();

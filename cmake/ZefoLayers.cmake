@@ -1,19 +1,7 @@
-# One static library per layer of LAYERS.md (L4's siblings and levmar/ apart), each linking only the
-# libraries below it, so that the linker holds the layer order: a call from a lower layer into a higher one
-# is an undefined reference (the link checks at the end make sure of it for every library).
-#
-#   library          folders of src/                        layer  links
-#   zefo_base        platform base options                  L0     -
-#   zefo_levmar      levmar                                 L0     -
-#   zefo_numerics    numerics                               L1     zefo_base zefo_levmar
-#   zefo_eloss       eloss                                  L2     zefo_numerics
-#   zefo_nucdata     nucdata                                L3     zefo_eloss
-#   zefo_reactions   reactions                              L4     zefo_nucdata
-#   zefo_beamline    beamline                               L4     zefo_nucdata
-#   zefo_transport   transport calculation montecarlo       L5     zefo_reactions zefo_beamline
-#   zefo_session     settings session                       L6     zefo_transport
-#   zefo_core        every other folder (window logic)      L7     zefo_session
-#   zefo_ui          every */ui/ folder and app/            L8     zefo_core, Qt
+# One static library per layer (L4's siblings and levmar/ apart), each linking only the libraries below it,
+# so that the linker holds the layer order: a call from a lower layer into a higher one is an undefined
+# reference (the link checks at the end make sure of it for every library). The layers, their folders,
+# libraries and links: docs/architecture.md.
 #
 # A folder's CMakeLists adds its sources to its layer's library (target_sources(zefo_nucdata PRIVATE ...)),
 # a ui/ subfolder's to zefo_ui. A file of a lower folder added to zefo_core is moved to its layer's library
@@ -28,7 +16,7 @@ set(ZEFO_LAYER_LIBRARY_FOLDERS
     zefo_nucdata:nucdata
     zefo_reactions:reactions
     zefo_beamline:beamline
-    zefo_transport:transport,calculation,montecarlo
+    zefo_transport:transport,calculation,montecarlo,run
     zefo_session:settings,session)
 
 # Every layer library, lowest first.

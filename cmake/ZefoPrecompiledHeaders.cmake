@@ -6,7 +6,7 @@
 #   zefo_uitest_pch        all three                           (every test program of windows)
 # Measured per unit (GCC 12, on a machine shared by many builds): files one by one, a window unit 10-25 %
 # less user+sys time; a test unit 15-20 % less user time but as much more system time for loading the
-# header (20-170 MB), no net gain there. With the unity build (README, "Build and test"), a batch of window
+# header (20-170 MB), no net gain there. With the unity build (docs/building.md, "Options"), a batch of window
 # files 10-16 % less, a batch of test files 10 % more: the header saves the parse once per batch but its
 # load costs as much, and the windows' gain is under 2 % of the build. The computation (zefo_core) has
 # none: Eigen is in four of its files, and its units include few standard headers each. Hence off by

@@ -20,7 +20,7 @@ from pathlib import Path
 MAX_Z = 118
 
 # Conventional atomic weights for the elements whose standard atomic weight is an interval:
-# J. Meija et al., Pure Appl. Chem. 88 (2016) 265, Table 3 (CIAAW 2013).
+# Pure Appl. Chem. 88 (2016) 265, Table 3 (CIAAW 2013).
 CONVENTIONAL = {1: 1.008, 3: 6.94, 5: 10.81, 6: 12.011, 7: 14.007, 8: 15.999, 12: 24.305, 14: 28.085,
                 16: 32.06, 17: 35.45, 35: 79.904, 81: 204.38}
 

@@ -47,7 +47,7 @@ LAYER = {
     "eloss": 2,
     "nucdata": 3,
     "reactions": 4, "beamline": 4,
-    "transport": 5, "calculation": 5, "montecarlo": 5,
+    "transport": 5, "calculation": 5, "montecarlo": 5, "run": 5,
     "settings": 6, "session": 6,
     "views": 7, "plot": 7, "selection": 7, "resultplots": 7, "calculators": 7,
     "radioactivity": 7, "utilities": 7, "analysis": 7, "dialogs": 7,

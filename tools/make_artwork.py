@@ -13,6 +13,10 @@
   19320-19329.png     the animation's hydrogen balls, 19310-19319.png its carbon balls: frames of 23, 21,
                       ..., 5 pixels, 8-bit with one shared 256-colour table (index 0 black, the transparent
                       colour; 1-127 the hydrogen shades, 128-255 the carbon shades), lit from the upper left.
+  icons/zefo.svg, icons/zefo-48.png, icons/zefo-256.png
+                      the program's icon for the desktop's menus: a yellow Z on a dark blue rounded square,
+                      as the main window's own icon (the PNGs drawn from the same outline, 4 x 4 samples a
+                      pixel).
 
 Usage: tools/make_artwork.py [resources folder]   (default: resources/ beside tools/)
 """
@@ -152,6 +156,61 @@ def scheme_cursor():
     return size, size, pixels
 
 
+ICON_SIZE = 256                     # the icon's design grid
+ICON_CORNER = 42                    # radius of the square's corners
+ICON_BLUE = (0, 0, 128)
+ICON_YELLOW = (255, 220, 0)
+ICON_Z = [(60, 52), (196, 52), (196, 84), (104, 172), (196, 172), (196, 204), (60, 204), (60, 172), (152, 84),
+          (60, 84)]
+
+
+def icon_svg():
+    outline = " ".join(f"{x},{y}" for x, y in ICON_Z)
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{ICON_SIZE}" height="{ICON_SIZE}" '
+            f'viewBox="0 0 {ICON_SIZE} {ICON_SIZE}">\n'
+            f'  <rect width="{ICON_SIZE}" height="{ICON_SIZE}" rx="{ICON_CORNER}" fill="#{bytes(ICON_BLUE).hex()}"/>\n'
+            f'  <polygon points="{outline}" fill="#{bytes(ICON_YELLOW).hex()}"/>\n'
+            '</svg>\n')
+
+
+def inside_z(x, y):
+    inside = False
+    for (x1, y1), (x2, y2) in zip(ICON_Z, ICON_Z[1:] + ICON_Z[:1]):
+        if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+            inside = not inside
+    return inside
+
+
+def inside_square(x, y):
+    r, s = ICON_CORNER, ICON_SIZE
+    cx, cy = min(max(x, r), s - r), min(max(y, r), s - r)
+    return 0 <= x <= s and 0 <= y <= s and (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def icon_picture(size):
+    samples = 4
+    scale = ICON_SIZE / size
+    pixels = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            square = z = 0
+            for sy in range(samples):
+                for sx in range(samples):
+                    x, y = (px + (sx + 0.5) / samples) * scale, (py + (sy + 0.5) / samples) * scale
+                    if inside_square(x, y):
+                        square += 1
+                        z += inside_z(x, y)
+            if square == 0:
+                row.append((0, 0, 0, 0))
+                continue
+            t = z / square
+            colour = tuple(round(b + (y_ - b) * t) for b, y_ in zip(ICON_BLUE, ICON_YELLOW))
+            row.append(colour + (round(255 * square / samples ** 2),))
+        pixels.append(row)
+    return size, size, pixels
+
+
 def main():
     folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "resources"
     (folder / "bmp").mkdir(parents=True, exist_ok=True)
@@ -166,6 +225,10 @@ def main():
             (folder / "bmp" / f"{base + frame}.png").write_bytes(picture)
     (folder / "cur").mkdir(parents=True, exist_ok=True)
     (folder / "cur" / "13201.png").write_bytes(png(*scheme_cursor()))
+    (folder / "icons").mkdir(parents=True, exist_ok=True)
+    (folder / "icons" / "zefo.svg").write_text(icon_svg())
+    for size in (48, 256):
+        (folder / "icons" / f"zefo-{size}.png").write_bytes(png(*icon_picture(size)))
 
 
 if __name__ == "__main__":

@@ -398,7 +398,6 @@ void PeakSearch::Fit2DPeaks(const std::vector<float>& lineY)
         const int m = static_cast<int>(peak.Members.size());
         ProfileOf(peak, lineY, true);
         peak.SigY = LineSigma(0, m - 1, false);
-        peak.Amplitude = Max;
         peak.Area = Sum;
         peak.YMean = Centroid;
         peak.YAtMax = LinePos[static_cast<std::size_t>(ArgMax)];
@@ -416,6 +415,10 @@ void PeakSearch::Fit2DPeaks(const std::vector<float>& lineY)
         peak.XMean = Centroid;
         peak.XAtMax = LinePos[static_cast<std::size_t>(ArgMax)];
         peak.SigX = weights > 0.0 ? widths / weights : settings.xsigma;
+        // The model spectrum's peak is a two-dimensional Gaussian: its amplitude is a height in counts per
+        // cell, the largest member height, not the largest member area (a line's sum, sqrt(2 pi) SigX / dx
+        // times larger).
+        peak.Amplitude = peak.Max;
         peak.KX = 0.5 / peak.SigX / peak.SigX;
         peak.KY = 0.5 / peak.SigY / peak.SigY;
         peak.LastMember = m - 1;
@@ -620,6 +623,23 @@ void FitWindowToSpectrum(PeakSearchSettings& s, const SpectrumGeometry& g)
         s.ymin = g.ymin;
     if (!(s.ymax >= s.ymin))
         s.ymax = g.ymax;
+}
+
+void WindowForNewInput(PeakSearchSettings& s, const SpectrumGeometry& g, int dimension,
+                       const SpectrumGeometry* previous)
+{
+    const int windowDimension = s.ymax > s.ymin ? 2 : 1;
+    const bool sameAsBefore = !previous || (previous->nx == g.nx && previous->ny == g.ny &&
+                                            previous->xmin == g.xmin && previous->xmax == g.xmax &&
+                                            previous->ymin == g.ymin && previous->ymax == g.ymax);
+    if (windowDimension != dimension || !sameAsBefore) {
+        s.xmin = g.xmin;
+        s.xmax = g.xmax;
+        s.ymin = g.ymin;
+        s.ymax = g.ymax;
+        return;
+    }
+    FitWindowToSpectrum(s, g);
 }
 
 // Result table.

@@ -66,7 +66,7 @@ struct LinePeak {
 };
 
 struct BiPeak {
-    double Amplitude = 0.0;     // largest member area (the amplitude of the model spectrum)
+    double Amplitude = 0.0;     // height of the model spectrum's peak: the largest member Height (counts)
     double Max = 0.0;           // largest member Height
     double Area = 0.0;          // sum of member areas
     double SigX = 0.0;          // member Sigma weighted by the square root of the member area
@@ -160,6 +160,13 @@ PeakSearchWindow PeakSearchWindowOf(const PeakSearchSettings& s, const SpectrumG
 // The window settings fitted into the spectrum's ranges when an input is chosen: a window beyond the
 // spectrum is pulled back to its edges, an inverted one replaced by the edges.
 void FitWindowToSpectrum(PeakSearchSettings& s, const SpectrumGeometry& g);
+// The window settings for a newly chosen input of this dimension (g with y range 0..0 when it is
+// one-dimensional): fitted into the spectrum when they were made for a spectrum like it, but the whole
+// spectrum when they were made for one of the other dimension (a y window of no extent belongs to a
+// one-dimensional spectrum) or when the input chosen before in the dialog (previous, null when none) had
+// other ranges: a window left from another spectrum must not hide the new one's peaks.
+void WindowForNewInput(PeakSearchSettings& s, const SpectrumGeometry& g, int dimension,
+                       const SpectrumGeometry* previous);
 
 // What the progress display shows during a run; kWait for "wait".
 struct PeakSearchProgress {

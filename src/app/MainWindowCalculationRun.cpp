@@ -68,23 +68,29 @@ void MainWindowCalculationRun::BeginCalculation(bool loop)
             m_inputHeld = std::make_unique<LongCalculationScope>(*hooks);
         updateToolBar();
     }
-    if (loop && !m_gauge) {
-        // One progress window for the whole loop instead of one per nucleus.
+    if (loop && m_loopDepth == 0) {
+        // One progress window for the whole loop instead of one per nucleus; none when the command
+        // running the loop shows its own.
         CalculationState& calculation = m_session.calculation;
         m_quietBefore = calculation.QuietFlag;
         calculation.QuietFlag = true;
-        m_gauge = std::make_unique<TMyGauge>(&m_window, kGaugeCaption, 0, 0);
-        m_gauge->Start();
-        m_gaugeDepth = m_depth;
+        if (m_loopProgressHeld == 0) {
+            m_gauge = std::make_unique<TMyGauge>(&m_window, kGaugeCaption, 0, 0);
+            m_gauge->Start();
+        }
+        m_loopDepth = m_depth;
     }
 }
 
 void MainWindowCalculationRun::EndCalculation()
 {
-    if (m_gauge && m_depth == m_gaugeDepth) {
-        m_gauge->Close();
-        m_gauge.reset();
+    if (m_loopDepth != 0 && m_depth == m_loopDepth) {
+        if (m_gauge) {
+            m_gauge->Close();
+            m_gauge.reset();
+        }
         m_session.calculation.QuietFlag = m_quietBefore;
+        m_loopDepth = 0;
     }
     if (--m_depth > 0)
         return;

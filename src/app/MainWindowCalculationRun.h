@@ -35,6 +35,10 @@ public:
     void hold(int id);
     // The progress window of the running loop; null outside loops.
     TMyGauge* gauge() const { return m_gauge.get(); }
+    // While held (counted), a command shows its own progress (a scan's gauge): the loops it runs show no
+    // progress window of their own, one window for the whole command being enough.
+    void HoldLoopProgress() { ++m_loopProgressHeld; }
+    void ReleaseLoopProgress() { --m_loopProgressHeld; }
 
     // Runs the transport; a run in the charge-state optimisation's debugging mode leaves its counters, which
     // open the statistics window once no calculation is running any more.
@@ -68,8 +72,9 @@ private:
     std::unique_ptr<LongCalculationScope> m_inputHeld;
     std::unique_ptr<TMyGauge> m_gauge;
     std::unique_ptr<zefo::WorkerSessions> m_workers;   // made on the first parallel run, kept for the next
-    int m_gaugeDepth = 0;        // the depth of the loop that made the gauge
+    int m_loopDepth = 0;         // the depth of the running loop (the one that made the gauge); 0: none
     bool m_quietBefore = false;  // the quiet flag before that loop
+    int m_loopProgressHeld = 0;
 };
 
 } // namespace zefo

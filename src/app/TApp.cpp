@@ -13,6 +13,7 @@
 #include "session/global_state.h"
 #include "session/program_start.h"
 #include "session/startup_folders.h"
+#include "views/web_addresses.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -78,8 +80,12 @@ bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter;
 TApp::TApp(Session& session) : m_session(session), m_previousSession(InstallSession(&session))
 {
     QCoreApplication::setApplicationName(QStringLiteral("Z E F O application"));
-    documentsFolder = [] {
-        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    userFolderPlaces = [] {
+        const auto place = [](QStandardPaths::StandardLocation location) {
+            return QStandardPaths::writableLocation(location).toStdString();
+        };
+        return UserFolderPlaces{place(QStandardPaths::DocumentsLocation), place(QStandardPaths::GenericDataLocation),
+                                place(QStandardPaths::TempLocation)};
     };
     QCoreApplication::instance()->installEventFilter(this);
     // A recent-file item opens its document (the save question first).
@@ -96,7 +102,8 @@ TApp::~TApp()
     delete m_mainWindow.data();
     CloseTableRecords(m_session.nuclear);
     MarkOptionGroupChanged(m_session.options, 2);
-    // A program that was fully set up keeps the option groups changed meanwhile in its option file.
+    // A program that was fully set up keeps the option groups changed meanwhile in its option file. A
+    // failure ending on a signal goes to the standard error (QuietEnding), not into a box.
     if (m_session.nuclear.SetupStage > 8 && settingsFiles.writeOptionFile) {
         const Result<int> written = settingsFiles.writeOptionFile(m_session, nullptr, false);
         if (!written)
@@ -105,12 +112,16 @@ TApp::~TApp()
     FreeGlobalState(m_session);
     FreeApplicationPaths(m_session.options.paths);
     InstallSession(m_previousSession);
+    if (m_terminating)
+        SetQuietEnding(false);
 }
 
 bool TApp::InitMainWindow()
 {
     s_paths& paths = m_session.options.paths;
-    const bool noUserFolder = InitStartupFolders(paths, documentsFolder ? documentsFolder() : std::string()) < 0;
+    const bool noUserFolder = InitStartupFolders(paths, userFolderPlaces ? userFolderPlaces() : UserFolderPlaces{}) < 0;
+    // The web addresses this installation has, from the user's settings file: none where it names none.
+    SetProgramWebAddresses(ReadWebAddresses(paths.userFolder + kSettingsFileName));
     PrepareTableRecords(m_session.nuclear, paths);
     BuildGlobalState(m_session);
     m_mainWindow = MakeMainWindow();
@@ -153,6 +164,11 @@ bool TApp::InitInstance()
         return false;
     }
     m_frame->showMaximized();
+    // Where the start could not write: one line on the status bar and on the terminal.
+    if (const std::string& notice = m_session.options.paths.userFolderNotice; !notice.empty()) {
+        std::fprintf(stderr, "%s\n", notice.c_str());
+        SetStatusText(notice.c_str());
+    }
     // Dialogs the set-up opened before the frame showed (the automatic version check) would stay behind it.
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window != m_frame.get() && window->isVisible() && qobject_cast<QDialog*>(window))
@@ -164,8 +180,10 @@ bool TApp::InitInstance()
 int TApp::Run()
 {
     if (!InitInstance())
-        return m_exitCode;
-    const int code = QApplication::exec();
+        return m_terminating ? 0 : m_exitCode;
+    // A termination request served while the start was still running (a box of the start was open)
+    // cannot reach a main loop that had not begun: it ends here.
+    const int code = m_terminating ? 0 : QApplication::exec();
     m_frame.reset();   // the main window ends before the application does
     return code;
 }
@@ -181,10 +199,17 @@ void TApp::EndOnTerminationRequest()
     if (m_terminating)
         return;
     m_terminating = true;
+    // From here on no box waits for an answer: the desktop that sent the signal waits for nobody.
+    SetQuietEnding(true);
     if (m_mainWindow) {
         m_mainWindow->StopLongCommand();
         m_mainWindow->WriteRecoveryCopy();
     }
+    // Every event loop ends, those of open boxes and dialogs too (each answers as cancelled), and a loop
+    // opened after this one returns at once.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
     QCoreApplication::exit(0);
 }
 

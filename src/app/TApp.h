@@ -12,6 +12,7 @@
 // command id for a command); a page that is not installed gives one message.
 #include "views/ui/TMyRecentFiles.h"
 #include "app/settings_files.h"
+#include "session/startup_folders.h"
 
 #include <QObject>
 #include <QPointer>
@@ -57,9 +58,11 @@ public:
     // Whether the program may close: not when the main window's save question is cancelled. When it may,
     // "later.wav" is played (sounds on only) before the answer.
     bool CanClose();
-    // A termination request (SIGTERM): unsaved work goes to a recovery copy (offered at the next start), a
-    // running calculation stops, and every event loop ends, an open question's too, so that the program
-    // exits at once; nothing is asked.
+    // A termination request (SIGTERM, SIGINT, SIGHUP): unsaved work goes to a recovery copy (offered at the
+    // next start), a running calculation stops, and every event loop ends, an open box's or dialog's too
+    // (answered as cancelled), so that the program exits at once with code 0, also when the request came
+    // while the start was still asking. Nothing is asked or shown while it ends: boxes go to the standard
+    // error (SetQuietEnding), a failed write of the settings or option file too.
     void EndOnTerminationRequest();
     // Help commands: the contents and help on help.
     void CmHelpContents();
@@ -88,9 +91,9 @@ public:
     bool HelpUsed() const { return m_helpUsed; }
     bool ContextHelpMode() const { return m_contextHelpMode; }
 
-    // The user's documents folder, where the user folder goes when the program folder is not the user's;
-    // empty when there is none. QStandardPaths' documents location unless replaced (tests).
-    std::function<std::string()> documentsFolder;
+    // The user's folders where the user folder goes when the program folder is not the user's:
+    // QStandardPaths' documents, data and temporary locations unless replaced (tests).
+    std::function<UserFolderPlaces()> userFolderPlaces;
     // The settings-file and option-file readers and writers the start and the end use (replaced in tests).
     SettingsFileAccess settingsFiles = ProgramSettingsFiles();
 

@@ -75,7 +75,9 @@ TFrame::TFrame(TMainWindow* client, Session& session)
     m_mainMenu = std::make_unique<MainMenu>(menuBar(), this);
     // The package update names the user folder of this platform, not a folder of another system.
     if (QAction* update = m_mainMenu->action(kCmUpdatePackageFiles))
-        update->setText(ToQString(PackageUpdateMenuText(session.options.paths.userFolder, QDir::homePath().toStdString())));
+        update->setText(ToQString(PackageUpdateMenuText(session.options.paths.userFolder,
+                                                        QDir::homePath().toStdString(),
+                                                        session.options.paths.WorkInROOT == 1)));
     if (m_client) {
         m_client->fonts = m_fonts;
         setCentralWidget(m_client);

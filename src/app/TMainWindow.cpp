@@ -43,6 +43,7 @@
 #include "views/ui/TShowSetup.h"
 #include "views/ui/TSpeedBallWindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPrinter>
@@ -96,6 +97,10 @@ TMainWindow::TMainWindow(Session& session, SettingsFileAccess files, QWidget* pa
     paths.commentText = "***";
 
     buildCommandTable();
+    // Many places set the document-modified flag: the title's marker follows it after each command and
+    // whenever the program has handled what was waiting.
+    if (QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance())
+        connect(events, &QAbstractEventDispatcher::aboutToBlock, this, &TMainWindow::ShowModifiedMarker);
     RegisterProgramDialogs(m_dialogs);
     RegisterOpticsFitDialogs(m_dialogs, [this] { return GetDocumentName(); });   // 11055, 11056 (analysis/ui)
     // The running program's evaporation range question is answered by its range dialog (11460).
@@ -322,7 +327,17 @@ void TMainWindow::SetTitle()
     std::string title = " Z E F O ++   [Noname]";
     if (!documentUnnamed)
         title = " Z E F O ++  [" + documentName.substr(0, kMaxTitleName) + "]";
-    window()->setWindowTitle(QString::fromStdString(title));
+    // "[*]": the window system's mark of a modified document (an asterisk) while there are unsaved changes.
+    window()->setWindowTitle(QString::fromStdString(title) + QStringLiteral("[*]"));
+    ShowModifiedMarker();
+}
+
+void TMainWindow::ShowModifiedMarker()
+{
+    const bool modified = m_session.windows.DocumentModifiedFlag;
+    QWidget* frame = window();
+    if (frame->isWindowModified() != modified && frame->windowTitle().contains(QStringLiteral("[*]")))
+        frame->setWindowModified(modified);
 }
 
 void TMainWindow::WaitMs(int ms)

@@ -37,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zefo {
 
@@ -97,8 +98,10 @@ public:
     ~TMainWindow() override;
 
     // The frame's caption: " Z E F O ++   [Noname]" while the document has no name, else
-    // " Z E F O ++  [<document name>]" (at most 200 characters of it).
+    // " Z E F O ++  [<document name>]" (at most 200 characters of it), followed by the modified marker "[*]".
     void SetTitle();
+    // The title's modified marker ("*") shown while the document has unsaved changes, hidden once saved.
+    void ShowModifiedMarker();
     // Returns after ms milliseconds; meanwhile commands, repaints and timers go on.
     void WaitMs(int ms);
     // Places the set-up panel and the chart, then the optional views, for the window's size; moves and
@@ -568,6 +571,8 @@ private:
     // old-format reader for 4 and 5 (the calculator is closed first). The reader's answer (>= 0 read),
     // with the reason when today's reader refused the file; kNoConverter when it was refused and told.
     int readFileOfVersion(DocumentText& file, int fileKind, const s_version& version, std::string& reason);
+    // One warning that lists the values a read of the file did not take; nothing when there are none.
+    void tellRefusedValues(const std::string& fileName, const std::vector<std::string>& refused);
     bool askConvertToCurrentFormat();
     std::optional<ChosenFile> runFileDialog(int record, const std::string& caption, const std::string& filter,
                                             bool save);

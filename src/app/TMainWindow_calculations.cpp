@@ -58,7 +58,9 @@ bool TMainWindow::EvCommand(int id, int notify)
             m_run->hold(id);
         return true;   // answered: nothing starts or changes under the running calculation
     }
-    return Window::EvCommand(id, notify);
+    const bool answered = Window::EvCommand(id, notify);
+    ShowModifiedMarker();
+    return answered;
 }
 
 MainWindowCalculationRun& TMainWindow::calculationRun()

@@ -23,7 +23,9 @@
 #include "views/main_window_commands.h"
 #include "views/main_window_rules.h"
 #include "views/nucleus_choice.h"
+#include "views/outside_world.h"
 
+#include <QDir>
 #include <QPageSetupDialog>
 #include <QPrinter>
 
@@ -380,7 +382,14 @@ void TMainWindow::CeProductionStatistics(CommandEnabler& ce)
     ce.enable(line && CountedMatterBlocks(*line) > 1);
 }
 
-void TMainWindow::CeUpdateUserFiles(CommandEnabler& ce) { ce.enable(m_session.options.paths.WorkInROOT != 1); }
+void TMainWindow::CeUpdateUserFiles(CommandEnabler& ce)
+{
+    const s_paths& paths = m_session.options.paths;
+    const bool inProgramFolder = paths.WorkInROOT == 1;
+    ce.enable(!inProgramFolder);
+    ce.setText(PackageUpdateMenuText(paths.userFolder, QDir::homePath().toStdString(), inProgramFolder));
+    ce.setToolTip(inProgramFolder ? kPackageUpdateInProgramFolder : "");
+}
 
 void TMainWindow::CeGasPressureScan(CommandEnabler& ce)
 {

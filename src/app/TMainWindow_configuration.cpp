@@ -91,7 +91,7 @@ void TMainWindow::OpenConfigurationFile()
 
     Result<DocumentText> loaded = DocumentText::Load(ResolveStoredPath(path));
     if (!loaded) {
-        MessageBox(path, "Can't open file!", MB_ICONSTOP);
+        MessageBox(path, withReason("Can't open file!", loaded.error.message), MB_ICONSTOP);
         return;
     }
     DocumentText& file = *loaded.value;
@@ -106,6 +106,8 @@ void TMainWindow::OpenConfigurationFile()
     } else if (version.major >= 0) {
         MessageBox(path, kConfigurationTooOldText, MB_ICONSTOP);
         return;
+    } else {
+        reason = file.VersionLineProblem();
     }
     if (result < 0) {
         MessageBox("This is not ZEFO's file!", withReason(path, reason), MB_ICONSTOP);
@@ -192,13 +194,17 @@ void TMainWindow::CmLoadOptions()
 
     if (canOpen(path)) {
         if (m_files.readOptionFile) {
-            const Result<std::string> read = m_files.readOptionFile(s, path);
+            const Result<OptionFileRead> read = m_files.readOptionFile(s, path);
             if (!read) {
                 // A file that is no option file changes no option.
                 loadingDefaultOptions = false;
                 MessageBox(path, read.error.message, MB_ICONSTOP);
                 return;
             }
+            // The rest of the file is taken; the values it could not hold are said.
+            if (!read.value->refused.empty())
+                MessageBox(path, RefusedValuesText("Values of the option file that were not taken:", read.value->refused),
+                           MB_ICONWARNING);
         }
         optionFile = shortName(path, paths.folderOptions);
         s.options.currentOptionFileName = optionFile;

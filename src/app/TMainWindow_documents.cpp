@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 namespace zefo {
 
@@ -144,7 +145,15 @@ int TMainWindow::readFileOfVersion(DocumentText& file, int fileKind, const s_ver
     DocumentFileContext context = documentContext();
     const Result<int> read = ReadDocumentFile(context, file, fileKind, version.Number(), true);
     reason = read.error.message;
+    tellRefusedValues(file.name(), context.refusedValues);
     return read ? *read.value : read.error.code;
+}
+
+void TMainWindow::tellRefusedValues(const std::string& fileName, const std::vector<std::string>& refused)
+{
+    if (!refused.empty())
+        MessageBox(fileName, RefusedValuesText("Values of the file that were not taken (the rest is read):", refused),
+                   MB_ICONWARNING);
 }
 
 void TMainWindow::refreshAfterRead()
@@ -252,7 +261,7 @@ void TMainWindow::OpenDocumentFile()
 
     Result<DocumentText> loaded = DocumentText::Load(onDisk(name));
     if (!loaded) {
-        MessageBox(name, kCantOpenFile, MB_ICONSTOP);
+        MessageBox(name, withReason(kCantOpenFile, loaded.error.message), MB_ICONSTOP);
         refuse();
         return;
     }
@@ -269,6 +278,8 @@ void TMainWindow::OpenDocumentFile()
         }
     } else if (version.major >= 0) {
         MessageBox(name, kTooOldText, MB_ICONSTOP);
+    } else {
+        reason = file.VersionLineProblem();
     }
     if (result < 0) {
         MessageBox(kNotZefoFile, withReason(name, reason), MB_ICONSTOP);
@@ -324,6 +335,7 @@ void TMainWindow::OpenDocumentFile()
     if (m_setupPanel)
         SendCommand(m_setupPanel, TShowSetup::kCmRefresh);
     EnsureCurrentMechanismSelected(s.options);
+    SelectAbrasionFissionRegionsInUse(s.options);
     RefreshChart();
     SetTitle();
     if (paths.commentText.size() < 2)
@@ -392,7 +404,11 @@ bool TMainWindow::AskDocumentFileName()
 {
     FileDialogData& data = fileDialogs[kDocumentRecord].data;
     if (!documentName.empty()) {
-        SplitFileNameAndFolder(data.initialDir, documentName, data);
+        // The folder of the document as it was read (a name from the command line is relative to the folder
+        // the program started in), not a folder relative to where the dialog was last.
+        std::error_code error;
+        const std::filesystem::path read = std::filesystem::absolute(onDisk(documentName), error);
+        SplitFileNameAndFolder(data.initialDir, error ? documentName : read.string(), data);
         RemoveExtension(data.fileName);
     }
     const std::optional<ChosenFile> chosen = runFileDialog(kDocumentRecord, "Save As", kSaveFilter, true);
@@ -475,13 +491,13 @@ void TMainWindow::CmAppendBlocks()
     const std::string& name = chosen->path;
     Result<DocumentText> loaded = DocumentText::Load(onDisk(name));
     if (!loaded) {
-        MessageBox(name, kCantOpenFile, MB_ICONSTOP);
+        MessageBox(name, withReason(kCantOpenFile, loaded.error.message), MB_ICONSTOP);
         return;
     }
     DocumentText& file = *loaded.value;
     const s_version version = FileVersionOf(file);
     if (version.major < 0) {
-        MessageBox(kNotZefoFile, name, MB_ICONSTOP);
+        MessageBox(kNotZefoFile, withReason(name, file.VersionLineProblem()), MB_ICONSTOP);
         return;
     }
     if (version.major <= 5) {
@@ -498,6 +514,7 @@ void TMainWindow::CmAppendBlocks()
     m_dialogs.Close(kPhysicalCalculator);
     DocumentFileContext context = documentContext();
     const Result<int> appended = AppendBlocksFromFile(context, file, insertAfter, version.Number());
+    tellRefusedValues(name, context.refusedValues);
     if (appended && *appended.value >= 0)
         m_session.windows.DocumentModifiedFlag = true;
     else

@@ -198,7 +198,6 @@ void TMainWindow::CmGasPressureScan()
     auto* graph = new TGraph(this, kGraphCurves, 1, 0, options, m_session.calculation, m_session.windows);
     graph->Create();
     graph->SetTitle(kGasScanCaption);
-    graph->StartProgress();
 
     GasScanResult result;
     {
@@ -221,7 +220,7 @@ void TMainWindow::CmGasPressureScan()
         TMyGauge gauge(this, kGasScanCaption, 300, 200);
         gauge.Start();
         calculationRun().SetStatusText(StringPrintf("Gas pressure for %s .....  ESC - abort", name.c_str()));
-        const ScanHooks hooks = ScanProgressHooks(gauge, graph, m_session.calculation, scanClock);
+        const ScanHooks hooks = ScanProgressHooks(gauge, nullptr, m_session.calculation, scanClock);
         result = GasPressureScan(record.pressureMin_Torr, record.pressureMax_Torr,
                                  options.values.TargetOptimization_NPforOptimalTargetPlot, *services, hooks);
         calculationRun().SetStatusText({});
@@ -229,7 +228,6 @@ void TMainWindow::CmGasPressureScan()
         services.reset();
         ClearCalculatedFragments(m_session.calculation);
     }
-    graph->StopProgress();
     showGasScan(*graph, result, *setup.line, separator, options.option);
     PlaySoundFile("optimum.wav", 1);
     RefreshChart();

@@ -9,6 +9,7 @@
 #include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/s_paths.h"
+#include "platform/ui/qt_text.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
@@ -29,6 +30,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 namespace zefo {
 
@@ -36,8 +39,17 @@ void TMainWindow::addOutsideWorldCommands(CommandTable& table)
 {
     for (const MainWindowCommand& c : MainWindowCommands()) {
         const std::string handler = c.handler;
-        if (handler == "PlotRateTable")
+        if (handler == "PlotRateTable") {
             table.on(c.id, [this, index = c.value, beams = c.value2] { PlotRateTable(index, beams); });
+            // A table the installation does not hold greys its item out; the tooltip says what it needs.
+            table.enabler(c.id, [this, index = c.value](CommandEnabler& ce) {
+                std::error_code error;
+                const std::string path = RateTablePath(m_session.options.paths.programFolder, index);
+                const bool installed = std::filesystem::exists(path, error);
+                ce.enable(installed);
+                ce.setToolTip(installed ? std::string() : MissingRateTableText(index));
+            });
+        }
         else if (handler == "TShowBitWin")
             table.on(c.id, [this, id = c.id, index = c.value] { ShowSpectrometerPicture(id, index); });
         else if (FindOutsideProgram(c.id))
@@ -83,7 +95,8 @@ void TMainWindow::CmUpdateLinkedMatrices()
         return ReadLinkedCosyMap(block, filesFolder);
     };
     const LinkedMatrixReport report =
-        MakeLinkedMatrixReport(*m_session.lineSetup.line, window()->windowTitle().toStdString(), localNow(), reader);
+        MakeLinkedMatrixReport(*m_session.lineSetup.line, CaptionText(window()->windowTitle()), localNow(),
+                               reader);
     showReport(this, m_session.options.paths.folderFiles, " Upload linked COSY matrices",
                report.lines);
     afterOpticsMaintenance();
@@ -92,7 +105,7 @@ void TMainWindow::CmUpdateLinkedMatrices()
 void TMainWindow::CmRecalculateElementMatrices()
 {
     const RecalculationReport report =
-        MakeRecalculationReport(*m_session.lineSetup.line, window()->windowTitle().toStdString(), localNow());
+        MakeRecalculationReport(*m_session.lineSetup.line, CaptionText(window()->windowTitle()), localNow());
     showReport(this, m_session.options.paths.folderFiles,
                " Manual recalculation of optical matrices of e-blocks (approved blocks for extended configurations)",
                report.lines);

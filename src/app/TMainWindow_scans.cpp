@@ -218,7 +218,6 @@ void TMainWindow::CmBrhoScanning()
     auto* graph = new TGraph(this, kGraphCurves, 1, 0, options, m_session.calculation, m_session.windows);
     graph->Create();
     graph->SetTitle(kBrhoScanCaption);
-    graph->StartProgress();
 
     BrhoScanResult result;
     {
@@ -233,17 +232,18 @@ void TMainWindow::CmBrhoScanning()
         std::unique_ptr<ScanServices> services =
             scanServices ? scanServices() : std::make_unique<ProgramScanServices>(*this, calculationRun());
 
+        // The scan's one progress window: the areas and nuclei it calculates show none of their own
+        // (RunningCalculation), nor does the plot window, which is filled at the end.
         TMyGauge gauge(this, kBrhoScanCaption, 300, 200);
         gauge.Start();
         calculationRun().SetStatusText(StringPrintf("Brho scanning for %s .....  ESC - abort", name.c_str()));
-        const ScanHooks hooks = ScanProgressHooks(gauge, graph, m_session.calculation, scanClock);
+        const ScanHooks hooks = ScanProgressHooks(gauge, nullptr, m_session.calculation, scanClock);
         result = BrhoScan(request, *services, hooks);
         calculationRun().SetStatusText({});
         gauge.Close();
         services.reset();   // the rigidities come back
         ClearCalculatedFragments(m_session.calculation);
     }
-    graph->StopProgress();
     showBrhoScan(*graph, result, name, box, request.primaryBeam);
 
     scanResults.OptimalBrhoValue = result.optimum_Tm ? *result.optimum_Tm : -777.0;

@@ -89,4 +89,14 @@ std::optional<std::filesystem::path> NewestRecoveryCopy(const std::string& userF
     return newest;
 }
 
+std::string RefusedValuesText(const std::string& heading, const std::vector<std::string>& refused)
+{
+    std::string text = heading;
+    for (std::size_t i = 0; i < refused.size() && i < kListedRefusals; ++i)
+        text += "\n" + refused[i];
+    if (refused.size() > kListedRefusals)
+        text += "\n... and " + std::to_string(refused.size() - kListedRefusals) + " more.";
+    return text;
+}
+
 } // namespace zefo

@@ -1,13 +1,14 @@
 #pragma once
 // The small decisions of the file commands about names and versions: the version a document,
-// configuration or appended file declares on its first line, and the names of the files made beside a
-// document.
+// configuration or appended file declares on its first line, the names of the files made beside a
+// document, and the list of the values a read refused.
 #include "session/s_version.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zefo {
 
@@ -32,5 +33,10 @@ std::filesystem::path NewRecoveryCopyPath(const std::string& userFolder);
 std::filesystem::path RecoveryNameFile(const std::filesystem::path& copy);
 // The newest copy in the folder, if any.
 std::optional<std::filesystem::path> NewestRecoveryCopy(const std::string& userFolder);
+
+// The text of a message that lists the values a read did not take, after its heading: one line each, at
+// most kListedRefusals of them and then how many more there are.
+inline constexpr std::size_t kListedRefusals = 15;
+std::string RefusedValuesText(const std::string& heading, const std::vector<std::string>& refused);
 
 } // namespace zefo

@@ -35,10 +35,19 @@ private:
 };
 
 // The running part of a long command: a calculation for the command table, with the user's input held.
+// The command shows its progress in its own window: the loops it runs show none.
 class RunningCalculation {
 public:
-    explicit RunningCalculation(MainWindowCalculationRun& run) : m_run(run) { m_run.BeginCalculation(false); }
-    ~RunningCalculation() { m_run.EndCalculation(); }
+    explicit RunningCalculation(MainWindowCalculationRun& run) : m_run(run)
+    {
+        m_run.BeginCalculation(false);
+        m_run.HoldLoopProgress();
+    }
+    ~RunningCalculation()
+    {
+        m_run.ReleaseLoopProgress();
+        m_run.EndCalculation();
+    }
     RunningCalculation(const RunningCalculation&) = delete;
     RunningCalculation& operator=(const RunningCalculation&) = delete;
 

@@ -10,5 +10,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // QApplication takes the user's locale; numbers read and printed by the core must keep the decimal point.
     std::setlocale(LC_NUMERIC, "C");
-    return zefo::OwlMain(argc, argv);
+    // An installed program finds its data at ZEFO_INSTALLED_DATA_FOLDER from its own folder.
+    return zefo::OwlMain(argc, argv, ZEFO_INSTALLED_DATA_FOLDER);
 }

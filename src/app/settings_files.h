@@ -4,6 +4,7 @@
 // them in here, so that a start without one of them still works: an empty entry is a step that this build
 // cannot take, and it is skipped.
 #include "base/result.h"
+#include "settings/option_file.h"
 
 #include <filesystem>
 #include <functional>
@@ -21,8 +22,8 @@ struct SettingsFileAccess {
     // Writes the settings file: the file written, or why it could not be (the old file is then whole).
     std::function<Result<std::filesystem::path>(Session& session)> writeSettingsFile;
     // Reads an option file, named relative to the user's options folder or by its full path: the full path
-    // read, or why not (nothing is then changed).
-    std::function<Result<std::string>(Session& session, const std::string& name)> readOptionFile;
+    // read and the values refused, or why not (nothing is then changed).
+    std::function<Result<OptionFileRead>(Session& session, const std::string& name)> readOptionFile;
     // Writes an option file: a null name is the current one; writeAll writes every option group, else only
     // the groups marked as changed. The number of sections written, or why the file could not be written.
     std::function<Result<int>(Session& session, const char* name, bool writeAll)> writeOptionFile;

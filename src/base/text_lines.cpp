@@ -5,6 +5,10 @@
 #include <cstring>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zefo {
 
 FileHandle OpenTextFile(const std::filesystem::path& path, std::string* error)
@@ -14,18 +18,45 @@ FileHandle OpenTextFile(const std::filesystem::path& path, std::string* error)
             *error = "Cannot read \"" + path.string() + "\": " + why;
         return FileHandle();
     };
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status))
-        return fail("no such file.");
-    if (std::filesystem::is_directory(status))
-        return fail("it is a folder, not a file.");
-    if (!std::filesystem::is_regular_file(status))
-        return fail("it is not a regular file.");
-    FileHandle file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        return fail(std::string(std::strerror(errno)) + ".");
+    // Opened without waiting and judged by the descriptor itself: a FIFO would hold a blocking open until
+    // some program writes to it, and a check of the name before the open could judge another file than the
+    // one then opened.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int code = errno;
+        return fail(code == ENOENT || code == ENOTDIR ? std::string("no such file.")
+                                                      : std::string(std::strerror(code)) + ".");
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const bool folder = S_ISDIR(status.st_mode);
+        ::close(fd);
+        return fail(folder ? "it is a folder, not a file." : "it is not a regular file.");
+    }
+    // Reads of a regular file never wait, but the stream should see the usual blocking descriptor.
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FileHandle file(::fdopen(fd, "rb"));
+    if (!file) {
+        const int code = errno;
+        ::close(fd);
+        return fail(std::string(std::strerror(code)) + ".");
+    }
     return file;
+}
+
+bool ReadTextFile(const std::filesystem::path& path, std::string& text, std::string* error)
+{
+    text.clear();
+    FileHandle in = OpenTextFile(path, error);
+    if (!in)
+        return false;
+    if (!ReadWholeFile(in.get(), text)) {
+        if (error)
+            *error = "Cannot read \"" + path.string() + "\": " + std::strerror(errno) + ".";
+        return false;
+    }
+    return true;
 }
 
 TextLineReader::TextLineReader(std::FILE* in, std::size_t maxLength) : m_in(in), m_maxLength(maxLength) {}

@@ -24,9 +24,13 @@ struct FileCloser {
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // Opens path for reading (binary: the line reader handles every line end itself). Null, with the reason in
-// error, when the path names nothing, a folder or another thing that is not a regular file, or when the file
-// cannot be opened.
+// error, when the path names nothing, a folder or another thing that is not a regular file (a FIFO, a
+// device: the open never waits on one), or when the file cannot be opened.
 [[nodiscard]] FileHandle OpenTextFile(const std::filesystem::path& path, std::string* error = nullptr);
+
+// The whole regular file at path into text (its bytes as they are); false, with the reason in error, when
+// OpenTextFile refuses it or a read fails.
+[[nodiscard]] bool ReadTextFile(const std::filesystem::path& path, std::string& text, std::string* error = nullptr);
 
 // Reads the lines of an open file from its current position (the file is not owned and stays open, so that
 // a reader can take a section of a longer file and leave the rest to the next one).

@@ -252,7 +252,7 @@ void BLOCK_Drift::BuildQuadrupoleMatrix(double L, double V, double R, double erh
         M(kCoordX, kCoordA) = M(kCoordY, kCoordB) = kCmPerMrad * L;
         return;
     }
-    // Ref: K. L. Brown, Adv. Part. Phys. 1 (1968) 71: thick quadrupole, cos/sin and cosh/sinh of k L.
+    // Ref: Adv. Part. Phys. 1 (1968) 71: thick quadrupole, cos/sin and cosh/sinh of k L.
     const double c = std::cos(phi), s = std::sin(phi), ch = std::cosh(phi), sh = std::sinh(phi);
     setPlane(M, f, c, kCmPerMrad * s / k, -10.0 * k * s, c);
     setPlane(M, g, ch, kCmPerMrad * sh / k, 10.0 * k * sh, ch);
@@ -286,11 +286,11 @@ void BLOCK_Drift::BuildMultipoleMatrix(double L, double Bq, double Rq, double Bs
             return;
         const double phi = k * D;
         const double c = std::cos(phi), s = std::sin(phi), ch = std::cosh(phi), sh = std::sinh(phi);
-        // Ref: K. L. Brown, Adv. Part. Phys. 1 (1968) 71: thick quadrupole, focusing and defocusing planes.
+        // Ref: Adv. Part. Phys. 1 (1968) 71: thick quadrupole, focusing and defocusing planes.
         setPlane(M, f, c, s / k, -k * s, c);
         setPlane(M, g, ch, sh / k, k * sh, ch);
         if (secondOrder) {
-            // Ref: K. L. Brown, Adv. Part. Phys. 1 (1968) 71: chromatic terms d/d(delta) of the first-order
+            // Ref: Adv. Part. Phys. 1 (1968) 71: chromatic terms d/d(delta) of the first-order
             // map with k -> k / sqrt(1 + delta); per percent of momentum deviation.
             const int fp = f + 1, gp = g + 1;
             term(T, f, f, kCoordD) = term(T, fp, fp, kCoordD) = 0.01 * (phi / 2.0) * s;
@@ -310,7 +310,7 @@ void BLOCK_Drift::BuildMultipoleMatrix(double L, double Bq, double Rq, double Bs
         const double A = std::fabs(Bs) >= kZeroField ? std::fabs(Bs) / Rs / Rs / brho * 1000.0 : 0.0;
         const double D2 = D * D, D3 = D2 * D, D4 = D3 * D;
         const int x = kCoordX, a = kCoordA, y = kCoordY, b = kCoordB;
-        // Ref: K. L. Brown, Adv. Part. Phys. 1 (1968) 71: pure sextupole, B_y = B (x^2 - y^2) / R^2,
+        // Ref: Adv. Part. Phys. 1 (1968) 71: pure sextupole, B_y = B (x^2 - y^2) / R^2,
         // B_x = 2 B x y / R^2, to lowest order in its strength.
         term(T, x, p, p) = -A * D2 / 2.0;
         term(T, x, p, pp) = -A * D3 / 3.0;

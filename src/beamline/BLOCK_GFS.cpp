@@ -33,7 +33,7 @@ bool isSettingFragment(const BeamLine& line, const Celement& ion)
 }
 } // namespace
 
-// Ref: A. S. Schlachter et al., Phys. Rev. A 27 (1983) 3372; scaled capture cross section of highly
+// Ref: Phys. Rev. A 27 (1983) 3372; scaled capture cross section of highly
 // charged ions in gases, reduced energy E~ = E(keV/u) / (q^0.7 Z^1.25).
 double ElectronCaptureCrossSection(double E, double q, double Z)
 {

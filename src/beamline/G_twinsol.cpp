@@ -47,6 +47,21 @@ void record(distribution& d, int i, double value)
     if (i <= d.GetNumberOfBins())
         d.SetBin(i, value);
 }
+
+// The ray at output point i: position (mm), angles (mrad), beta, time of flight (ns) and the fields (T).
+void recordPoint(int i, const Vec3& p, const Vec3& v, double time_ns, double Br, double Bz, distribution& xOut,
+                 distribution& aOut, distribution& yOut, distribution& bOut, distribution& betaOut,
+                 distribution& timeOut, distribution& BrOut, distribution& BzOut)
+{
+    record(xOut, i, p.x / kMetresPerMm);
+    record(yOut, i, p.y / kMetresPerMm);
+    record(aOut, i, std::atan(v.x / v.z) * kMradPerRad);
+    record(bOut, i, std::atan(v.y / v.z) * kMradPerRad);
+    record(betaOut, i, norm(v) * kInverseSpeedOfLight);
+    record(timeOut, i, time_ns);
+    record(BrOut, i, Br);
+    record(BzOut, i, Bz);
+}
 } // namespace
 
 G_twinsol::G_twinsol()
@@ -89,7 +104,21 @@ int G_twinsol::TraceRay(const Options& options, NuclearData& data, distribution&
 
     const double dz = Step;
     const int steps = kStepsPerPoint * xOut.GetNumberOfBins();
+    const auto magneticField = [this](double z, double r, double& Bz, double& Br) {
+        Bz = Br = 0.0;
+        for (const o_solenoid& s : solenoid)
+            if (s.UseSolenoid)
+                s.AddField(z, r, Bz, Br, s.Direct);
+    };
+    // Point 0 is the entrance as the ray starts there; step j (1 .. 20 n) carries it from (j - 1) dz to
+    // j dz, so that point i holds the ray, its time of flight and the fields of its last step at 20 i dz.
     for (int j = 0; j <= steps; ++j) {
+        double Bz = 0.0, Br = 0.0;
+        if (j == 0) {
+            magneticField(0.0, std::sqrt(p.x * p.x + p.y * p.y), Bz, Br);
+            recordPoint(0, p, v, time_ns, Br, Bz, xOut, aOut, yOut, bOut, betaOut, timeOut, BrOut, BzOut);
+            continue;
+        }
         const Vec3 vm{v.x + dv.x / 2.0, v.y + dv.y / 2.0, v.z + dv.z / 2.0};
         if (!(vm.z > 0.0))
             return kTurnedBack;
@@ -99,10 +128,7 @@ int G_twinsol::TraceRay(const Options& options, NuclearData& data, distribution&
         const double fz = p.z + dz / 2.0;
         const double r = std::sqrt(p.x * p.x + p.y * p.y);
         const double P = 1.0 / (r + kAxisGuard_m);
-        double Bz = 0.0, Br = 0.0;
-        for (const o_solenoid& s : solenoid)
-            if (s.UseSolenoid)
-                s.AddField(fz, r, Bz, Br, s.Direct);
+        magneticField(fz, r, Bz, Br);
         const Vec3 B{Br * p.x * P, Br * p.y * P, Bz};
         Vec3 E;
         for (int i = 0; i < kSolenoids; ++i) {
@@ -152,17 +178,9 @@ int G_twinsol::TraceRay(const Options& options, NuclearData& data, distribution&
             absorberCrossed = true;
         }
 
-        if (j % kStepsPerPoint == 0) {
-            const int i = j / kStepsPerPoint;
-            record(xOut, i, p.x / kMetresPerMm);
-            record(yOut, i, p.y / kMetresPerMm);
-            record(aOut, i, std::atan(v.x / v.z) * kMradPerRad);
-            record(bOut, i, std::atan(v.y / v.z) * kMradPerRad);
-            record(betaOut, i, norm(v) * kInverseSpeedOfLight);
-            record(timeOut, i, time_ns);
-            record(BrOut, i, Br);
-            record(BzOut, i, Bz);
-        }
+        if (j % kStepsPerPoint == 0)
+            recordPoint(j / kStepsPerPoint, p, v, time_ns, Br, Bz, xOut, aOut, yOut, bOut, betaOut, timeOut, BrOut,
+                        BzOut);
     }
     return kThrough;
 }

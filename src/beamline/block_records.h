@@ -88,7 +88,9 @@ struct LossCounters {
 // What the Monte Carlo recorded of the current event at the block: the 32 quantity kinds of a plot axis
 // (kind 0, the horizontal position, is -777 until the ray arrives) and the 33 ray-file values. The
 // reference momentum (MeV/c) and electric rigidity (J/C) of the block for the isotope traced are set once
-// before its events; 1e10 marks a reference not set.
+// before its events; 1e10 marks a reference not set. A Wien filter also gets the isotope's own dispersion in
+// its selection plane, as mm/% per unit of charge over mass (q / m in 1/u): a velocity filter disperses each
+// ion by its own rigidity, not by the setting fragment's.
 struct McBlockValues {
     static constexpr int kKinds = 32;
     static constexpr int kRayFileValues = 33;
@@ -96,6 +98,7 @@ struct McBlockValues {
     double rayFile[kRayFileValues] = {kMissingValue};
     double referenceMomentum_MeVc = 1e10;
     double referenceErho_JC = 1e10;
+    double ionDispersionPerChargeOverMass = 0.0;   // mm/% times u
     bool arrived() const { return kinds[0] != kMissingValue; }
 };
 

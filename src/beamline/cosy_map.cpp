@@ -1,6 +1,7 @@
 #include "beamline/cosy_map.h"
 
 #include "base/number_text.h"
+#include "base/text_lines.h"
 #include "beamline/BLOCK_Optic.h"
 #include "numerics/HighOrderElement.h"
 #include "numerics/OPTICAL_MATRIX.h"
@@ -8,7 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace zefo {
@@ -180,12 +181,10 @@ int ReadLinkedCosyMap(BLOCK_Optic& block, const std::string& filesFolder)
     if (!block.HasLinkedMap())
         return kCosyMapNoFile;
     const std::filesystem::path path = ResolveStoredPath(block.GetLinkedMapName(), filesFolder);
-    std::error_code ec;
-    std::ifstream file;
-    if (std::filesystem::is_regular_file(path, ec))
-        file.open(path);
-    if (!file.is_open())
+    std::string text;
+    if (!ReadTextFile(path, text))   // a regular file only: no folder, no FIFO wait
         return kCosyMapNoFile;
+    std::istringstream file(text);
     CosyMapCounters counters;
     const int status = ReadCosyMap(file, block, block.OwnMatrix(), 0, counters);
     if (counters.lines == 0)

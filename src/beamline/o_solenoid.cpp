@@ -142,7 +142,7 @@ void o_solenoid::AddField(double z, double r, double& Bz, double& Br, double k) 
     const double h = r / 2.0;
     // The on-axis field of a finite current sheet, B0 = B_inf (m / sqrt(R^2 + m^2) - n / sqrt(R^2 + n^2)),
     // and its off-axis expansion Bz = B0 - (r/2)^2 B0'', Br = -(r/2) B0' + (r/2)^3 B0''' / 2:
-    // Ref: M. W. Garrett, J. Appl. Phys. 22 (1951) 1091: axially symmetric fields as power series in r.
+    // Ref: J. Appl. Phys. 22 (1951) 1091: axially symmetric fields as power series in r.
     const double B0 = B_inf * (m / sv - n / sw);
     Bz += k * (B0 - 3.0 * h * h * g * (n / w25 - m / v25));
     Br += k * (-h * g * (1.0 / v15 - 1.0 / w15)

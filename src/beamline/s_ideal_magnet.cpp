@@ -120,7 +120,7 @@ double s_ideal_magnet::ComputeFocusing()
 {
     switch (magnetType) {
     case kBendingMagnet:
-        // Ref: K. L. Brown, Adv. Part. Phys. 1 (1968) 71: kx^2 = (1 - n) h^2, ky^2 = n h^2.
+        // Ref: Adv. Part. Phys. 1 (1968) 71: kx^2 = (1 - n) h^2, ky^2 = n h^2.
         kx2 = (1.0 - n) * h * h;
         ky2 = n * h * h;
         ks = 0.0;

@@ -565,7 +565,7 @@ void KinematicsCalculatorModel::UpdateReactionDisplay()
         show(id, m_optimumShown);
     if (m_optimumShown) {
         // The optimum Q of a transfer, where the Coulomb trajectories of the entrance and exit channels
-        // match: Q_opt = (Z3 Z4 / (Z1 Z2) - 1) E(CM) (D. M. Brink, Phys. Lett. B 40 (1972) 37).
+        // match: Q_opt = (Z3 Z4 / (Z1 Z2) - 1) E(CM) (Phys. Lett. B 40 (1972) 37).
         const double Pin = std::max(m_A.GetZ() * m_B.GetZ(), 1);
         const double Pout = std::max(m_C.GetZ() * m_D.GetZ(), 1);
         m_Qopt = (Pout - Pin) / Pin * Ecm;
@@ -663,10 +663,13 @@ void KinematicsCalculatorModel::Calculate()
         return text;
     };
     const auto energyD = [&](double e) { return kinematicsTidied(e < 1.0 ? "%.4g" : photonD ? "%.4f" : "%.3f", e); };
-    set(mc::kEntranceEnergyC, energyC(m_detector[0].entranceEnergy));
-    set(mc::kLabEnergyC, energyC(m_detector[0].labEnergy));
-    set(mc::kEntranceEnergyD, energyD(m_detector[1].entranceEnergy));
-    set(mc::kLabEnergyD, energyD(m_detector[1].labEnergy));
+    // Values of the detectors that no longer follow from the input (an angle beyond the maximum, a stopped
+    // projectile, a detector in the beam) say "Error!" rather than keep the numbers of an earlier input.
+    const auto setOrError = [&](int id, bool computed, const std::string& text) { set(id, computed ? text : kError); };
+    setOrError(mc::kEntranceEnergyC, valid, energyC(m_detector[0].entranceEnergy));
+    setOrError(mc::kLabEnergyC, valid, energyC(m_detector[0].labEnergy));
+    setOrError(mc::kEntranceEnergyD, valid, energyD(m_detector[1].entranceEnergy));
+    setOrError(mc::kLabEnergyD, valid, energyD(m_detector[1].labEnergy));
     set(mc::kCmEnergyC, StringPrintf(photonD ? "%.4g" : "%.4f", std::max(m_detector[0].cmEnergy, 0.0)));
     set(mc::kCmEnergyD, StringPrintf(photonD ? "%.4f" : "%.3f", std::max(m_detector[1].cmEnergy, 0.0)));
 
@@ -680,22 +683,26 @@ void KinematicsCalculatorModel::Calculate()
     const int rateCell[2] = {mc::kRateC, mc::kRateD};
     for (int p = 0; p < 2; ++p) {
         MonitorDetector& d = m_detector[p];
-        if (d.inBeam || !valid)
-            continue;   // the cell keeps its text
+        if (d.inBeam || !valid) {
+            set(rateCell[p], kError);
+            continue;
+        }
         d.rate = k.IntegratedCrossSectionDeg(d.cmEdge1, d.cmEdge2, 2.0 * d.azimuthHalfWidth * kDegPerRad,
                                              sigma);
         set(rateCell[p], kinematicsTidied("%.2e", d.rate));
     }
 
-    set(mc::kCmSolidAngleC, kinematicsTidied("%.3g", m_detector[0].cmSolidAngle));
-    set(mc::kCmSolidAngleD, kinematicsTidied("%.3g", m_detector[1].cmSolidAngle));
-    set(mc::kCmWidthC, kinematicsTidied("%.3g", 2.0 * m_detector[0].cmHalfWidth));
-    set(mc::kCmWidthD, kinematicsTidied("%.3g", 2.0 * m_detector[1].cmHalfWidth));
+    setOrError(mc::kCmSolidAngleC, valid, kinematicsTidied("%.3g", m_detector[0].cmSolidAngle));
+    setOrError(mc::kCmSolidAngleD, valid, kinematicsTidied("%.3g", m_detector[1].cmSolidAngle));
+    setOrError(mc::kCmWidthC, valid, kinematicsTidied("%.3g", 2.0 * m_detector[0].cmHalfWidth));
+    setOrError(mc::kCmWidthD, valid, kinematicsTidied("%.3g", 2.0 * m_detector[1].cmHalfWidth));
 
-    m_detector[0].labCrossSection = k.FrameFactor(s.fragmentCmAngle, 0) * m_crossSectionInUse;
-    m_detector[1].labCrossSection = k.FrameFactor(s.fragmentCmAngle, 1) * m_crossSectionInUse;
-    set(mc::kLabCrossSectionC, StringPrintf("%.3g", m_detector[0].labCrossSection));
-    set(mc::kLabCrossSectionD, StringPrintf("%.3g", m_detector[1].labCrossSection));
+    if (valid) {
+        m_detector[0].labCrossSection = k.FrameFactor(s.fragmentCmAngle, 0) * m_crossSectionInUse;
+        m_detector[1].labCrossSection = k.FrameFactor(s.fragmentCmAngle, 1) * m_crossSectionInUse;
+    }
+    setOrError(mc::kLabCrossSectionC, valid, StringPrintf("%.3g", m_detector[0].labCrossSection));
+    setOrError(mc::kLabCrossSectionD, valid, StringPrintf("%.3g", m_detector[1].labCrossSection));
     m_ready = true;
 }
 

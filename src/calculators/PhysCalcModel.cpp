@@ -91,24 +91,6 @@ std::optional<double> physLeadingNumber(std::string_view text)
     return value;
 }
 
-// Electric rigidity E rho = p v / (Q e) of an ion of mass m (u) and charge Q at T MeV/u, in V, with the same
-// atomic mass unit as every other quantity of the calculator (so that E rho, p and beta agree):
-// E rho = m u c^2 beta^2 gamma / Q (J. D. Jackson, Classical Electrodynamics, 3rd ed. (1999), eq. 12.40).
-double physElectricRigidity_V(double T, double m, double Q)
-{
-    const double gamma = 1.0 + T / units::kAmu_MeV;
-    return m * units::kAmu_MeV * 1e6 * (gamma - 1.0 / gamma) / std::max(Q, 1.0);
-}
-// Its inverse: with k = E rho Q / (m u c^2) = gamma - 1 / gamma, gamma = (k + sqrt(k^2 + 4)) / 2.
-double physEnergyFromElectricRigidity(double erho_V, double m, double Q)
-{
-    const double k = erho_V * std::max(Q, 1.0) / (m * units::kAmu_MeV * 1e6);
-    if (!(k > 0.0))
-        return 0.0;
-    const double gamma = 0.5 * (k + std::sqrt(k * k + 4.0));
-    return (gamma - 1.0) * units::kAmu_MeV;
-}
-
 int physArealIndex(bool thousand) { return thousand ? 7 : 3; }
 int physLengthIndex(bool thousand) { return thousand ? 6 : 2; }
 
@@ -209,15 +191,17 @@ double PhysCalcModel::RangeInLengthUnit() const { return m_range.ThicknessInUnit
 PhysCalcModel::Reading PhysCalcModel::ReadInput(std::string_view text)
 {
     const std::optional<double> number = physLeadingNumber(text);
-    if (!number)
+    if (!number) {
+        markValuesMissing();
         return Reading::NotANumber;
+    }
     const double x = *number;
     const double Q = m_ion.GetQ();
     const double t = m_layer.GetThicknessUnit3();
     switch (m_active) {
     case kInEnergy: m_E = x; break;
     case kInBrho: m_E = EnergyFromBrho(x, m_mass_u, Q); break;
-    case kInErho: m_E = physEnergyFromElectricRigidity(x * kPhysMegaPerUnit, m_mass_u, Q); break;
+    case kInErho: m_E = EnergyFromPhysicalElectricRigidity(x * kPhysMegaPerUnit, m_mass_u, Q); break;
     case kInMomentum: m_E = EnergyPerNucleonFromMomentum(m_options, m_data, m_ion, x, 0.0); break;
     case kInMomentumPerCharge: m_E = EnergyFromMomentumPerCharge(m_options, m_data, m_ion, x, 0.0); break;
     case kInAMeV: m_E = x * m_ion.GetA() / m_mass_u; break;
@@ -249,7 +233,24 @@ PhysCalcModel::Reading PhysCalcModel::ReadInput(std::string_view text)
     case kInEnergyBehind: m_E = EnergyAfterMaterial(m_options, m_data, m_ion, x, m_layer, -t); break;
     default: return Reading::NotANumber;   // "After" reads its block, not a text
     }
+    m_hasEnergy = true;
     return Reading::Converted;
+}
+
+void PhysCalcModel::markValuesMissing()
+{
+    using namespace physcell;
+    m_hasEnergy = false;
+    m_hasResults = false;
+    for (const int id : {kEnergyLoss, kEnergyStraggling, kAngularStraggling, kLateralSpread, kMeanCharge,
+                         kChargeWidth, kBrhoFullyStripped, kRestAreal, kRestLength, kRangeStragglingAreal,
+                         kRangeStragglingLength, kEquilibriumThickness})
+        set(id, kMissingText);
+    const int active = CellOfInput(m_active);
+    for (const int cell : InputCells())
+        if (cell != active)
+            set(cell, kMissingText);
+    m_rows.clear();
 }
 
 BeamLine* PhysCalcModel::line() const { return m_setup && m_setup->line ? m_setup->line.get() : nullptr; }
@@ -271,6 +272,7 @@ void PhysCalcModel::ReadBlockInput(int k)
         ion.SetBeamFlag(true);
     ion.SetAllChargeStates(m_ion.GetQ());
     m_E = EnergyAfterBlock(*block, ion, -1.0);
+    m_hasEnergy = true;
 }
 
 void PhysCalcModel::LayerChanged() { set(physcell::kLayerFormula, m_layer.FormulaText(1)); }
@@ -295,8 +297,12 @@ bool PhysCalcModel::Recalculate()
 {
     using namespace physcell;
     set(kEquilibriumGroup, StringPrintf("Equilibrium values for material \"%s\"", m_layer.FormulaText(-1).c_str()));
-    if (m_E < kLowestEnergy_MeVu) {
-        m_E = kLowestEnergy_MeVu;
+    // No energy read, or one below the lowest: the values no longer follow from the input and show as
+    // missing rather than as those of the input before.
+    if (!m_hasEnergy || m_E < kLowestEnergy_MeVu) {
+        if (m_hasEnergy)
+            m_E = kLowestEnergy_MeVu;
+        markValuesMissing();
         return false;
     }
     const s_option& option = m_options.option;
@@ -309,7 +315,7 @@ bool PhysCalcModel::Recalculate()
     const double Q = m_ion.GetQ();
     const double E = m_E;
     m_brho = BrhoFromEnergy(E, m, Q);
-    const double erho = physElectricRigidity_V(E, m, Q);
+    const double erho = PhysicalElectricRigidity_V(E, m, Q);
     const double tke = m * E;
     const double beta = BetaFromEnergyPerNucleon(E);
     const double gamma = GammaFromEnergyPerNucleon(E);
@@ -384,6 +390,7 @@ bool PhysCalcModel::Recalculate()
     set(kEquilibriumThickness, T > 0.0 ? FormatNumber("%.5g", T) : std::string("***"));
 
     FillStackTable();
+    m_hasResults = true;
     return true;
 }
 

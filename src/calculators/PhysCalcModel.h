@@ -95,7 +95,7 @@ public:
     enum class Reading {
         Converted,    // the energy follows the cell: recompute
         Replaced,     // out of range: the cell is to show Replacement() and be read again; nothing else
-        NotANumber,   // no number in the text: nothing changes
+        NotANumber,   // no number in the text: the values show as missing until a number is read
     };
     // Reads the text of the active input's cell (not the "After" input) into the energy.
     Reading ReadInput(std::string_view text);
@@ -104,14 +104,22 @@ public:
     // with its charge state at every charge-changing block, following the line's rigidity settings.
     void ReadBlockInput(int k);
 
-    void SetEnergy_MeVu(double E) { m_E = E; }
+    void SetEnergy_MeVu(double E)
+    {
+        m_E = E;
+        m_hasEnergy = true;
+    }
     double Energy_MeVu() const { return m_E; }
     double Brho_Tm() const { return m_brho; }
     void SetEnergyRest_MeVu(double E) { m_energyRest = E; }
 
-    // Everything from the energy. False when the energy lay below 1e-5 MeV/u: it is raised to that limit
-    // and no text changes (the caller stays not ready). The group caption is set in either case.
+    // Everything from the energy. False when no number was read, or when the energy lay below 1e-5 MeV/u
+    // (it is raised to that limit): every computed value and every input cell but the active one then
+    // shows as missing (kMissingText) and the stack is empty. The group caption is set in either case.
     bool Recalculate();
+    // The values shown follow from the input read last: what printing them needs.
+    bool HasResults() const { return m_hasResults; }
+    static constexpr const char* kMissingText = "--";
 
     // The text of a control (empty for an id the model does not fill).
     const std::string& Text(int id) const;
@@ -149,6 +157,7 @@ public:
 private:
     void set(int id, std::string text);
     void setInput(int input, double value);
+    void markValuesMissing();
     BeamLine* line() const;
 
     const Options& m_options;
@@ -159,6 +168,8 @@ private:
     std::string m_replacement;
 
     double m_E = 0.0;            // MeV/u
+    bool m_hasEnergy = false;    // an input was read into m_E
+    bool m_hasResults = false;   // the texts follow from m_E
     double m_brho = 0.0;         // T m
     double m_energyRest = 0.0;   // MeV/u
 

@@ -2,11 +2,11 @@
 
 #include "base/missing_value.h"
 #include "base/number_text.h"
+#include "base/text_lines.h"
 #include "numerics/numerics_in_force.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cmath>
 
 namespace zefo {
 
@@ -44,15 +44,18 @@ ErrorOfMeanData ReadErrorOfMeanText(std::string_view text, int format)
             continue;
         double numbers[kNumbersPerLine] = {0.0, 0.0, 0.0, 0.0};
         int count = 0;
+        bool finite = true;
         const char* pos = line.c_str();
         while (pos && count < kNumbersPerLine) {
             double value = kMissingValue;
             pos = ReadDoubleToken(value, pos);
             if (IsMissing(value))   // the line's end, or a word
                 break;
+            // A number beyond a double reads as infinite: the means of every row would follow it.
+            finite = finite && std::isfinite(value);
             numbers[count++] = value;
         }
-        if (count < 2)
+        if (count < 2 || !finite)
             continue;
         Measurement row;
         StoreRow(row, numbers, format);
@@ -71,13 +74,12 @@ WeightedMeanResult ErrorOfMeanFile::MissingResults()
 
 ErrorOfMeanRead ErrorOfMeanFile::Read(const std::filesystem::path& path, int format, RandomGenerator& gen)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path)) {
+    std::string text;
+    if (!ReadTextFile(path, text)) {   // a regular file only: no folder, no FIFO wait
         m_data = {};
         m_results = MissingResults();
         return ErrorOfMeanRead::Absent;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return ReadText(text, format, gen);
 }
 
@@ -105,6 +107,12 @@ void ErrorOfMeanFile::RefreshMonteCarlo(RandomGenerator& gen)
     WeightedMeanMonteCarlo(gen, rows.data(), m_data.N_row(), m_results);
 }
 
+bool ErrorOfMeanHasResults(const ErrorOfMeanFile& file)
+{
+    const WeightedMeanResult& r = file.results();
+    return file.data().N_row() > 0 && !IsMissing(r[kMean]) && !IsMissing(r[kSpread]);
+}
+
 ErrorOfMeanCells ErrorOfMeanCellTexts(bool loaded, const std::string& shownName, const ErrorOfMeanFile& file)
 {
     ErrorOfMeanCells cells;
@@ -116,13 +124,16 @@ ErrorOfMeanCells ErrorOfMeanCellTexts(bool loaded, const std::string& shownName,
         return cells;
     }
     const WeightedMeanResult& r = file.results();
+    const auto shown = [](double value) { return IsMissing(value) ? std::string("--") : StringPrintf("%.3e", value); };
     cells.fileName = shownName;
     cells.columns = StringPrintf("%d", file.data().N_column);
     cells.rows = StringPrintf("%d", file.data().N_row());
     for (int i = 0; i < 4; ++i) {
-        cells.mean[i] = StringPrintf("%.3e", r[kMean + i]);
-        cells.spread[i] = StringPrintf("%.3e", r[kSpread + i]);
+        cells.mean[i] = shown(r[kMean + i]);
+        cells.spread[i] = shown(r[kSpread + i]);
     }
+    cells.viewEnabled = true;
+    cells.resultsEnabled = ErrorOfMeanHasResults(file);
     return cells;
 }
 

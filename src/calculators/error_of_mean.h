@@ -5,8 +5,8 @@
 // uncertainties, and the instrumental error once more by a Monte Carlo.
 //
 // Data file: a line starting with '!' is a comment; every other line holds up to four numbers (blank, tab,
-// ',', '|' and brackets separate them); a word stops the line. A line with fewer than two numbers is
-// skipped, and at most kErrorOfMeanRows rows are kept. The columns are X, Y, dY (format 0) or X, dX, Y, dY
+// ',', '|' and brackets separate them); a word stops the line. A line with fewer than two numbers, or with
+// a number that is not finite ("1e400", "-nan"), is skipped, and at most kErrorOfMeanRows rows are kept. The columns are X, Y, dY (format 0) or X, dX, Y, dY
 // (format 1); a missing number leaves its field 0.
 #include "numerics/distribution2.h"
 #include "numerics/weighted_mean.h"
@@ -61,14 +61,19 @@ private:
     static WeightedMeanResult MissingResults();
 };
 
-// The texts of the calculator's cells.
+// The texts of the calculator's cells and which of its commands have something to work on.
 struct ErrorOfMeanCells {
     std::string fileName;                  // the shown name, or "absent"
     std::string columns, rows;             // "%d", or " "
-    std::array<std::string, 4> mean;       // <X>, stat, instr, Monte Carlo: "%.3e", or "--"
+    std::array<std::string, 4> mean;       // <X>, stat, instr, Monte Carlo: "%.3e", or "--" when missing
     std::array<std::string, 4> spread;     // Sig(X) and its three errors
+    bool viewEnabled = false;              // a file is loaded (also one that could not be read as data)
+    bool resultsEnabled = false;           // <X> and Sig(X) were computed: plot, Monte Carlo, save
 };
-// loaded: a file is loaded (its results are shown even when they are -777).
+// <X> and Sig(X) were computed from rows of the file: what plotting, the Monte Carlo and saving need.
+bool ErrorOfMeanHasResults(const ErrorOfMeanFile& file);
+// loaded: a file is loaded. A result that could not be computed (a file of bad format, no positive total
+// weight, no Monte Carlo trial with one) shows as "--", never as a number.
 ErrorOfMeanCells ErrorOfMeanCellTexts(bool loaded, const std::string& shownName, const ErrorOfMeanFile& file);
 
 // The result file's name proposed for a data file: its full name with "_err" after the extension.

@@ -77,6 +77,9 @@ RangeOptimizerPhysics::StopperPoint RangeOptimizerLinePhysics::AtStopper(BLOCK_C
     StopperPoint point;
     if (!m_context.state.workFragment)
         return point;
+    // The rates come from the fragment's results of a whole run through the line as it now is (the
+    // degrader just changed); the range distribution's own run is a trial that keeps no results.
+    TransportFragment(m_context, *m_context.state.workFragment, nullptr, nullptr, 0, 1, 1);
     distribution profile(0.0, 1.0, kRangeOptimProfileBins);
     const BlockRateContext rates = CurrentBlockRateContext(m_context, &stopper);
     point.stoppedFraction =

@@ -16,7 +16,7 @@ struct FusionSettings;
 
 // The impact parameter of a Coulomb trajectory deflected by theta in the centre of mass:
 // b = a / tan(theta / 2), a being half the head-on distance of closest approach (fm). An angle below 1e-5
-// rad in magnitude is taken as 1e-5 rad. Ref: E. Rutherford, Phil. Mag. 21 (1911) 669.
+// rad in magnitude is taken as 1e-5 rad. Ref: Phil. Mag. 21 (1911) 669.
 double RutherfordImpactParameter(double theta_deg, double a_fm);
 // The distance of closest approach on the trajectory of impact parameter b deflected by theta:
 // r = b cos(theta / 2) / (1 - sin(theta / 2)), theta at most 179.999 degrees. With b of the line above it is

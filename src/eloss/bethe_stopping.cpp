@@ -16,7 +16,7 @@ namespace {
 constexpr double kElectronMass_eV = units::kElectronMass_MeV * 1.0e6;
 }
 
-// Ref: R.M. Sternheimer, Phys. Rev. 145 (1966) 247; I = 9.76 Z + 58.8 Z^-0.19 eV for Z > 13 (used where no measured I is tabulated).
+// Ref: Phys. Rev. 145 (1966) 247; I = 9.76 Z + 58.8 Z^-0.19 eV for Z > 13 (used where no measured I is tabulated).
 BetheTarget BetheTargetOf(int Zt, double Mt_u, bool gas)
 {
     BetheTarget target;
@@ -43,7 +43,7 @@ double barkasBergerShellCorrection(double betaGamma, double I_eV)
            (3.858019 * e2 - 0.1667989 * e4 + 0.00157955 * e6) * 1.0e-9 * I_eV * I_eV * I_eV;
 }
 
-// Ref: J.D. Jackson, R.L. McCarthy, Phys. Rev. B 6 (1972) 4131; F(V) at V = 1..3 from their tabulation, 0.45 V^-1/2 from V = 4.
+// Ref: Phys. Rev. B 6 (1972) 4131; F(V) at V = 1..3 from its tabulation, 0.45 V^-1/2 from V = 4.
 double barkasFactor(double zEff, double betaGamma, int Zt)
 {
     if (Zt < 1)
@@ -65,7 +65,7 @@ double barkasFactor(double zEff, double betaGamma, int Zt)
     return 1.0 + 2.0 * zEff * f / (v * v * sqrtZt);
 }
 
-// Ref: F. Bloch, Ann. Phys. (Leipzig) 16 (1933) 285; psi(1) - Re psi(1 + i y) = -y^2 sum 1/(n (n^2 + y^2)).
+// Ref: Ann. Phys. (Leipzig) 16 (1933) 285; psi(1) - Re psi(1 + i y) = -y^2 sum 1/(n (n^2 + y^2)).
 double blochCorrection(double y)
 {
     // Re psi(1 + iy) by the recurrence psi(z) = psi(z + 7) - sum 1/(z + n), n = 0..6, and the asymptotic series
@@ -113,7 +113,7 @@ double plasmaEnergy_eV(const BetheTarget& target)
 // g/cm3, a gas at 20 degC) shifts x = log10(beta gamma) by log10(h nu_p / h nu_p0), where
 // h nu_p0 = I exp(-(C-bar - 1)/2) is the table's plasma energy with this I: the asymptote
 // 2 ln(beta gamma) + 2 ln(h nu_p / I) - 1 then holds for the target's own density and I.
-// Ref: R.M. Sternheimer, M.J. Berger, S.M. Seltzer, At. Data Nucl. Data Tables 30 (1984) 261, eqs. (9)-(10) (parametrised delta).
+// Ref: At. Data Nucl. Data Tables 30 (1984) 261, eqs. (9)-(10) (parametrised delta).
 bool tabulatedDensityEffect(double betaGamma, const BetheTarget& target, double& delta)
 {
     if (target.Z > kSternheimerMaxZ)
@@ -136,7 +136,7 @@ bool tabulatedDensityEffect(double betaGamma, const BetheTarget& target, double&
 
 // Elements in their own state: the tabulated parameters (tabulatedDensityEffect); otherwise (an element of
 // a gas in a condensed layer, or beyond the table) the general formula from I and the plasma energy.
-// Ref: R.M. Sternheimer, R.F. Peierls, Phys. Rev. B 3 (1971) 3681; general formula from I and the plasma energy, m = 3.
+// Ref: Phys. Rev. B 3 (1971) 3681; general formula from I and the plasma energy, m = 3.
 double densityEffectDelta(double betaGamma, const BetheTarget& target)
 {
     if (!(betaGamma > 0.0) || target.Z < 1 || !(target.mass_u > 0.0))
@@ -203,7 +203,7 @@ double ThomasFermiVelocityScale(int Zp)
     return Zp <= kVelocityScaleTableZ ? table[static_cast<std::size_t>(Zp)] : scale(Zp);
 }
 
-// Ref: T.E. Pierce, M. Blann, Phys. Rev. 173 (1968) 390; the velocity scaled by the Thomas-Fermi v0 Zp^2/3.
+// Ref: Phys. Rev. 173 (1968) 390; the velocity scaled by the Thomas-Fermi v0 Zp^2/3.
 double pierceBlannEffectiveCharge(int Zp, double E_MeVu)
 {
     if (Zp < 1 || !(E_MeVu > 0.0))
@@ -220,7 +220,7 @@ double pierceBlannEffectiveChargeAtBeta(int Zp, double beta)
     return PierceBlannChargeWithScale(Zp, ThomasFermiVelocityScale(Zp), beta);
 }
 
-// Ref: H. Bethe, Ann. Phys. (Leipzig) 5 (1930) 325; relativistic form with K = 0.307075 MeV cm2/mol (PDG), infinitely heavy projectile.
+// Ref: Ann. Phys. (Leipzig) 5 (1930) 325; relativistic form with K = 0.307075 MeV cm2/mol (PDG), infinitely heavy projectile.
 double betheStopping_MeVmgcm2(int Zp, double zEff, const BetheTarget& target, double E_MeVu,
                               CloseCollisions closeCollisions)
 {

@@ -89,7 +89,7 @@ double IonisationFunctionAsymptotic(double eta)
     constexpr double c1 = 0.2834, c2 = 1.6476, c3 = 8.0519, eta0 = 95.0, c5 = 0.02666;
     const auto P = [&](double y) { return c3 / (32.0 * y * y) + c2 / (4.0 * y); };
     // Bethe high-velocity form (c1 ln eta + const) / eta of the Born ionisation cross section, with its
-    // next terms in 1/eta; M. Inokuti, Rev. Mod. Phys. 43 (1971) 297. The constant joins it to the tables.
+    // next terms in 1/eta; Rev. Mod. Phys. 43 (1971) 297. The constant joins it to the tables.
     return (c1 * std::log(eta) + (eta0 * c5 - c1 * std::log(eta0) + P(eta0)) - P(eta)) / eta;
 }
 
@@ -113,7 +113,7 @@ double ProjectileIonisationCrossSection(double Zp, double Zt, double E)
     const double eps = 1.0 - std::sqrt(1.0 - x * x);   // K binding energy in units of m c^2
     const double eta = Sqr(kInverseAlpha * beta / Zp);
     const double f = IonisationFunction(eta);
-    // Relativistic term of the Bethe logarithm, ln(gamma^2) - beta^2 over ln(2 beta^2 / eps); R. Anholt,
+    // Relativistic term of the Bethe logarithm, ln(gamma^2) - beta^2 over ln(2 beta^2 / eps);
     // Phys. Rev. A 19 (1979) 1004. The logarithm is bounded below by 1: where 2 beta^2 / eps passes 1
     // (U near 65 MeV/u) it would otherwise pass through 0 and the term diverge.
     const double betheLog = std::max(std::log(2.0 * beta * beta / eps), 1.0);
@@ -132,7 +132,7 @@ double QuasiFreeElectrons(double Zt, double E)
         const double e = (1.0 - std::sqrt(std::max(1.0 - b * b, 0.0))) * kElectronRest_keV;
         const double betaElectron = std::sqrt(e * e + 2.0 * kElectronRest_keV * e) / (e + kElectronRest_keV);
         // A shell whose electrons move faster than 0.2 of the projectile velocity is not quasi-free;
-        // C. Scheidenberger et al., Nucl. Instrum. Methods B 142 (1998) 441.
+        // Nucl. Instrum. Methods B 142 (1998) 441.
         if (betaIon <= 0.0 || betaElectron / betaIon > 0.2) {
             count -= 2.0 * k * k;
             if (count <= 0.0)
@@ -151,7 +151,7 @@ double StobbeCaptureCrossSection(double xi)
     const double p = xi * xi / (1.0 + xi * xi);
     const double q = std::exp(-4.0 * xi * std::atan(1.0 / xi)) / (1.0 - std::exp(-kTwoPi * xi));
     // Stobbe's K-shell photo-recombination cross section, (2^8 pi^2 / 3) alpha^3 a0^2 xi^2 p^2 q;
-    // M. Stobbe, Ann. Phys. (Leipzig) 7 (1930) 661.
+    // Ann. Phys. (Leipzig) 7 (1930) 661.
     return 9.165e-21 * xi * xi * p * p * q;
 }
 
@@ -162,15 +162,15 @@ double KShellCaptureCrossSection(double Zp, double E)
     const double Ee = E * 0.5485463521667581;   // keV: an electron at the projectile velocity
     if (Ee <= 0.0 || eK <= 0.0)
         return 0.0;
-    // Dirac binding energy over the electron's kinetic energy; T. Stoehlker et al., Phys. Rev. A 51
-    // (1995) 2098 show that the dipole form with this argument follows the relativistic K-REC results.
+    // Dirac binding energy over the electron's kinetic energy; Phys. Rev. A 51 (1995) 2098
+    // shows that the dipole form with this argument follows the relativistic K-REC results.
     return StobbeCaptureCrossSection(std::sqrt(eK / Ee));
 }
 
 double RadiativeCaptureCrossSection(double Zp, double Zt, double E)
 {
     // Radiative capture of quasi-free target electrons into the bare projectile's K shell, with 1.2002
-    // for the higher shells; C. Scheidenberger et al., Nucl. Instrum. Methods B 142 (1998) 441.
+    // for the higher shells; Nucl. Instrum. Methods B 142 (1998) 441.
     return 1.2002 * QuasiFreeElectrons(Zt, E) * KShellCaptureCrossSection(Zp, E);
 }
 
@@ -196,7 +196,7 @@ double EikonalCaptureCrossSection(double Zt_eff, double Zp_eff, double Z_d, int 
     const double h = C / v;
     const double W = h * Q / A;
     // Relativistic eikonal capture cross section with its magnetic and spin-flip terms T1, T2 and the
-    // eikonal term T3; J. Eichler, Phys. Rev. A 32 (1985) 112.
+    // eikonal term T3; Phys. Rev. A 32 (1985) 112.
     const double T1 = 5.0 * pi * rho * kAlphaRounded
                       * ((A + B) * (1.0 - rho2 / 2.0) / 18.0 - 0.03978873577297388 * A * h * (1.0 - rho2 / 2.0)
                          - S * B / 18.0 + S * S * B / 28.0 - (A + B - rho2 * B) * S / 28.0);

@@ -60,7 +60,7 @@ std::array<int, kShells + 1> projectileShellElectrons(int k)
 }
 
 // Charge seen by an electron in shell m of the projectile when `others` further electrons share that
-// shell; J. C. Slater, Phys. Rev. 36 (1930) 57 (0.30 within the K shell, 0.35 within the others, 0.85
+// shell; Phys. Rev. 36 (1930) 57 (0.30 within the K shell, 0.35 within the others, 0.85
 // per electron of the next inner shell, 1 per electron further in).
 double slaterCharge(int Zp, const std::array<int, kShells + 1>& shells, int m, int others)
 {
@@ -84,7 +84,7 @@ double radiativeCapture(double Zm, int m, double electronEnergy_keV)
 {
     const double xi = std::sqrt(bindingEnergy_keV(Zm, m) / electronEnergy_keV);
     // Shell m from the K-shell form at its own xi: m^2 sigma_K at high velocity (the exact 1/n^3 law of the
-    // hydrogenic cross sections) going to m sigma_K at low velocity (H. A. Kramers, Phil. Mag. 46 (1923) 836).
+    // hydrogenic cross sections) going to m sigma_K at low velocity (Phil. Mag. 46 (1923) 836).
     return std::pow(m, 1.0 + 1.0 / (1.0 + xi * xi)) * StobbeCaptureCrossSection(xi);
 }
 
@@ -94,25 +94,25 @@ double ionisation(double Zm, int m, double Zt, double beta, double gamma, double
     const double binding = bindingEnergy_keV(Zm, m);
     const double eta = Sqr(beta * m / (units::kFineStructure * Zm));
     // Born ionisation of a hydrogen-like shell, scaled from the 1s function with the shell's binding
-    // (Zm -> Zm / m); C. Scheidenberger et al., Nucl. Instrum. Methods B 142 (1998) 441.
+    // (Zm -> Zm / m); Nucl. Instrum. Methods B 142 (1998) 441.
     const double born = 4.0 * std::numbers::pi * Sqr(units::kBohrRadius_cm) * std::pow(m / Zm, 4)
                         * IonisationFunction(eta);
-    // Relativistic term of the Bethe logarithm; R. Anholt, Phys. Rev. A 19 (1979) 1004. The logarithm is
+    // Relativistic term of the Bethe logarithm; Phys. Rev. A 19 (1979) 1004. The logarithm is
     // bounded below by 1 so that the term stays a correction where 2 beta^2 / eps passes 1.
     const double eps = binding / kElectronRest_keV;
     const double relativistic = 1.0 + (std::log(gamma * gamma) - beta * beta)
                                           / std::max(std::log(2.0 * beta * beta / eps), 1.0);
     // Relativistic contraction of the bound state, (1 + (alpha Zm / 2m)^2)^-2, as for the K shell in
-    // C. Scheidenberger et al., Nucl. Instrum. Methods B 142 (1998) 441.
+    // Nucl. Instrum. Methods B 142 (1998) 441.
     const double contraction = 1.0 / std::pow(1.0 + std::pow(units::kFineStructure * Zm / (2.0 * m), 2), 2);
     // Target nucleus Zt^2 plus its Zt electrons acting as free electrons above their threshold
-    // (antiscreening); E. C. Montenegro, W. E. Meyerhof, Phys. Rev. A 43 (1991) 2289.
+    // (antiscreening); Phys. Rev. A 43 (1991) 2289.
     const double antiscreening = std::max(0.0, 1.0 - binding / electronEnergy_keV);
     const double sigma = born * relativistic * contraction * (Zt * Zt + Zt * antiscreening);
     // Saturation where the first-order result would exceed the unitarity bound (ionisation probability
     // <= 1): no more than the disc of twice the orbit radius r = m^2 a0 / Zm, joined smoothly; the
-    // saturation of projectile-electron loss is reviewed by E. C. Montenegro, W. E. Meyerhof,
-    // J. H. McGuire, Adv. At. Mol. Opt. Phys. 34 (1994) 249.
+    // saturation of projectile-electron loss is reviewed in
+    // Adv. At. Mol. Opt. Phys. 34 (1994) 249.
     const double r = m * m * units::kBohrRadius_cm / Zm;
     const double limit = 4.0 * std::numbers::pi * r * r;
     return sigma / (1.0 + sigma / limit);
@@ -120,7 +120,7 @@ double ionisation(double Zm, int m, double Zt, double beta, double gamma, double
 
 // Share of the electrons captured into an excited shell m (above the ground configuration) that reach the
 // ground state: in a condensed target the next collision may ionise them before they decay (the density
-// effect; H.-D. Betz, L. Grodzins, Phys. Rev. Lett. 25 (1970) 211). collisionRate = v N (1/s per cm2).
+// effect; Phys. Rev. Lett. 25 (1970) 211). collisionRate = v N (1/s per cm2).
 double excitedSurvival(double Zm, int m, int Zt, double beta, double gamma, double electronEnergy_keV,
                        double collisionRate)
 {
@@ -321,7 +321,7 @@ GlobalCrossSections GlobalChargeChangingCrossSections(int Zp, int Zt, double E)
                 const double ionised = ionisation(Zm, m, Zt, beta, gamma, electronEnergy);
                 // Excitation to the next shell is lost as well when the next collision ionises the excited
                 // electron before it decays. Discrete and continuum dipole strengths of the 1s state,
-                // 0.7166 and 0.2834 (they sum to <x^2> = 1); M. Inokuti, Rev. Mod. Phys. 43 (1971) 297.
+                // 0.7166 and 0.2834 (they sum to <x^2> = 1); Rev. Mod. Phys. 43 (1971) 297.
                 const double excited = ionised * (0.7166 / 0.2834)
                                        * (1.0 - excitedSurvival(Zm, m + 1, Zt, beta, gamma, electronEnergy,
                                                                 collisionRate));

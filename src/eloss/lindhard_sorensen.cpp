@@ -13,7 +13,7 @@ using Complex = std::complex<double>;
 
 // Relativistic Coulomb phase shift of the electron partial wave kappa in the field of a point charge Z,
 // for an electron of Lorentz factor gamma and Sommerfeld parameter eta = alpha Z / beta.
-// Ref: M.E. Rose, Relativistic Electron Theory, Wiley (1961) sec. 5.7; J. Lindhard, A.H. Sorensen, Phys. Rev. A 53 (1996) 2443, eq. (4.4).
+// Ref: M.E. Rose, Relativistic Electron Theory, Wiley (1961) sec. 5.7; Phys. Rev. A 53 (1996) 2443, eq. (4.4).
 double coulombPhase(int kappa, double alphaZ, double eta, double gamma)
 {
     const double k = kappa;
@@ -109,7 +109,7 @@ double innerRatio(int kappa, double alphaZ, double W, double R)
 
 // Change of the phase shift of partial wave kappa when the point charge is replaced by a uniformly charged
 // sphere of radius R: outside the sphere the solution is G_reg + H G_irr with H fixed by F/G at R.
-// Ref: J. Lindhard, A.H. Sorensen, Phys. Rev. A 53 (1996) 2443, sec. V (finite nuclear size).
+// Ref: Phys. Rev. A 53 (1996) 2443, sec. V (finite nuclear size).
 double finiteSizePhaseShift(int kappa, double alphaZ, double W, double R)
 {
     const double f = innerRatio(kappa, alphaZ, W, R);
@@ -158,7 +158,7 @@ double lindhardSorensenPhaseShift(int kappa, int Z, double A_u, double gamma)
     return delta;
 }
 
-// Ref: J. Lindhard, A.H. Sorensen, Phys. Rev. A 53 (1996) 2443, eq. (4.9) (Delta L_LS as a sum over the phase shifts).
+// Ref: Phys. Rev. A 53 (1996) 2443, eq. (4.9) (Delta L_LS as a sum over the phase shifts).
 double lindhardSorensenDeltaLExact(int Z, double A_u, double gamma)
 {
     if (Z < 1 || !(gamma > 1.0))

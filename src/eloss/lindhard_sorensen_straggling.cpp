@@ -21,7 +21,7 @@ double sin2(double a) { return std::sin(a) * std::sin(a); }
 // the Dirac (Mott) cross section. With the partial-wave amplitudes of the Dirac-Coulomb scattering the moment
 // is a sum of sin^2(delta_kappa - delta_kappa') over the waves whose orbital momenta differ by at most two;
 // its first-Born value is (4 pi eta^2 / k^2) (1 - beta^2 / 2).
-// Ref: J. Lindhard, A.H. Sorensen, Phys. Rev. A 53 (1996) 2443 (straggling from the phase shifts); partial-wave amplitudes: M.E. Rose, Relativistic Electron Theory, Wiley (1961) sec. 5.7.
+// Ref: Phys. Rev. A 53 (1996) 2443 (straggling from the phase shifts); partial-wave amplitudes: M.E. Rose, Relativistic Electron Theory, Wiley (1961) sec. 5.7.
 double lindhardSorensenStragglingExact(int Z, double A_u, double gamma)
 {
     if (Z < 1 || !(gamma > 1.0))

@@ -50,7 +50,7 @@ constexpr Coefficients2001 kGas2001{0.03, -0.017, 1.0, 0.4};
 // falls faster than x0 rises, and the charge would fall with the energy (48Ca in gold from 100 MeV/u): from
 // half that velocity, x0h, the term takes s = x0h (1 + ln(x0 / x0h)) in place of x0. s and its slope are
 // continuous at x0h, and x then rises as x0^1/2.
-// Ref: G. Schiwietz, P.L. Grande, Nucl. Instrum. Methods B 175-177 (2001) 125, eqs. (1)-(3); solids and gases, fitted below 15 MeV/u.
+// Ref: Nucl. Instrum. Methods B 175-177 (2001) 125, eqs. (1)-(3); solids and gases, fitted below 15 MeV/u.
 double meanCharge2001(int Zp, int Zt, double beta, const Coefficients2001& k, bool solid)
 {
     const double z = Zp;
@@ -75,7 +75,7 @@ double meanCharge2001(int Zp, int Zt, double beta, const Coefficients2001& k, bo
     return std::min(z * r, z);
 }
 
-// Ref: G. Schiwietz, K. Czerski, M. Roth, F. Staufenbiel, P.L. Grande, Nucl. Instrum. Methods B 225 (2004) 4; mean equilibrium charge behind solids (refit of NIM B 175-177 (2001) 125 with the Zt-Zp term c1).
+// Ref: Nucl. Instrum. Methods B 225 (2004) 4; mean equilibrium charge behind solids (refit of NIM B 175-177 (2001) 125 with the Zt-Zp term c1).
 double meanCharge2004(int Zp, int Zt, double beta)
 {
     const double v = ionPower0543(Zp) * beta / units::kFineStructure;
@@ -97,7 +97,7 @@ double betaOfEnergy(double E_MeVu)
 // through the fit's value and slope at t = 0 and the refit's at t = 1, its slopes limited so that it cannot
 // fall (the two fits differ by up to 0.7 %, and a plain weighted mean of them falls by up to 0.1 % where the
 // refit lies below the fit). Slopes are d q / d t.
-// Ref: F.N. Fritsch, R.E. Carlson, SIAM J. Numer. Anal. 17 (1980) 238 (monotone piecewise cubic interpolation).
+// Ref: SIAM J. Numer. Anal. 17 (1980) 238 (monotone piecewise cubic interpolation).
 struct JoinEnds {
     double q0 = 0.0, m0 = 0.0, q1 = 0.0, m1 = 0.0;
 };

@@ -81,20 +81,14 @@ double protonStopping_eV(int Zt, double E_keVu, bool gas)
     return s;
 }
 
-double dedxElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseCollisions closeCollisions,
-                      double chargeState, double* effectiveChargeOut);
+double heliumStoppingPerCharge2(int Zt, double Mt, double E, bool gas);
 
 // Electronic stopping after Hubert, Bimbot and Gauvin at E >= 2.5 MeV/u: helium stopping times
-// (Zp gamma_HI / 2 gamma_He)^2; the helium stopping is that of the fast-ion model (ZBL joined to Bethe),
-// always with the tabulated Lindhard-Sorensen term (for helium within 0.3 % of Bloch's, and cheaper).
-// Ref: F. Hubert, R. Bimbot, H. Gauvin, At. Data Nucl. Data Tables 46 (1990) 1, eq. (1).
-// fitTarget: the target whose effective-charge fit is used (Zt itself for the published parametrisation).
-double hubertElectronic(int Zp, int Zt, double Mt, double E, bool gas, int fitTarget)
+// (Zp gamma_HI / 2 gamma_He)^2 (heliumStoppingPerCharge2).
+// Ref: At. Data Nucl. Data Tables 46 (1990) 1, eq. (1).
+double hubertElectronic(int Zp, int Zt, double Mt, double E, bool gas)
 {
-    const double helium = dedxElectronic(2, Zt, Mt, E, gas, CloseCollisions::LindhardSorensen, 0.0, nullptr);
-    const double heliumCharge2 = zblEffectiveChargeSquaredFraction(2, Zt, E * 1000.0);   // (gamma_He)^2
-    const double gammaHI = hubertEffectiveChargeFraction(Zp, fitTarget, E);
-    return helium * Sqr(Zp * gammaHI) / (4.0 * heliumCharge2);
+    return heliumStoppingPerCharge2(Zt, Mt, E, gas) * Sqr(Zp * hubertEffectiveChargeFraction(Zp, Zt, E));
 }
 
 // ZBL heavy-ion stopping below 2.5 MeV/u scaled by the ratio that makes it meet the Hubert-Bimbot-Gauvin
@@ -110,9 +104,10 @@ double zblScaledToHubert(int Zp, int Zt, double Mt, double E)
     return scale * perMilligram(zblIonStopping_eV(Zp, Zt, E * 1000.0), Mt);
 }
 
-// Electronic stopping of models 2 and 3, MeV/(mg/cm2): ZBL below 10 MeV/u, the Bethe formula with the
-// Pierce-Blann effective charge above 30 MeV/u, joined in between (fastIonWeight). chargeState > 0 fixes
-// the ion charge of the Bethe formula; effectiveChargeOut receives that charge.
+// Electronic stopping of models 2 and 3 as the fast-ion evaluations give it, MeV/(mg/cm2): ZBL below
+// 10 MeV/u, the Bethe formula with the Pierce-Blann effective charge above 30 MeV/u, joined in between
+// (fastIonWeight). chargeState > 0 fixes the ion charge of the Bethe formula; effectiveChargeOut receives
+// that charge.
 double dedxElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseCollisions closeCollisions,
                       double chargeState, double* effectiveChargeOut)
 {
@@ -130,9 +125,73 @@ double dedxElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseCollis
     return s;
 }
 
+// Heavy ions (Z >= 3) in the default model between 5 and 100 MeV/u: the helium stopping at the same velocity
+// scaled by the square of the ion's effective charge, (q / 2 gamma_He)^2, the form in which the
+// effective-charge fits below were made. There the joined ZBL and Bethe formulas fall 5-20 % short of the
+// measured stopping of heavy ions (Xe near 25 MeV/u in Be, Al and Si: 0.81-0.91, Nucl.
+// Instrum. Methods B 47 (1990) 339): Bethe's close-collision terms, taken for the bare nucleus, overcorrect
+// for an ion that still carries electrons, most in light targets. Below kScaledFrom the ZBL heavy-ion fit
+// holds and above kScaledTo the Bethe formula, as before; the joins are cubic steps in ln E. The lower one
+// spans a factor of four in energy: ZBL's stopping of heavy ions in Li, Be and B at 5 MeV/u lies up to 40 %
+// below the scaled one, and a narrower join would leave a dip of up to 6 % behind the stopping maximum.
+constexpr int kScaledFromZ = 3;
+constexpr double kScaledFrom_MeVu = 5.0;
+constexpr double kScaledFull_MeVu = 20.0;
+constexpr double kScaledUntil_MeVu = 30.0;
+constexpr double kScaledTo_MeVu = 100.0;
+
+// Effective charge of the scaled helium stopping.
+// - Solids: the Hubert-Bimbot-Gauvin charge, fitted to measured heavy-ion stopping in Be, C and Al to U
+//   from 2.5 to 500 MeV/u. Hydrogen and helium in a condensed layer (no such target among those fits; in
+//   practice the hydrogen of a plastic) take the carbon charge: an ion has one charge in a compound, set by
+//   its heavier atoms.
+// - Gases: the Pierce-Blann charge, fitted to heavy-ion stopping in H2, He, N2, Ar and Kr as proton stopping
+//   times (q/Zp)^2 Zp^2 (Phys. Rev. 173 (1968) 390). For heavy ions it lies below the
+//   charge in light solids (238U at 20 MeV/u: 67 against 70 in carbon), as the charge of a heavy ion in a
+//   gas does.
+double scaledHeliumCharge(int Zp, int Zt, double E, bool gas)
+{
+    if (gas)
+        return pierceBlannEffectiveCharge(Zp, E);
+    constexpr int kCarbon = 6;
+    return Zp * hubertEffectiveChargeFraction(Zp, Zt <= 2 ? kCarbon : Zt, E);
+}
+
+// Helium stopping per unit squared charge, MeV/(mg/cm2): the fast-ion model's helium stopping (ZBL joined
+// to Bethe, always with the tabulated Lindhard-Sorensen term, within 0.3 % of Bloch's for helium) over
+// 4 gamma_He^2, gamma_He the ZBL fractional effective charge of helium.
+double heliumStoppingPerCharge2(int Zt, double Mt, double E, bool gas)
+{
+    const double helium = dedxElectronic(2, Zt, Mt, E, gas, CloseCollisions::LindhardSorensen, 0.0, nullptr);
+    return helium / (4.0 * zblEffectiveChargeSquaredFraction(2, Zt, E * 1000.0));
+}
+
+// Electronic stopping of models 2 (closeCollisions LindhardSorensen) and 3 (Bloch), MeV/(mg/cm2), with the
+// arguments of dedxElectronic: model 2 takes the scaled helium stopping for heavy ions from 5 to 100 MeV/u,
+// model 3 keeps the joined formulas throughout. A fixed chargeState replaces the effective charge in both
+// parts; effectiveChargeOut receives the charge of the part that holds, the two mixed as the stoppings are
+// in the joins.
+double modelElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseCollisions closeCollisions,
+                       double chargeState, double* effectiveChargeOut)
+{
+    if (closeCollisions != CloseCollisions::LindhardSorensen || Zp < kScaledFromZ || E <= kScaledFrom_MeVu ||
+        E >= kScaledTo_MeVu)
+        return dedxElectronic(Zp, Zt, Mt, E, gas, closeCollisions, chargeState, effectiveChargeOut);
+    const double scaled = joinWeight(E, kScaledFrom_MeVu, kScaledFull_MeVu) -
+                          joinWeight(E, kScaledUntil_MeVu, kScaledTo_MeVu);   // weight of the scaled form
+    const double q = chargeState > 0.0 ? chargeState : scaledHeliumCharge(Zp, Zt, E, gas);
+    double s = scaled * heliumStoppingPerCharge2(Zt, Mt, E, gas) * q * q;
+    double formulaCharge = 0.0;
+    if (scaled < 1.0)
+        s += (1.0 - scaled) * dedxElectronic(Zp, Zt, Mt, E, gas, closeCollisions, chargeState, &formulaCharge);
+    if (effectiveChargeOut)
+        *effectiveChargeOut = scaled * q + (1.0 - scaled) * formulaCharge;
+    return s;
+}
+
 } // namespace
 
-// Ref: F. Hubert, R. Bimbot, H. Gauvin, At. Data Nucl. Data Tables 46 (1990) 1, eqs. (3)-(4) and the fits for Be and C targets; 2.5-500 MeV/u.
+// Ref: At. Data Nucl. Data Tables 46 (1990) 1, eqs. (3)-(4) and the fits for Be and C targets; 2.5-500 MeV/u.
 double hubertEffectiveChargeFraction(int Zp, int Zt, double E_MeVu)
 {
     if (Zp < 1 || Zt < 1 || !(E_MeVu > 0.0))
@@ -193,7 +252,7 @@ double dedx(int Zp, int Zt, double Mp, double Mt, double* effectiveChargeOut, do
         return 0.0;
     const double mt = targetMass(Zt, Mt);
     const CloseCollisions cc = lsOption ? CloseCollisions::LindhardSorensen : CloseCollisions::Bloch;
-    const double s = dedxElectronic(Zp, Zt, mt, E, gas != 0, cc, chargeState, effectiveChargeOut) +
+    const double s = modelElectronic(Zp, Zt, mt, E, gas != 0, cc, chargeState, effectiveChargeOut) +
                      NuclearStopping(Zp, Mp, Zt, mt, E);
     return s * factor;
 }
@@ -205,7 +264,7 @@ double HubertStopping(int Zp, double Mp, int Zt, double Mt, double E, int gas)
     const double mt = targetMass(Zt, Mt);
     // Below the fitted range: the ZBL heavy-ion stopping, scaled to meet the fit at 2.5 MeV/u.
     const double electronic = E >= kHubertLowEnd_MeVu
-                                  ? hubertElectronic(Zp, Zt, mt, E, gas != 0, Zt)
+                                  ? hubertElectronic(Zp, Zt, mt, E, gas != 0)
                                   : zblScaledToHubert(Zp, Zt, mt, E);
     return electronic + NuclearStopping(Zp, Mp, Zt, mt, E);
 }

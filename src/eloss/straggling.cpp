@@ -11,7 +11,7 @@
 
 namespace zefo {
 
-// Ref: N. Bohr, K. Dan. Vidensk. Selsk. Mat.-Fys. Medd. 18 no. 8 (1948); relativistic factor gamma^2 (1 - beta^2/2), U. Fano, Annu. Rev. Nucl. Sci. 13 (1963) 1, eq. (39); X: J. Lindhard, A.H. Sorensen, Phys. Rev. A 53 (1996) 2443.
+// Ref: K. Dan. Vidensk. Selsk. Mat.-Fys. Medd. 18 no. 8 (1948); relativistic factor gamma^2 (1 - beta^2/2), Annu. Rev. Nucl. Sci. 13 (1963) 1, eq. (39); X: Phys. Rev. A 53 (1996) 2443.
 double enlost(int Zp, double /*Mp*/, int Zt, double Mt, double E)
 {
     return enlost(StragglingIonAt(Zp, E), Zt, Mt);
@@ -57,12 +57,12 @@ double omth(int Zp, double Mp, int Zt, double Mt, double E, double t)
     const double coupling = units::kFineStructure * Zt * Zp / beta;
     // Characteristic angle chi_c^2 = 4 pi N_A r_e^2 (m_e c^2)^2 Zt (Zt + 1) z^2 X / (A (p beta)^2), X in
     // g/cm2, and Moliere's screening angle with the Coulomb correction.
-    // Ref: G.R. Lynch, O.I. Dahl, Nucl. Instrum. Meth. B 58 (1991) 6, eqs. (1)-(3) (after G. Moliere, Z. Naturforsch. 3a (1948) 78).
+    // Ref: Nucl. Instrum. Meth. B 58 (1991) 6, eqs. (1)-(3) (after Z. Naturforsch. 3a (1948) 78).
     const double chiC2 = units::kBetheK_MeVcm2mol * units::kElectronMass_MeV * Zt * (Zt + 1.0) * Zp * Zp *
                          (t * 1.0e-3) / (Mt * pBeta * pBeta);
     const double chiA2 = 2.007e-5 * std::pow(Zt, 2.0 / 3.0) * (1.0 + 3.34 * coupling * coupling) / (p * p);
     // Mean number of collisions and the Gaussian width of the central fraction F.
-    // Ref: G.R. Lynch, O.I. Dahl, Nucl. Instrum. Meth. B 58 (1991) 6, eqs. (7)-(8).
+    // Ref: Nucl. Instrum. Meth. B 58 (1991) 6, eqs. (7)-(8).
     const double omega = chiC2 / (1.167 * chiA2);
     const double v = 0.5 * omega / (1.0 - kCentralFraction);
     const double theta02 =

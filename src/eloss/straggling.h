@@ -68,7 +68,7 @@ inline StragglingIon StragglingIonOf::At(double E) const
 // Bohr's variance takes every target electron as free. An ion slower than the inner electrons of the
 // target (v^2 < 3 Zt v0^2) straggles less: the Lindhard-Scharff factor L(chi) / 2, chi = v^2 / (Zt v0^2),
 // never above Bohr's value (the formula reaches 1 at chi = 2.29 and would overshoot it up to chi = 3).
-// Ref: J. Lindhard, M. Scharff, K. Dan. Vidensk. Selsk. Mat.-Fys. Medd. 27 no. 15 (1953); L(chi) = 1.36 chi^1/2 - 0.016 chi^3/2 for chi <= 3.
+// Ref: K. Dan. Vidensk. Selsk. Mat.-Fys. Medd. 27 no. 15 (1953); L(chi) = 1.36 chi^1/2 - 0.016 chi^3/2 for chi <= 3.
 inline double StragglingBoundElectronFactor(int Zt, double beta2)
 {
     const double chi = beta2 / (units::kFineStructure * units::kFineStructure * Zt);

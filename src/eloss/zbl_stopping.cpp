@@ -83,7 +83,7 @@ double heliumChargeFactor(int Zt, double E_keVu)
 // ionisation fraction and screening, with the ZBL fit of the ionisation fraction). The screening length
 // carries the correction factor of the ion's own row (ions lose or keep their electrons in their own way),
 // the Fermi velocity is the target's.
-// Ref: W. Brandt, M. Kitagawa, Phys. Rev. B 25 (1982) 5631; ZBL (1985) ch. 3 (eqs. of the heavy-ion effective charge).
+// Ref: Phys. Rev. B 25 (1982) 5631; ZBL (1985) ch. 3 (eqs. of the heavy-ion effective charge).
 double heavyIonZeta(int Zp, double vF, int Zt, double E_keVu)
 {
     const double z = Zp;
@@ -131,7 +131,7 @@ double heavyIonLowEnd_keVu(int Zp, double vF)
 
 // Exponent of the energy below that end: velocity-proportional stopping, with the ZBL exception for
 // carbon, silicon and germanium targets and ions up to potassium.
-// Ref: J. Lindhard, M. Scharff, Phys. Rev. 124 (1961) 128 (S ~ v); ZBL (1985) ch. 3 (exponent 0.375 for C, Si, Ge).
+// Ref: Phys. Rev. 124 (1961) 128 (S ~ v); ZBL (1985) ch. 3 (exponent 0.375 for C, Si, Ge).
 double lowEnergyPower(int Zp, int Zt)
 {
     if (Zt == 6 || ((Zt == 14 || Zt == 32) && Zp <= 19))
@@ -145,7 +145,7 @@ double zblProtonStoppingImpl(int Zt, double E_keVu)
     const double scale = Zt > kZblMaxZ ? static_cast<double>(Zt) / kZblMaxZ : 1.0;
     if (E_keVu >= kFitLowEnd_keVu)
         return scale * protonFit(t, E_keVu);
-    // Ref: J. Lindhard, M. Scharff, Phys. Rev. 124 (1961) 128; electronic stopping proportional to the velocity.
+    // Ref: Phys. Rev. 124 (1961) 128; electronic stopping proportional to the velocity.
     return scale * protonFit(t, kFitLowEnd_keVu) * std::sqrt(std::max(E_keVu, 0.0) / kFitLowEnd_keVu);
 }
 } // namespace

@@ -201,7 +201,7 @@ double Fit::gradientMeasure() const
 }
 
 // Parameters on a bound that the descent direction pushes outwards stay where they are; the step is solved
-// for the others (the projected Newton idea: D. P. Bertsekas, SIAM J. Control Optim. 20 (1982) 221).
+// for the others (the projected Newton idea: SIAM J. Control Optim. 20 (1982) 221).
 int Fit::collectFreeParameters()
 {
     int count = 0;

@@ -21,6 +21,7 @@ namespace zefo {
 class BLOCK;
 class Creglage;
 class D2matrix_MC;
+class McLayer;
 struct FragmentModels;
 class ReactionCinematique;
 class RandomGenerator;
@@ -49,6 +50,9 @@ struct McIsotope {
     bool equilibrium = false;      // charge-change with [Mechanism] ChargeState 3 or 4 and EquilibriumMode 1
     bool deposition = false;       // an axis shows the energy deposition (kind 15)
     bool beamItself = false;       // the fragment is the projectile's nucleus with mechanism 0
+    // A plot axis, a set gate or the rays file can show the range left in a material (kind 13): the events
+    // draw it at every matter block; otherwise it is not worked out (it is recorded as 0).
+    bool rangeShown = false;
 
     std::unique_ptr<D2matrix_MC> samplingMatrix;       // secondary reactions (mechanisms 9..11)
     distribution2P angleSampler;                       // polar angle of the fragment (rad)
@@ -56,6 +60,7 @@ struct McIsotope {
     std::unique_ptr<distribution2P> userAngleSampler;  // centre-of-mass angle from the user's dCS/dTheta
     std::unique_ptr<distribution2P> depthSampler;      // reaction depth over target and stripper
     distribution angleSource;                          // f(theta) sin(theta) of the angle sampler
+    std::vector<double> angleSums;                     // its running trapezoid sums, for a draw from it
     double angleUpper_rad = 0.0;                       // upper angle of the last angle sampler
 
     // Widths of the reaction step (longitudinal, transverse; MeV/c) and their means at mid-target with
@@ -81,12 +86,14 @@ struct McIsotope {
     int sliceCount = 0;
     std::array<std::unique_ptr<distribution>, 2> depthProfiles;   // x and y against depth (deposition)
 
-    // The reference momentum (MeV/c) and electric rigidity (J/C) of each optical block for this isotope,
-    // written into the blocks before each event (another isotope of the view may have left its own).
+    // The reference momentum (MeV/c) and electric rigidity (J/C) of each optical block for this isotope, and a
+    // Wien filter's dispersion for it (McBlockValues), written into the blocks before each event (another
+    // isotope of the view may have left its own).
     struct BlockReference {
         BLOCK* block = nullptr;
         double momentum_MeVc = 0.0;
         double erho_JC = 0.0;
+        double dispersionPerChargeOverMass = 0.0;
     };
     std::vector<BlockReference> references;
 
@@ -127,6 +134,10 @@ struct McIsotope {
         std::unique_ptr<RuthDistr> sampler;
     };
     std::array<Rutherford, 2> rutherford;
+    // The tables of the ions in the layers they passed, and the highest energy they cover (MeV/u): twice
+    // the beam's, which no product of it reaches.
+    std::vector<std::unique_ptr<McLayer>> layers;
+    double highestEnergy_MeVu = 0.0;
 
     // Energy-loss calls of the events so far (EnergyAfterMaterial in the matter steps): a figure for the
     // benchmarks.

@@ -3,9 +3,11 @@
 // start its rays instead of producing fragments. A line starting with "!" or ";" is a comment; a data line
 // holds Z, N, q, then X dX X' dX' Y dY Y' dY' E (required) and dE t dt (optional), separated by blanks,
 // commas or tabs. Units: X, Y mm; X', Y' mrad; E MeV/u; t ns; each d* the standard deviation of the value
-// before it (0 leaves the value as it is). Lines are read in pieces of 5000 characters.
+// before it (0 leaves the value as it is). Lines are read in pieces of 5000 characters. A line whose values
+// are not finite numbers, or whose energy is 0 or less, is no ray.
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace zefo {
 
@@ -24,11 +26,15 @@ struct s_InputRay {
     double X, dX, Xp, dXp, Y, dY, Yp, dYp, E, dE, t, dt;   // mm, mrad, mm, mrad, MeV/u, ns
 };
 
-// Lines of the last count: comments, valid data lines and all lines; -1 while not counted.
+// Lines of the last count: comments, valid data lines and all lines; -1 while not counted. The lines that
+// are no rays (too few values; Z, N or q out of range; a value that is no finite number; an energy of 0 or
+// less) are counted too, and the first of them is described with its line number, field and value.
 struct InputRayStatistics {
     int comments = -1;
     int data = -1;
     int total = -1;
+    int refused = -1;
+    std::string firstRefused;   // "line 7, E = -1: the energy must be above 0 MeV/u."
     bool operator==(const InputRayStatistics&) const = default;
 };
 

@@ -10,6 +10,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
+#include "montecarlo/McLayer.h"
 #include "montecarlo/event_quantities.h"
 #include "montecarlo/mc_event_detail.h"
 #include "montecarlo/ray_optics.h"
@@ -75,6 +76,21 @@ Compound& ScratchOf(MC_TransPlot& entry, const Compound& material)
     return s.scratch;
 }
 
+McLayer& LayerOf(MC_TransPlot& entry, const Celement& ion, const Compound& material)
+{
+    constexpr std::size_t kMostLayers = 32;   // kept per isotope (a line has a few layers)
+    McIsotope& s = Iso(entry);
+    for (const std::unique_ptr<McLayer>& layer : s.layers)
+        if (layer->Serves(ion, material))
+            return *layer;
+    // Made on the first passage of the ion through the material (the warm-up of an isotope's events).
+    if (s.layers.size() >= kMostLayers)
+        s.layers.erase(s.layers.begin());
+    const CalculationContext& c = Context(entry);
+    s.layers.push_back(std::make_unique<McLayer>(c.options, c.nuclear, ion, material, s.highestEnergy_MeVu));
+    return *s.layers.back();
+}
+
 } // namespace mcevent
 
 using namespace mcevent;
@@ -135,9 +151,27 @@ RuthDistr* rutherfordSampler(MC_TransPlot& entry, const Celement& ion, const Com
     return slot.sampler.get();
 }
 
+// Whether the ion entering the material's thickness t with E survives its nuclear reactions there: the
+// number of reactions along its path from the layer's tables, or where they do not reach, from the cross
+// section at the entrance of each tenth of the thickness (the energy carried through the tenths).
+bool survives(MC_TransPlot& entry, const Celement& ion, McLayer& layer, const Compound& material, double E, double t)
+{
+    double P = layer.Survival(E, layer.After(E, t));
+    if (P < 0.0) {
+        const double atoms = t * layer.AtomsPerMillibarnPerMgcm2();
+        P = 1.0;
+        for (int k = 0; k < 10 && E > 0.0; ++k) {
+            P *= std::exp(-0.1 * atoms * FusionCrossSectionOnCompound(ion, material, E));
+            E = layer.After(E, 0.1 * t);
+        }
+    }
+    return Gen(entry).uniform() < P;
+}
+
 } // namespace
 
-int PassMaterialStep(MC_TransPlot& entry, const Celement& ion, Compound& copy, double s, bool rutherford)
+int PassMaterialStep(MC_TransPlot& entry, const Celement& ion, McLayer& layer, const Compound& material, double s,
+                     bool rutherford, McRangeWalk& walk)
 {
     McIsotope& st = Iso(entry);
     const CalculationContext& c = Context(entry);
@@ -145,16 +179,28 @@ int PassMaterialStep(MC_TransPlot& entry, const Celement& ion, Compound& copy, d
     RandomGenerator& gen = Gen(entry);
     McRay& r = entry.ray;
 
-    copy.SetThickness(s, 3);
-    const double Ls = copy.ThicknessInUnit(6);
+    const double Ls = s * layer.MillimetresPerMgcm2();
     if (r.vz <= 0.0)
         return kStepTurnedBack;
     const double speed = r.Speed();
-    const double cosine = r.vz / speed;
-    const double path = Ls / cosine;
-    const double sEff = s / cosine;
+    const double perSpeed = 1.0 / speed;
+    const double cosine = r.vz * perSpeed;
+    const double perCosine = speed / r.vz;
+    const double path = Ls * perCosine;
+    const double sEff = s * perCosine;
     const double E = r.energy_MeVu;
-    double E1 = EnergyAfterMaterial(c.options, c.nuclear, ion, E, copy, sEff);
+    if (!(E > 0.0)) {
+        r.energy_MeVu = 0.0;
+        return kStepStopped;
+    }
+    if (walk.energy != E) {
+        walk.range = layer.Range(E);
+        walk.correction = E - layer.EnergyAtRange(walk.range);
+    }
+    const double R = walk.range;   // at the step's entrance
+    walk.range -= sEff;
+    double E1 = walk.range > 0.0 ? std::max(layer.EnergyAtRange(walk.range) + walk.correction, 0.0) : 0.0;
+    walk.energy = E1;
     ++st.energyLossCalls;
     if (E1 == 0.0) {
         r.energy_MeVu = 0.0;
@@ -162,13 +208,14 @@ int PassMaterialStep(MC_TransPlot& entry, const Celement& ion, Compound& copy, d
     }
     double rutherfordAngle = -1.0;
     if (rutherford && o.Mechanism_Scattering && o.MC_options_strag_ang && s > 0.0) {
-        if (RuthDistr* ruth = rutherfordSampler(entry, ion, *st.scratchSource, E, sEff)) {
+        if (RuthDistr* ruth = rutherfordSampler(entry, ion, material, E, sEff)) {
             double scattered = E;
             const double angle = ruth->SampleAngle(gen, scattered);
             if (angle >= 0.0) {
                 rutherfordAngle = angle;
                 // The scattering happens mid-step: the scattered energy is that of the middle.
-                E1 = EnergyAfterMaterial(c.options, c.nuclear, ion, scattered, copy, 0.5 * sEff);
+                E1 = layer.After(scattered, 0.5 * sEff);
+                walk.energy = -1.0;   // an energy the walk does not know
                 ++st.energyLossCalls;
                 if (E1 == 0.0) {
                     r.energy_MeVu = 0.0;
@@ -181,8 +228,7 @@ int PassMaterialStep(MC_TransPlot& entry, const Celement& ion, Compound& copy, d
     if (!o.MC_options_strag_ene || o.Mechanism_EnerStrag_shape || s <= 0.0) {
         r.energy_MeVu = E1;
     } else {
-        const double sigma = EnergyStragglingInMaterial(c.options, c.nuclear, ion, E, copy, sEff, -1, -1);
-        r.energy_MeVu = GaussRandom(gen, E1, sigma);
+        r.energy_MeVu = GaussRandom(gen, E1, layer.EnergySpread(E, sEff));
         code = kStepNoEnergyStraggled;
     }
     if (r.energy_MeVu <= 0.0) {
@@ -190,24 +236,31 @@ int PassMaterialStep(MC_TransPlot& entry, const Celement& ion, Compound& copy, d
         return code;
     }
     // Along the unit direction by the path, at the mean of the speeds before and after.
-    const double ux = r.vx / speed, uy = r.vy / speed, uz = cosine;
-    SetSpeedFromEnergy(r);
-    const double u = 0.5 * (speed + r.Speed());
+    const double ux = r.vx * perSpeed, uy = r.vy * perSpeed, uz = cosine;
+    const double w = BetaFromEnergyPerNucleon(r.energy_MeVu) * units::kSpeedOfLight_mns;
+    const double scale = w * perSpeed;
+    r.vx *= scale;
+    r.vy *= scale;
+    r.vz *= scale;
     const double path_m = path / kMmPerM;
-    r.time_ns += path_m / u;
+    r.time_ns += 2.0 * path_m / (speed + w);
     r.path_m += path_m;
-    r.x_mm += ux * path_m * kMmPerM;
-    r.y_mm += uy * path_m * kMmPerM;
+    r.x_mm += ux * path;
+    r.y_mm += uy * path;
     r.z_m += uz * path_m;
     if (o.MC_options_strag_lat && s > 0.0) {
-        const double sigma = LateralStragglingInMaterial(c.options, c.nuclear, ion, E, copy, sEff, -1);
+        const double sigma = LateralStragglingInMaterial(c.options, c.nuclear, ion, E, material, sEff, -1);
         r.y_mm += GaussRandom(gen, 0.0, sigma);
         r.x_mm += GaussRandom(gen, 0.0, sigma);
     }
     if (o.MC_options_strag_ang && s > 0.0) {
         double angle = rutherfordAngle;
         if (angle < 0.0) {
-            const double sigma_mrad = AngularStragglingInMaterial(c.options, c.nuclear, ion, E, copy, sEff, -1);
+            // ln of the step along the path: ln s - ln cos, with ln cos = ln(1 - sin^2) / 2 from its series
+            // for the small angles of a straggling ion.
+            const double sin2 = (ux * ux + uy * uy);
+            const double lnCos = sin2 < 1e-3 ? -0.5 * sin2 * (1.0 + sin2 * (0.5 + sin2 / 3.0)) : std::log(cosine);
+            const double sigma_mrad = layer.AngularSpread(E, R, sEff, walk.lnStep - lnCos);
             angle = std::fabs(GaussRandom(gen, 0.0, std::sqrt(2.0) * sigma_mrad / mcray::kMrad));
         }
         DeflectRandomAzimuth(r, angle, gen.uniform());
@@ -226,9 +279,8 @@ double PassMaterial(MC_TransPlot& entry, const Celement& ion, const Compound& ma
     RandomGenerator& gen = Gen(entry);
     McRay& r = entry.ray;
 
-    Compound& copy = ScratchOf(entry, material);
-    copy.SetThickness(t, 3);
-    const double L = copy.ThicknessInUnit(6);
+    McLayer& layer = LayerOf(entry, ion, material);
+    const double L = t * layer.MillimetresPerMgcm2();
     const double E0 = r.energy_MeVu;
     const double speed = r.Speed();
     if (speed < kMinSpeed)
@@ -236,16 +288,18 @@ double PassMaterial(MC_TransPlot& entry, const Celement& ion, const Compound& ma
     const double cosine = r.vz / speed;
     const double path = L / cosine;
     const double tEff = t / cosine;
-    const double R = SignedRangeInMaterial(c.options, c.nuclear, ion, E0, material);
+    const double R = E0 > 0.0 ? layer.Range(E0) : SignedRangeInMaterial(c.options, c.nuclear, ion, E0, material);
     const int steps = stepCount(t, path, tEff, R, rutherford);
     const double step = t / steps;
+    McRangeWalk walk;
+    walk.lnStep = step > 0.0 ? std::log(step) : 0.0;
     for (int i = 0; i < steps; ++i) {
-        const int code = PassMaterialStep(entry, ion, copy, step, rutherford);
+        const int code = PassMaterialStep(entry, ion, layer, material, step, rutherford, walk);
         if (code < 0)
             return code;
     }
     if (o.MC_options_strag_ene && o.Mechanism_EnerStrag_shape == 1 && step > 0.0) {
-        const double sigma = EnergyStragglingInMaterial(c.options, c.nuclear, ion, E0, material, tEff, -1, -1);
+        const double sigma = layer.EnergySpread(E0, tEff);
         const double E = EnergyWithLossCorrection(c.nuclear, gen, r.energy_MeVu, sigma);
         if (E <= 0.0) {
             r.energy_MeVu = 0.0;
@@ -266,13 +320,12 @@ double PassMaterial(MC_TransPlot& entry, const Celement& ion, const Compound& ma
     if (loss < 0.0)
         return kMatterGained;
     const double effective = steps * step / cosine;
-    if (o.MC_options_loss_reaction && !st.reactionLossesOff && step > 0.0) {
-        copy.SetThickness(effective, 3);
-        if (!SurvivesReactions(entry, ion, copy, E0))
-            return kMatterReaction;
-    }
+    if (o.MC_options_loss_reaction && !st.reactionLossesOff && step > 0.0 &&
+        !survives(entry, ion, layer, material, E0, effective))
+        return kMatterReaction;
     if (chargeMode >= 1 && step > 0.0) {
         if (chargeMode & 1) {
+            Compound& copy = ScratchOf(entry, material);
             copy.SetThickness(effective, 3);
             SetRayCharge(entry, SampleChargeStateAfterMaterial(c.options, c.nuclear, gen, ion, r.energy_MeVu, copy,
                                                                r.q, !st.equilibrium));
@@ -287,19 +340,7 @@ double PassMaterial(MC_TransPlot& entry, const Celement& ion, const Compound& ma
 
 bool SurvivesReactions(MC_TransPlot& entry, const Celement& ion, const Compound& material, double E)
 {
-    const CalculationContext& c = Context(entry);
-    const double atoms = material.AtomsPerMillibarn();
-    const double slice = 0.1 * material.GetThicknessUnit3();
-    double P = 1.0;
-    for (int k = 0; k < 10; ++k) {
-        const double sigma_mb = FusionCrossSectionOnCompound(ion, material, E);
-        P *= std::exp(-0.1 * atoms * sigma_mb);
-        E = EnergyAfterMaterial(c.options, c.nuclear, ion, E, material, slice);
-        ++Iso(entry).energyLossCalls;
-        if (E <= 0.0)
-            break;
-    }
-    return Gen(entry).uniform() < P;
+    return survives(entry, ion, LayerOf(entry, ion, material), material, E, material.GetThicknessUnit3());
 }
 
 double RangeInMaterial(MC_TransPlot& entry, const Celement& ion, const Compound& material)
@@ -307,16 +348,15 @@ double RangeInMaterial(MC_TransPlot& entry, const Celement& ion, const Compound&
     const CalculationContext& c = Context(entry);
     const s_option& o = c.options.option;
     RandomGenerator& gen = Gen(entry);
+    McLayer& layer = LayerOf(entry, ion, material);
     const double E = entry.ray.energy_MeVu;
-    double R = SignedRangeInMaterial(c.options, c.nuclear, ion, E, material);
+    double R = E > 0.0 ? layer.Range(E) : SignedRangeInMaterial(c.options, c.nuclear, ion, E, material);
     if (o.MC_options_strag_ene) {
         const double sigma = RangeStragglingInMaterial(c.options, c.nuclear, ion, E, material);
         R = o.Mechanism_EnerStrag_shape ? 2.0 * R - EnergyWithLossCorrection(c.nuclear, gen, R, sigma)
                                         : std::max(GaussRandom(gen, R, sigma), 0.0);
     }
-    Compound& copy = ScratchOf(entry, material);
-    copy.SetThickness(std::max(R, 0.0), 3);
-    return copy.ThicknessInUnit(6);
+    return std::max(R, 0.0) * layer.MillimetresPerMgcm2();
 }
 
 int ChargeModeForMaterial(MC_TransPlot& entry, const BLOCK& block)

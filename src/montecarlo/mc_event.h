@@ -14,6 +14,7 @@ class BLOCK;
 class Celement;
 class Compound;
 class MC_TransPlot;
+class McLayer;
 class RandomGenerator;
 struct CalculationContext;
 
@@ -36,10 +37,9 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& context, Rando
 // with its energy and direction. Energy 0 when the reaction gives no usable fragment. prepare: energy and
 // widths without random spreads, the direction kept.
 void ApplyReaction(MC_TransPlot& entry, bool prepare);
-// A polar angle (rad) of the fragment; in a preparation, or unless the option reaction_ang is set, the
-// sampler is first built for the energy and the two momentum widths.
-double SampleReactionAngle(MC_TransPlot& entry, double E, double longitudinal, double transverse,
-                           bool prepare);
+// A polar angle (rad) of the fragment; unless the option reaction_ang is set the sampler is first built for
+// the energy and the two momentum widths.
+double SampleReactionAngle(MC_TransPlot& entry, double E, double longitudinal, double transverse);
 // The angle sampler from the kinematic factor of the fragment at E with the two widths, over 0.0001 rad up
 // to the first angle where the factor falls below 0.001 of its maximum (4 rad when it never does).
 void BuildReactionAngleSampler(MC_TransPlot& entry, double E, double longitudinal, double transverse);
@@ -50,8 +50,19 @@ void BuildReactionAngleSampler(MC_TransPlot& entry, double E, double longitudina
 // single Rutherford scatterings are drawn when [Mechanism] Scattering is on.
 double PassMaterial(MC_TransPlot& entry, const Celement& ion, const Compound& material, double t,
                     int chargeMode, bool rutherford);
-// One step of s mg/cm2 through the copy of the material: 1 or a kStep* code.
-int PassMaterialStep(MC_TransPlot& entry, const Celement& ion, Compound& copy, double s, bool rutherford);
+// The ion's range in a layer (mg/cm2), carried from step to step: a step takes its thickness off it and the
+// energy behind it follows from the range left, with the correction that makes E(range) the energy the walk
+// started with. A step that moves the energy otherwise (its straggling, a Rutherford scattering) leaves an
+// energy the walk does not know: the next step starts a new walk there.
+struct McRangeWalk {
+    double range = 0.0;
+    double correction = 0.0;
+    double energy = -1.0;   // MeV/u: the energy that range belongs to
+    double lnStep = 0.0;    // ln of the steps' thickness (mg/cm2) through the layer
+};
+// One step of s mg/cm2 through the material, with the ion's tables in it: 1 or a kStep* code.
+int PassMaterialStep(MC_TransPlot& entry, const Celement& ion, McLayer& layer, const Compound& material, double s,
+                     bool rutherford, McRangeWalk& walk);
 // The range (mm) left to the ion in the material, drawn with the range straggling when strag_ene is on.
 double RangeInMaterial(MC_TransPlot& entry, const Celement& ion, const Compound& material);
 // -1 without charge changes; else 0, 1 (draw), 2 (check) or 3 (both) for the material of the block, which

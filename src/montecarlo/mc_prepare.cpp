@@ -7,12 +7,15 @@
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Compound.h"
+#include "beamline/BLOCK_GFS.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Stripper.h"
+#include "beamline/BLOCK_Wien.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
+#include "montecarlo/McLayer.h"
 #include "montecarlo/mc_event_detail.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/kinematics.h"
@@ -36,12 +39,59 @@
 namespace zefo {
 
 McIsotope::McIsotope(int n, const LayerDefaults& defaults)
-    : bins(n), angleSampler(n), velocitySampler(n), angleSource(0.0001, 1.0, n), convolutionSampler(n),
-      scratch(defaults, 6, 0.0, 3)
+    : bins(n), angleSampler(n), velocitySampler(n), angleSource(0.0001, 1.0, n),
+      angleSums(static_cast<std::size_t>(n) + 1), convolutionSampler(n), scratch(defaults, 6, 0.0, 3)
 {
 }
 
 McIsotope::~McIsotope() = default;
+
+namespace mcevent {
+
+McIsotope::BlockReference ReferenceOfBlock(const CalculationContext& c, BLOCK& block, const Ccalc& ion,
+                                           double energy)
+{
+    const int q = std::max(ion.GetQ(), 1);
+    const double mass_u = ion.IonMass(c.nuclear, c.options.option, q);
+    McIsotope::BlockReference ref;
+    ref.block = &block;
+    ref.momentum_MeVc = block.ReferenceMomentum(ion, energy, false);
+    ref.erho_JC = ElectricRigidityFromMomentum(ref.momentum_MeVc, ion.GetBareIonMass(c.nuclear, c.options.option), q);
+    if (block.GetKind() == blockkind::kWien)   // the dispersion goes as q / m: kept per unit of it
+        ref.dispersionPerChargeOverMass =
+            static_cast<BLOCK_Wien&>(block).IonDispersion(mass_u, q, false) * mass_u / q;
+    return ref;
+}
+
+McIsotope::BlockReference ReferenceOfStripper(const CalculationContext& c, BeamLine& line, const Ccalc& ion,
+                                              double energy)
+{
+    BLOCK* stripper = line.StripperAsBlock();
+    BLOCK* next = NextEnabledBlock(stripper);
+    if (next && next->IsMatter())
+        next = NextEnabledBlock(next);
+    if (!next || next->IsFaradayCup())
+        next = stripper;
+    Ccalc atNext(ion);
+    if (BLOCK_Optic* optic = AsOptic(next))
+        optic->GiveBlockChargeState(atNext);
+    McIsotope::BlockReference ref = ReferenceOfBlock(c, *next, atNext, energy);
+    ref.block = stripper;
+    ref.dispersionPerChargeOverMass = 0.0;
+    return ref;
+}
+
+void ApplyReferences(const McIsotope& st)
+{
+    for (const McIsotope::BlockReference& ref : st.references) {
+        McBlockValues& v = ref.block->MonteCarloValues();
+        v.referenceMomentum_MeVc = ref.momentum_MeVc;
+        v.referenceErho_JC = ref.erho_JC;
+        v.ionDispersionPerChargeOverMass = ref.dispersionPerChargeOverMass;
+    }
+}
+
+} // namespace mcevent
 
 using namespace mcevent;
 
@@ -51,6 +101,8 @@ constexpr double kMinEmittance = 1e-7;
 constexpr double kMinMeanEnergy_MeVu = 1e-5;
 constexpr double kDepthPlaceholder_mgcm2 = 0.0001;   // a point that does not count
 constexpr double kMaxBeta = 0.9999999;
+constexpr double kHighestEnergyFactor = 2.0;     // the matter tables reach twice the beam energy
+constexpr double kLowestTableTop_MeVu = 1.0;
 constexpr int kSecondaryFirst = 9;
 constexpr int kIsol = 8;
 
@@ -93,9 +145,42 @@ void findNeededBlocks(MC_TransPlot& entry, McIsotope& st, BeamLine& line)
         st.stopBlock = nullptr;
 }
 
-// Each optical block's reference momentum and electric rigidity for the fragment at the reference
-// energy, at the fragment's charge state at the block.
-void findReferences(McIsotope& st, BeamLine& line, const Ccalc& fragment, double referenceEnergy)
+// The matter tables of the layers the isotope's events pass, made here so that the events allocate none:
+// the beam's and the fragment's in target and stripper (the beam reacts in either), the fragment's in every
+// enabled matter block with a thickness (or a wedge's profile) and in the gas of a gas-filled separator, up
+// to the last block the events need.
+void prepareLayers(MC_TransPlot& entry, McIsotope& st, BeamLine& line)
+{
+    if (!(st.highestEnergy_MeVu > 0.0))
+        return;
+    const auto passes = [](const Compound& material) { return material.GetThicknessUnit3() > 0.0; };
+    for (BLOCK* b : {static_cast<BLOCK*>(line.TargetBlock()), line.StripperAsBlock()}) {
+        if (!b || !passes(static_cast<BLOCK_Compound*>(b)->Material()))
+            continue;
+        const Compound& material = static_cast<BLOCK_Compound*>(b)->Material();
+        LayerOf(entry, st.ion, material);
+        if (!st.beamItself)
+            LayerOf(entry, st.beamIon, material);
+    }
+    for (BLOCK* b = NextEnabledBlockSkipFit(line.StripperAsBlock()); b; b = NextEnabledBlockSkipFit(b)) {
+        if (b->IsMatter()) {
+            const Compound& material = static_cast<BLOCK_Compound*>(b)->Material();
+            if (passes(material) || b->GetKind() == blockkind::kWedge)
+                LayerOf(entry, st.ion, material);
+        } else if (b->GetKind() == blockkind::kGasFS) {
+            BLOCK_GFS& gfs = static_cast<BLOCK_GFS&>(*b);
+            if (const Compound* gas = gfs.IsGasFilled() ? gfs.GetGas(false) : nullptr)
+                LayerOf(entry, st.ion, *gas);
+        }
+        if (b == st.lastNeeded)
+            break;
+    }
+}
+
+// Each optical block's reference values for the fragment at the reference energy, at the fragment's
+// charge state at the block.
+void findReferences(const CalculationContext& c, McIsotope& st, BeamLine& line, const Ccalc& fragment,
+                    double referenceEnergy)
 {
     st.references.clear();
     Ccalc ion(fragment);
@@ -104,17 +189,18 @@ void findReferences(McIsotope& st, BeamLine& line, const Ccalc& fragment, double
         if (!optic || !b->IsEnabled())
             continue;
         optic->GiveBlockChargeState(ion);
-        McIsotope::BlockReference ref;
-        ref.block = b;
-        ref.momentum_MeVc = b->ReferenceMomentum(ion, referenceEnergy, false);
-        ref.erho_JC = ElectricRigidityFromMomentum(ref.momentum_MeVc, st.fragmentMass_u, std::max(ion.GetQ(), 1));
-        st.references.push_back(ref);
+        st.references.push_back(ReferenceOfBlock(c, *b, ion, referenceEnergy));
     }
+    if (line.StripperAsBlock())
+        st.references.push_back(ReferenceOfStripper(c, line, fragment, referenceEnergy));
 }
 
 // The reaction-depth profile: point 0 at depth 0, then n points through the target and n through the
-// stripper (those only for fragmentation with a stripper), each weighted with the beam left at its depth,
-// the layer's production cross section and the atoms of the step.
+// stripper (those only for fragmentation with a stripper), each weighted with the layer's production cross
+// section and the atoms of the step. The beam's attenuation on its way to the depth is counted once: by the
+// events, whose beam ion may react on its way there, when losses by nuclear reactions are on; by the
+// profile (the beam left at the depth) when they are off. Weighing the profile too would count it twice:
+// deep reactions too rare, the fragments' spectrum behind the target shifted towards those made in front.
 void buildDepthSampler(MC_TransPlot& entry, McIsotope& st, BLOCK_Compound& target, BLOCK_Compound* stripper,
                        double beamEnergy)
 {
@@ -125,6 +211,7 @@ void buildDepthSampler(MC_TransPlot& entry, McIsotope& st, BLOCK_Compound& targe
     const double tTarget = targetLayer.GetThicknessUnit3();
     const bool stripperCounts = stripper && stripper->Material().GetThicknessUnit3() > 0.0 &&
                                 c.mechanism == 0;
+    const bool beamLosesIons = c.options.option.MC_options_loss_reaction != 0;
     double depth = 0.0, intensity = 1.0, E = beamEnergy;
     points.SetPoint(0, 0.0, 0.0);
     int i = 1;
@@ -143,9 +230,9 @@ void buildDepthSampler(MC_TransPlot& entry, McIsotope& st, BLOCK_Compound& targe
                 points.SetPoint(i, depth, 0.0);
                 continue;
             }
-            const double reaction_mb = FusionCrossSectionOnCompound(st.beamIon, *material, E);
+            if (!beamLosesIons)
+                intensity *= std::exp(-atoms * FusionCrossSectionOnCompound(st.beamIon, *material, E));
             E = EnergyAfterMaterial(c.options, c.nuclear, st.beamIon, E, *material, step);
-            intensity *= std::exp(-atoms * reaction_mb);
             depth += step;
             points.SetPoint(i, depth, intensity * sigma_mb * atoms);
         }
@@ -259,6 +346,7 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
     st.scratchSource = nullptr;
     for (auto& slot : st.rutherford)
         slot = McIsotope::Rutherford{};
+    st.layers.clear();   // the options or the materials may have changed
     st.mechanism = fragment->GetMechanism();
     st.twoBody = isTwoBody(st.mechanism);
     if (st.mechanism == kIsol)
@@ -268,6 +356,10 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
         return kPrepareNoFragment;
     st.beamIon = *beam;
     st.ion = *fragment;
+    // Input rays may bring another nucleus with every line: its tables would be made again and again, so
+    // its passages ask the services themselves.
+    st.highestEnergy_MeVu =
+        entry.inputRays ? 0.0 : kHighestEnergyFactor * std::max(beam->GetEnergy(), kLowestTableTop_MeVu);
     st.beamMass_u = beam->GetBareIonMass(c.nuclear, o);
     st.fragmentMass_u = fragment->GetBareIonMass(c.nuclear, o);
     st.chargeStates = fragment->ChargeStates();
@@ -289,6 +381,12 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
             if (!profile || profile->GetNumberOfBins() != st.sliceCount)
                 profile = std::make_unique<distribution>(0.0, 1.0, st.sliceCount);
     findNeededBlocks(entry, st, line);
+    prepareLayers(entry, st, line);
+    st.rangeShown = entry.rayFileFlag != 0;
+    for (const TransPlot_component& axis : entry.axes)
+        st.rangeShown = st.rangeShown || axis.kind == mckind::kRange;
+    for (const o_gate& gate : entry.gates)
+        st.rangeShown = st.rangeShown || (gate.IsSet() && gate.Component().kind == mckind::kRange);
 
     // Two-body kinematics at the beam's energy in the middle of the target.
     BLOCK_Cible* target = line.TargetBlock();
@@ -328,7 +426,7 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
             st.ready = false;
             return kPrepareInputMissing;
         }
-        findReferences(st, line, *fragment, beam->GetEnergy());
+        findReferences(c, st, line, *fragment, beam->GetEnergy());
         return kPrepareInputOpened;
     }
 
@@ -342,10 +440,10 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
     if (st.mechanism >= kSecondaryFirst) {
         const int code = prepareSecondary(entry, st);
         if (code == kPrepareReady)
-            findReferences(st, line, *fragment, st.referenceEnergy);
+            findReferences(c, st, line, *fragment, st.referenceEnergy);
         return code;
     }
-    findReferences(st, line, *fragment, st.referenceEnergy);
+    findReferences(c, st, line, *fragment, st.referenceEnergy);
     if (st.beamItself)
         return kPrepareBeam;
     if (!target)

@@ -4,6 +4,7 @@
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Shift.h"
+#include "beamline/BLOCK_Wien.h"
 #include "beamline/s_slit_one.h"
 #include "nucdata/kinematics.h"
 #include "numerics/BEAM.h"
@@ -23,8 +24,11 @@ constexpr double kMinSpeed = 1e-10;       // m/ns
 constexpr double kMaxAngle_mrad = 1050.0; // beyond it the tangent explodes
 constexpr double kMinHalfWidth_mm = 1e-5;
 constexpr double kMinHalfAngle_mrad = 1e-20;
-constexpr double kMmPerM = 1000.0;
+constexpr double kMillimetresPerMetre = 1000.0;
 constexpr int kBoundPoints = 10;          // the block is tested at 0, 1/10, ..., 10/10 of its length
+// Below it the sine and cosine of an angle come from their series (the next terms, theta^7 / 7! and
+// theta^8 / 8!, are below 1e-16 of the results).
+constexpr double kSeriesAngle_rad = 0.01;
 
 double angle_mrad(double v, double vz) { return kMrad * std::atan(v / std::max(vz, kMinVz)); }
 
@@ -86,6 +90,19 @@ int TransportThroughOptics(McRay& ray, BLOCK& block, int order)
         const HighOrderElementList& list = optic->HighOrderElements();
         MATRIX::ApplyHighOrderMap(out, in, list.Items(), optic->OwnSecondOrder(), &R, order);
     }
+    if (block.GetKind() == blockkind::kWien) {
+        // A velocity filter disperses each ion by its own rigidity: the ion's dispersion replaces the one
+        // the matrix holds for the setting fragment in the selection plane, none in the other plane.
+        const BLOCK_Wien& wien = static_cast<const BLOCK_Wien&>(block);
+        const int selected = wien.GetSelectionPlane() != 0 ? kCoordY : kCoordX;
+        const int other = selected == kCoordY ? kCoordX : kCoordY;
+        const double d = in(kCoordD, 0);
+        const double own = ray.mass_u > 0.0
+                               ? block.MonteCarloValues().ionDispersionPerChargeOverMass * std::max(ray.q, 1) / ray.mass_u
+                               : 0.0;
+        out(selected, 0) += (own - R(selected, kCoordD)) * d;
+        out(other, 0) -= R(other, kCoordD) * d;
+    }
     if (block.GetKind() == blockkind::kShift) {
         const BLOCK_Shift& shift = static_cast<const BLOCK_Shift&>(block);
         out(kCoordX, 0) -= shift.GetShiftX();
@@ -93,7 +110,7 @@ int TransportThroughOptics(McRay& ray, BLOCK& block, int order)
         out(kCoordY, 0) -= shift.GetShiftY();
         out(kCoordB, 0) -= shift.GetAngleY();
     }
-    const double s_m = block.GetLength(false) - out(kCoordL, 0) / kMmPerM;
+    const double s_m = block.GetLength(false) - out(kCoordL, 0) / kMillimetresPerMetre;
     ray.x_mm = out(kCoordX, 0);
     ray.y_mm = out(kCoordY, 0);
     ray.z_m += s_m;
@@ -110,15 +127,19 @@ int TransportThroughOptics(McRay& ray, BLOCK& block, int order)
     return 1;
 }
 
-double DeflectDirection(McRay& ray, double theta, double phi)
+namespace {
+
+// Turns the velocity by theta about its own direction at the azimuth whose cosine and sine are given.
+double deflect(McRay& ray, double theta, double cosPhi, double sinPhi)
 {
     const double speed = ray.Speed();
     if (!(speed > 0.0))
         return 0.0;
-    const double e3[3] = {ray.vx / speed, ray.vy / speed, ray.vz / speed};
+    const double inverse = 1.0 / speed;
+    const double e3[3] = {ray.vx * inverse, ray.vy * inverse, ray.vz * inverse};
     // e1 = unit of (0, 1, 0) x e3, or (1, 0, 0) along the y axis.
     double e1[3] = {e3[2], 0.0, -e3[0]};
-    double n1 = std::hypot(e1[0], e1[2]);
+    double n1 = std::sqrt(e1[0] * e1[0] + e1[2] * e1[2]);
     if (n1 < 1e-10) {
         e1[0] = 1.0;
         e1[2] = 0.0;
@@ -129,20 +150,68 @@ double DeflectDirection(McRay& ray, double theta, double phi)
     // e2 = e3 x e1 (unit, as both are).
     const double e2[3] = {e3[1] * e1[2] - e3[2] * e1[1], e3[2] * e1[0] - e3[0] * e1[2],
                           e3[0] * e1[1] - e3[1] * e1[0]};
-    const double u[3] = {std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)};
+    double sinTheta = 0.0, cosTheta = 1.0;
+    if (std::fabs(theta) < kSeriesAngle_rad) {
+        // The straggling of a step turns by a fraction of a milliradian: the series to the order that double
+        // precision resolves there instead of the library's sine and cosine.
+        const double t2 = theta * theta;
+        sinTheta = theta * (1.0 - t2 / 6.0 * (1.0 - t2 / 20.0));
+        cosTheta = 1.0 - t2 / 2.0 * (1.0 - t2 / 12.0 * (1.0 - t2 / 30.0));
+    } else {
+        sinTheta = std::sin(theta);
+        cosTheta = std::cos(theta);
+    }
+    const double u[3] = {sinTheta * cosPhi, sinTheta * sinPhi, cosTheta};
     ray.vx = speed * (u[0] * e1[0] + u[1] * e2[0] + u[2] * e3[0]);
     ray.vy = speed * (u[0] * e1[1] + u[1] * e2[1] + u[2] * e3[1]);
     ray.vz = speed * (u[0] * e1[2] + u[1] * e2[2] + u[2] * e3[2]);
     return speed;
 }
 
+// Cosine and sine of 2 pi k / kAzimuths, k = 0 .. kAzimuths: an azimuth 2 pi U is the nearest lower one
+// turned by the rest, whose cosine and sine come from their series (the rest is below 0.0062 rad: the next
+// terms are below 1e-14).
+constexpr int kAzimuths = 1024;
+struct AzimuthTable {
+    AzimuthTable()
+    {
+        for (int k = 0; k <= kAzimuths; ++k) {
+            cosine[k] = std::cos(2.0 * M_PI * k / kAzimuths);
+            sine[k] = std::sin(2.0 * M_PI * k / kAzimuths);
+        }
+    }
+    double cosine[kAzimuths + 1];
+    double sine[kAzimuths + 1];
+};
+const AzimuthTable kAzimuthTable;
+
+} // namespace
+
+double DeflectDirection(McRay& ray, double theta, double phi)
+{
+    return deflect(ray, theta, std::cos(phi), std::sin(phi));
+}
+
 double DeflectRandomAzimuth(McRay& ray, double theta, double u)
 {
-    return DeflectDirection(ray, theta, 2.0 * M_PI * u);
+    const double turns = std::clamp(u, 0.0, 1.0) * kAzimuths;
+    const int k = std::min(static_cast<int>(turns), kAzimuths - 1);
+    const double rest = (turns - k) * (2.0 * M_PI / kAzimuths);
+    const double r2 = rest * rest;
+    const double sinRest = rest * (1.0 - r2 / 6.0 * (1.0 - r2 / 20.0));
+    const double cosRest = 1.0 - r2 / 2.0 * (1.0 - r2 / 12.0);
+    const double c = kAzimuthTable.cosine[k], s = kAzimuthTable.sine[k];
+    return deflect(ray, theta, c * cosRest - s * sinRest, s * cosRest + c * sinRest);
 }
 
 int SlitsAccept(const McRay& ray, const BLOCK& block)
 {
+    // A ray without a position (a coordinate that is not a finite number, out of an extreme map or step) is
+    // at no opening: lost here whatever the slits, not carried on as a value that passes every comparison.
+    if (!std::isfinite(ray.x_mm))
+        return -1;
+    if (!std::isfinite(ray.y_mm))
+        return -2;
     const s_slit_one& sx = block.Plane(0).Slit();
     const s_slit_one& sy = block.Plane(1).Slit();
     if (block.SlitPair().slitShape == s_slit_pair::kEllipse) {

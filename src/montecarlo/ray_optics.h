@@ -16,7 +16,8 @@ inline constexpr int kBoundsZeroLengthOutside = -301;
 
 // Through the block's first-order map, or with order 2 its second-order map, or above that its high-order
 // elements too (the option HighOrder). The reference momentum and electric rigidity are those the block
-// holds for the isotope (McBlockValues). 1, or kOpticsTooSlow. Positions beyond +-1050 mrad are limited.
+// holds for the isotope (McBlockValues); a Wien filter disperses the ray by the ion's own dispersion there,
+// scaled to the ray's charge and mass. 1, or kOpticsTooSlow. Positions beyond +-1050 mrad are limited.
 int TransportThroughOptics(McRay& ray, BLOCK& block, int order);
 // Turns the velocity by the polar angle theta (rad) about its own direction, at azimuth phi (rad), keeping
 // its length; returns the speed (m/ns).
@@ -24,7 +25,8 @@ double DeflectDirection(McRay& ray, double theta_rad, double phi_rad);
 // The same at the azimuth 2 pi u, u uniform in [0, 1) drawn by the caller.
 double DeflectRandomAzimuth(McRay& ray, double theta_rad, double u);
 // 1 inside; -1 outside the X slit, -2 outside the Y slit, -3 outside the elliptic opening, kSlitsTooNarrow.
-// Edges belong to the opening. Elliptic slits with one plane in use act as rectangular ones.
+// Edges belong to the opening. Elliptic slits with one plane in use act as rectangular ones. A coordinate
+// that is not a finite number is outside (-1 for x, -2 for y), with or without slits.
 int SlitsAccept(const McRay& ray, const BLOCK& block);
 // 1 (no test, or inside), 2 (inside the elliptic acceptance); -1 X angle outside, -2 Y angle outside, -3
 // elliptic acceptance of a half angle below 1e-20, -4 outside the ellipse. enabled: the option

@@ -172,15 +172,6 @@ void recordMatter(MC_TransPlot& entry, BLOCK& block)
     v.kinds[mckind::kDeposition] = st.deposition_MeVmm;
 }
 
-// The references of the optical blocks for the ray's ion (input rays change the ion per ray).
-void applyReferences(McIsotope& st)
-{
-    for (const McIsotope::BlockReference& ref : st.references) {
-        ref.block->MonteCarloValues().referenceMomentum_MeVc = ref.momentum_MeVc;
-        ref.block->MonteCarloValues().referenceErho_JC = ref.erho_JC;
-    }
-}
-
 int fromInputRays(MC_TransPlot& entry, BeamLine& line)
 {
     McIsotope& st = Iso(entry);
@@ -225,11 +216,10 @@ int fromInputRays(MC_TransPlot& entry, BeamLine& line)
         Ccalc ion(in.Z, in.N);
         ion.SetQ(q);
         for (BLOCK* b = stripper; b; b = b->GetNext())
-            if (b->IsEnabled() && b->IsOptic()) {
-                const double p = b->ReferenceMomentum(ion, r.energy_MeVu, false);
-                st.references.push_back({b, p, ElectricRigidityFromMomentum(p, r.mass_u, q)});
-            }
-        applyReferences(st);
+            if (b->IsEnabled() && b->IsOptic())
+                st.references.push_back(ReferenceOfBlock(c, *b, ion, r.energy_MeVu));
+        st.references.push_back(ReferenceOfStripper(c, line, ion, r.energy_MeVu));
+        ApplyReferences(st);
     }
     RecordRayAtBlock(entry, *stripper);
     return gatesAt(entry, *stripper);
@@ -404,7 +394,8 @@ int gasBlock(MC_TransPlot& entry, BLOCK& J, int order)
             const double result = PassMaterial(entry, st.ion, *gas, t, ChargeModeForMaterial(entry, J), false);
             if (const int loss = passageLoss(entry, &J, result, -22))
                 return loss;
-            st.range_mm = RangeInMaterial(entry, st.ion, *gas);
+            if (st.rangeShown)
+                st.range_mm = RangeInMaterial(entry, st.ion, *gas);
         }
     }
     st.ion.SetQ(r.q);
@@ -498,7 +489,8 @@ int matterBlock(MC_TransPlot& entry, BLOCK& J)
     }
     if (o.MC_options_defect && t > 0.0)
         t = GaussRandom(Gen(entry), t, material.GetSecondThicknessMgCm2());
-    st.range_mm = RangeInMaterial(entry, st.ion, material);
+    if (st.rangeShown)
+        st.range_mm = RangeInMaterial(entry, st.ion, material);
     const double entering = r.energy_MeVu;
     const double result = PassMaterial(entry, st.ion, material, t, ChargeModeForMaterial(entry, J), false);
     if (result == kMatterReaction)
@@ -537,7 +529,7 @@ int traceEvent(MC_TransPlot& entry, double& x, double& y)
     st.range_mm = 0.0;
     st.energyLoss_MeV = 0.0;
     st.currentBlock = line.StripperAsBlock();
-    applyReferences(st);
+    ApplyReferences(st);
 
     int code = 1;
     if (entry.inputRays)

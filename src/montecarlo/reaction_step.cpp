@@ -6,7 +6,6 @@
 
 #include "montecarlo/mc_event_detail.h"
 #include "montecarlo/ray_optics.h"
-#include "nucdata/distribution_angular.h"
 #include "nucdata/kinematics.h"
 #include "numerics/random_numbers.h"
 #include "numerics/scoped_restore.h"
@@ -20,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zefo {
 
@@ -111,19 +111,44 @@ void twoBodyReaction(MC_TransPlot& entry, bool prepare)
 
 } // namespace
 
-void BuildReactionAngleSampler(MC_TransPlot& entry, double E, double a, double b)
+namespace {
+
+// The kinematic factor of the fragment of mass m (u) at E with the two widths (KinematicFactor) from the
+// cosine and sine of the angle, so that a run of angles can take them by rotation instead of from the
+// library's functions.
+struct AngleFactor {
+    AngleFactor(double m, double E, double a, double b)
+        : u(m * units::kAmu_MeV * (m * E)), root(std::sqrt(u)), w1(a * a > 0.0 ? a * a : 1.0),
+          w2(b * b > 0.0 ? b * b : 1.0)
+    {
+    }
+    double operator()(double c, double s) const
+    {
+        const double d = 1.0 - c;
+        return root * std::exp(-u * (d * d / w1 + s * s / w2));
+    }
+    double u, root, w1, w2;
+};
+
+// The angle sampler's histogram of f(theta) sin(theta): over 0.0001 rad up to the first angle of the 0.01 rad
+// search where the factor falls below 0.001 of its maximum so far (4 rad when it never does), at the bins of
+// the isotope's angle source. The angles advance by rotation (cosine and sine of the step), which keeps
+// them within 1e-14 of the library's values over the histogram.
+void fillAngleSource(McIsotope& st, double E, double a, double b)
 {
-    McIsotope& st = Iso(entry);
-    const double m = st.fragmentMass_u;
-    const auto f = [&](double theta) { return KinematicFactor(m, a * a, b * b, m * E, theta); };
-    double maximum = f(0.0);
+    const AngleFactor f(st.fragmentMass_u, E, a, b);
+    double maximum = f(1.0, 0.0);
     double upper = kAngleSearchEnd_rad;   // f stays above the share up to 4 rad: the whole range
+    const double stepCos = std::cos(kAngleSearchStep_rad), stepSin = std::sin(kAngleSearchStep_rad);
+    double c = 1.0, s = 0.0;
     for (int i = 1; i * kAngleSearchStep_rad <= kAngleSearchEnd_rad + 1e-12; ++i) {
-        const double theta = i * kAngleSearchStep_rad;
-        const double value = f(theta);
+        const double next = c * stepCos - s * stepSin;
+        s = s * stepCos + c * stepSin;
+        c = next;
+        const double value = f(c, s);
         maximum = std::max(maximum, value);
         if (kFactorShare * maximum > value) {
-            upper = theta;
+            upper = i * kAngleSearchStep_rad;
             break;
         }
     }
@@ -131,19 +156,63 @@ void BuildReactionAngleSampler(MC_TransPlot& entry, double E, double a, double b
     distribution& h = st.angleSource;
     h.SetRange(kAngleFloor_rad, upper);
     const int n = h.GetNumberOfBins();
+    const double binCos = std::cos(h.GetStep()), binSin = std::sin(h.GetStep());
+    c = std::cos(kAngleFloor_rad);
+    s = std::sin(kAngleFloor_rad);
     for (int i = 0; i <= n; ++i) {
-        const double theta = h.GetX(i);
-        h.SetBin(i, std::max(f(theta) * std::sin(theta), 0.0));
+        h.SetBin(i, std::max(f(c, s) * s, 0.0));
+        const double next = c * binCos - s * binSin;
+        s = s * binCos + c * binSin;
+        c = next;
     }
-    st.angleSampler.Setup(kAngleFloor_rad, upper, 3, false, h);
 }
 
-double SampleReactionAngle(MC_TransPlot& entry, double E, double longitudinal, double transverse,
-                           bool prepare)
+// A draw from the histogram of the angle source as a density linear between its nodes: the node whose
+// running trapezoid sum first reaches U times the whole, then the exact inverse of the linear density's
+// integral inside that bin. The isotope's angle sampler is not needed for it.
+double drawFromAngleSource(McIsotope& st, RandomGenerator& gen)
 {
-    if (prepare || !Context(entry).options.option.MC_options_reaction_ang)
-        BuildReactionAngleSampler(entry, E, longitudinal, transverse);
-    return Iso(entry).angleSampler.Sample(Gen(entry));
+    const distribution& h = st.angleSource;
+    const int n = h.GetNumberOfBins();
+    double* sums = st.angleSums.data();
+    sums[0] = 0.0;
+    for (int i = 1; i <= n; ++i)
+        sums[i] = sums[i - 1] + 0.5 * (h.GetBin(i - 1) + h.GetBin(i));
+    const double total = sums[n];
+    const double target = gen.uniform() * total;
+    if (!(total > 0.0))
+        return h.GetX(0);
+    const int i = std::clamp(static_cast<int>(std::upper_bound(sums + 1, sums + n + 1, target) - sums), 1, n);
+    // Inside bin [i-1, i]: density y0 + (y1 - y0) x over x in [0, 1] (in bins); its integral y0 x + (y1 - y0)
+    // x^2 / 2 equals the rest of the target.
+    const double y0 = h.GetBin(i - 1), y1 = h.GetBin(i);
+    const double rest = target - sums[i - 1];
+    const double slope = y1 - y0;
+    double x = 0.0;
+    if (std::fabs(slope) < 1e-12 * std::max(y0, y1))
+        x = y0 > 0.0 ? rest / y0 : 0.5;
+    else
+        x = (std::sqrt(std::max(y0 * y0 + 2.0 * slope * rest, 0.0)) - y0) / slope;
+    return h.GetX(i - 1) + std::clamp(x, 0.0, 1.0) * h.GetStep();
+}
+
+} // namespace
+
+void BuildReactionAngleSampler(MC_TransPlot& entry, double E, double a, double b)
+{
+    McIsotope& st = Iso(entry);
+    fillAngleSource(st, E, a, b);
+    st.angleSampler.Setup(kAngleFloor_rad, st.angleUpper_rad, 3, false, st.angleSource);
+}
+
+double SampleReactionAngle(MC_TransPlot& entry, double E, double longitudinal, double transverse)
+{
+    McIsotope& st = Iso(entry);
+    if (Context(entry).options.option.MC_options_reaction_ang)
+        return st.angleSampler.Sample(Gen(entry));
+    // Made again for every event: drawn from its histogram at once, without setting the sampler up.
+    fillAngleSource(st, E, longitudinal, transverse);
+    return drawFromAngleSource(st, Gen(entry));
 }
 
 void ApplyReaction(MC_TransPlot& entry, bool prepare)
@@ -170,7 +239,7 @@ void ApplyReaction(MC_TransPlot& entry, bool prepare)
         const double h = st.mechanism == 1 ? 0.0 : 0.01 * o.Momentum_Asymmetry;
         const double ratio = FragmentVelocityRatioForCurrentTarget(*st.models, st.beamIon, fragment, r.energy_MeVu,
                                                                    false) +
-                             RelativeWidthFromEnergyWidth(st.ion, r.energy_MeVu, longitudinal,
+                             RelativeWidthFromEnergyWidth(c.options, c.nuclear, st.ion, r.energy_MeVu, longitudinal,
                                                           st.mechanism == 1 ? 0.0 : o.Momentum_Asymmetry);
         r.energy_MeVu = EnergyWithVelocityFactor(r.energy_MeVu, ratio);
         if (!prepare) {
@@ -198,9 +267,12 @@ void ApplyReaction(MC_TransPlot& entry, bool prepare)
     st.widthTerm = transverse;
     if (r.energy_MeVu > 0.0) {
         SetSpeedFromEnergy(r);
-        const double theta = SampleReactionAngle(entry, r.energy_MeVu, longitudinal, transverse, prepare);
-        if (!prepare)
-            DeflectRandomAzimuth(r, theta, gen.uniform());
+        // Prepared once, the sampler serves every event when the option reaction_ang is set.
+        if (prepare)
+            BuildReactionAngleSampler(entry, r.energy_MeVu, longitudinal, transverse);
+        else
+            DeflectRandomAzimuth(r, SampleReactionAngle(entry, r.energy_MeVu, longitudinal, transverse),
+                                 gen.uniform());
     }
 }
 

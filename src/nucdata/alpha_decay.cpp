@@ -37,7 +37,7 @@ double AlphaDecayHalfLife(NuclearData& data, const Celement& nucleus, int model,
         break;
     }
     case 1:
-        // Ref: B. A. Brown, Phys. Rev. C 46 (1992) 811; log10 T(s) with the daughter's Z.
+        // Ref: Phys. Rev. C 46 (1992) 811; log10 T(s) with the daughter's Z.
         T = std::pow(10.0, 9.54 * powerOf(Zd, 0.6) / std::sqrt(Q) - 51.37);
         break;
     case 2:
@@ -45,7 +45,7 @@ double AlphaDecayHalfLife(NuclearData& data, const Celement& nucleus, int model,
         T = std::pow(10.0, (1.001 * Zd + 51.89) / std::sqrt(Q) - 51.37);
         break;
     case 3:
-        // Ref: K. A. Keller, H. Muenzel, Z. Phys. 255 (1972) 419.
+        // Ref: Z. Phys. 255 (1972) 419.
         T = std::pow(10.0, 1.598 * (Zd / std::sqrt(Q) - powerOf(Zd, 2.0 / 3.0)) - 19.94);
         break;
     case 4:

@@ -51,7 +51,7 @@ double anneWidth(const AnneElement& element, double Mp, double t, double E)
 }
 } // namespace
 
-// Ref: R. Anne et al., Nucl. Instrum. Meth. B 34 (1988) 295, reduced thickness tau and width ~ tau^0.55.
+// Ref: Nucl. Instrum. Meth. B 34 (1988) 295, reduced thickness tau and width ~ tau^0.55.
 double AnneAngularStraggling(int Zp, double Mp, int Zt, double Mt, double t, double E)
 {
     if (t <= 0.0 || E <= 0.0 || !(Mp > 0.0) || !(Mt > 0.0))
@@ -72,81 +72,59 @@ double HighlandAngularStraggling(const Options& options, const NuclearData& data
         BetaFromEnergyPerNucleon(E) * MomentumFromEnergyPerNucleon(options, data, ion, E, 0.0);
     if (betaP < 1e-20 || !(x > 0.0))
         return 0.0;
-    // Ref: Particle Data Group, K. Hagiwara et al., Phys. Rev. D 66 (2002) 010001, multiple scattering (V.L. Highland, Nucl. Instrum. Meth. 129 (1975) 497).
+    // Ref: Particle Data Group, Phys. Rev. D 66 (2002) 010001, multiple scattering (Nucl. Instrum. Meth. 129 (1975) 497).
     const double theta = 13.6 * ion.GetZ() * std::sqrt(x) * (1.0 + 0.038 * std::log(x)) / betaP;
     return theta < 0.0 ? 0.0 : theta * 1000.0;
 }
 
-namespace {
-// AngularStragglingInMaterial of one ion in one material for layers t no thicker than the range, given the
-// range at E: the ion's mass and what each element's term depends on apart from the energy and the
-// thickness (its lowest scattering energy, Anne's screening) are worked out once, for the many energies of
-// a lateral spread. Each value is that of the single call bit for bit: the same terms in ingredient order.
-class AngularStragglingOfIon {
-public:
-    AngularStragglingOfIon(const Options& options, const NuclearData& data, const Celement& ion,
-                           const Compound& material)
-        : m_options(options), m_data(data), m_ion(ion), m_material(material), m_Zp(ion.GetZ()),
-          m_Mp(ion.GetBareIonMass(data, options.option))
-    {
-        for (const MassFractionElement& element : MassFractionElements::Of(material)) {
-            Element& e = m_elements[static_cast<std::size_t>(m_count++)];
-            e.Z = element.Z;
-            e.mass = element.mass;
-            e.weight = element.weight;
-            e.lowestEnergy = MinimumScatteringEnergy(m_Zp, m_Mp, e.Z, e.mass);
-            e.anne = anneElement(m_Zp, e.Z, e.mass);
-        }
-    }
+static_assert(Compound::kIngredients <= AngularStragglingOfIon::kMostElements);
 
-    double WithinRange(double E, double t, double range, int method) const
-    {
-        t = std::min(t, range);
-        if (t <= 0.0)
-            return 0.0;
-        double theta;
-        if (method == 0 || method == 1) {
-            double variance = 0.0;
-            for (int k = 0; k < m_count; ++k) {
-                const Element& e = m_elements[static_cast<std::size_t>(k)];
-                const double Eeff = std::max(E, e.lowestEnergy);
-                double term;
-                if (method == 0) {
-                    // AnneAngularStraggling(Zp, Mp, Zt, Mt, t, Eeff).
-                    const bool none = t <= 0.0 || Eeff <= 0.0 || !(m_Mp > 0.0) || !(e.mass > 0.0);
-                    term = Sqr(none ? 0.0 : anneWidth(e.anne, m_Mp, t, Eeff));
-                } else {
-                    // The library's mean-square space angle for this layer; the projected width is 1/sqrt(2)
-                    // of it.
-                    term = omth(m_Zp, m_Mp, e.Z, e.mass, Eeff, t) * t * 1.0e6 / 2.0;
-                }
-                variance += e.weight * term;
+AngularStragglingOfIon::AngularStragglingOfIon(const Options& options, const NuclearData& data, const Celement& ion,
+                                               const Compound& material)
+    : m_options(options), m_data(data), m_ion(ion), m_material(material), m_Zp(ion.GetZ()),
+      m_Mp(ion.GetBareIonMass(data, options.option))
+{
+    for (const MassFractionElement& element : MassFractionElements::Of(material)) {
+        Element& e = m_elements[static_cast<std::size_t>(m_count++)];
+        e.Z = element.Z;
+        e.mass = element.mass;
+        e.weight = element.weight;
+        e.lowestEnergy = MinimumScatteringEnergy(m_Zp, m_Mp, e.Z, e.mass);
+        const AnneElement anne = anneElement(m_Zp, e.Z, e.mass);
+        e.massTimesScreening = anne.massTimesScreening;
+        e.chargeFactor = anne.chargeFactor;
+    }
+}
+
+double AngularStragglingOfIon::WithinRange(double E, double t, double range, int method) const
+{
+    t = std::min(t, range);
+    if (t <= 0.0)
+        return 0.0;
+    double theta;
+    if (method == 0 || method == 1) {
+        double variance = 0.0;
+        for (int k = 0; k < m_count; ++k) {
+            const Element& e = m_elements[static_cast<std::size_t>(k)];
+            const double Eeff = std::max(E, e.lowestEnergy);
+            double term;
+            if (method == 0) {
+                // AnneAngularStraggling(Zp, Mp, Zt, Mt, t, Eeff).
+                const bool none = t <= 0.0 || Eeff <= 0.0 || !(m_Mp > 0.0) || !(e.mass > 0.0);
+                term = Sqr(none ? 0.0 : anneWidth({e.massTimesScreening, e.chargeFactor}, m_Mp, t, Eeff));
+            } else {
+                // The library's mean-square space angle for this layer; the projected width is 1/sqrt(2)
+                // of it.
+                term = omth(m_Zp, m_Mp, e.Z, e.mass, Eeff, t) * t * 1.0e6 / 2.0;
             }
-            theta = std::sqrt(variance);
-        } else {
-            theta = HighlandAngularStraggling(m_options, m_data, m_ion, E, m_material, t);
+            variance += e.weight * term;
         }
-        return std::min(theta, kMaxStragglingAngle);
+        theta = std::sqrt(variance);
+    } else {
+        theta = HighlandAngularStraggling(m_options, m_data, m_ion, E, m_material, t);
     }
-
-private:
-    struct Element {
-        int Z = 0;
-        double mass = 0.0;
-        double weight = 0.0;
-        double lowestEnergy = 0.0;
-        AnneElement anne;
-    };
-    const Options& m_options;
-    const NuclearData& m_data;
-    const Celement& m_ion;
-    const Compound& m_material;
-    int m_Zp;
-    double m_Mp;
-    std::array<Element, Compound::kIngredients> m_elements{};
-    int m_count = 0;
-};
-} // namespace
+    return std::min(theta, kMaxStragglingAngle);
+}
 
 double AngularStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
                                    const Compound& material, double t, int method)
@@ -210,7 +188,7 @@ double LateralStragglingInMaterial(const Options& options, NuclearData& data, co
     // position, a step of thickness d adding the angle variance dv uniformly over it:
     // <x^2> += 2 <x theta> d + <theta^2> d^2 + dv d^2 / 3, <x theta> += <theta^2> d + dv d / 2,
     // <theta^2> += dv (for one uniform layer <x^2> = theta^2 t^2 / 3).
-    // Ref: L. Eyges, Phys. Rev. 74 (1948) 1534; Particle Data Group, Rev. Part. Phys., multiple scattering (y_rms = x theta_0 / sqrt 3).
+    // Ref: Phys. Rev. 74 (1948) 1534; Particle Data Group, Rev. Part. Phys., multiple scattering (y_rms = x theta_0 / sqrt 3).
     double xx = 0.0, xTheta = 0.0, thetaTheta = 0.0;   // mm^2, mm rad, rad^2
     for (int k = 0; k + 1 < kLateralEnergies; ++k) {
         // The last step reaches the exit: the range left behind the layer is R - t (0 when the ion stops).

@@ -5,6 +5,7 @@
 //
 // Methods (the [Mechanism] option "AngularStraggling"): 0 the heavy-ion fit of R. Anne et al., 1 Moliere's
 // theory (the library's omth), 2 Highland's formula with the radiation length, 3 none.
+#include <array>
 
 namespace zefo {
 
@@ -23,6 +24,40 @@ constexpr double kMaxStragglingAngle = 174.0;
 // those in force (as for the other functions that take them).
 double AngularStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
                                    const Compound& material, double t, int method);
+
+// AngularStragglingInMaterial of one ion in one material for layers no thicker than the range, given the range
+// at E: the ion's mass and what each element's term depends on apart from the energy and the thickness (its
+// lowest scattering energy, Anne's screening) are worked out once, for the many energies of a lateral spread
+// or the steps of a Monte Carlo ion. Each value is that of the single call bit for bit: the same terms in
+// ingredient order. The four arguments are kept by reference: they must outlive it.
+class AngularStragglingOfIon {
+public:
+    static constexpr int kMostElements = 5;   // the ingredients of a compound
+
+    AngularStragglingOfIon(const Options& options, const NuclearData& data, const Celement& ion,
+                           const Compound& material);
+    // The width (mrad) behind t (mg/cm2, cut to the range) with the method (0, 1 or Highland's for any
+    // other).
+    double WithinRange(double E, double t, double range, int method) const;
+
+private:
+    struct Element {
+        int Z = 0;
+        double mass = 0.0;
+        double weight = 0.0;
+        double lowestEnergy = 0.0;
+        double massTimesScreening = 0.0;   // Anne's Mt (Zp^2/3 + Zt^2/3)
+        double chargeFactor = 0.0;         // and Zp Zt (Zp^2/3 + Zt^2/3)^1/2
+    };
+    const Options& m_options;
+    const NuclearData& m_data;
+    const Celement& m_ion;
+    const Compound& m_material;
+    int m_Zp;
+    double m_Mp;
+    std::array<Element, kMostElements> m_elements{};
+    int m_count = 0;
+};
 
 // Lowest energy (MeV/u) at which the scattering formulas are used: 0.05 Zp Zt Mt^-0.55 / Mp.
 double MinimumScatteringEnergy(int Zp, double Mp, double Zt, double Mt);

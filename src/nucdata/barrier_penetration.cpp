@@ -52,7 +52,7 @@ double raisedEnergy(double Q, double Zp)
 int clampedLmax(int Lmax) { return std::clamp(Lmax, 0, kDecayWidthCount - 1); }
 
 // JWKB approximation of F and G at L = xl inside the turning point; iexp > 1 when G exceeds 10.
-// Ref: L. C. Biedenharn, R. L. Gluckstern, M. H. Hull, G. Breit, Phys. Rev. 97 (1955) 542.
+// Ref: Phys. Rev. 97 (1955) 542.
 void coulombJWKB(double x, double eta, double xl, double& F, double& G, int& iexp)
 {
     const double gh2 = x * (eta + eta - x);
@@ -151,8 +151,8 @@ double weddle(Function f, double a, double b)
 int CoulombFunctionsSteed(double rho, double eta, int Lmin, int Lmax, double* F, double* G, double* Fp,
                           double* Gp, int mode, int kind)
 {
-    // Ref: A. R. Barnett, Comput. Phys. Commun. 27 (1982) 147 (COULFG); A. R. Barnett, D. H. Feng,
-    // J. W. Steed, L. J. B. Goldfarb, Comput. Phys. Commun. 8 (1974) 377.
+    // Ref: Comput. Phys. Commun. 27 (1982) 147 (COULFG);
+    // Comput. Phys. Commun. 8 (1974) 377.
     if (kind != 0)
         return -3;
     if (mode != 2 && mode != 3)
@@ -474,7 +474,7 @@ DecayWidths TunnelCodeDecayWidths(double Ad, double Zd, double Ap, double Zp, in
     result.code = CoulombFunctionsSteed(rho, eta, 0, Lmax, F.data(), G.data(), Fp.data(), Gp.data(), 1, 0);
     if (result.code != 0)
         return result;
-    // Ref: T. Teichmann, E. P. Wigner, Phys. Rev. 87 (1952) 123; Wigner width 3 hbar^2 / (2 mu R^2).
+    // Ref: Phys. Rev. 87 (1952) 123; Wigner width 3 hbar^2 / (2 mu R^2).
     const double width = kWignerNumerator_MeV2fm2 / (ch.mu * kNucleonMassWidth_MeV * ch.R_fm * ch.R_fm);
     for (int L = 0; L <= Lmax; ++L) {
         const double f = std::fabs(F[L]) > kLargestFunction ? kLargestFunction : F[L];

@@ -21,7 +21,7 @@ constexpr double kLightNucleusCorrection[23] = {0.76, 0.43, 0.29, 0.22, 0.17, 0.
                                                 0.08, 0.06, 0.05, 0.04, 0.04, 0.03, 0.03, 0.02,
                                                 0.02, 0.02, 0.01, 0.01, 0.01, 0.01, 0.01};
 
-// Ref: R. Bass, Phys. Rev. Lett. 39 (1977) 265; nuclear potential at surface separation s (fm), MeV.
+// Ref: Phys. Rev. Lett. 39 (1977) 265; nuclear potential at surface separation s (fm), MeV.
 double bassNuclearPotential(double R1, double R2, double s)
 {
     return -(R1 * R2 / (R1 + R2)) / (0.03 * std::exp(s / 3.3) + 0.0061 * std::exp(s / 0.65));
@@ -33,7 +33,7 @@ BassPlotCurves::~BassPlotCurves() = default;
 
 double BassHalfDensityRadius(int A)
 {
-    // Ref: R. Bass, Phys. Rev. Lett. 39 (1977) 265; R = 1.16 A^(1/3), R' = R - 1.39 A^(-1/3)
+    // Ref: Phys. Rev. Lett. 39 (1977) 265; R = 1.16 A^(1/3), R' = R - 1.39 A^(-1/3)
     // = R - 1.6124 / R.
     const double R = 1.16 * std::pow(static_cast<double>(A), 0.3333);
     double Rprime = R - 1.6124 / R;
@@ -76,7 +76,7 @@ std::optional<BassFusionResult> ComputeBassFusion(const Celement& projectile, co
         const double V = bassNuclearPotential(R1, R2, s) + coulomb / r;
         // Classical sharp cut-off: sigma = pi r^2 (1 - V/E), 10 mb per fm^2.
         const double sharp = 10.0 * std::numbers::pi * r * r * (1.0 - V / E);
-        // Ref: C. Y. Wong, Phys. Rev. Lett. 31 (1973) 766; parabolic barrier of curvature hbar omega.
+        // Ref: Phys. Rev. Lett. 31 (1973) 766; parabolic barrier of curvature hbar omega.
         const double x = 2.0 * std::numbers::pi / hbarOmega * (E - V);
         const double Lx = x > 100.0 ? x : std::log1p(std::exp(x));
         const double wong = 10.0 * r * r * hbarOmega / (2.0 * E) * Lx;

@@ -110,7 +110,7 @@ double EquilibriumThicknessFromCrossSections(const s_paths& paths, NuclearData& 
         reportMissingChargeData(data, Zt, chargeDataPath(paths, Zt));
     const double sigmaRadiative = RadiativeCaptureCrossSection(Zp, Zt, E);
     // Loss from a K shell of two electrons, with the relativistic reduction (1 + (alpha Zp / 2)^2)^-2;
-    // C. Scheidenberger et al., Nucl. Instrum. Methods B 142 (1998) 441.
+    // Nucl. Instrum. Methods B 142 (1998) 441.
     const double sigmaLoss = ProjectileIonisationCrossSection(Zp, Zt, E) / Sqr(1.0 + Sqr(kAlpha * Zp / 2.0));
     // Two-state approach to equilibrium: a deviation decays as exp(-sigma N x); ln 100 = 4.6 leaves 1 %.
     const double sigma = 0.5 * (sigmaNonRadiative + sigmaRadiative) + sigmaLoss;

@@ -34,8 +34,8 @@ using units::kSpeedOfLight_ms;
 
 using Fractions = std::array<double, kMaxZ>;
 
-// Coefficients of the Winger mean charge (a1..a14) and width (b0..b14); J. A. Winger, B. M. Sherrill,
-// D. J. Morrissey, Nucl. Instrum. Methods B 70 (1992) 380.
+// Coefficients of the Winger mean charge (a1..a14) and width (b0..b14);
+// Nucl. Instrum. Methods B 70 (1992) 380.
 constexpr double kWingerA[15] = {0.0,    0.4662,  0.5491, 0.7028, 0.1089, 0.001644, 0.5155,   0.05633,
                                  0.005447, 0.8795, 1.091, 0.0008261, 2.848, 0.2442, 9.293e-05};
 constexpr double kWingerB[15] = {0.7254, 0.3961, 0.1215, 3.114,  1.827,   4.142,   2.01,   0.1678,
@@ -130,7 +130,7 @@ double WingerWidth(double lnX, double lnZp, double lnZt)
         const double c2 = -b[5] + b[6] * A - b[7] * A * A;
         const double c3 = b[8] - b[9] * x + b[10] * x * x;
         const double c4 = b[11] * std::exp(-b[12] * x + b[13] * A);
-        // Winger width fit, J. A. Winger et al., Nucl. Instrum. Methods B 70 (1992) 380.
+        // Winger width fit, Nucl. Instrum. Methods B 70 (1992) 380.
         return std::exp(c0 + c1 * x + c2 * x * x) * (1.0 - c3 * std::exp(c4 * B - b[14] * B * B));
     };
     // The first local maximum on the way up from ln X; the walk is bounded (100 units of ln X) so that a
@@ -170,7 +170,7 @@ double LeonChargeStates(const ProgramOptionValues& values, double* out, const Ce
     const double Zp = Z;
     const double beta = BetaFromEnergyPerNucleon(E);
     const double X = beta / std::pow(Zp, P);
-    // Mean charge of heavy ions behind solids; A. Leon et al., At. Data Nucl. Data Tables 69 (1998) 217,
+    // Mean charge of heavy ions behind solids; At. Data Nucl. Data Tables 69 (1998) 217,
     // with a correction factor (option "G_LeonA") on its velocity term.
     const double a = 1.0 - std::exp(-12.905 + 0.2124 * Zp - 0.00122 * Zp * Zp);
     double c = 0.929 + 0.269 * std::exp(-0.16 * Zt)
@@ -178,7 +178,7 @@ double LeonChargeStates(const ProgramOptionValues& values, double* out, const Ce
     if (Zt < 7.5 && c < 1.0)
         c = 1.0;
     const double q = std::min(Zp * a * c * (1.0 - std::exp(-83.275 * X)), Zp);
-    // Width; A. Leon et al., At. Data Nucl. Data Tables 69 (1998) 217, scaled by option "G_LeonD".
+    // Width; At. Data Nucl. Data Tables 69 (1998) 217, scaled by option "G_LeonD".
     double s = 0.07535 + 0.19 * (q / Zp) - 0.2654 * Sqr(q / Zp);
     if (s <= 0.001)
         s = 0.001;
@@ -202,7 +202,7 @@ double WingerChargeStates(const ProgramOptionValues& values, double* out, const 
     const double E1 = std::exp(a[3] * A - a[4] * A * A + a[5] * A * A * A - a[6] * B + a[7] * B * B);
     const double F = std::exp(a[9] * A - a[10] * B);
     const double G = std::exp(a[12] * A - a[13] * A * A * A);
-    // Fraction of electrons kept, J. A. Winger et al., Nucl. Instrum. Methods B 70 (1992) 380.
+    // Fraction of electrons kept, Nucl. Instrum. Methods B 70 (1992) 380.
     const double I = std::exp(-a[1] - a[2] * E1 * X + a[8] * F * X * X - a[11] * G * X * X * X - a[14] * IntPower(X, 4));
     const double q = Zp * (1.0 - I);
     const double w = WingerWidth(std::log(X), A, B);
@@ -254,7 +254,7 @@ double ShimaChargeStates(double* out, const Celement& ion, double E, double Zt)
     const double Zp = Z;
     const double v = BetaFromEnergyPerNucleon(E) * kSpeedOfLight_ms * 100.0;   // cm/s
     const double X = v * 2.777777777777778e-09 / std::pow(Zp, 0.45);         // v / (3.6e8 Zp^0.45)
-    // Mean charge behind carbon and its target correction; K. Shima, T. Ishihara, T. Mikumo,
+    // Mean charge behind carbon and its target correction;
     // Nucl. Instrum. Methods 200 (1982) 605.
     const double p = -1.25 * X + 0.32 * X * X - 0.11 * X * X * X;
     double fraction = 1.0;
@@ -264,7 +264,7 @@ double ShimaChargeStates(double* out, const Celement& ion, double E, double Zt)
         correction = 1.0 - 0.0019 * (Zt - 6.0) * std::sqrt(std::max(X, 0.0)) + 1e-05 * Sqr(Zt - 6.0) * X;
     }
     const double q = std::max(std::min(Zp * correction * fraction, Zp), 1.0);
-    // Width, K. Shima et al., Nucl. Instrum. Methods 200 (1982) 605.
+    // Width, Nucl. Instrum. Methods 200 (1982) 605.
     const double d = q == Zp ? 0.1 : 0.5 * std::sqrt(q * (1.0 - std::pow(q / Zp, 1.6666666666666667)));
     gaussianCharges(out, Z, q, d);
     return q;
@@ -279,7 +279,7 @@ double SchiwietzChargeStates(double* out, const Celement& ion, double E, double 
     // Mean charge: the library's Schiwietz-Grande charge, the one the stopping and straggling use.
     const int target = static_cast<int>(std::lround(Zt));
     const double q = schiwietzGrandeMeanCharge(Z, target, BetaFromEnergyPerNucleon(E), solid == 0);
-    // Width, G. Schiwietz, P. L. Grande, Nucl. Instrum. Methods B 175-177 (2001) 125, eq. 4.
+    // Width, Nucl. Instrum. Methods B 175-177 (2001) 125, eq. 4.
     const double width = q == Zp ? 0.1
                                  : 0.7 / (std::pow(Zp, -0.27) * std::pow(Zt, 0.035 - 0.0009 * Zp)
                                           * SchiwietzShellFactor(q, Zp) * SchiwietzShellFactor(Zp - q, Zp));

@@ -22,7 +22,7 @@ double CoulombBarrier(const Celement& a, const Celement& b)
 
 double NuclearRadius(const Celement& nucleus)
 {
-    // Ref: W. D. Myers, Nucl. Phys. A 204 (1973) 465; equivalent sharp radius of the droplet model.
+    // Ref: Nucl. Phys. A 204 (1973) 465; equivalent sharp radius of the droplet model.
     const double A13 = cubeRoot(nucleus.GetA());
     return 1.28 * A13 - 0.76 + 0.8 / A13;
 }

@@ -69,7 +69,7 @@ private:
 };
 } // namespace
 
-// Ref: D. Guillemaud-Mueller et al., IEEE Trans. Nucl. Sci. 33 (1986) 343; FWHM = Zp sqrt(1e-3 Zt/Mt) (K1 ln E + K2).
+// Ref: IEEE Trans. Nucl. Sci. 33 (1986) 343; FWHM = Zp sqrt(1e-3 Zt/Mt) (K1 ln E + K2).
 double OwnEnergyStragglingTerm(const ProgramOptionValues& values, int Zp, int Zt, double Mt, double E)
 {
     if (E <= 0.001 || !(Mt > 0.0))
@@ -147,7 +147,7 @@ double EnergyStragglingBySteps(const Options& options, NuclearData& data, const 
     // that differ in energy by dE there differ by dE S_out / S behind the layer), so the exit variance is
     // S_out^2 times the integral of term / S^2 over the thickness. Each step takes the term at its mean
     // energy and its mean stopping power from the energies at its ends, (E_k - E_k+1) Mp / dt.
-    // Ref: C. Tschalaer, Nucl. Instrum. Meth. 61 (1968) 141 (straggling in thick absorbers).
+    // Ref: Nucl. Instrum. Meth. 61 (1968) 141 (straggling in thick absorbers).
     LayerEnergyLoss layer(options, data, ion, material);   // one table lookup for all the steps
     const StragglingTermsOfIon terms(options, ion.GetZ(), material, model);
     layer.StartWalk(E, dt);

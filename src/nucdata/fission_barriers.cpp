@@ -17,7 +17,7 @@ namespace {
 
 // Liquid-drop constants (MeV): surface energy coefficient, surface-asymmetry coefficient, Coulomb energy
 // coefficient.
-// Ref: W. D. Myers, W. J. Swiatecki, Nucl. Phys. 81 (1966) 1.
+// Ref: Nucl. Phys. 81 (1966) 1.
 constexpr double kSurface_MeV = 17.9439;
 constexpr double kSurfaceAsymmetry = 1.7826;
 constexpr double kCoulomb_MeV = 0.7053;
@@ -27,7 +27,7 @@ constexpr double kLightNucleusBarrier_MeV = 50.0;
 
 // Coefficients of Sierk's fit, [a order][Z order] of the Legendre expansions in a = A/400 and z = Z/100
 // (and l = L/100 for the ground-state energy, [a order][Z order][even l order]).
-// Ref: A. J. Sierk, Phys. Rev. C 33 (1986) 2039; routine BARFIT, version 1.0 (1984).
+// Ref: Phys. Rev. C 33 (1986) 2039; routine BARFIT, version 1.0 (1984).
 constexpr double kBarrierL0[7][7] = {
     {5.11819909e5, -1.30303186e6, 1.90119870e6, -1.20628242e6, 5.68208488e5, 5.48346483e4, -2.45883052e4},
     {-1.13269453e6, 2.97764590e6, -4.54326326e6, 3.00464870e6, -1.44989274e6, -1.02026610e5, 6.27959815e4},
@@ -85,7 +85,7 @@ constexpr double kGroundState[4][6][5] = {
 // Rotating-liquid-drop barriers in units of the surface energy, rows by the rotational parameter y, columns
 // by the fissility x (row 0 and column 0 are zero padding): x <= 0.25 in steps of 0.05 of x and 0.1 of y,
 // 0.25 < x <= 0.5 in steps of 0.05 and 0.05, x > 0.5 in steps of 0.05 and 0.01.
-// Ref: S. Cohen, F. Plasil, W. J. Swiatecki, Ann. Phys. (N.Y.) 82 (1974) 557.
+// Ref: Ann. Phys. (N.Y.) 82 (1974) 557.
 constexpr double kBarrierLow[12][7] = {
     {0, 0, 0, 0, 0, 0, 0},
     {0, 0.28, 0.243, 0.221, 0.208, 0.195, 0.18},
@@ -140,7 +140,7 @@ constexpr double kBarrierHigh[21][11] = {
 
 // Ground-state (yrast) energies of the rotating liquid drop on the same grids: kYrastLow, kYrastMid,
 // kYrastHigh, computed by tools/make_yrast_tables.py.
-// Ref: S. Cohen, F. Plasil, W. J. Swiatecki, Ann. Phys. (N.Y.) 82 (1974) 557; oblate-spheroid ground states.
+// Ref: Ann. Phys. (N.Y.) 82 (1974) 557; oblate-spheroid ground states.
 #include "nucdata/rotating_drop_yrast.inc"
 
 // Bilinear interpolation in a table of rows r, r + 1 and columns c, c + 1 (a zero fraction reads no
@@ -268,7 +268,7 @@ double FisRot(double A, double Z, double L)
     const double u = 20.0 * x + 0.999;
     const double fx = u - std::floor(u);
     int c = static_cast<int>(u);
-    // Ref: S. Cohen, F. Plasil, W. J. Swiatecki, Ann. Phys. (N.Y.) 82 (1974) 557, routine FISROT.
+    // Ref: Ann. Phys. (N.Y.) 82 (1974) 557, routine FISROT.
     if (x <= 0.25) {
         const double w = std::clamp(10.0 * y + 0.999, 1.0, 9.0);
         const int r = static_cast<int>(w);
@@ -290,7 +290,7 @@ double YrastEnergy(double A, double Z, double L)
 {
     if (!(A >= 1.0))
         return 0.0;   // no nucleus
-    // Ref: S. Cohen, F. Plasil, W. J. Swiatecki, Ann. Phys. (N.Y.) 82 (1974) 557: the rigid sphere of radius
+    // Ref: Ann. Phys. (N.Y.) 82 (1974) 557: the rigid sphere of radius
     // 1.2249 A^(1/3) fm and nucleon mass 939 MeV, 34.548 L^2 / A^(5/3) MeV, plus the deformation energy of
     // the rotating ground state.
     const double rigidSphere = 34.548 * L * L / std::pow(A, 1.6667);
@@ -345,7 +345,7 @@ double LiquidDropBarrier(double A, double Z)
     if (!(A >= 1.0))
         return 0.0;   // no nucleus: Z^2 / A would give an infinite barrier
     const double x = Fissility(A, Z);
-    // Ref: W. D. Myers, W. J. Swiatecki, Nucl. Phys. 81 (1966) 1; fit of the barrier over the fissility.
+    // Ref: Nucl. Phys. 81 (1966) 1; fit of the barrier over the fissility.
     const double exponent = 0.368 - 5.057 * x + 8.93 * x * x - 8.71 * x * x * x;
     return 0.7322 * Z * Z / std::pow(A, 0.333333) * std::pow(10.0, exponent);
 }

@@ -139,6 +139,23 @@ double MomentumFromElectricRigidity(double Erho, double A, double Q)
     return MomentumFromBrho(BrhoFromElectricRigidity(Erho, A, Q), Q);
 }
 
+// Ref: J. D. Jackson, Classical Electrodynamics, 3rd ed. (Wiley, 1999) eq. 12.40: E rho = p v / (Q e)
+// = m u c^2 (gamma - 1 / gamma) / Q.
+double PhysicalElectricRigidity_V(double T, double A, double Q)
+{
+    const double gamma = GammaFromEnergyPerNucleon(T);
+    return A * kAmu_MeV * 1e6 * (gamma - 1.0 / gamma) / atLeastOne(Q);
+}
+
+// With k = E rho Q / (m u c^2) = gamma - 1 / gamma: gamma = (k + sqrt(k^2 + 4)) / 2.
+double EnergyFromPhysicalElectricRigidity(double erho_V, double A, double Q)
+{
+    const double k = erho_V * atLeastOne(Q) / (A * kAmu_MeV * 1e6);
+    if (!(k > 0.0))
+        return 0.0;
+    return EnergyPerNucleonFromGamma(0.5 * (k + std::sqrt(k * k + 4.0)));
+}
+
 namespace {
 
 // The ion-based conversions on the ion mass (u) at the ion's own charge state; the rest energy is that mass

@@ -18,7 +18,11 @@ namespace kinematics {
 // Rigidity factor m_u / c, T m per (u / e): 931.494061 / 299.792458.
 constexpr double kBrhoFactor = 3.107129578;
 constexpr double kInverseBrhoFactor = 0.3218404559244938;
-// Electric rigidity factor, V per (u / e): 932.764e6 (its own constant, used in both directions).
+// Electric rigidity factor of the beam line, V per (u / e): 932.764e6 (its own constant, used in both
+// directions). It is not m_u c^2 / e (931.494061e6 V, 0.136 % less), but the documents keep the fields of
+// their electric dipoles and quadrupoles, and the rigidities those were built for, as this factor made them:
+// the line's blocks, and the Monte Carlo that follows them, go on using it so that a stored line selects
+// the momentum it was tuned to. Everything else uses PhysicalElectricRigidity_V below.
 constexpr double kErhoFactor = 932764000.0;
 constexpr double kInverseErhoFactor = 1.0720825417790567e-9;
 constexpr double kBetaBound = 1e-40;      // floor of |1 - beta^2|
@@ -41,7 +45,7 @@ double BrhoFromBeta(double beta, double A, double Q);
 double BrhoFromMomentum(double p, double Q);        // 0 when p = 0 or Q <= 0
 double MomentumFromBrho(double Brho, double Q);
 
-// Electric rigidity.
+// Electric rigidity of the beam line's blocks (kErhoFactor).
 double ElectricRigidityFromBeta(double beta, double A, double Q);
 double BetaFromElectricRigidity(double Erho, double A, double Q);   // A and Q below 1 count as 1
 double ElectricRigidityFromEnergy(double T, double A, double Q);
@@ -51,6 +55,12 @@ double BrhoFromElectricRigidity(double Erho, double A, double Q);
 double ElectricRigidityFromBrho(double Brho, double A, double Q);
 double ElectricRigidityFromMomentum(double p, double A, double Q);
 double MomentumFromElectricRigidity(double Erho, double A, double Q);
+
+// Electric rigidity E rho = p v / (Q e) (V) with the atomic mass unit of every other conversion here, so
+// that it agrees with Brho v: m u c^2 beta^2 gamma / Q for an ion of mass A (u), charge Q (below 1 counts
+// as 1) at T (MeV/u), and its inverse (0 for E rho <= 0).
+double PhysicalElectricRigidity_V(double T, double A, double Q);
+double EnergyFromPhysicalElectricRigidity(double erho_V, double A, double Q);
 
 // Momentum of an ion; each keeps the sign of its input (a beam moving backwards has negative momentum).
 // The ion mass comes from the mass tables of data and the ion-mass option of options; the forms without

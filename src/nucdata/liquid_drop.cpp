@@ -16,9 +16,9 @@ struct LiquidDropCoefficients {
 };
 
 // Index 0: volume, surface, Coulomb, symmetry and pairing terms of the semi-empirical mass formula,
-//   C. F. von Weizsaecker, Z. Phys. 96 (1935) 431.
+//   Z. Phys. 96 (1935) 431.
 // Indices 1 and 2: the surface-symmetry form with a Coulomb diffuseness term c_4 Z^2 / A,
-//   W. D. Myers, W. J. Swiatecki, Nucl. Phys. 81 (1966) 1; index 2 refitted together with the corrections.
+//   Nucl. Phys. 81 (1966) 1; index 2 refitted together with the corrections.
 constexpr LiquidDropCoefficients kCoefficients[kMassFormulaCount] = {
     {15.3173384, 16.23251773, 0.68923433, 22.47682123, 11.55749385, -0.5, 0.0, 0.0, 0.0},
     {15.6075573, 18.43413034, 0.71277724, 0.0, 4.93558629, -0.32256969, 1.72706844, 1.47207838, 1.29256547},

@@ -35,7 +35,7 @@ double ElementRadiationLength(double A, int Z, int mode)
         X0_gcm2 = kRadiationLengthConstant * A / (Z * (Z + 1.0) * std::log(287.0 / std::sqrt(Z)));
     } else {
         const double a2 = (kAlpha * Z) * (kAlpha * Z);
-        // Ref: Y.-S. Tsai, Rev. Mod. Phys. 46 (1974) 815, eq. (3.3) (Coulomb correction) and eq. (3.66).
+        // Ref: Rev. Mod. Phys. 46 (1974) 815, eq. (3.3) (Coulomb correction) and eq. (3.66).
         const double f =
             a2 * (1.0 / (1.0 + a2) + 0.20206 - 0.0369 * a2 + 0.0083 * a2 * a2 - 0.002 * a2 * a2 * a2);
         const RadiationLogarithms L = radiationLogarithms(Z);

@@ -32,7 +32,7 @@ double logHalfLife_y(const Options& options, NuclearData& data, const Celement& 
         const double dM = MassExcessOfNucleus(data, nucleus, error, 0) -
                           MassExcessOfNucleus(data, nucleus, error, 10001);
         const double y = x - 33.749512;
-        // Ref: Z. Ren, C. Xu, Nucl. Phys. A 759 (2005) 64, eq. (3).
+        // Ref: Nucl. Phys. A 759 (2005) 64, eq. (3).
         return 24.350359 - 7.839937 * y + 0.325838 * y * y + 0.0148211 * y * y * y + (y - 8.875158) * dM +
                (evenEven ? 0.0 : 4.573082);
     }
@@ -40,7 +40,7 @@ double logHalfLife_y(const Options& options, NuclearData& data, const Celement& 
         const double y = x - 30.444904;
         const double shells = 0.0585024 * (Z - 82.0) * (Z - 82.0) - 0.0124953 * (N - 126.0) * (N - 126.0) +
                               0.10839 * (N - Z);
-        // Ref: Z. Ren, C. Xu, Nucl. Phys. A 759 (2005) 64, eq. (4).
+        // Ref: Nucl. Phys. A 759 (2005) 64, eq. (4).
         return 31.196159 - 5.086737 * y - 0.0742314 * y * y - 0.161829 * y * y * y +
                (y + 0.0398652) * shells + (evenEven ? 0.0 : 4.302383);
     }
@@ -51,14 +51,14 @@ double logHalfLife_y(const Options& options, NuclearData& data, const Celement& 
         const double r = (Z - 90.0 - nu) / A;
         const double g = N - Z - 52.0;
         const double h = formula == 2 && !evenEven ? 4.138747 : 0.0;
-        // Ref: Z. Ren, C. Xu, Nucl. Phys. A 759 (2005) 64, eqs. (5) and (6).
+        // Ref: Nucl. Phys. A 759 (2005) 64, eqs. (5) and (6).
         return 21.08 - 548.825021 * r - 5.359139 * r * r + 0.767379 * r * r * r - 4.28222 * r * g * g + h;
     }
     case 5: {
         // MeV, with the model and factor of the settings.
         const double Bf = FissionBarrierOf(options, data, nucleus, 0, -1.0, -1, false);
         const double h = evenEven ? 0.0 : oddEven == 3 ? 0.80822 : 1.53897;
-        // Ref: A. V. Karpov, V. I. Zagrebaev et al., Int. J. Mod. Phys. E 21 (2012) 1250013; Z^2/A systematics with the fission barrier.
+        // Ref: Int. J. Mod. Phys. E 21 (2012) 1250013; Z^2/A systematics with the fission barrier.
         return 1146.44 - 75.3153 * x + 1.63792 * x * x - 0.0119827 * x * x * x +
                Bf * (7.23613 - 0.09470222 * x) + h;
     }

@@ -31,7 +31,7 @@ StragglingSamplers& StragglingSamplersOf(NuclearData& data)
     return *data.stragglingSamplers;
 }
 
-// Ref: J.E. Moyal, Phil. Mag. 46 (1955) 263, eq. (3.17) (approximation of the Landau distribution).
+// Ref: Phil. Mag. 46 (1955) 263, eq. (3.17) (approximation of the Landau distribution).
 double MoyalDensity(double x) { return 0.3989422804014327 * std::exp(-(x + std::exp(-x)) / 2.0); }
 
 double ScaledMoyalDensity(double x, double x0, double w)

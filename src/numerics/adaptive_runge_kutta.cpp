@@ -20,7 +20,7 @@ struct RungeKuttaScratch {
     std::vector<double> k2, k3, k4, k5, k6, arg, yout, yerr;
 };
 
-// Ref: J. R. Cash, A. H. Karp, ACM Trans. Math. Softw. 16 (1990) 201, table for the embedded 5(4) pair:
+// Ref: ACM Trans. Math. Softw. 16 (1990) 201, table for the embedded 5(4) pair:
 // nodes 0, 1/5, 3/10, 3/5, 1, 7/8; fifth-order weights for the solution, fourth-order ones for the error.
 void cashKarp(RungeKuttaScratch& w, const double* y, const double* dydx, int n, double x, double h,
               double* yout, double* yerr, const OdeDerivative& derivs)

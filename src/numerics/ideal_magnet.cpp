@@ -209,7 +209,7 @@ double PathExcess(double K, double s, double S)
     return -s * sum;
 }
 
-// Ref: K. L. Brown, Adv. Part. Phys. 1 (1968) 71 (first- and second-order matrix theory, sector magnet).
+// Ref: Adv. Part. Phys. 1 (1968) 71 (first- and second-order matrix theory, sector magnet).
 void IdealMagnetMatrices(int mode, bool secondOrder, double n, double beta, double K, double Q, double S,
                          double s, double h, MATRIX& R, SecondOrderSet& T, bool convert)
 {

@@ -135,7 +135,7 @@ void SavitzkyGolayCoefficients(double* c, int np, int nl, int nr, int ld, int m)
     // A negative derivative order would index outside the right-hand side: rejected like the other counts.
     if (np < nl + nr + 1 || nl < 0 || nr < 0 || ld < 0 || ld > m || m > nl + nr)
         return;
-    // Ref: A. Savitzky, M. J. E. Golay, Anal. Chem. 36 (1964) 1627: the filter weights are row ld of
+    // Ref: Anal. Chem. 36 (1964) 1627: the filter weights are row ld of
     // (A^T A)^-1 A^T with A[k][q] = k^q, obtained by solving (A^T A) b = e_ld and evaluating
     // c_k = sum_q b_q k^q. (A^T A)[i][j] depends only on i + j: the moments sum_k k^(i+j).
     const int size = m + 1;

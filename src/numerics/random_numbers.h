@@ -33,26 +33,30 @@ public:
             seedFromClock();
             m_drawCount = 0;
         }
-        // Ref: S. K. Park, K. W. Miller, Commun. ACM 31 (1988) 1192: state <- 16807 state mod (2^31 - 1).
-        // The product is reduced with 2^31 = 1 (mod 2^31 - 1) in 64-bit arithmetic, which gives the same
-        // states as Schrage's 32-bit factorisation (q = 127773, r = 2836) at half its cost: the division
-        // by q sat on the dependency chain of every draw.
-        const std::uint64_t p = 16807u * static_cast<std::uint64_t>(static_cast<std::uint32_t>(m_seed ^ kMask));
-        std::uint64_t q = (p & 0x7fffffffu) + (p >> 31);
-        if (q >= 0x7fffffffu)
-            q -= 0x7fffffffu;
-        const std::int32_t s = static_cast<std::int32_t>(q);
+        const std::int32_t s = next(m_seed ^ kMask);
         m_seed = s ^ kMask;
-        // The product is formed in extended precision and then rounded, as the program always has.
-        return static_cast<double>(kScale * static_cast<long double>(s));
+        return deviate(s);
     }
 
     // The sum of twelve uniforms less six: mean 0, variance 1, never beyond +-6.
     double twelveUniformsLessSix()
     {
-        double sum = uniform();
-        for (int i = 1; i < 12; ++i)
-            sum += uniform();
+        if (m_drawCount > kReseedInterval - 11) {   // a reseed falls among the twelve draws
+            double sum = uniform();
+            for (int i = 1; i < 12; ++i)
+                sum += uniform();
+            return sum - 6.0;
+        }
+        // The twelve draws of uniform(), the state kept unmasked between them: the same values, added in the
+        // same order, without the count and the mask at every draw.
+        m_drawCount += 12;
+        std::int32_t s = next(m_seed ^ kMask);
+        double sum = deviate(s);
+        for (int i = 1; i < 12; ++i) {
+            s = next(s);
+            sum += deviate(s);
+        }
+        m_seed = s ^ kMask;
         return sum - 6.0;
     }
 
@@ -65,6 +69,21 @@ public:
 
 private:
     static constexpr long double kScale = 1.0L / 2147483647.0L;
+
+    // Ref: Commun. ACM 31 (1988) 1192: state <- 16807 state mod (2^31 - 1).
+    // The product is reduced with 2^31 = 1 (mod 2^31 - 1) in 64-bit arithmetic, which gives the same
+    // states as Schrage's 32-bit factorisation (q = 127773, r = 2836) at half its cost: the division
+    // by q sat on the dependency chain of every draw.
+    static std::int32_t next(std::int32_t state)
+    {
+        const std::uint64_t p = 16807u * static_cast<std::uint64_t>(static_cast<std::uint32_t>(state));
+        std::uint64_t q = (p & 0x7fffffffu) + (p >> 31);
+        if (q >= 0x7fffffffu)
+            q -= 0x7fffffffu;
+        return static_cast<std::int32_t>(q);
+    }
+    // The product is formed in extended precision and then rounded, as the program always has.
+    static double deviate(std::int32_t s) { return static_cast<double>(kScale * static_cast<long double>(s)); }
     std::int32_t m_seed;
     std::int32_t m_drawCount = 0;
     SeedSource m_clock;

@@ -40,7 +40,7 @@ void substitute(double** a, int n, const int* indx, double* b)
         lubksb(a, n, indx, b);
 }
 
-// Ref: L. F. Shampine, ACM Trans. Math. Softw. 8 (1982) 93, and P. Kaps, P. Rentrop, Numer. Math. 33 (1979)
+// Ref: ACM Trans. Math. Softw. 8 (1982) 93, and Numer. Math. 33 (1979)
 // 55: fourth-order Rosenbrock method with gamma = 1/2 and an embedded third-order solution, written for
 // stages g_i solving (I / (gamma h) - J) g_i = f(y0 + sum a_ij g_j) + sum (c_ij / h) g_j + h c_iX df/dx.
 // Stage 4 uses the derivative of stage 3 (a_4j = a_3j).
@@ -124,7 +124,7 @@ bool rosenbrockStep(double* y, double* dydx, int n, double* x, double htry, doub
     return false;
 }
 
-// Ref: G. Bader, P. Deuflhard, Numer. Math. 41 (1983) 373: semi-implicit midpoint rule with the Jacobian
+// Ref: Numer. Math. 41 (1983) 373: semi-implicit midpoint rule with the Jacobian
 // frozen over htot, Delta_0 = (I - hJ)^-1 h (f0 + h df/dx), Delta_k = Delta_(k-1) + 2 (I - hJ)^-1
 // (h f(y_k) - Delta_(k-1)), and a final smoothing step.
 template <int B>
@@ -170,7 +170,7 @@ void semiImplicitMidpoint(const double* y, const double* dydx, const double* dfd
         yout[i] += ytemp[i];
 }
 
-// Ref: P. Deuflhard, Numer. Math. 41 (1983) 399 and SIAM Rev. 27 (1985) 505: order and step-size control of
+// Ref: Numer. Math. 41 (1983) 399 and SIAM Rev. 27 (1985) 505: order and step-size control of
 // extrapolation methods; the step-count sequence and the work model of Bader and Deuflhard (1983).
 template <int B, class Jacobian>
 bool extrapolationStep(StifbsState& st, double* y, double* dydx, int nv, double* xx, double htry, double eps,

@@ -7,9 +7,6 @@
 
 namespace zefo {
 
-namespace {
-}
-
 void WeightedMeanStatistics(Measurement* const* records, int n, WeightedMeanResult& result)
 {
     result.fill(kMissingValue);
@@ -55,9 +52,12 @@ void WeightedMeanStatistics(Measurement* const* records, int n, WeightedMeanResu
 
     result[kMean] = mean;
     result[kSpread] = spread;
-    result[kMeanStatistical] = (sumW2 == 0.0) ? 0.0 : std::sqrt(sumW2) / W;
+    // The statistical uncertainties propagate the spread of the sample itself, as if every value carried
+    // Sig(X) as its uncertainty: Sig sqrt(sum w^2) / W for the mean (Sig / sqrt(N) for equal weights) and
+    // sqrt(sum (d w / W)^2) for the spread. They carry the unit of X.
+    result[kMeanStatistical] = (sumW2 == 0.0) ? 0.0 : spread * std::sqrt(sumW2) / W;
     result[kMeanInstrumental] = (sumMeanInstr > 0.0) ? std::sqrt(sumMeanInstr) / W : 0.0;
-    result[kSpreadStatistical] = (spread > 0.0 && sumSpreadStat > 0.0) ? std::sqrt(sumSpreadStat) / spread : 0.0;
+    result[kSpreadStatistical] = (spread > 0.0 && sumSpreadStat > 0.0) ? std::sqrt(sumSpreadStat) : 0.0;
     result[kSpreadInstrumental] =
         (spread > 0.0 && sumSpreadInstr > 0.0) ? std::sqrt(sumSpreadInstr) / spread : 0.0;
 }

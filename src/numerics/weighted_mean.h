@@ -37,7 +37,8 @@ using WeightedMeanResult = std::array<double, 10>;
 constexpr int kWeightedMeanTrials = 3000;
 
 // Sets all ten entries to -777, then fills entries 0, 1, 2, 4, 5, 6 (n >= 1 and a positive total weight).
-// Each record's trialWeight receives its normalised weight w / W.
+// Each record's trialWeight receives its normalised weight w / W. Every uncertainty is in the unit of x:
+// the statistical ones propagate the sample's own spread Sig(X) as the uncertainty of each value.
 void WeightedMeanStatistics(Measurement* const* records, int n, WeightedMeanResult& result);
 
 // Fills entries 3, 7, 8, 9 from kWeightedMeanTrials trials that draw every value and weight from Gaussians

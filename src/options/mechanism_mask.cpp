@@ -39,6 +39,15 @@ void EnsureCurrentMechanismSelected(Options& options)
         SelectOnlyCurrentMechanism(options);
 }
 
+void SelectAbrasionFissionRegionsInUse(Options& options)
+{
+    const int reaction = options.option.Mechanism_Reaction;
+    if (reaction < 4 || reaction > 6)
+        return;
+    const auto inUse = static_cast<std::uint32_t>(options.option.AbrasionFission_HML & 7) << 4;
+    options.MechanismMask = (options.MechanismMask & ~kAbrasionFissionBits) | inUse | bitOf(reaction);
+}
+
 bool IsAbrasionFissionSelected(std::uint32_t mask) { return (mask & kAbrasionFissionBits) != 0; }
 
 int CountSelectedMechanisms(std::uint32_t mask)

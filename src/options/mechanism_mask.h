@@ -16,6 +16,10 @@ std::uint32_t ClearMechanismBit(Options& options, int index);   // returns the i
 bool IsMechanismSelected(std::uint32_t mask, int index);
 // The current mechanism alone when its bit is not set (the other bits are then dropped, never added to).
 void EnsureCurrentMechanismSelected(Options& options);
+// With an abrasion-fission mechanism current: bits 4..6 become the regions in use ([AbrasionFission] HML,
+// bit 1 << region), as the abrasion-fission dialog's OK sets them, and the current mechanism stays
+// selected; another mechanism leaves the mask alone. A document keeps the regions in use but not the mask.
+void SelectAbrasionFissionRegionsInUse(Options& options);
 bool IsAbrasionFissionSelected(std::uint32_t mask);   // bit 4, 5 or 6
 // Set bits among 0..3 and 7..8, plus 1 when any abrasion-fission bit is set; 9..11 are not counted.
 int CountSelectedMechanisms(std::uint32_t mask);

@@ -19,6 +19,12 @@ struct s_paths {
     std::string workFolder;                // the user folder or the program folder ("bin" of user mass tables)
     bool settingsAbsent = false;           // no settings file was found in the user folder
     bool programFolderWritable = false;
+    // The program folder belongs to an installation (a package, or cmake --install): the program never
+    // writes there, whatever its permissions, and the user's files go to the user's own folders.
+    bool programFolderInstalled = false;
+    // One line for the user when the start could not write where the user folder belongs (empty when it
+    // could): the folder it could not write and where this run keeps the user's files instead.
+    std::string userFolderNotice;
     bool packageUpdateDue = false;
     // 1 when the user folder is the program folder: [Version] WorkInROOT of the program folder's settings
     // file (default 1) while that file is writable, else 0.

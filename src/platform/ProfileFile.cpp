@@ -1,10 +1,9 @@
 #include "platform/ProfileFile.h"
 
 #include "base/number_text.h"
+#include "base/text_lines.h"
 #include "platform/AtomicFile.h"
 
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace zefo {
@@ -62,18 +61,12 @@ std::string unquote(std::string_view v)
 bool ProfileFile::load(const std::filesystem::path& path)
 {
     m_lines.clear();
-    // A folder opens as a stream but reads as nothing: it would pass for an empty file.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    // Only a regular file: a folder would read as an empty file, and a FIFO would hold the open until some
+    // program writes to it.
+    std::string text;
+    if (!ReadTextFile(path, text))
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad())
-        return false;
-    setText(buffer.str());
+    setText(text);
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/user_hooks.h"
 
+#include <atomic>
+#include <cstdio>
+
 namespace zefo {
 
 namespace {
@@ -11,6 +14,8 @@ UserHooks& silentHooks()
 // The seam pointer of each thread: the GUI thread's are the program's windows; a worker thread of a parallel
 // calculation installs hooks of its own (ESC from its run's stop flag, nothing shown).
 thread_local UserHooks* g_hooks = nullptr;
+// The program ends on a signal: no box waits for an answer (every thread's boxes).
+std::atomic<bool> g_quietEnding{false};
 } // namespace
 
 int DefaultMessageBoxAnswer(unsigned style)
@@ -37,7 +42,37 @@ UserHooks* InstallUserHooks(UserHooks* hooks)
 
 int MessageBox(const std::string& caption, const std::string& text, unsigned style)
 {
+    if (const std::optional<int> answer = AnswerQuietly(caption, text, style))
+        return *answer;
     return Hooks().messageBox(caption, text, style);
+}
+
+void SetQuietEnding(bool quiet) { g_quietEnding.store(quiet); }
+
+bool QuietEnding() { return g_quietEnding.load(); }
+
+int ClosedMessageBoxAnswer(unsigned style)
+{
+    switch (style & MB_BUTTONMASK) {
+    case MB_OKCANCEL: case MB_YESNOCANCEL: case MB_RETRYCANCEL: return IDCANCEL;
+    case MB_ABORTRETRYIGNORE: return IDIGNORE;
+    case MB_YESNO: return IDNO;
+    default: return IDOK;
+    }
+}
+
+std::optional<int> AnswerQuietly(const std::string& caption, const std::string& text, unsigned style)
+{
+    if (!QuietEnding())
+        return std::nullopt;
+    // One line per box: the program's texts break their lines with "\n", "\r" or both.
+    std::string line = "ZEFO++: " + caption + ": " + text;
+    for (char& c : line)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    return ClosedMessageBoxAnswer(style);
 }
 
 bool ScriptedUserHooks::checkEscapeBreak()

@@ -193,4 +193,16 @@ inline constexpr const char* kAttentionCaption = "\"ZEFO++\" -  Attention!";
 // Shorthand for a message box through the hooks in force.
 int MessageBox(const std::string& caption, const std::string& text, unsigned style = MB_OK);
 
+// While the program ends on a termination signal nothing may wait for the user: every message box asked
+// through MessageBox or the Qt hooks is written to the standard error instead ("ZEFO++: caption: text")
+// and answered as a box closed without a button (ClosedMessageBoxAnswer). The application sets it when the
+// request comes and clears it once it has ended.
+void SetQuietEnding(bool quiet);
+bool QuietEnding();
+// The answer of a box of that style closed without a button: Cancel where the box has it, else the last
+// button of its set (OK, No, Ignore).
+int ClosedMessageBoxAnswer(unsigned style);
+// Under QuietEnding: writes the box to the standard error and returns its closed answer; none otherwise.
+std::optional<int> AnswerQuietly(const std::string& caption, const std::string& text, unsigned style);
+
 } // namespace zefo

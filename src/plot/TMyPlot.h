@@ -198,6 +198,10 @@ public:
     // it on a logarithmic scale). A file that cannot be read, is cut short or holds a damaged line leaves
     // the plot as it was: false, with a message naming the file and the line.
     bool LoadPeakList(int peakCount, const std::string& fileName, std::string* error = nullptr);
+    // Reads the same list onto a kind-4 spectrum plot: the spectrum keeps its cells and its colour scale
+    // of counts, and each good peak is drawn over it as the outline of its 3-sigma ellipse with its
+    // number. False (the plot unchanged) for another kind or a list that cannot be read.
+    bool LoadPeakOutlines(int peakCount, const std::string& fileName, std::string* error = nullptr);
 
     // Spectrum files. LoadSpectrum2D reads a two-dimensional text spectrum whole into a kind-4 cell plot
     // (16-bit counts, a colour scale from 1), LoadSpectrum1D a one-dimensional one into a kind-5
@@ -352,6 +356,9 @@ public:
     // Draws rate (0), isomer rate (1) or total rate (2) of identification peaks.
     void SelectPeakValue(int index, double plotThreshold);
     void PaintPeaks2D(Canvas& dc, const PlotPaintSettings& settings);
+    void PaintPeakOutlines(Canvas& dc, const PlotPaintSettings& settings);
+    std::optional<std::vector<PlotPeak>> readPeakList(int peakCount, const std::string& fileName,
+                                                      std::string* error);
     void PaintPeakLabels(Canvas& dc, const PlotPaintSettings& settings);
     // Computes the pixel map of the peaks row by row for the axis box of the last paint; escape is asked
     // after every row and true stops the map, keeping the rows done. Returns the rows done.
@@ -413,6 +420,8 @@ public:
     // showBeamLine: the "Beam:" line under the rate ([Display] "ChargeState" is not 1, or [MC_options]
     // "charge" is not 0).
     void PaintRates(Canvas& dc, bool showBeamLine = true);
+    // Drawn in the frame of a simulation window until its first event.
+    static constexpr const char* kPressRunText = "Press \"Run\" to start the simulation";
     // The cells of a live view (its image) and its rates box; kinds 20, 26-28 and 30.
     void PaintMonteCarloCells(Canvas& dc);
 

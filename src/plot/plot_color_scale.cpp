@@ -179,7 +179,9 @@ void TMyPlot::PaintZLegend(Canvas& dc)
             else if (displayMode >= 0)
                 text = levelText("%.1e", tables[kColorValues][k].level);
             else if (kind == kPlotSpectrum2D || kind == kPlotPeakSearch)
-                text = levelText("%.0f", tables[kColorValues][k].level);
+                // Whole counts while they fit the box, then in powers of ten.
+                text = levelText(tables[kColorValues][k].level >= 1e5 ? "%4.0e" : "%.0f",
+                                 tables[kColorValues][k].level);
             else
                 text = levelText("%4.0e", tables[kColorValues][k].level);
         } else {

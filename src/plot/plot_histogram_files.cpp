@@ -71,6 +71,7 @@ bool TMyPlot::LoadSpectrum2D(G_spectre& spectrum, const std::tm& now, int& runCo
     if (count() > 0)
         ClearData();
     kind = kPlotSpectrum2D;
+    peaks.clear();   // outlines belong to the spectrum they were read for
     spectrumBuffers.counts = std::move(cells);
     spectrumBuffers.values.clear();
     const bool root = spectrum.Kind() == 6;

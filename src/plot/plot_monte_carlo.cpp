@@ -324,24 +324,31 @@ void TMyPlot::PaintRates(Canvas& dc, bool showBeamLine)
     line({0, 0, 255}, "CPU speed");
     line(kBlack, kind == 28 ? StringPrintf("%.2e pps", mcState.meanRate) : StringPrintf("%.0f pps", mcState.currentRate));
     const Color white{255, 255, 255};
+    const Color efficiencyInk{128, 0, 128};   // dark enough to read on the box's grey
     if (kind == kPlotIdentification)
         line(white, StringPrintf("Beam: %5.1e", C * mcEventNormalisation));
     else if (catcher) {
         mcIsolPlot->Run();
-        line(white, StringPrintf("Eff:%8.3g%%", mcIsolPlot->efficiency));
+        line(efficiencyInk, StringPrintf("Eff:%8.3g%%", mcIsolPlot->efficiency));
         line({48, 101, 48}, "Fragment  rate");
         line(kBlack, StringPrintf("%8.3g pps", mcIsolPlot->fragmentRate));
         line({48, 101, 48}, "Survived");
         line(kBlack, StringPrintf("%8.3g %%", mcIsolPlot->survival));
     }
     else if (kind == 26 || kind == 28 || kind == 29 || kind == 30)
-        line(white, StringPrintf("Eff:%8.3g%%", 100.0 * C / std::max(N, 1.0)));
+        line(efficiencyInk, StringPrintf("Eff:%8.3g%%", 100.0 * C / std::max(N, 1.0)));
     if (rateLines) {
         y = u - 2 - 5 * (h + g);
         line({48, 101, 48}, "Rate (pps)");
         line({32, 136, 96}, StringPrintf("%.3e", C * mcTotalWeight / std::max(N, 1.0)));
         if (showBeamLine)
             line({48, 64, 95}, StringPrintf("Beam: %5.1e", mcEventNormalisation * N));
+    }
+    if (N <= 0.0) {   // a window opens before its simulation runs: what to do, where the events will be
+        dc.setFont(textStyles[2]);
+        dc.setTextColor({0, 0, 128});
+        dc.setTextAlign(HAlign::Center, VAlign::Baseline);
+        dc.drawText({(axisBox.left + axisBox.right) / 2, (axisBox.top + axisBox.bottom) / 2}, kPressRunText);
     }
     dc.restore();
     ComputeContourStatistics();

@@ -167,6 +167,7 @@ void TMyPlot::Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, boo
             break;
         case kPlotSpectrum2D:
             PaintSpectrum2D(dc);
+            PaintPeakOutlines(dc, settings);
             break;
         case kPlotChart:
         case kPlotCategoryChart:
@@ -484,12 +485,15 @@ void TMyPlot::paintLegend(Canvas& dc, int widestLabel, int e, int f, int penWidt
         const int classic = shrink == 1.0 && columns == 1 ? truncated((widestLabel + 3 + 5.2) * e) : 0;
         step = std::max(classic, widestText + 5 * e);
         W = step * columns;
-        if (W <= boxWidth - 4)
+        if (W <= boxWidth - 14)   // the box less the legend's margin and border
             break;
     }
-    W = std::min(W, boxWidth - 4);
+    // The legend ends its margin inside the box's right edge and holds its texts whole: each entry's text
+    // ends one character width before its column's right end (4 e of line before it, 1 e after).
+    constexpr int kMargin = 10;
+    W = std::min(W, boxWidth - kMargin - 4);
     step = W / columns;
-    const Rect legend{box.right - W, box.top - 15, box.right - 10, box.top - rows * f - 40};
+    const Rect legend{box.right - kMargin - W, box.top - 15, box.right - kMargin, box.top - rows * f - 40};
     const Color savedText = dc.state().textColor;
     if (legendMode == 1) {
         dc.setPen({kLightBlue, 1, PenStyle::Solid});

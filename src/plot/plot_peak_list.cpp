@@ -87,20 +87,19 @@ std::optional<PlotPeak> ParsePeakLine(std::string_view line, std::string& why)
 
 } // namespace
 
-bool TMyPlot::LoadPeakList(int peakCount, const std::string& fileName, std::string* error)
+std::optional<std::vector<PlotPeak>> TMyPlot::readPeakList(int peakCount, const std::string& fileName,
+                                                            std::string* error)
 {
-    const auto fail = [&](const std::string& why) {
+    const auto fail = [&](const std::string& why) -> std::optional<std::vector<PlotPeak>> {
         if (error)
             *error = why;
-        return false;
+        return std::nullopt;
     };
     std::string openError;
     FileHandle in = OpenTextFile(fileName, &openError);
     if (!in)
         return fail(openError);
-    // The peaks are read aside: a damaged list leaves the plot as it was.
     std::vector<PlotPeak> read;
-    double smallest = 1e50;
     TextLineReader lines(in.get(), kLineLimit);
     std::string line;
     if (!lines.next(line))
@@ -117,7 +116,6 @@ bool TMyPlot::LoadPeakList(int peakCount, const std::string& fileName, std::stri
         std::optional<PlotPeak> peak = ParsePeakLine(line, why);
         if (!peak)
             return fail(where + why + ".");
-        smallest = std::min(smallest, peak->value);
         read.push_back(std::move(*peak));
     }
     if (lines.failed())
@@ -125,11 +123,22 @@ bool TMyPlot::LoadPeakList(int peakCount, const std::string& fileName, std::stri
     if (peakCount >= 0 && static_cast<int>(read.size()) < peakCount)
         return fail(fileName + ": the list ends after " + std::to_string(read.size()) + " of its " +
                     std::to_string(peakCount) + " peaks.");
+    return read;
+}
 
+bool TMyPlot::LoadPeakList(int peakCount, const std::string& fileName, std::string* error)
+{
+    // The peaks are read aside: a damaged list leaves the plot as it was.
+    std::optional<std::vector<PlotPeak>> read = readPeakList(peakCount, fileName, error);
+    if (!read)
+        return false;
+    double smallest = 1e50;
+    for (const PlotPeak& peak : *read)
+        smallest = std::min(smallest, peak.value);
     valueBlock = -1;
     ClearData();
     kind = kPlotPeakSearch;
-    peaks = std::move(read);
+    peaks = std::move(*read);
     peakFileName = fileName;
     peaksModified = false;
     zMinimumLog = smallest / 2.0;
@@ -137,6 +146,17 @@ bool TMyPlot::LoadPeakList(int peakCount, const std::string& fileName, std::stri
     levelColors.emplace();
     BuildColorScale();
     colored = true;
+    return true;
+}
+
+bool TMyPlot::LoadPeakOutlines(int peakCount, const std::string& fileName, std::string* error)
+{
+    if (kind != kPlotSpectrum2D)
+        return false;
+    std::optional<std::vector<PlotPeak>> read = readPeakList(peakCount, fileName, error);
+    if (!read)
+        return false;
+    peaks = std::move(*read);
     return true;
 }
 

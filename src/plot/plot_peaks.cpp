@@ -277,10 +277,29 @@ void TMyPlot::PaintPeaks2D(Canvas& dc, const PlotPaintSettings& settings)
     PaintPeakLabels(dc, settings);
 }
 
+void TMyPlot::PaintPeakOutlines(Canvas& dc, const PlotPaintSettings& settings)
+{
+    if (peaks.empty())
+        return;
+    dc.save();
+    dc.setPen({kBlack, lineWidth, PenStyle::Solid});
+    dc.setBrush(Brush{kBlack, BrushStyle::Null});
+    for (const PlotPeak& p : peaks) {
+        if (!p.good || p.xMean == kMissingValue || p.yMean == kMissingValue)
+            continue;
+        const Point a{XToLogical(p.xMean - 3 * p.xSigma), YToLogical(p.yMean - 3 * p.ySigma)};
+        const Point b{XToLogical(p.xMean + 3 * p.xSigma), YToLogical(p.yMean + 3 * p.ySigma)};
+        dc.drawEllipse({std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x), std::min(a.y, b.y)});
+    }
+    dc.restore();
+    PaintPeakLabels(dc, settings);
+}
+
 void TMyPlot::PaintPeakLabels(Canvas& dc, const PlotPaintSettings& settings)
 {
-    // Monte Carlo transmission plots label their isotopes from their event sums, not from peaks.
-    if (!peakLabels || kind == kPlotSpectrum2D || kind == 28)
+    // Monte Carlo transmission plots label their isotopes from their event sums, not from peaks; a
+    // spectrum labels only the peaks drawn over it.
+    if (!peakLabels || (kind == kPlotSpectrum2D && peaks.empty()) || kind == 28)
         return;
     dc.save();
     const Font font = textStyles[2];

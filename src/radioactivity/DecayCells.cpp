@@ -57,6 +57,18 @@ std::vector<int> DecayCells::Ids() const
     return ids;
 }
 
+void DecayCells::ClearResults()
+{
+    for (auto& [id, cell] : m_cells) {
+        if (id == decaycell::kMassLabel)
+            continue;
+        if (cell.hasText)
+            cell.text = " ";
+        else
+            cell.visible = false;
+    }
+}
+
 void DecayCells::setNumber(int id, const char* format, double value)
 {
     set(id, IsMissing(value) ? " " : StringPrintf(format, value));

@@ -40,6 +40,10 @@ public:
     bool HasText(int id) const;
     // Every id the model has filled, in increasing order.
     std::vector<int> Ids() const;
+    // No nucleus to calculate for (an entry that is not a nucleus): every result shows " " and every
+    // picture or label of a state is hidden, so that nothing of the nucleus before stays; the mass-model
+    // label, which belongs to no nucleus, is kept.
+    void ClearResults();
 
 protected:
     void set(int id, std::string text)

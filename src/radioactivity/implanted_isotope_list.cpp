@@ -2,13 +2,12 @@
 
 #include "base/file_support.h"
 #include "base/number_text.h"
+#include "base/text_lines.h"
 #include "nucdata/Radiation.h"
 #include "platform/AtomicFile.h"
 #include "platform/user_hooks.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace zefo {
@@ -85,11 +84,8 @@ ImplantedList ParseImplantedIsotopes(std::string_view text, int maxLine)
 
 std::optional<ImplantedList> ReadImplantedIsotopes(const std::filesystem::path& path, int maxLine)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path))
-        return std::nullopt;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string text;
+    if (!ReadTextFile(path, text))   // a regular file only: no folder, no FIFO wait
         return std::nullopt;
     return ParseImplantedIsotopes(text, maxLine);
 }

@@ -1,5 +1,6 @@
 #include "radioactivity/isotope_status.h"
 
+#include "base/text_lines.h"
 #include "nucdata/Celement.h"
 #include "nucdata/NuclearData.h"
 #include "nucdata/decay_modes.h"
@@ -11,7 +12,7 @@
 #include "platform/user_hooks.h"
 
 #include <charconv>
-#include <fstream>
+#include <sstream>
 #include <optional>
 #include <string_view>
 
@@ -120,9 +121,11 @@ std::filesystem::path DecayModeTablePath(const Options& options)
 DecayModeTableRead ReadDecayModeTable(NuclideStatusGrids& grids, const std::filesystem::path& path)
 {
     DecayModeTableRead result;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A regular file only: a folder read as an empty table, and a FIFO would hold the open.
+    std::string text;
+    if (!ReadTextFile(path, text))
         return result;
+    std::istringstream in(text);
     result.opened = true;
     grids.status.fill(isoStatusCell(kStatusDoesntexist));
 

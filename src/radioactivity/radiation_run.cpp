@@ -15,6 +15,7 @@
 #include <cmath>
 #include <tuple>
 #include <cstdlib>
+#include <limits>
 
 namespace zefo {
 
@@ -224,6 +225,9 @@ int DiscoverChain(const RadiationRequest& request, RadiationContexts& contexts, 
     ScopedRestore<double> lambdaMax(chart.lambdaMax, kDiscoveryLambdaMax);
     ChainIntegrator integrator(settings.RadiationRes_model, contexts.integration, chart);
     integrator.restart(0.0);
+    // The discovery never goes beyond the implantation: its sources stay on to its last output time
+    // (a step ending at T0 sees them too).
+    chart.irradiationEnd = std::numeric_limits<double>::infinity();
     int code = 1;
     for (int i = 1; i <= n; ++i) {
         const double tout = times[static_cast<std::size_t>(i - 1)];
@@ -242,6 +246,7 @@ int DiscoverChain(const RadiationRequest& request, RadiationContexts& contexts, 
         hooks.progressMessage(StringPrintf("Init-Implantation: %.02e sec (n=%i,s=%i)", tout, i, steps));
         hooks.progressSetPercent((i - 1) * 100 / n);
     }
+    chart.irradiationEnd = T0;
     if (code == 1) {
         // The reached nuclides; every source is kept too, so that an implanted nucleus eliminated here
         // still has a slot through which its rate reaches its daughters.
@@ -380,9 +385,14 @@ int RunIrradiationAndDecay(const RadiationRequest& request, RadiationContexts& c
         return 1;
     };
 
+    // The end of the implantation is a step of the right-hand side: each phase integrates a smooth problem
+    // of its own. During the irradiation the sources stay on up to and past IT, so that a step ending at IT
+    // (or going past it and interpolated back) sees no step; the decay then starts anew at IT without them.
     integrator.restart(0.0);
+    chain.irradiationEnd = std::numeric_limits<double>::infinity();
     int code = phase(irradiationTimes, 0, 0, result.stiffnessIrradiation, result.stiffnessLineIrradiation, -12,
                      -501, "Implantation: %.02e sec  (n=%i,s=%i)");
+    chain.irradiationEnd = IT;
     if (request.mode == kImplantOneNucleus && sourceSlot >= 0)
         result.yieldAtIT = std::max(chain.y[static_cast<std::size_t>(sourceSlot)], 0.0);
     if (code == 1) {

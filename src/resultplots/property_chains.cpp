@@ -22,7 +22,7 @@ constexpr const char* kTitles[31] = {
 };
 
 // The odd-even staggering filters follow the three-point mass differences of
-// W. Satula, J. Dobaczewski, W. Nazarewicz, Phys. Rev. Lett. 81 (1998) 3599.
+// Phys. Rev. Lett. 81 (1998) 3599.
 constexpr const char* kCredit = "   (three-point filters: W.Satula et al., PRL 81(1998)3599)";
 constexpr const char* kThreePointReference = ";   CPC 2012, 36(12): 1603";
 

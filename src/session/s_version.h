@@ -19,12 +19,21 @@ struct s_version {
 
     // All parts 0, then the leading integer of the text is the major number, the integer after the first
     // '.' the minor one and the integer after a second '.' the build; missing parts stay 0.
+    // A part beyond the int range (a damaged or foreign text) is held at the range's end.
     void Parse(std::string_view text);
-    int Number() const { return major * 100000 + minor * 1000 + build; }   // 10.1.71 -> 1001071
-    int NumberWithoutBuild() const { return major * 100000 + minor * 1000; }
+    // 10.1.71 -> 1001071. Computed wide and held within the int range: "Version 21475.0.0" counts as newer
+    // than any file instead of overflowing.
+    int Number() const { return clampedNumber(1LL * major * 100000 + 1LL * minor * 1000 + build); }
+    int NumberWithoutBuild() const { return clampedNumber(1LL * major * 100000 + 1LL * minor * 1000); }
     void SetFromNumber(int number);
 
     bool operator==(const s_version&) const = default;
+
+private:
+    static int clampedNumber(long long n)
+    {
+        return n > 2147483647LL ? 2147483647 : n < -2147483647LL - 1 ? -2147483647 - 1 : static_cast<int>(n);
+    }
 };
 
 } // namespace zefo

@@ -1,16 +1,23 @@
 #include "session/startup_folders.h"
 
+#include "base/text_lines.h"
 #include "options/s_paths.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProfileFile.h"
 #include "platform/stored_path.h"
 #include "session/s_version.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -64,20 +71,80 @@ std::string folderOfProgramPath(const std::string& programPath)
     return cut == std::string::npos ? std::string() : programPath.substr(0, cut + 1);
 }
 
-bool canRead(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return in.is_open();
-}
+// A settings file is read only when it is a regular file: a FIFO in its place would hold the start in its
+// open until some program wrote to it.
+bool canRead(const fs::path& file) { return static_cast<bool>(OpenTextFile(file)); }
 
-// Opening for appending makes an empty file where none is and the folder takes one.
+// Opening for appending makes an empty file where none is and the folder takes one. Opened without waiting
+// (a FIFO without a reader fails at once instead of holding the start) and only a regular file counts.
 bool canAppend(const fs::path& file)
 {
-    std::FILE* f = std::fopen(file.c_str(), "ab");
-    if (!f)
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0)
         return false;
-    std::fclose(f);
-    return true;
+    struct stat status {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    ::close(fd);
+    return regular;
+}
+
+bool writable(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
+
+std::string withSlash(std::string folder)
+{
+    if (!folder.empty() && !IsPathSeparator(folder.back()))
+        folder += '/';
+    return folder;
+}
+
+// The user folder when the program folder is not the user's (see InitStartupFolders); empty when none
+// can be had. The folders that could not be written are named in notice.
+std::string userFolderIn(const UserFolderPlaces& places, std::string& notice)
+{
+    std::error_code ec;
+    std::vector<std::string> candidates;
+    if (!places.documents.empty() && fs::is_directory(places.documents, ec))
+        candidates.push_back(withSlash(places.documents) + "ZEFO/");
+    if (!places.data.empty())
+        candidates.push_back(withSlash(places.data) + "zefo/");
+    std::string chosen;
+    std::vector<std::string> refused;
+    // A user folder of an earlier start is kept, so that the user's files stay where they were.
+    for (const std::string& folder : candidates) {
+        if (!fs::is_directory(folder, ec))
+            continue;
+        if (writable(folder)) {
+            chosen = folder;
+            break;
+        }
+        refused.push_back(folder);
+    }
+    for (const std::string& folder : candidates) {
+        if (!chosen.empty())
+            break;
+        if (std::find(refused.begin(), refused.end(), folder) != refused.end())
+            continue;
+        fs::create_directories(folder, ec);
+        if (fs::is_directory(folder, ec) && writable(folder))
+            chosen = folder;
+        else
+            refused.push_back(folder);
+    }
+    bool temporary = false;
+    if (chosen.empty() && !places.temporary.empty()) {
+        // A fresh folder of this process's own, never one that someone else made beforehand.
+        std::string pattern = withSlash(places.temporary) + "zefo-XXXXXX";
+        temporary = ::mkdtemp(pattern.data()) != nullptr;
+        if (temporary)
+            chosen = pattern + "/";
+    }
+    if (chosen.empty() || (refused.empty() && !temporary))
+        return chosen;
+    notice = refused.empty() ? "ZEFO++ found no folder of the user's to write to" : "ZEFO++ could not write to ";
+    for (std::size_t i = 0; i < refused.size(); ++i)
+        notice += (i ? " nor to " : "") + refused[i];
+    notice += ": the user files of this run are in " + chosen;
+    return chosen;
 }
 
 bool copyPackageFile(const fs::path& source, const fs::path& target, bool overwrite)
@@ -106,34 +173,46 @@ const PackageTable& PackageFiles()
     return table;
 }
 
-int InitStartupFolders(s_paths& paths, const std::string& documentsFolder)
+FoundProgramFolder ProgramFolderOf(const std::string& executableFolder, const std::string& installedDataFolder)
+{
+    const auto holdsData = [](const std::string& folder) {
+        std::error_code ec;
+        return fs::is_regular_file(fs::path(folder) / "bin" / kDefaultFolderNames[kStatusGrid], ec);
+    };
+    const std::string own = withSlash(executableFolder);
+    if (holdsData(own) || installedDataFolder.empty())
+        return {own, false};
+    // The executable's folder as the system gives it has no links left: "../" steps up from it.
+    const fs::path data = (fs::path(own) / installedDataFolder).lexically_normal();
+    if (!holdsData(data.string()))
+        return {own, false};
+    return {withSlash(data.string()), true};
+}
+
+int InitStartupFolders(s_paths& paths, const UserFolderPlaces& places)
 {
     const std::string program = folderOfProgramPath(paths.programFolder);
     paths.programFolder = program;
     paths.WorkInROOT = 0;
     paths.packageUpdateDue = false;
+    paths.userFolderNotice.clear();
 
     const fs::path programSettings = fs::path(program) / kSettingsFileName;
     paths.settingsAbsent = !canRead(programSettings);
     // The writability probe below makes an empty settings file where there was none: a program folder
-    // that is also the user folder is still on its first start then.
+    // that is also the user folder is still on its first start then. An installed folder is not probed.
     const bool programSettingsAbsent = paths.settingsAbsent;
-    paths.programFolderWritable = canAppend(programSettings);
+    paths.programFolderWritable = !paths.programFolderInstalled && canAppend(programSettings);
     if (paths.programFolderWritable)
         paths.WorkInROOT = GetPrivateProfileInt("Version", "WorkInROOT", 1, programSettings);
 
     std::string user = program;
     if (paths.WorkInROOT == 0) {
-        if (documentsFolder.empty()) {
+        user = userFolderIn(places, paths.userFolderNotice);
+        if (user.empty()) {
             paths.userFolder = program;
             return -1;
         }
-        user = documentsFolder;
-        if (!IsPathSeparator(user.back()))
-            user += '/';
-        user += "ZEFO/";
-        std::error_code ec;   // a folder that cannot be made shows later, when its files are missing
-        fs::create_directories(user, ec);
     }
     InitPathRecord(paths, program, user);
 

@@ -23,18 +23,40 @@ struct PackageTable {
 // The package table, made on first use; its folder names are the default-folder names.
 const PackageTable& PackageFiles();
 
+// The program folder of the executable in executableFolder: that folder itself when it holds the
+// installation data (its "bin" with the nuclide grid: the build tree, or a copy laid out like it); else
+// executableFolder + installedDataFolder when that holds them (an installed program: the executable in
+// <prefix>/bin, its data in <prefix>/share/zefo), which then counts as installed; else executableFolder
+// (the start then says which data are missing). Folders end with a separator.
+struct FoundProgramFolder {
+    std::string folder;
+    bool installed = false;
+};
+FoundProgramFolder ProgramFolderOf(const std::string& executableFolder, const std::string& installedDataFolder);
+
+// The user's own folders where the user folder may go when the program folder is not the user's (XDG
+// locations in the program), each empty when unknown.
+struct UserFolderPlaces {
+    std::string documents;   // the user's documents folder: the user folder is its "ZEFO" when it exists
+    std::string data;        // the user's data folder: the user folder is its "zefo" otherwise
+    std::string temporary;   // where one run keeps its files when neither can be written
+};
+
 // Decides the folders and fills the path record (see InitPathRecord). paths.programFolder holds the
-// program's path as the system gives it; it is cut after its last separator. documentsFolder is the
-// user's documents folder, empty when there is none.
-// - The program folder's "zefopp.ini" is opened for appending (an empty one is made in a writable folder);
-//   when that works, WorkInROOT is its [Version] WorkInROOT (default 1), else 0.
-// - WorkInROOT 1: the user folder is the program folder. Otherwise it is documentsFolder + "ZEFO/", made
-//   when missing; without a documents folder the user folder is the program folder and the result is -1.
+// program's path as the system gives it; it is cut after its last separator.
+// - An installed program folder (paths.programFolderInstalled) is never written: WorkInROOT is 0.
+//   Otherwise the program folder's "zefopp.ini" is opened for appending (an empty one is made in a writable
+//   folder); when that works, WorkInROOT is its [Version] WorkInROOT (default 1), else 0.
+// - WorkInROOT 1: the user folder is the program folder. Otherwise it is, in this order, the first of
+//   documents + "ZEFO/" (only where the documents folder exists) and data + "zefo/" that exists and can be
+//   written, else the first that can be made; when neither can, a fresh folder below places.temporary for
+//   this run. Each folder that could not be written is named in paths.userFolderNotice. Without any the
+//   user folder is the program folder and the result is -1.
 // - A user settings file whose [Version] ZEFO is older than this program (major and minor compared) marks
 //   the package files for an update and copies those that are missing. Without a user settings file
 //   settingsAbsent is set and nothing is copied.
 // Returns the number of files copied, or -1.
-int InitStartupFolders(s_paths& paths, const std::string& documentsFolder);
+int InitStartupFolders(s_paths& paths, const UserFolderPlaces& places);
 
 // Copies the package files from the program folder into the user folder, making the folders on the way;
 // overwrite replaces files the user folder already has. A file is never copied onto itself (user folder =

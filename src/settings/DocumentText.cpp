@@ -1,9 +1,10 @@
 #include "settings/DocumentText.h"
 
+#include "base/text_lines.h"
 #include "session/s_version.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+
 
 namespace zefo {
 
@@ -11,9 +12,19 @@ namespace {
 
 constexpr std::string_view kVersionPrefix = "Version ";
 
-// CR LF becomes LF, as a text-mode stream of the files' home platform reads it; a lone CR stays.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// CR LF becomes LF, as a text-mode stream of the files' home platform reads it; a lone CR stays. A file
+// without any LF has its lines ended by CR alone (saved on the old Mac OS or by an editor set so): each CR
+// ends a line. A UTF-8 byte-order mark in front (an editor's "UTF-8 with BOM") is no part of the text.
 std::string withLineFeeds(std::string bytes)
 {
+    if (std::string_view(bytes).starts_with(kUtf8Mark))
+        bytes.erase(0, kUtf8Mark.size());
+    if (bytes.find('\n') == std::string::npos) {
+        std::replace(bytes.begin(), bytes.end(), '\r', '\n');
+        return bytes;
+    }
     std::size_t out = 0;
     for (std::size_t in = 0; in < bytes.size(); ++in) {
         if (bytes[in] == '\r' && in + 1 < bytes.size() && bytes[in + 1] == '\n')
@@ -22,6 +33,15 @@ std::string withLineFeeds(std::string bytes)
     }
     bytes.resize(out);
     return bytes;
+}
+
+// UTF-16 text: a byte-order mark, or the zero bytes of ASCII letters stored in two bytes each.
+bool looksLikeUtf16(std::string_view bytes)
+{
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        return true;
+    return bytes.size() >= 4 && ((bytes[0] != '\0' && bytes[1] == '\0' && bytes[2] != '\0' && bytes[3] == '\0') ||
+                                 (bytes[0] == '\0' && bytes[1] != '\0' && bytes[2] == '\0' && bytes[3] != '\0'));
 }
 
 } // namespace
@@ -55,14 +75,14 @@ DocumentText::DocumentText(std::string name, std::string bytes)
 
 Result<DocumentText> DocumentText::Load(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::string error;
+    const FileHandle in = OpenTextFile(path, &error);   // a folder or a FIFO is refused, never waited on
     if (!in)
-        return Result<DocumentText>::failure(-1, "Cannot open \"" + path.string() + "\" for reading.");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
+        return Result<DocumentText>::failure(-1, error);
+    std::string bytes;
+    if (!ReadWholeFile(in.get(), bytes))
         return Result<DocumentText>::failure(seeksection::kReadError, "Cannot read \"" + path.string() + "\".");
-    return Result<DocumentText>::success(DocumentText(path.string(), std::move(bytes).str()));
+    return Result<DocumentText>::success(DocumentText(path.string(), std::move(bytes)));
 }
 
 std::optional<int> DocumentText::VersionNumber() const
@@ -74,6 +94,25 @@ std::optional<int> DocumentText::VersionNumber() const
         return std::nullopt;
     first.remove_prefix(kVersionPrefix.size());
     return s_version(first).Number();
+}
+
+std::string DocumentText::VersionLineProblem() const
+{
+    if (VersionNumber())
+        return {};
+    if (m_bytes.empty())
+        return "The file is empty.";
+    if (looksLikeUtf16(m_bytes))
+        return "The file is UTF-16 (Unicode) text; documents are 8-bit text. Save it again as ANSI (Latin-1) "
+               "or UTF-8 text.";
+    std::string first(Line(0).substr(0, 40));
+    while (!first.empty() && first.back() == '\n')
+        first.pop_back();
+    for (char& c : first)
+        if (static_cast<unsigned char>(c) < ' ')
+            c = '?';
+    return "The first line is \"" + first + "\"; a document or configuration begins with \"Version \" and "
+           "the version number.";
 }
 
 std::string_view DocumentText::Line(int i) const

@@ -2,7 +2,8 @@
 // The text of a document or configuration as the reader walks it. The file is taken whole into memory
 // and read as a text-mode stream of the files' home platform reads it: a carriage return followed by a
 // line feed counts as one line feed, and a line is taken in pieces of at most kMaxLineLength characters
-// (a longer one reads as several lines). Sections are sought by name from the start of the file; the
+// (a longer one reads as several lines). A file without any line feed has its lines ended by carriage
+// returns alone, and a UTF-8 byte-order mark in front of the first line is dropped. Sections are sought by name from the start of the file; the
 // reader then walks the lines that follow. Nothing here changes the program's state.
 #include "base/result.h"
 
@@ -41,6 +42,9 @@ public:
     // The number of the text after "Version " on the first line (s_version::Number); none when the first
     // line does not begin with "Version ".
     std::optional<int> VersionNumber() const;
+    // Why the first line gives no version number (empty file, UTF-16 text, another first line), for the
+    // message that refuses the file; empty when it gives one.
+    std::string VersionLineProblem() const;
 
     // Pieces of lines in file order, each with its line feed when it has one.
     int LineCount() const { return static_cast<int>(m_lines.size()); }

@@ -20,6 +20,7 @@ inline constexpr long kMaxHighOrderLines = 9999;      // General "ThirdOrder" (l
 inline constexpr long kMaxUserDiffCount = 9999;       // [cs_file] "UserDiffCS": one per cross-section item
 inline constexpr long kMaxDifferentialPoints = 100000;   // "NofPoints" of a [DiffCS....] section
 inline constexpr long kMaxDistributionPoints = 100000;   // "NP simple", "NP charge states", "NP sec.reactions"
+inline constexpr long kMaxWedgePoints = 1024;            // "NP wedge": the points a degrader profile holds
 
 // The kind letters of [general] "BlockStructure" (its first 299 characters) that name blocks, in order.
 // An empty text, "n" (written for none) and "NULL" name none.

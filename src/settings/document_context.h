@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zefo {
 
@@ -52,6 +53,10 @@ struct DocumentFileContext {
     std::function<TimeStamp()> clock;
     // How the writer prints numbers: the file's digits, or whole for a text that must read back exactly.
     NumberDigits digits = NumberDigits::kFile;
+    // What a read did not take, or took only in part, one text per line: "line 12, [target] \"Thickness\":
+    // \"nan\" is not a finite number; the value in force is kept." The rest of the file is read; the caller
+    // tells the user.
+    std::vector<std::string> refusedValues;
 };
 
 // The context of a session: its contexts and document texts, its gates and beam offset, and the session's

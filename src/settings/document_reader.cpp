@@ -21,6 +21,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/DifCcross.h"
 #include "nucdata/NuclearData.h"
+#include "nucdata/ReactionPartners.h"
 #include "nucdata/s_mass.h"
 #include "numerics/BEAM.h"
 #include "numerics/distribution2.h"
@@ -42,7 +43,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -50,6 +53,9 @@
 namespace zefo {
 
 namespace {
+
+// A wedge's point count is refused beyond what its degrader profile can hold.
+static_assert(kMaxWedgePoints == CurvedProfileBase::kMaxPoints);
 
 // Files older than 9.8.10 number the drift kinds the old way.
 constexpr int kFirstVersionWithNewDriftKinds = 908010;
@@ -206,9 +212,24 @@ void finishBlock(BLOCK& block, int fileVersion, const std::string& programFolder
     }
 }
 
+// A row whose numbers are not all finite is left out with its line in the refusals: a cross section or
+// rate of "nan" or "inf" would spread through every sum and be saved back as such.
+bool refuseUnlessFinite(DocumentFileContext& context, int lineNumber, const char* section, std::string_view key,
+                        std::initializer_list<double> values)
+{
+    if (std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); }))
+        return false;
+    std::string name(key.substr(0, key.find_last_not_of(' ') + 1));
+    name.erase(0, name.find_first_not_of(' '));
+    context.refusedValues.push_back(StringPrintf("line %d, [%s] \"%s\": a value is not a finite number; the row "
+                                                 "is left out.",
+                                                 lineNumber, section, name.c_str()));
+    return true;
+}
+
 // A [cross sections] row "%-5d %s  = %g %g %d": item number, nucleus from the sixth character, cross
 // section, second value and kind (the production mechanism when it is missing).
-void readCrossSectionRow(DocumentFileContext& context, std::string_view line)
+void readCrossSectionRow(DocumentFileContext& context, std::string_view line, int lineNumber)
 {
     const std::size_t equals = line.find('=');
     const std::string keyPart(line.substr(0, equals));
@@ -225,12 +246,14 @@ void readCrossSectionRow(DocumentFileContext& context, std::string_view line)
         p = ReadDoubleToken(secondValue, p);
     if (p && SkipSeparators(p))
         ReadIntToken(kind, p);
+    if (refuseUnlessFinite(context, lineNumber, "cross sections", keyPart, {crossSection, secondValue}))
+        return;
     crossSectionFileOf(context).AddOrUpdate(nucleus, crossSection, secondValue, kind);
 }
 
 // A [Calculations] row: the fragment's mass number, symbol and charge states before the "=", then one
 // value per result column separated by commas.
-void readCalculationRow(DocumentFileContext& context, std::string_view line)
+void readCalculationRow(DocumentFileContext& context, std::string_view line, int lineNumber)
 {
     const std::size_t equals = line.find('=');
     const std::string keyPart(line.substr(0, equals));
@@ -247,7 +270,10 @@ void readCalculationRow(DocumentFileContext& context, std::string_view line)
     const std::string value = equals == std::string_view::npos ? std::string() : std::string(line.substr(equals + 1));
     const char* p = value.c_str();
     for (int j = 0; j < entry->GetValueCount() && p; ++j) {
-        entry->SetValue(j, ParseLeadingDouble(p));
+        const double v = ParseLeadingDouble(p);
+        if (refuseUnlessFinite(context, lineNumber, "Calculations", keyPart, {v}))
+            return;
+        entry->SetValue(j, v);
         p = std::strchr(p, ',');
         if (p)
             ++p;
@@ -374,11 +400,17 @@ void ParseSections(DocumentFileContext& context, DocumentText& file, DocumentSch
                 std::string_view piece;
                 while (!row.ends_with('\n') && file.NextLine(piece))
                     row += piece;
-                readCalculationRow(context, row);
+                readCalculationRow(context, row, file.LineNumber(file.Position() - 1));
             } else if (crossSections) {
-                readCrossSectionRow(context, line);
+                readCrossSectionRow(context, line, file.LineNumber(file.Position() - 1));
             } else {
-                ReadEntryLine(schema.sections[i], line, fileVersion);
+                std::string refusal;
+                const SchemaEntry* entry = ReadEntryLine(schema.sections[i], line, fileVersion, &refusal);
+                if (entry && !refusal.empty())
+                    context.refusedValues.push_back(
+                        StringPrintf("line %d, [%s] \"%s\": %s.",
+                                     file.LineNumber(file.Position() - 1), schema.sections[i].name.c_str(),
+                                     entry->key.c_str(), refusal.c_str()));
             }
         }
     }
@@ -439,7 +471,7 @@ int ReadUserDiffCrossSections(DocumentFileContext& context, DocumentText& file, 
             double y = 0.0;
             if (const char* p = ReadDoubleToken(x, text.c_str()))
                 ReadDoubleToken(y, p);
-            if (x >= 0.0 && x <= 180.0 && y >= 0.0)
+            if (x >= 0.0 && x <= 180.0 && y >= 0.0 && std::isfinite(y))
                 table.SetPoint(i, x, y);
         }
         table.SyncRange();
@@ -479,6 +511,10 @@ Result<int> ReadDocumentFile(DocumentFileContext& context, DocumentText& file, i
             gate.Component().ClearBlockTexts();
         }
     line.Optics().beam.ResetCoordinateOptions();
+    // A document carries the abrasion-fission regions: a session that has none yet (a worker's, made
+    // without the start-up's) gets them, so that they are read, not dropped.
+    if (document && !b.calculation.fissileRegion)
+        b.calculation.fissileRegion = std::make_unique<AF_FissileRegion>(ReactionPartnersOf(b.nuclear));
     AF_FissileRegion* fissileRegion = b.calculation.fissileRegion.get();
     if (fissileRegion)
         fissileRegion->Load(&options.option);
@@ -493,7 +529,7 @@ Result<int> ReadDocumentFile(DocumentFileContext& context, DocumentText& file, i
     if (BLOCK_Cible* target = line.TargetBlock())
         (void)target->Material().MainIngredientIndex();
     if (fissileRegion)
-        fissileRegion->CaptureBeamState();
+        fissileRegion->CaptureBeamState(ReactionPartnersOf(b.nuclear));
 
     // The user blocks go, last first, and come again from the file's block letters.
     BLOCK* stripper = line.StripperAsBlock();
@@ -592,6 +628,9 @@ Result<int> AppendBlocksFromFile(DocumentFileContext& context, DocumentText& fil
 
     if (context.bindings.lineSetup.calcBlock)
         context.bindings.lineSetup.calcBlock->Recount(line);
+    // The appended blocks' matrices follow their lengths and fields, as after a whole document: until now a
+    // drift appended kept a unit matrix (and a save wrote it) until something else recalculated the line.
+    RecalculateBeamLine(line);
     if (context.refreshViews)
         context.refreshViews();
     return Result<int>::success(1);
@@ -613,7 +652,7 @@ Result<int> ReadSettingsSubset(DocumentFileContext& context, const std::string& 
     ParseSections(context, file, schema, kNewestFileVersion, filekind::kDocument);
     FreeSchema(schema);
     if (fissileRegion)
-        fissileRegion->CaptureBeamState();
+        fissileRegion->CaptureBeamState(ReactionPartnersOf(context.bindings.nuclear));
     return Result<int>::success(1);
 }
 

@@ -18,9 +18,12 @@
 #include "settings/block_schema.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace zefo {
 
@@ -133,7 +136,23 @@ std::string layOut(std::string_view key, std::string_view value, const char* uni
 // ------------------------------------------------------------------------------------------------------
 // Written forms
 
-std::string nameOrNull(const char* name) { return name && *name ? std::string(name) : std::string("NULL"); }
+// A text with a ';' of its own is written between double quotes (a '"' inside doubled): unquoted, the
+// ';' would end the value on reading and the rest be taken for a comment. Other texts are written as they
+// are, so that files without such texts stay as they always were.
+std::string quotedIfNeeded(std::string_view text)
+{
+    if (text.find(';') == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+std::string nameOrNull(const char* name) { return name && *name ? quotedIfNeeded(name) : std::string("NULL"); }
 
 std::string highOrderLine(const HighOrderElement& source, NumberDigits digits)
 {
@@ -172,7 +191,7 @@ int formatValue(const SchemaEntry& entry, std::string& value, const char*& unit,
         else if (text[0] == '\n')
             value = std::string("n");
         else
-            value = printValue(digits, entry.format ? entry.format : "%s", text);
+            value = printValue(digits, entry.format ? entry.format : "%s", quotedIfNeeded(text).c_str());
         return entryline::kLine;
     }
     case 23: case 37: case 38: case 46: case 61: case 65: case 71:
@@ -269,7 +288,7 @@ int formatValue(const SchemaEntry& entry, std::string& value, const char*& unit,
     }
     case vk::kBlockName: {
         const BLOCK& block = *std::get<BLOCK*>(target);
-        value = printValue(digits, "%s,%d", block.GetName(), block.HasUserName() ? 1 : 0);
+        value = printValue(digits, "%s,%d", quotedIfNeeded(block.GetName()).c_str(), block.HasUserName() ? 1 : 0);
         return entryline::kLine;
     }
     case vk::kBlockLength:
@@ -360,6 +379,31 @@ struct ValueText {
     bool lineFeed = false;     // the line ended with a line feed
 };
 
+// A value that begins with a text between double quotes holding a ';' (quotedIfNeeded): the text without
+// its quotes ('""' read as '"') and the position after the closing quote. None for any other value, which
+// old files keep reading as they always did: a ';' never stood inside their values.
+std::optional<std::pair<std::string, std::size_t>> quotedText(std::string_view line)
+{
+    if (!line.starts_with('"'))
+        return std::nullopt;
+    std::string text;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        if (line[i] != '"') {
+            text += line[i];
+            continue;
+        }
+        if (i + 1 < line.size() && line[i + 1] == '"') {
+            text += '"';
+            ++i;
+            continue;
+        }
+        if (text.find(';') == std::string::npos)
+            return std::nullopt;
+        return std::pair{std::move(text), i + 1};
+    }
+    return std::nullopt;
+}
+
 ValueText valueOf(std::string_view afterEquals)
 {
     ValueText v;
@@ -369,6 +413,12 @@ ValueText valueOf(std::string_view afterEquals)
     const std::size_t start = line.find_first_not_of(" \t");
     line = start == std::string_view::npos ? std::string_view() : line.substr(start);
     v.rest = std::string(line);
+    if (auto quoted = quotedText(line)) {
+        // What follows the quotes belongs to the value up to the comment (a block name's user flag).
+        const std::string_view after = line.substr(quoted->second);
+        v.text = std::move(quoted->first) + std::string(after.substr(0, after.find(';')));
+        return v;
+    }
     v.text = std::string(line.substr(0, line.find(';')));
     return v;
 }
@@ -402,6 +452,129 @@ const char* nextToken(const char* p) { return p ? SkipSeparators(p) : nullptr; }
 
 // A word of the B..y letters (a caption written in place of a number) leaves a fitting value as it was.
 bool isWordToken(const char* p) { return *p >= 'B' && *p <= 'y'; }
+
+// ------------------------------------------------------------------------------------------------------
+// Numbers a value may not bring in
+
+// The text of a number as the line shows it, for a message: from its first non-blank to the next blank,
+// comma or ';'.
+std::string shownNumber(const char* p)
+{
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    std::size_t n = 0;
+    while (p[n] && !std::strchr(" \t,;\r\n", p[n]) && n < 40)
+        ++n;
+    return "\"" + std::string(p, n) + "\"";
+}
+
+// Why the real number at p may not be taken: one beyond a double reads as infinite, and "nan" as not a
+// number; either would spread through every calculation and be saved back as "inf" or "nan".
+std::string realRefusal(const char* p)
+{
+    const double value = ParseLeadingDouble(p);
+    return std::isfinite(value) ? std::string() : shownNumber(p) + " is not a finite number";
+}
+
+// Why the whole number at p may not be taken: the digits read (a sign and digits, as the integer readers
+// take them) held wide, against the range of the field, which an int or a 16-bit field would otherwise
+// wrap around silently.
+std::string wholeRefusal(const char* p, long long lowest, long long highest, const char* limit)
+{
+    const char* q = p;
+    while (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r' || *q == '\v' || *q == '\f')
+        ++q;
+    const bool negative = *q == '-';
+    if (*q == '-' || *q == '+')
+        ++q;
+    long long value = 0;
+    for (; *q >= '0' && *q <= '9'; ++q)
+        value = std::min(value * 10 + (*q - '0'), 10000000000LL);
+    if (negative)
+        value = -value;
+    if (value >= lowest && value <= highest)
+        return {};
+    if (limit && value > highest)
+        return shownNumber(p) + StringPrintf(" is more than %lld, %s", highest, limit);
+    return shownNumber(p) + StringPrintf(" is outside %lld to %lld", lowest, highest);
+}
+
+constexpr long long kIntLowest = -2147483647LL - 1;
+constexpr long long kIntHighest = 2147483647LL;
+
+// The fields of a value checked in turn: 'i' a whole number, 'r' a real one, 't' a text that ends the
+// check. Comma lists take each field after the next comma, as the apply functions do.
+std::string commaListRefusal(const char* p, std::string_view fields)
+{
+    for (const char field : fields) {
+        if (!p || field == 't')
+            return {};
+        std::string why = field == 'r' ? realRefusal(p) : wholeRefusal(p, kIntLowest, kIntHighest, nullptr);
+        if (!why.empty())
+            return why;
+        p = afterComma(p);
+    }
+    return {};
+}
+
+// The same for values of blank-separated tokens; a token of the B..y letters (a caption in place of a
+// number) reads as -777 or leaves the value alone, and is no number to check.
+std::string tokenListRefusal(const char* p, std::string_view fields)
+{
+    for (const char field : fields) {
+        const char* token = p ? SkipSeparators(p) : nullptr;
+        if (!token)
+            return {};
+        if (!isWordToken(token)) {
+            std::string why =
+                field == 'r' ? realRefusal(token) : wholeRefusal(token, kIntLowest, kIntHighest, nullptr);
+            if (!why.empty())
+                return why;
+        }
+        p = FindSeparator(token);
+    }
+    return {};
+}
+
+// Why the value of an entry line may not be applied: a number that is no finite number, beyond an int or
+// outside the range its field holds. Empty when it may; texts and names are never refused.
+std::string valueRefusal(const SchemaEntry& entry, const ValueText& v)
+{
+    const char* p = v.text.c_str();
+    switch (entry.kind) {
+    case vk::kInteger: case vk::kShort: case vk::kMassMethod: case vk::kMassDataBase: case vk::kMassFormula:
+    case vk::kDifferentialCount:
+    case 26: case 27: case 34: case 42: case 48: case 50: case 60: case 62: case 66: case 70: case 72: case 77: {
+        const IntTarget& t = std::get<IntTarget>(entry.target);
+        return wholeRefusal(p, t.lowest, t.highest, t.limit);
+    }
+    case vk::kFlagByte: case vk::kBlockEnabled: case vk::kMainIngredient: case vk::kSettingOnBeam:
+    case vk::kCurvedProfileInside: case vk::kCustomShapeInside: case vk::kHighOrderCount:
+        return wholeRefusal(p, kIntLowest, kIntHighest, nullptr);
+    case vk::kReal: case vk::kRigidity: case vk::kBlockLength: case vk::kIntensity:
+    case 36: case 39: case 40: case 41: case 55: case 56: case 57: case 58: case 59: case 73:
+        return realRefusal(p);
+    case vk::kIngredient: return commaListRefusal(p, "iiir");
+    case vk::kLayerThickness: return commaListRefusal(p, "irrri");
+    case vk::kEnergyResolution: case vk::kThicknessDefect: return commaListRefusal(p, "ir");
+    case vk::kResolutions: return commaListRefusal(p, "rrr");
+    case vk::kCalibration: return commaListRefusal(p, "irrt");
+    case vk::kSlitEdges: return commaListRefusal(p, "irrrr");
+    case vk::kSlitSwitches: return commaListRefusal(p, "iii");
+    case vk::kMatrixRow: return commaListRefusal(p, "rrrrrr");
+    case vk::kBlockName: {
+        const std::size_t comma = v.text.rfind(',');
+        return comma == std::string::npos ? std::string() : commaListRefusal(p + comma + 1, "i");
+    }
+    case vk::kExcitationRegion: return tokenListRefusal(p, "rrr");
+    case vk::kGate: return tokenListRefusal(p, "iirr");
+    case vk::kGateComponent: return tokenListRefusal(p, "ii");
+    case vk::kFieldFitting: return tokenListRefusal(p, "iirr");
+    case vk::kHighOrderLine: return tokenListRefusal(v.rest.c_str(), "iiiiiiiir");
+    default:
+        return {};
+    }
+}
 
 void applyIntensity(Cproj& beam, const ValueText& v)
 {
@@ -496,28 +669,50 @@ void applyCalibration(Calibration& cal, const ValueText& v)
     }
 }
 
-void applySlitEdges(s_slit_one& slit, const ValueText& v, int fileVersion)
+// The edges and limits of a slit line. A line cut short leaves the limits it does not give as they were
+// before it (not at the wide-open values the reading passes through, which made the slit's aperture ten
+// metres wide), and says what it left; empty when the line was whole.
+std::string applySlitEdges(s_slit_one& slit, const ValueText& v, int fileVersion)
 {
     const char* p = v.text.c_str();
     slit.SetSymmetric(leadingInt(p), 1);
     const char* left = afterComma(p);
     if (!left)
-        return;
+        return {};
+    const double lowerLimit = slit.GetLimitA();
+    const double upperLimit = slit.GetLimitB();
     // Opened wide first, so that the edge corrections of the setters do not act.
     slit.SetUpperLimit(10000.0, 1);
     slit.SetLowerLimit(-10000.0, 1);
     const double sign = fileVersion < kFirstVersionWithSlitSign ? -1.0 : 1.0;
     slit.SetLowerEdge(sign * leadingDouble(left), 1);
     const char* leftLimit = afterComma(left);
-    if (!leftLimit)
-        return;
+    if (!leftLimit) {
+        slit.SetLowerLimit(lowerLimit, 0);
+        slit.SetUpperLimit(upperLimit, 0);
+        return "the line ends after its left edge; the limits stay as they were";
+    }
     slit.SetLowerLimit(sign * leadingDouble(leftLimit), 1);
     const char* right = afterComma(leftLimit);
-    if (!right)
-        return;
+    if (!right) {
+        // A symmetric slit is whole without its right side, but its edges still go within its limits, as
+        // the right edge's setter puts them in a whole line (a save and a second read would do it).
+        if (slit.IsSymmetric()) {
+            slit.SetUpperEdge(slit.GetRightEdge(), 0);
+            return {};
+        }
+        slit.SetUpperLimit(upperLimit, 0);
+        return "the line ends after its left limit; the right edge and limit stay as they were";
+    }
     slit.SetUpperEdge(leadingDouble(right), 0);
-    if (const char* rightLimit = afterComma(right))
-        slit.SetUpperLimit(leadingDouble(rightLimit), 0);
+    const char* rightLimit = afterComma(right);
+    if (!rightLimit) {
+        if (!slit.IsSymmetric())
+            slit.SetUpperLimit(upperLimit, 0);
+        return slit.IsSymmetric() ? std::string() : "the line ends after its right edge; the right limit stays as it was";
+    }
+    slit.SetUpperLimit(leadingDouble(rightLimit), 0);
+    return {};
 }
 
 void applySlitSwitches(s_slit_one& slit, const ValueText& v)
@@ -680,44 +875,44 @@ int FormatEntryLine(const SchemaEntry& entry, std::string& line, NumberDigits di
     return result;
 }
 
-void ApplyEntryValue(const SchemaEntry& entry, std::string_view afterEquals, int fileVersion)
+namespace {
+
+// Applies the value; a note for the user when the value was taken only in part (empty otherwise).
+std::string applyValue(const SchemaEntry& entry, const ValueText& v, int fileVersion)
 {
     const SchemaTarget& target = entry.target;
-    if (!TargetFitsKind(entry.kind, target))
-        return;
-    const ValueText v = valueOf(afterEquals);
     const char* p = v.text.c_str();
 
     switch (entry.kind) {
     case vk::kText: {
         const std::string text = trimmedRight(v.text);
         std::get<TextTarget>(target).set(!text.empty() ? text.c_str() : v.lineFeed ? "n" : "NULL");
-        return;
+        return {};
     }
     case 23: case 37: case 38: case 46: case 61: case 65: case 71:
         applyName(entry.kind, std::get<TextTarget>(target), v);
-        return;
+        return {};
     case vk::kInteger:
     case 26: case 27: case 34: case 42: case 48: case 50: case 60: case 62: case 66: case 70: case 72:
     case vk::kMassMethod: case vk::kMassDataBase: case vk::kMassFormula: case vk::kDifferentialCount:
         std::get<IntTarget>(target).set(leadingInt(p));
-        return;
+        return {};
     case 77: {   // the matrix mode: only section (0) and element (1)
         const int mode = leadingInt(p);
         if (mode == 0 || mode == 1)
             std::get<IntTarget>(target).set(mode);
-        return;
+        return {};
     }
     case vk::kShort:
         std::get<IntTarget>(target).set(static_cast<std::int16_t>(leadingLong(p)));
-        return;
+        return {};
     case vk::kFlagByte:
         std::get<IntTarget>(target).set(leadingLong(p) != 0 ? 1 : 0);
-        return;
+        return {};
     case vk::kReal:
     case 36: case 39: case 40: case 41: case 55: case 56: case 57: case 58: case 59: case 73:
         std::get<RealTarget>(target).set(leadingDouble(p));
-        return;
+        return {};
     case vk::kNucleus: {
         const NucleusTarget& n = std::get<NucleusTarget>(target);
         if (n.projectile) {
@@ -728,69 +923,68 @@ void ApplyEntryValue(const SchemaEntry& entry, std::string_view afterEquals, int
         } else {
             n.nucleus->Parse(std::string_view(v.text));
         }
-        return;
+        return {};
     }
     case vk::kSettingNucleus:
         std::get<Creglage*>(target)->Celement::Parse(std::string_view(v.text));
-        return;
+        return {};
     case vk::kSettingOnBeam:
         std::get<Creglage*>(target)->SetBeamFlag(leadingLong(p) == 1);
-        return;
+        return {};
     case vk::kIntensity:
         applyIntensity(*std::get<Cproj*>(target), v);
-        return;
+        return {};
     case vk::kChoice:
         applyChoice(std::get<s_switch_caption>(target), v);
-        return;
+        return {};
     case vk::kIngredient:
         applyIngredient(*std::get<CompoundTarget>(target), v);
-        return;
+        return {};
     case vk::kLayerThickness:
         applyLayerThickness(*std::get<CompoundTarget>(target), v);
-        return;
+        return {};
     case vk::kEnergyResolution: {
         const char* valueText = afterComma(p);
         if (!valueText)
-            return;
+            return {};
         Compound& c = *std::get<CompoundTarget>(target);
         const int unit = leadingInt(p) != 0 ? 1 : 0;
         c.SetEnergyResolution(unit, leadingDouble(valueText));
         c.SetEnergyResolutionUnit(unit);
-        return;
+        return {};
     }
     case vk::kThicknessDefect: {
         const char* valueText = afterComma(p);
         if (!valueText)
-            return;
+            return {};
         std::get<CompoundTarget>(target)->SetThicknessDefect(leadingDouble(valueText), leadingInt(p) != 0 ? 1 : 0);
-        return;
+        return {};
     }
     case vk::kResolutions: {
         Compound& c = *std::get<CompoundTarget>(target);
         c.SetTofResolution(leadingDouble(p));
         const char* x = afterComma(p);
         if (!x)
-            return;
+            return {};
         c.SetXResolution(leadingDouble(x));
         if (const char* y = afterComma(x))
             c.SetYResolution(leadingDouble(y));
-        return;
+        return {};
     }
     case vk::kMainIngredient:
         std::get<CompoundTarget>(target)->SetMainIngredient(leadingInt(p));
-        return;
+        return {};
     case vk::kCalibration:
         applyCalibration(*std::get<Calibration*>(target), v);
-        return;
+        return {};
     case vk::kRigidity:
         std::get<BLOCK_Optic*>(target)->SetRigidity(leadingDouble(p));
-        return;
+        return {};
     case vk::kSlitEdges:
-        applySlitEdges(*std::get<s_slit_one*>(target), v, fileVersion);
-        return;
+        return applySlitEdges(*std::get<s_slit_one*>(target), v, fileVersion);
     case vk::kSlitSwitches:
         applySlitSwitches(*std::get<s_slit_one*>(target), v);
-        return;
+        return {};
     case vk::kMatrixRow: {
         const MatrixRowTarget& r = std::get<MatrixRowTarget>(target);
         const char* number = p;
@@ -798,50 +992,62 @@ void ApplyEntryValue(const SchemaEntry& entry, std::string_view afterEquals, int
             (*r.matrix)(r.row, j) = leadingDouble(number);
             number = afterComma(number);
         }
-        return;
+        return {};
     }
     case vk::kBlockName:
         applyBlockName(*std::get<BLOCK*>(target), v);
-        return;
+        return {};
     case vk::kBlockLength:
         std::get<BLOCK*>(target)->SetLength(leadingDouble(p), true);
-        return;
+        return {};
     case vk::kBlockEnabled:
         std::get<BLOCK*>(target)->SetEnabled(leadingLong(p) == 1);
-        return;
+        return {};
     case vk::kExcitationRegion:
         applyExcitationRegion(std::get<ExcitationRegionTarget>(target), v);
-        return;
+        return {};
     case vk::kCurvedProfileInside: {
         BLOCK_Wedge& w = *std::get<BLOCK_Wedge*>(target);
         if (leadingLong(p) >= 1 && !w.HasCurvedProfile())
             w.SetCurvedProfile(std::make_unique<CurvedProfile>());
-        return;
+        return {};
     }
     case vk::kCustomShapeInside: {
         BLOCK_Wedge& w = *std::get<BLOCK_Wedge*>(target);
         if (leadingLong(p) >= 1 && !w.HasCustomShape())
             w.SetCustomShape(std::make_unique<CustomShape>());
-        return;
+        return {};
     }
     case vk::kHighOrderCount:
         applyHighOrderCount(std::get<HighOrderCountTarget>(target), v);
-        return;
+        return {};
     case vk::kHighOrderLine:
         applyHighOrderLine(std::get<HighOrderLineTarget>(target), v);
-        return;
+        return {};
     case vk::kGate:
         applyGate(*std::get<o_gate*>(target), v);
-        return;
+        return {};
     case vk::kGateComponent:
         applyGateComponent(std::get<GateComponentTarget>(target), v);
-        return;
+        return {};
     case vk::kFieldFitting:
         applyFieldFitting(*std::get<s_fit_variable*>(target), v);
-        return;
+        return {};
     default:   // the embedded profiles (52, 68) are read by the profiles' own reader
-        return;
+        return {};
     }
+}
+
+} // namespace
+
+std::string ApplyEntryValue(const SchemaEntry& entry, std::string_view afterEquals, int fileVersion)
+{
+    if (!TargetFitsKind(entry.kind, entry.target))
+        return {};
+    const ValueText v = valueOf(afterEquals);
+    if (std::string refusal = valueRefusal(entry, v); !refusal.empty())
+        return refusal + "; the value in force is kept";
+    return applyValue(entry, v, fileVersion);
 }
 
 SchemaEntry* FindEntryForKeyPart(SchemaSection& section, std::string_view keyPart)
@@ -858,7 +1064,7 @@ SchemaEntry* FindEntryForKeyPart(SchemaSection& section, std::string_view keyPar
     return nullptr;
 }
 
-SchemaEntry* ReadEntryLine(SchemaSection& section, std::string_view line, int fileVersion)
+SchemaEntry* ReadEntryLine(SchemaSection& section, std::string_view line, int fileVersion, std::string* refusal)
 {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos)
@@ -866,9 +1072,11 @@ SchemaEntry* ReadEntryLine(SchemaSection& section, std::string_view line, int fi
     SchemaEntry* entry = FindEntryForKeyPart(section, line.substr(0, equals));
     if (!entry)
         return nullptr;
-    ApplyEntryValue(*entry, line.substr(equals + 1), fileVersion);
-    if (entry->afterRead)
+    std::string refused = ApplyEntryValue(*entry, line.substr(equals + 1), fileVersion);
+    if (refused.empty() && entry->afterRead)
         entry->afterRead();
+    if (refusal)
+        *refusal = std::move(refused);
     return entry;
 }
 

@@ -2,7 +2,8 @@
 // The entry lines of documents and configurations: how each value kind is written after the key and read
 // back. A line carries the key right-aligned to column 24, "=" in column 26, the value from column 28, the
 // unit from column 49 and "; " with the comment from column 66 (columns counted from 1). Texts are the
-// file's bytes (Latin-1), kept as they are so that a file read and written again is unchanged.
+// file's bytes (Latin-1), kept as they are so that a file read and written again is unchanged; a text
+// that holds a ';' is written between double quotes, so that the ';' does not end it.
 #include <string>
 #include <string_view>
 
@@ -44,17 +45,25 @@ int FormatEntryLine(const SchemaEntry& entry, std::string& line, NumberDigits di
 
 // Applies the value of an entry line. afterEquals: the text behind the line's first "=", including its
 // line feed when it has one (a last line of a file may have none). The value begins at the first non-blank
-// and ends at the first ';', line feed or the end of the text; numbers are read as far as they go.
+// and ends at the first ';', line feed or the end of the text; numbers are read as far as they go. A text
+// written between double quotes because it holds a ';' of its own is read whole, without its quotes.
 // fileVersion: s_version::Number of the file's version (slit edges of old files have the other sign).
-void ApplyEntryValue(const SchemaEntry& entry, std::string_view afterEquals, int fileVersion);
+// A value with a number that is not finite ("nan", "1e400"), beyond an int, or outside what its field
+// accepts (IntTarget's range) is not applied: the entry keeps its value and the reason is returned
+// ("\"1e400\" is not a finite number; the value in force is kept"). A slit line cut short is applied as far
+// as it goes, its missing limits stay as they were, and that is returned. Empty when the value was applied
+// whole or the entry has no target.
+std::string ApplyEntryValue(const SchemaEntry& entry, std::string_view afterEquals, int fileVersion);
 
 // The entry a line's key part (the text before its first "=") stands for: the first entry whose key equals
 // the key part without its surrounding blanks, else the first, in schema order, whose key occurs in it
 // (case-sensitive); null when none does.
 SchemaEntry* FindEntryForKeyPart(SchemaSection& section, std::string_view keyPart);
 
-// One line of a section: finds its entry, applies the value and runs the entry's after-read action.
-// Returns the entry, or null for a line without "=" or whose key part matches no entry.
-SchemaEntry* ReadEntryLine(SchemaSection& section, std::string_view line, int fileVersion);
+// One line of a section: finds its entry, applies the value and runs the entry's after-read action (not
+// for a refused value). Returns the entry, or null for a line without "=" or whose key part matches no
+// entry. refusal, when given, receives ApplyEntryValue's answer (empty when the value was applied whole).
+SchemaEntry* ReadEntryLine(SchemaSection& section, std::string_view line, int fileVersion,
+                           std::string* refusal = nullptr);
 
 } // namespace zefo

@@ -14,14 +14,17 @@
 #include "nucdata/s_mass.h"
 #include "numerics/BEAM.h"
 #include "options/Options.h"
+#include "reactions/fission/AF_FissileRegion.h"
 #include "settings/DocumentBindings.h"
 #include "settings/DocumentSchema.h"
+#include "settings/document_check.h"
 #include "settings/schema_binder.h"
 #include "transport/CalculationState.h"
 #include "transport/s_gamma_detector.h"
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <type_traits>
 
 namespace zefo {
@@ -53,6 +56,28 @@ IntTarget optionWord(BEAM& beam, int i)
 NucleusTarget nucleus(Celement* n, const Options& options)
 {
     return {n, nullptr, &options.option.Display_ChargeState};
+}
+
+// The cross section, excitation energy and width of an abrasion-fission region.
+ExcitationRegionTarget excitationRegion(AF_FissileNucleus& region)
+{
+    return {[&region] {
+                return ExcitationRegionValues{region.GetCrossSection(), region.GetExcitationEnergy(),
+                                              region.GetRegionValue()};
+            },
+            [&region](const ExcitationRegionValues& v) {
+                region.SetValues(v.crossSection_mb, v.excitation_MeV, v.third);
+            }};
+}
+
+// A corner of the previous area, kept as Z and N, written and read as a nucleus. The nucleus lives with the
+// entry (made from the corner when the schema is built, just before its pass); a value read goes back into
+// the corner.
+void bindAreaCorner(SectionBinder& binder, const char* key, WindowFlags::AreaCorner& corner,
+                    const Options& options)
+{
+    auto n = std::make_shared<Celement>(corner.Z, corner.N, corner.Z, 1);
+    binder.bind(key, nucleus(n.get(), options), [n, &corner] { corner = {n->GetZ(), n->GetN()}; });
 }
 
 // One part (0 source, 1 table, 2 formula) of the mass-table choice: the choice in force is written, a read
@@ -138,7 +163,7 @@ void bindOptions(SchemaSection* section, DocumentBindings& b)
     SectionBinder(section)
         .integer("NP simple", v.Distribution_NPsimple)
         .integer("NP charge states", v.Distribution_NPcharge_states)
-        .integer("NP wedge", v.Distribution_NPwedge)
+        .integer("NP wedge", v.Distribution_NPwedge, kMaxWedgePoints, "the points a degrader profile holds")
         .bind("Charge states", s_switch_caption{&o.Display_ChargeState, {"No ", "Yes"}})
         .integer("CutEdgeEffect", o.edgeEffect)
         .integer("Prim.beam scatter", o.Mechanism_Scattering)
@@ -455,10 +480,14 @@ void bindAbrasionFission(SchemaSection* section, DocumentBindings& b)
         .integer("Velocity", o.AbrasionFission_Velocity);
     const char* const nuclei[] = {"LowEx_nucleus", "MidEx_nucleus", "HighEx_nucleus"};
     const char* const regions[] = {"L_CS_Ex", "M_CS_Ex", "H_CS_Ex"};
-    for (int i = 0; i < 3; ++i) {
-        FissionRegionBinding& r = b.fissionRegions[static_cast<std::size_t>(i)];
-        r.nucleus ? binder.bind(nuclei[i], nucleus(r.nucleus, b.options)) : binder.unbound(nuclei[i]);
-        r.region.get ? binder.bind(regions[i], r.region) : binder.unbound(regions[i]);
+    AF_FissileRegion* fissile = b.calculation.fissileRegion.get();
+    for (int i = 0; i < AF_FissileRegion::kRegions; ++i) {
+        AF_FissileNucleus* r = fissile ? fissile->Region(i) : nullptr;
+        if (!r) {   // before the start-up made the regions
+            binder.unbound(nuclei[i]).unbound(regions[i]);
+            continue;
+        }
+        binder.bind(nuclei[i], nucleus(r, b.options)).bind(regions[i], excitationRegion(*r));
     }
 }
 
@@ -501,9 +530,10 @@ void bindSecondaryTarget(SchemaSection* section, DocumentBindings& b)
 
 void bindPrevious(SchemaSection* section, DocumentBindings& b)
 {
+    auto& corners = b.windows.previousArea;   // upper corner first
     SectionBinder binder(section);
-    b.previousLowest ? binder.bind("Lowerst", nucleus(b.previousLowest, b.options)) : binder.unbound("Lowerst");
-    b.previousHighest ? binder.bind("Highest", nucleus(b.previousHighest, b.options)) : binder.unbound("Highest");
+    bindAreaCorner(binder, "Lowerst", corners[1], b.options);
+    bindAreaCorner(binder, "Highest", corners[0], b.options);
 }
 
 void bindMonteCarlo(SchemaSection* section, DocumentBindings& b)

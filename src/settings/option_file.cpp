@@ -6,6 +6,7 @@
 #include "base/file_support.h"
 #include "base/made_on_first_use.h"
 #include "base/number_text.h"
+#include "base/text_lines.h"
 #include "nucdata/CSfile.h"
 #include "nucdata/NuclearData.h"
 #include "nucdata/charge_states.h"
@@ -15,12 +16,16 @@
 #include "platform/ProfileFile.h"
 #include "platform/stored_path.h"
 #include "settings/compound_ini.h"
+#include "settings/document_check.h"
 #include "settings/ini_values.h"
 #include "settings/option_keys.h"
 #include "transport/s_gamma_detector.h"
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <optional>
+#include <vector>
 
 namespace zefo {
 
@@ -61,6 +66,69 @@ void applyPointCount(OptionFileContext& context)
         options.CurrentDistributionPoints = points;
 }
 
+// The point counts of [Distribution] and the most each may ask for: a count beyond it (10^6 points took
+// a gigabyte and 20 s at every start, 10^7 ran out of memory) is refused and the count in force kept.
+struct PointCountKey {
+    const char* key;
+    int ProgramOptionValues::*field;
+    long highest;
+    const char* what;
+};
+constexpr PointCountKey kPointCountKeys[] = {
+    {"NPsimple", &ProgramOptionValues::Distribution_NPsimple, kMaxDistributionPoints, "points of a distribution"},
+    {"NPcharge_states", &ProgramOptionValues::Distribution_NPcharge_states, kMaxDistributionPoints,
+     "points of a distribution"},
+    {"NPwedge", &ProgramOptionValues::Distribution_NPwedge, kMaxWedgePoints, "points of a degrader profile"},
+};
+
+// The leading integer of a value text as written, held at +-10^18 instead of wrapping (the int reader of
+// profile files wraps as the old 32-bit program did: 2147483648 read as a negative count).
+long long writtenInteger(std::string_view text)
+{
+    const std::size_t start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos)
+        return 0;
+    text.remove_prefix(start);
+    const bool negative = text.front() == '-';
+    if (text.front() == '-' || text.front() == '+')
+        text.remove_prefix(1);
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    if (hex)
+        text.remove_prefix(2);
+    constexpr long long kHeld = 1000000000000000000LL;
+    long long value = 0;
+    for (char c : text) {
+        const int digit = c >= '0' && c <= '9'                 ? c - '0'
+                          : hex && c >= 'a' && c <= 'f'        ? c - 'a' + 10
+                          : hex && c >= 'A' && c <= 'F'        ? c - 'A' + 10
+                                                               : -1;
+        if (digit < 0)
+            break;
+        value = std::min(value * (hex ? 16 : 10) + digit, kHeld);
+    }
+    return negative ? -value : value;
+}
+
+// Keeps the count in force for every key of [Distribution] written beyond its limit; the refusals.
+std::vector<std::string> refuseOversizedCounts(const ProfileFile& file, ProgramOptionValues& values,
+                                               const ProgramOptionValues& inForce)
+{
+    std::vector<std::string> refused;
+    for (const PointCountKey& k : kPointCountKeys) {
+        if (!file.hasKey("Distribution", k.key))
+            continue;
+        const std::string text = file.getString("Distribution", k.key, "");
+        const long long written = writtenInteger(text);
+        if (written <= k.highest && written >= INT_MIN)
+            continue;
+        refused.push_back(StringPrintf("[Distribution] \"%s\" = %s: at most %ld %s are accepted; the value in "
+                                       "force (%d) is kept.",
+                                       k.key, text.c_str(), k.highest, k.what, inForce.*k.field));
+        values.*k.field = inForce.*k.field;
+    }
+    return refused;
+}
+
 } // namespace
 
 int VersionCheckPeriodDays(int periodicity)
@@ -90,11 +158,12 @@ bool HoldsOptionSection(const ProfileFile& file)
     return false;
 }
 
-void ReadOptionValues(OptionFileContext& context, const ProfileFile& file)
+std::vector<std::string> ReadOptionValues(OptionFileContext& context, const ProfileFile& file)
 {
     Options& options = context.options;
     MassChoice massChoice;
     OptionTargets targets{&options, &context.crossSectionFile, &context.gammaDetector, &massChoice};
+    std::vector<std::string> refused;
     bool pointsApplied = false;
     for (const OptionKeySection& visit : OptionFileKeySections()) {
         if (isSection(visit, "Distribution"))
@@ -112,9 +181,17 @@ void ReadOptionValues(OptionFileContext& context, const ProfileFile& file)
             pointsApplied = true;
         }
 
+        // The counts in force, to keep where the file asks for more than a distribution may hold.
+        std::optional<ProgramOptionValues> inForce;
+        if (isSection(visit, "Distribution"))
+            inForce = options.values;
+
         ReadOptionKeys(file, visit, targets);
 
-        if (isSection(visit, "Display")) {
+        if (inForce) {
+            for (std::string& r : refuseOversizedCounts(file, options.values, *inForce))
+                refused.push_back(std::move(r));
+        } else if (isSection(visit, "Display")) {
             options.option.noKey9 = 0;
         } else if (isSection(visit, "RayFile")) {
             // Stored indices of fixed tables (field kinds, separator, mode, ...) must not reach past them.
@@ -146,6 +223,7 @@ void ReadOptionValues(OptionFileContext& context, const ProfileFile& file)
     }
     // A Leon power factor out of range is kept as the one the charge-state model uses.
     options.values.Mechanism_G_LeonP = LeonPowerFactor(options.values);
+    return refused;
 }
 
 int WriteOptionValues(OptionFileContext& context, ProfileFile& file, bool writeAll)
@@ -168,20 +246,24 @@ int WriteOptionValues(OptionFileContext& context, ProfileFile& file, bool writeA
     return written;
 }
 
-Result<std::string> ReadOptionFile(OptionFileContext& context, std::string_view name)
+Result<OptionFileRead> ReadOptionFile(OptionFileContext& context, std::string_view name)
 {
-    using ReadResult = Result<std::string>;
+    using ReadResult = Result<OptionFileRead>;
     const std::string path = OptionFilePath(context.options.paths, name);
+    // A regular file only: a folder would read as an empty file, and a FIFO would hold the start.
+    std::string text;
+    std::string why;
+    if (!ReadTextFile(ResolveStoredPath(path), text, &why))
+        return ReadResult::failure(0, "Option file \"" + path + "\": the file cannot be opened; no option was "
+                                      "changed.\n" + why);
     ProfileFile file;
-    if (!file.load(ResolveStoredPath(path)))
-        return ReadResult::failure(0, "Option file \"" + path +
-                                          "\": the file cannot be opened; no option was changed.");
+    file.setText(text);
     if (!HoldsOptionSection(file))
         return ReadResult::failure(0, "Option file \"" + path +
                                           "\": no option section found ([Distribution] ... [RadiationRes]); "
                                           "no option was changed.");
-    ReadOptionValues(context, file);
-    return ReadResult::success(path);
+    std::vector<std::string> refused = ReadOptionValues(context, file);
+    return ReadResult::success({path, std::move(refused)});
 }
 
 Result<int> WriteOptionFile(OptionFileContext& context, const char* name, bool writeAll)
@@ -230,7 +312,7 @@ OptionFileContext OptionFileContextOf(Session& session)
     };
 }
 
-Result<std::string> ReadOptionFile(const char* name)
+Result<OptionFileRead> ReadOptionFile(const char* name)
 {
     OptionFileContext context = OptionFileContextOf(Global());
     return ReadOptionFile(context, name ? name : "");

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zefo {
 
@@ -51,16 +52,25 @@ bool HoldsOptionSection(const ProfileFile& file);
 
 // Takes every section of the file into the records, in the file's reading order: missing keys give their
 // defaults; the point count of the distributions follows [Distribution] (recomputing the blocks when it
-// changes). The change masks are not touched.
-void ReadOptionValues(OptionFileContext& context, const ProfileFile& file);
+// changes). A point count of [Distribution] above its limit ("NPsimple", "NPcharge_states": 100000,
+// kMaxDistributionPoints; "NPwedge": 1024, kMaxWedgePoints) is refused and the value in force kept; the
+// refusals are returned, one text each naming the key, the value and the limit. The change masks are not
+// touched.
+std::vector<std::string> ReadOptionValues(OptionFileContext& context, const ProfileFile& file);
 // Puts the groups to write into the file: every group with writeAll, else the marked ones. Returns how
 // many section visits were written. The masks are not touched.
 int WriteOptionValues(OptionFileContext& context, ProfileFile& file, bool writeAll);
 
-// Reads the option file of that name (made full against the options folder). A file that cannot be read,
-// or that holds no option section (a document, any other text), is refused with the reason and changes
-// nothing. The full path read.
-[[nodiscard]] Result<std::string> ReadOptionFile(OptionFileContext& context, std::string_view name);
+// What a read option file gives back: the full path read and the values it refused (ReadOptionValues).
+struct OptionFileRead {
+    std::string path;
+    std::vector<std::string> refused;
+};
+
+// Reads the option file of that name (made full against the options folder). A file that cannot be read
+// (no regular file, a folder, a FIFO), or that holds no option section (a document, any other text), is
+// refused with the reason and changes nothing.
+[[nodiscard]] Result<OptionFileRead> ReadOptionFile(OptionFileContext& context, std::string_view name);
 // Writes an option file: name null is the current option file (made full against the options folder), a
 // given name is used as it is. A name starting with '?' (the current name too, before its folder is added)
 // writes nothing and leaves the masks. Unless
@@ -74,7 +84,7 @@ int WriteOptionValues(OptionFileContext& context, ProfileFile& file, bool writeA
 OptionFileContext OptionFileContextOf(Session& session);
 
 // The same on the contexts in force.
-[[nodiscard]] Result<std::string> ReadOptionFile(const char* name);
+[[nodiscard]] Result<OptionFileRead> ReadOptionFile(const char* name);
 [[nodiscard]] Result<int> WriteOptionFile(const char* name, bool writeAll);
 
 } // namespace zefo

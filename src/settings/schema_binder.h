@@ -28,6 +28,14 @@ public:
     }
     SectionBinder& integer(std::string_view key, int& value) { return bind(key, IntTarget::Of(value)); }
     SectionBinder& integer(std::string_view key, short& value) { return bind(key, IntTarget::Of(value)); }
+    // An integer a file may give only up to highest (a size the program allocates for); limit says why.
+    SectionBinder& integer(std::string_view key, int& value, int highest, const char* limit)
+    {
+        IntTarget target = IntTarget::Of(value);
+        target.highest = highest;
+        target.limit = limit;
+        return bind(key, std::move(target));
+    }
     SectionBinder& real(std::string_view key, double& value) { return bind(key, RealTarget::Of(value)); }
     SectionBinder& text(std::string_view key, std::string& value) { return bind(key, TextTarget::Of(value)); }
     SectionBinder& text(std::string_view key, std::string& value, std::size_t maxLength)

@@ -31,7 +31,7 @@ IntTarget IntTarget::Of(int& value)
 IntTarget IntTarget::Of(short& value)
 {
     return {[&value] { return static_cast<int>(value); },
-            [&value](int v) { value = static_cast<short>(static_cast<std::int16_t>(v)); }};
+            [&value](int v) { value = static_cast<short>(static_cast<std::int16_t>(v)); }, -32768, 32767};
 }
 
 RealTarget RealTarget::Of(double& value)

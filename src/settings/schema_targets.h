@@ -31,9 +31,14 @@ struct s_fit_variable;
 struct IntTarget {
     std::function<int()> get;
     std::function<void(int)> set;
+    // The values a file may give; the reader refuses others and keeps the value in force. limit: why the
+    // highest value is the limit, for the message ("the points a degrader profile holds"); null: none.
+    int lowest = -2147483647 - 1;
+    int highest = 2147483647;
+    const char* limit = nullptr;
 
     static IntTarget Of(int& value);
-    static IntTarget Of(short& value);   // stored in 16 bits
+    static IntTarget Of(short& value);   // stored in 16 bits: -32768 to 32767 are accepted
 };
 
 // A real value (kinds 2, 36, 39 to 41, 55 to 59, 73).

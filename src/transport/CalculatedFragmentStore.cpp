@@ -209,6 +209,7 @@ void ClearCalculatedFragments(CalculationState& state)
     CalculatedFragmentStore& store = CalculatedFragments(state);
     store.fragments.clear();
     store.rateSum = 0.0;
+    store.nothingPassed.clear();
     if (state.KeepListsFlag)
         return;
     ClearIsomerStore(store);

@@ -16,7 +16,10 @@
 //      one wins ties
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace zefo {
@@ -51,6 +54,9 @@ public:
     double rateSum = 0.0;
     std::vector<std::unique_ptr<Ccalc>> secondFragments;
     std::vector<std::unique_ptr<Cisomer>> isomers;
+    // Why nuclei calculated since the main table was last cleared have no entry, by (Z, N): a sentence
+    // such as "No 130Te passes the line: it is lost at block ...". The chart shows it for such a nucleus.
+    std::map<std::pair<int, int>, std::string> nothingPassed;
 };
 
 // The store of the state, made empty on first use; without a state, that of the state in force.

@@ -51,6 +51,9 @@ constexpr double kSecondaryReactionCoefficient = 2.0;
 constexpr double kStoppedEdge_MeVu = 0.01;    // the part of a spectrum above 0 (and a little beyond)
 constexpr double kNarrowestLateral_mm = 1e-6;
 constexpr double kThinStripperShareOfRange = 0.01;
+constexpr double kKernelSigmas = 8.0;         // the spread kernels span -+4 sigma
+constexpr double kSubdivision = 0.25;         // depths at most a quarter of the narrowest kernel's sigma apart
+constexpr int kMostSubdivisions = 64;
 
 bool isKinematicsMechanism(int mechanism) { return IsKinematicsMechanism(mechanism); }
 constexpr int kTwoBodyMechanism = 7;          // summaries of the fission spread are not filled for it
@@ -101,20 +104,102 @@ void storeEnergyStatistics(Ccalc& fragment, distribution& spectrum)
     }
 }
 
-// The energy spectrum behind a layer, the fold of its three parts: when part of it lies below 0, the share
+// The energy spectrum behind a layer, the fold of its parts: when part of it lies below 0, the share
 // of it above 0 scales the layer's unstopped factor (the straggled ones stop besides those the layer's
 // rectangle already left out, which it counted there), its statistics go to the fragment's entries 7 and
 // 8 and its momentum distribution becomes the layer's outgoing one.
-void takeSpectrumThrough(const CalculationContext& c, Ccalc& fragment, BLOCK_Compound& layer,
-                         distribution* const (&parts)[3], bool direct, distribution& spectrum,
+void takeSpectrumThrough(const CalculationContext& c, Ccalc& fragment, BLOCK_Compound& layer, int count,
+                         distribution* const* parts, bool direct, distribution& spectrum,
                          EnergyStepWorkspace& work)
 {
-    spectrum.FoldMany(3, parts, 2, false, 0, work.fold);
+    spectrum.FoldMany(count, parts, 2, false, 0, work.fold);
     if (spectrum.Low() < 0.0)
         layer.SetUnstoppedFactor(layer.GetUnstoppedFactor() * unstoppedShare(spectrum));
     storeEnergyStatistics(fragment, spectrum);
     distribution& outgoing = *layer.MomentumDistribution(BLOCK::kOutgoingMomentum);
     BuildMomentumDistributionFromEnergy(c.options, c.nuclear, fragment, spectrum, outgoing, direct, work.conversion);
+}
+
+// The spectrum of the fragments behind the target with the spread they are made with: the fragment made at
+// each depth leaves with its exit energy, and the spread kernel (energy offsets at the mean exit energy E0)
+// around it, scaled by how much the target behind that depth stretches its energy (dE_exit / dE_made) and
+// by its velocity where it is made against at E0 (the spread is one in momentum). Fragments made at the
+// entrance of a thick target leave with a spread two or three times the one of those made at the exit; the
+// fold of the depth spectrum with one kernel would give all of them the latter. The depths are uniform
+// between consecutive ones, each interval sampled finely enough for the narrowest kernel. False (out
+// untouched) with fewer than two depths that get out.
+bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, distribution& kernel, distribution& out)
+{
+    const std::size_t n = depths.exitPerMade.size();
+    if (n < 2 || depths.exitEnergy.size() != n || !(E0 > 0.0))
+        return false;
+    const double gb0 = std::sqrt(std::max(Sqr(GammaFromEnergyPerNucleon(E0)) - 1.0, 0.0));
+    const double lo = kernel.Low(), hi = kernel.High();
+    const double width = (hi - lo) / kKernelSigmas;   // the kernel spans -+4 sigma
+    if (!(gb0 > 0.0) || !(hi > lo))
+        return false;
+    // The stretch of each depth; 0 where the fragment does not get out.
+    const auto stretch = [&](std::size_t k) {
+        const double made = depths.madeEnergy[k];
+        if (!(depths.exitEnergy[k] > 0.0) || !(made > 0.0) || !(depths.exitPerMade[k] > 0.0))
+            return 0.0;
+        const double gb = std::sqrt(std::max(Sqr(GammaFromEnergyPerNucleon(made)) - 1.0, 0.0));
+        return depths.exitPerMade[k] * gb / gb0;
+    };
+    double low = 1e300, high = -1e300;
+    int intervals = 0;
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        const double r0 = stretch(k), r1 = stretch(k + 1);
+        if (r0 <= 0.0 || r1 <= 0.0)
+            continue;
+        ++intervals;
+        for (const std::size_t j : {k, k + 1}) {
+            const double r = j == k ? r0 : r1;
+            low = std::min(low, depths.exitEnergy[j] + r * lo);
+            high = std::max(high, depths.exitEnergy[j] + r * hi);
+        }
+    }
+    if (intervals == 0 || !(high > low))
+        return false;
+    out.SetRange(low, high);
+    out.Clear();
+    const int bins = out.GetNumberOfBins();
+    const double step = out.GetStep();
+    const double kernelArea = kernel.IntegralSimpson();
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        const double r0 = stretch(k), r1 = stretch(k + 1);
+        if (r0 <= 0.0 || r1 <= 0.0)
+            continue;
+        const double E0k = depths.exitEnergy[k], E1k = depths.exitEnergy[k + 1];
+        const double finest = kSubdivision * width * std::min(r0, r1);
+        const int m = std::clamp(static_cast<int>(std::ceil(std::fabs(E1k - E0k) / std::max(finest, 1e-300))), 1,
+                                 kMostSubdivisions);
+        for (int j = 0; j < m; ++j) {
+            const double f = (j + 0.5) / m;
+            const double E = E0k + f * (E1k - E0k);
+            const double r = r0 + f * (r1 - r0);
+            const double weight = 1.0 / (m * r);
+            if (r * (hi - lo) < 2.0 * step) {
+                // A kernel narrower than two bins of the spectrum falls between its points: the depth's share
+                // (what the kernel's samples would sum to) goes to the two bins around its energy.
+                const double at = (E - low) / step;
+                const int b = std::clamp(static_cast<int>(std::floor(at)), 0, bins);
+                const double share = kernelArea / (m * step);
+                const double upper = std::clamp(at - b, 0.0, 1.0);
+                out.AddToBin(b, share * (1.0 - upper));
+                if (b < bins)
+                    out.AddToBin(b + 1, share * upper);
+                continue;
+            }
+            const int first = std::max(static_cast<int>(std::ceil((E + r * lo - low) / step)), 0);
+            const int last = std::min(static_cast<int>(std::floor((E + r * hi - low) / step)), bins);
+            for (int b = first; b <= last; ++b)
+                out.AddToBin(b, weight * std::max(kernel.InterpolateLinear((out.GetX(b) - E) / r, false), 0.0));
+        }
+    }
+    out.ResetStatistics();
+    out.NormalizeTo(1.0);
+    return true;
 }
 
 // The target's charge-state factor, when the result layout shows it (a rigidity block selects behind the
@@ -166,7 +251,7 @@ EnergyStepWorkspace::EnergyStepWorkspace(int n)
       blankPosition(0.0, 1.0, n, "mm"), rectangle(blankEnergy), kinematicSpectrum(blankEnergy),
       reaction(blankMomentum), beamProfile(blankMomentum), pgold(blankMomentum), egold(blankEnergy),
       ramp(blankEnergy), strag(blankEnergy), tail(blankEnergy), folded(blankEnergy), production(blankEnergy),
-      spectrum(blankEnergy), lateral(blankPosition), defect(blankEnergy), widened(blankEnergy)
+      spectrum(blankEnergy), lateral(blankPosition), defect(blankEnergy), widened(blankEnergy), made(blankEnergy)
 {
 }
 
@@ -393,9 +478,17 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
     spreadLaterally(*targetBlock, *targetBlock, lateral, w);
 
     if (!kinematics) {
-        distribution* parts[] = {&rectangle, &strag, &egold};
         distribution& spectrum = w.energy(w.spectrum);
-        takeSpectrumThrough(c, F, *targetBlock, parts, false, spectrum, w);
+        // The convolution's velocity spectrum is folded into the rectangle itself: the kernel is applied as it.
+        distribution& made = w.energy(w.made);
+        const bool convolutionVelocity = mechanism == 0 && option.Velocity_Method == kConvolutionModel;
+        if (!noReaction && !convolutionVelocity && stretchedProduction(w.rectangles, E0, egold, made)) {
+            distribution* parts[] = {&made, &strag};
+            takeSpectrumThrough(c, F, *targetBlock, 2, parts, false, spectrum, w);
+        } else {
+            distribution* parts[] = {&rectangle, &strag, &egold};
+            takeSpectrumThrough(c, F, *targetBlock, 3, parts, false, spectrum, w);
+        }
         storeTargetChargeState(c, F, *targetBlock, spectrum);
         return 1.0;
     }
@@ -556,7 +649,7 @@ double TransportEnergyAfterStripper(const CalculationContext& c, Ccalc& F)
 
     distribution* parts[] = {&spectrum, &strag, &defect};
     distribution& leaving = w.energy(w.spectrum);
-    takeSpectrumThrough(c, F, *stripperBlock, parts, option.Velocity_Method == kConvolutionModel, leaving, w);
+    takeSpectrumThrough(c, F, *stripperBlock, 3, parts, option.Velocity_Method == kConvolutionModel, leaving, w);
     spreadLaterally(*targetBlock, *stripperBlock,
                     LateralStragglingInMaterial(c.options, c.nuclear, F, after, stripper, t, -1), w);
 

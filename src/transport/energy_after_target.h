@@ -1,7 +1,9 @@
 #pragma once
 // The fragment's energy and momentum distributions behind the target and behind the stripper: the
 // production spread over the target depth folded with the reaction's momentum width, the beam's momentum
-// spread, energy straggling and the thickness non-uniformity of each layer. The steps leave the momentum
+// spread, energy straggling and the thickness non-uniformity of each layer. The reaction's spread is the
+// one the fragment is made with at its depth, carried to the exit through the target behind that depth,
+// which widens it for a fragment made far in front of the exit of a thick target. The steps leave the momentum
 // distributions in the target and stripper blocks (BLOCK::MomentumDistribution, incoming and outgoing) and
 // the mean and sigma of the energy in the fragment's result entries 7 and 8.
 //
@@ -43,7 +45,7 @@ struct EnergyStepWorkspace {
     int bins = 0;
     distribution blankEnergy, blankMomentum, blankPosition;   // MeV/u, MeV/c, mm
     distribution rectangle, kinematicSpectrum, reaction, beamProfile, pgold, egold, ramp, strag, tail, folded,
-        production, spectrum, lateral, defect, widened;
+        production, spectrum, lateral, defect, widened, made;
     FoldWorkspace fold;                    // the buffers of the steps' folds
     ChangeOfVariableWorkspace conversion;  // and of their conversions between momentum and energy
     EnergyRectangleWorkspace rectangles;   // and of the spectra behind target and stripper

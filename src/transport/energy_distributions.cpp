@@ -38,6 +38,8 @@ constexpr double kLowestReactionEnergy_MeVu = 0.1;
 constexpr int kStripperVelocityModel = 5;
 constexpr double kArrivalEnergy_MeVu = 0.001;   // what a fragment must keep at the end of the line
 constexpr double kAtomicMassUnit_MeV = 931.494061;
+constexpr double kSlopeStep = 1e-4;             // relative step of the exit-energy slope's difference
+constexpr double kSmallestSlopeStep_MeVu = 1e-6;
 
 // The energy of the fragment made by a beam of energy E (MeV/u) in the target.
 double productionEnergy(const FragmentModels& models, const Cproj& projectile, const Creglage& fragment,
@@ -286,13 +288,17 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
     LayerEnergyLoss fragmentInTarget(c.options, c.nuclear, F, target);
     FusionCrossSectionsOnCompound beamReactions(c.nuclear, option, projectile, target),
         fragmentReactions(c.nuclear, option, F, target);
-    const auto madeAt = [&](double depth, double share, double* weight) {
-        const double e = beamInTarget.After(Eb, depth);
-        double made = e;
+    const auto productionAt = [&](double depth, double& e) {
+        e = beamInTarget.After(Eb, depth);
         if (fromBeamVelocity && e > 0.0)
-            made = productionEnergy(models, projectile, F, e);
-        else if (regions)
-            made = regions->PrefragmentEnergy(models, mechanism - 4, e);
+            return productionEnergy(models, projectile, F, e);
+        if (regions)
+            return regions->PrefragmentEnergy(models, mechanism - 4, e);
+        return e;
+    };
+    const auto madeAt = [&](double depth, double share, double* weight) {
+        double e = 0.0;
+        const double made = productionAt(depth, e);
         const double E = fragmentInTarget.After(made, t - depth);
         if (weight) {
             const double sb = beamReactions.At((Eb + e) / 2.0);
@@ -338,6 +344,28 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
     double unstopped = static_cast<double>(counted) / (n + 1);
     if (!beam && counted <= n)
         unstopped = sliceDepthsThatGetOut(madeAt, t, exitEnergy, depths, unstopped);
+
+    // Each depth's production energy and the slope of its exit energy against it, over the layer behind it
+    // (a central difference on the range table; 1 at the exit).
+    work.madeEnergy.clear();
+    work.exitPerMade.clear();
+    if (!beam) {
+        work.madeEnergy.assign(static_cast<std::size_t>(n) + 1, 0.0);
+        work.exitPerMade.assign(static_cast<std::size_t>(n) + 1, 0.0);
+        for (int i = 0; i <= n; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            const double behind = depths.GetGridX(i);
+            double e = 0.0;
+            const double made = productionAt(t - behind, e);
+            if (!(exitEnergy[k] > 0.0) || !(made > 0.0))
+                continue;
+            const double h = std::max(kSlopeStep * made, kSmallestSlopeStep_MeVu);
+            const double up = fragmentInTarget.After(made + h, behind);
+            const double down = fragmentInTarget.After(std::max(made - h, 0.0), behind);
+            work.madeEnergy[k] = made;
+            work.exitPerMade[k] = down > 0.0 ? (up - down) / (made + h - std::max(made - h, 0.0)) : 0.0;
+        }
+    }
 
     // Uniform production in depth, as a density over the exit energy.
     depths.ChangeVariable(exitEnergy.data(), 0, nullptr, false, work.conversion);

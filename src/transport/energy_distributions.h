@@ -47,6 +47,10 @@ double EnergyRectangleAfterStripper(const CalculationContext& context, const Cca
 // thousands of fragments reuse it; the calls without it make their own. The results are the same.
 struct EnergyRectangleWorkspace {
     std::vector<double> exitEnergy, survival, counts;   // per production depth
+    // Per production depth of the target spectrum (empty for the beam itself): the fragment's energy where it
+    // is made (MeV/u) and how far its exit energy moves per unit of it (dE_exit / dE_made, the layer behind
+    // the depth widening or narrowing whatever spread the fragment is made with).
+    std::vector<double> madeEnergy, exitPerMade;
     std::vector<double> after;                          // the energies behind the stripper
     std::optional<distribution> before;                  // the spectrum in front of the stripper
     std::optional<distribution2> carried, made, sharp;   // through the stripper, made in it, before its fold

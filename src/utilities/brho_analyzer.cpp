@@ -12,6 +12,17 @@ namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
+// The analyzer stands on its own: its electric rigidities are p v / (Q e) with the atomic mass unit, the
+// same as its magnetic ones (E rho = B rho v).
+double erhoFromBrho(double brho_Tm, double mass_u, double q)
+{
+    return PhysicalElectricRigidity_V(EnergyFromBrho(brho_Tm, mass_u, q), mass_u, q);
+}
+double brhoFromErho(double erho_V, double mass_u, double q)
+{
+    return BrhoFromEnergy(EnergyFromPhysicalElectricRigidity(erho_V, mass_u, q), mass_u, q);
+}
+
 double AwayFromZero(double v, double limit)
 {
     if (std::fabs(v) < limit)
@@ -98,13 +109,13 @@ void BrhoAnalyzer::SetBeam(double energy, double mass, double q)
     ion_mass = mass;
     charge = q;
     beam_brho = BrhoFromEnergy(energy, mass, q);
-    beam_erho = ElectricRigidityFromEnergy(energy, mass, q);
+    beam_erho = PhysicalElectricRigidity_V(energy, mass, q);
     if (!(beam_erho > 0.0))
         beam_erho = 1e-5;
     const double plus = beam_brho * (1.0 + 0.01 * dp_percent);
     const double minus = std::max(beam_brho * (1.0 - 0.01 * dp_percent), 1e-5);
-    erho_spread_plus = (ElectricRigidityFromBrho(plus, mass, q) - beam_erho) / beam_erho * 100.0;
-    erho_spread_minus = -(ElectricRigidityFromBrho(minus, mass, q) - beam_erho) / beam_erho * 100.0;
+    erho_spread_plus = (erhoFromBrho(plus, mass, q) - beam_erho) / beam_erho * 100.0;
+    erho_spread_minus = -(erhoFromBrho(minus, mass, q) - beam_erho) / beam_erho * 100.0;
 }
 
 void BrhoAnalyzer::SetSetting(int index, double value)
@@ -112,13 +123,13 @@ void BrhoAnalyzer::SetSetting(int index, double value)
     double brho0 = value;
     switch (index) {
     case 1: brho0 = value * radius; break;
-    case 2: brho0 = BrhoFromElectricRigidity(value, ion_mass, charge); break;
-    case 3: brho0 = BrhoFromElectricRigidity(value * 1000.0 * radius, ion_mass, charge); break;
+    case 2: brho0 = brhoFromErho(value, ion_mass, charge); break;
+    case 3: brho0 = brhoFromErho(value * 1000.0 * radius, ion_mass, charge); break;
     default: break;
     }
     settings[0] = brho0;
     settings[1] = brho0 / radius;
-    settings[2] = ElectricRigidityFromBrho(brho0, ion_mass, charge);
+    settings[2] = erhoFromBrho(brho0, ion_mass, charge);
     settings[3] = settings[2] / radius * 0.001;
     if (index >= 0 && index < 4)
         settings[index] = value;
@@ -162,7 +173,7 @@ bool BrhoAnalyzer::Calculate()
     for (int k = 0; k < 3; ++k) {
         const double pk = p * (1.0 + (k - 1) * 0.01 * dp_percent);
         brho_k[k] = BrhoFromMomentum(pk, charge);
-        erho_k[k] = ElectricRigidityFromMomentum(pk, ion_mass, charge);
+        erho_k[k] = erhoFromBrho(brho_k[k], ion_mass, charge);
     }
     const double B0 = settings[1], E0 = settings[3];
     if (!(B0 > 0.0 && E0 > 0.0))

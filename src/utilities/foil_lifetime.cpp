@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace zefo {
@@ -110,6 +111,55 @@ long double StationarySublimationRate(long double x, long double u, long double 
     return -alpha * std::exp(-83500.0L / T) / std::sqrt(T);
 }
 
+namespace {
+
+// Gauss-Legendre nodes and weights of order 8 on [-1, 1], the positive half (M. Abramowitz, I. A. Stegun,
+// Handbook of Mathematical Functions (1964) table 25.4).
+constexpr double kGaussNode[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+constexpr double kGaussWeight[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
+                                    0.1012285362903763};
+// The thinning slows by e^10 to e^20 down to half the thickness: 64 panels keep each panel's change of the
+// integrand within 30 % and the quadrature at double precision.
+constexpr int kHalfTimePanels = 64;
+// Classical Runge-Kutta steps per history bin (a bin spans a factor 1.36 of time): the time at which the
+// history shows a thickness is then good to 1e-6.
+constexpr int kHistorySubsteps = 8;
+
+// The time the foil takes to thin from d to x under the rate law: the integral of dx / |w(x)| from x to d,
+// infinite when the rate vanishes on the way.
+long double sublimationTime(long double x, long double d, long double u, long double alpha)
+{
+    const long double h = (d - x) / kHalfTimePanels;
+    long double sum = 0.0L;
+    for (int panel = 0; panel < kHalfTimePanels; ++panel) {
+        const long double centre = x + (panel + 0.5L) * h;
+        for (int k = 0; k < 4; ++k)
+            for (const int side : {-1, 1}) {
+                const long double w = StationarySublimationRate(centre + side * kGaussNode[k] * 0.5L * h, u, alpha);
+                if (!(w < 0.0L))
+                    return std::numeric_limits<long double>::infinity();
+                sum += kGaussWeight[k] / -w;
+            }
+    }
+    return 0.5L * h * sum;
+}
+
+// The thickness after a time dt from x, by the classical fourth-order Runge-Kutta method in steps of dt/n.
+long double thinFor(long double x, long double dt, int n, long double u, long double alpha)
+{
+    const long double h = dt / n;
+    for (int i = 0; i < n; ++i) {
+        const long double k1 = StationarySublimationRate(x, u, alpha);
+        const long double k2 = StationarySublimationRate(x + 0.5L * h * k1, u, alpha);
+        const long double k3 = StationarySublimationRate(x + 0.5L * h * k2, u, alpha);
+        const long double k4 = StationarySublimationRate(x + h * k3, u, alpha);
+        x += h / 6.0L * (k1 + 2.0L * k2 + 2.0L * k3 + k4);
+    }
+    return x;
+}
+
+} // namespace
+
 double StationarySublimationLifetime(const FoilLifetimeSettings& settings, double thickness_cm, double P,
                                      distribution& history)
 {
@@ -121,36 +171,33 @@ double StationarySublimationLifetime(const FoilLifetimeSettings& settings, doubl
         return kFoilKeepsHalf;
     const long double u = (std::max(P, 0.0) / d) / m;
     const long double alpha = std::max(settings.alphaStationary, 0.0);
-    long double w = StationarySublimationRate(d, u, alpha);
+    const long double w = StationarySublimationRate(d, u, alpha);
     if (w >= -1e-40L)
         return kFoilDoesNotSublimate;
     const long double E = std::fabs(d / w);
     if (E > 1e60L)
         return kFoilDoesNotSublimate;
 
+    // The foil thins from t = 0 at the rate of its present thickness; the history holds the thickness at
+    // each bin's time over 17 decades around the initial thinning time E.
     const double first = std::log10(static_cast<double>(kFoilHistoryDecadesBelow * E));
     const double last = std::log10(static_cast<double>(kFoilHistoryDecadesAbove * E));
     history = distribution(first, last, kFoilHistoryBins);
     std::vector<double> x(kFoilHistoryBins + 1, 0.0);
-    x[0] = d;
-    double tPrev = std::pow(10.0, first);
-    double result = kFoilKeepsHalf;
-    for (int i = 1; i <= kFoilHistoryBins; ++i) {
+    long double xNow = d;
+    double tPrev = 0.0;
+    for (int i = 0; i <= kFoilHistoryBins; ++i) {
         const double t = std::pow(10.0, history.GetX(i));
-        const long double xNew = w * (t - tPrev) + x[static_cast<std::size_t>(i - 1)];
-        x[static_cast<std::size_t>(i)] = std::max(static_cast<double>(xNew), 0.0);
-        if (result < 0.0 && xNew < 0.5L * d) {
-            const double x0 = x[static_cast<std::size_t>(i - 1)];
-            const double x1 = static_cast<double>(xNew);
-            result = x1 != x0 ? tPrev + (0.5 * d - x0) * (t - tPrev) / (x1 - x0) : t;
-        }
-        w = StationarySublimationRate(xNew, u, alpha);
+        xNow = std::max(thinFor(xNow, t - tPrev, kHistorySubsteps, u, alpha), 0.0L);
+        x[static_cast<std::size_t>(i)] = static_cast<double>(xNow) * 1e4;   // cm to micron
         tPrev = t;
     }
-    for (double& v : x)
-        v *= 1e4;   // cm to micron
     history.SetValues(x.data());
-    return result;
+
+    // The time to half the thickness, by quadrature of the same rate law; beyond the history's end the
+    // foil counts as keeping more than half.
+    const long double half = sublimationTime(0.5L * d, d, u, alpha);
+    return half <= std::pow(10.0L, last) ? static_cast<double>(half) : kFoilKeepsHalf;
 }
 
 double FoilHeatCapacity(const FoilLifetimeSettings& settings, double T)

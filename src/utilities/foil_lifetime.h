@@ -31,7 +31,7 @@ double StationaryFoilTemperature(double P, double epsilon, double T0);
 // E (MeV/u) with a target atom Z2, M2; screening length 0.9 x 5.3e-9 (sqrt Z1 + sqrt Z2)^(-2/3) cm.
 double DisplacementReducedEnergy(int Z1, double M1, double E, int Z2, double M2);
 // Displacement cross section (cm2) of the target atoms: Sn / (2 Ed), the Kinchin-Pease count of
-// displacements (G. H. Kinchin, R. S. Pease, Rep. Prog. Phys. 18 (1955) 1) integrated over the nuclear
+// displacements (Rep. Prog. Phys. 18 (1955) 1) integrated over the nuclear
 // stopping cross section Sn (eV cm2), whose reduced form (J. F. Ziegler, J. P. Biersack, U. Littmark, The
 // Stopping and Range of Ions in Solids, 1985) is ln(eps) / (2 eps) above eps = 10 and
 // 1.7 sqrt(eps) (ln(eps) + 2.72) / (1 + 6.8 eps + 3.4 eps^1.5) up to it (the low-energy form is kept as
@@ -55,9 +55,10 @@ double RadiationDamageLifetime(double k1, double k2, double Kd, double T);
 // (x^2 u)^(1/4) and the rate -alpha exp(-83500 / T) / sqrt(T); 0 when x u alpha < 1e-20.
 long double StationarySublimationRate(long double x, long double u, long double alpha);
 
-// Time (s) until a foil of thickness d (cm) under the lost power P (W/cm2) has lost half its thickness:
-// the rate is integrated over 128 logarithmic bins from 0.01 to 1e15 times the initial thinning time
-// d / |w(d)|. Fills history with the thickness (micron) over log10 of time (it is resized to 128 bins).
+// Time (s) until a foil of thickness d (cm) under the lost power P (W/cm2) has lost half its thickness,
+// the integral of dx / |w(x)| from d/2 to d. Fills history (resized to 128 bins over log10 of time, from
+// 0.01 to 1e15 times the initial thinning time d / |w(d)|) with the thickness in micron at each bin's time,
+// the foil starting to thin at time 0.
 // Returns kFoilKeepsHalf when the foil keeps more than half its thickness to the end of the grid, has no
 // thickness or does not radiate, and kFoilDoesNotSublimate when it is too cold to sublimate.
 inline constexpr double kFoilKeepsHalf = -1.0;

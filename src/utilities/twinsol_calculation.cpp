@@ -79,8 +79,12 @@ int TwinsolCalculation::Calculate(G_twinsol& system, TwinsolMode mode)
 {
     system.UpdateOffsets();
     const int n = TwinsolBinCount(system.MaxDistance, system.Step);
-    // A range that is no length (only a damaged setting has one) is drawn over [0, 1].
-    const double end = std::isfinite(system.MaxDistance) && system.MaxDistance > 0.0 ? system.MaxDistance : 1.0;
+    // Point k of every curve lies where the trace stores it, 20 k Step along the axis: the grid ends at
+    // 20 n Step, the first point at or beyond MaxDistance. A damaged setting (no range or no step) is drawn
+    // over [0, 1].
+    const bool usable = std::isfinite(system.MaxDistance) && system.MaxDistance > 0.0 && std::isfinite(system.Step) &&
+                        system.Step > 0.0;
+    const double end = usable ? n * kTwinsolStepsPerPoint * system.Step : 1.0;
     for (distribution& curve : m_curves)
         curve = distribution(0.0, end, n);
 

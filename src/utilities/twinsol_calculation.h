@@ -5,8 +5,9 @@
 // quantity lists of the utility's drop-down lists, the positions of the places, and the texts that the
 // utility's window shows for the system, its beam and its results.
 //
-// The grid: n = floor(MaxDistance / (20 Step)) + 1 bins over [0, MaxDistance]. The trace takes 20 n steps
-// of Step and stores its state every 20 steps, so point k holds the trace at 20 k Step along the axis.
+// The grid: n = floor(MaxDistance / (20 Step)) + 1 bins over [0, 20 n Step]. The trace takes 20 n steps
+// of Step and stores its state every 20 steps, so point k holds the trace at 20 k Step along the axis, where
+// the grid puts it; the matrix curves are computed at the same points.
 //
 // Units: positions m; beam and ray values mm and mrad; fields T; time of flight ns.
 #include "numerics/distribution.h"

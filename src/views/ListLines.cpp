@@ -1,5 +1,6 @@
 #include "views/ListLines.h"
 
+#include "base/text_lines.h"
 #include "platform/AtomicFile.h"
 
 #include <algorithm>
@@ -45,13 +46,11 @@ std::string ExpandListTabs(std::string_view line)
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // Reads like a fixed buffer of kListLinePiece bytes filled up to a newline: a piece ends after a newline
 // or after kListLinePiece - 1 characters, so a longer line comes as several pieces. A carriage return
 // before the newline belongs to the line end, as it does for a file opened as text on the old platform.
+// A line end right after a full piece ends that piece: it is no empty line of its own (a line of exactly
+// kListLinePiece - 1 characters would otherwise gain an empty line at every load and save).
 class PieceReader {
 public:
     explicit PieceReader(std::FILE* file) : m_file(file) {}
@@ -61,7 +60,7 @@ public:
     {
         piece.clear();
         int c = 0;
-        while (static_cast<int>(piece.size()) < kListLinePiece - 1 && (c = get()) != EOF) {
+        while ((c = get()) != EOF) {
             if (c == '\r') {
                 const int following = get();
                 if (following == '\n')
@@ -71,32 +70,42 @@ public:
                 return true;
             }
             piece.push_back(static_cast<char>(c));
+            if (static_cast<int>(piece.size()) == kListLinePiece - 1) {
+                takeLineEnd();
+                return true;
+            }
         }
-        return !piece.empty() || c != EOF;
+        return !piece.empty();
     }
 
 private:
-    int get()
+    // Consumes a newline, or a carriage return and newline, that comes next; anything else stays.
+    void takeLineEnd()
     {
-        if (m_pending != kNone) {
-            const int c = m_pending;
-            m_pending = kNone;
-            return c;
+        const int c = get();
+        if (c == '\n')
+            return;
+        if (c == '\r') {
+            const int following = get();
+            if (following == '\n')
+                return;
+            unget(following);
         }
-        return std::getc(m_file);
+        unget(c);
     }
-    void unget(int c) { m_pending = c; }
+    int get() { return m_held > 0 ? m_back[--m_held] : std::getc(m_file); }
+    void unget(int c) { m_back[m_held++] = c; }   // at most two characters wait
 
-    static constexpr int kNone = -2;
     std::FILE* m_file;
-    int m_pending = kNone;
+    int m_back[2] = {};
+    int m_held = 0;
 };
 
 } // namespace
 
 std::optional<ListLines> ReadListFile(const std::filesystem::path& path)
 {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    const FileHandle file = OpenTextFile(path);   // a regular file only: a FIFO is refused, not waited on
     if (!file)
         return std::nullopt;
     ListLines lines;
@@ -116,6 +125,9 @@ Result<bool> WriteListFile(const std::filesystem::path& path, const std::vector<
     text.reserve(size);
     for (const std::string& line : lines) {
         text += line;
+        // A line that ends in a carriage return of its own keeps it: CR LF would read back as the line end.
+        if (!line.empty() && line.back() == '\r')
+            text += '\r';
         text += '\n';
     }
     AtomicFile file(path);

@@ -47,11 +47,12 @@ std::string ExpandListTabs(std::string_view line);
 
 // The lines of a text file as a text window shows them: read in pieces of at most kListLinePiece - 1
 // characters, one trailing newline (or carriage return and newline) cut from each, at most kMaxListLines
-// lines, tabs expanded. The longest length counts the expanded lines. Nothing when the file cannot be
-// opened.
+// lines, tabs expanded; a line end right after a full piece belongs to it. The longest length counts the
+// expanded lines. Nothing when the file cannot be opened or is no regular file (a folder, a FIFO).
 std::optional<ListLines> ReadListFile(const std::filesystem::path& path);
 
-// Writes every line followed by a newline, replacing path only when the whole text was written. The error
+// Writes every line followed by a newline (a line that ends in a carriage return of its own gets one more,
+// so that it reads back with it), replacing path only when the whole text was written. The error
 // says "Could not write <path>: <reason>".
 [[nodiscard]] Result<bool> WriteListFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
 

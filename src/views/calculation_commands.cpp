@@ -82,6 +82,26 @@ private:
 // The nucleus (Z, N), fully stripped.
 Celement nucleusAt(int Z, int N) { return Celement(Z, N, Z, 0); }
 
+bool hasEntry(const CalculatedFragmentStore& store, int Z, int N)
+{
+    return std::any_of(store.fragments.begin(), store.fragments.end(),
+                       [Z, N](const auto& entry) { return entry->GetZ() == Z && entry->GetN() == N; });
+}
+
+// Why the nucleus (Z, N), calculated just now in the session, has no entry: where its work fragment was
+// lost, else that nothing of it passes.
+std::string nothingPassedReason(const Session& session, int Z, int N)
+{
+    const Ccalc* work = session.calculation.workFragment.get();
+    const BeamLine* line = session.lineSetup.line.get();
+    std::string reason;
+    if (work && line && work->GetZ() == Z && work->GetN() == N)
+        reason = WhereNothingPassesText(*work, *line);
+    if (reason.empty())
+        reason = StringPrintf("No %s passes the line", nucleusAt(Z, N).Name().c_str());
+    return reason;
+}
+
 // Raises the busy count (the set-up panel then does not repaint) for a scope.
 class BusyScope {
 public:
@@ -164,8 +184,13 @@ std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line)
             text += " (no rigidity set there: tune the spectrometer)";
         return text;
     }
-    if (value(Ccalc::kCrossSectionTarget) <= 0.0)
+    // Every block passes some: the rate is nil because the reaction makes (next to) none of it.
+    const double crossSection_mb = value(Ccalc::kCrossSectionTarget);
+    if (crossSection_mb <= 0.0)
         return StringPrintf("No %s passes the line: it is not produced in the target", name.c_str());
+    if (value(Ccalc::kProductionRate) <= 0.0)
+        return StringPrintf("No %s passes the line: it is not produced in the target (cross section %.1e mb)",
+                            name.c_str(), crossSection_mb);
     return {};
 }
 
@@ -446,6 +471,7 @@ void CalculationCommands::calculateArea(Corner upper, Corner lower, bool remembe
     fragment.SetNucleusFullyStripped(centreZ, (upper.N + lower.N) / 2, centreZ);
     m_steps.RefreshChart();
     reportNothingPassed(result.calculated > 0 && result.stored == 0, result.last.Z, result.last.N);
+    reportSomePassedNothing(result);
     m_session.calculation.abrasionRange.callerMode = 1;
     if (!rules.cancelSetsStop)
         calculation.StopFlag = false;
@@ -500,6 +526,7 @@ void CalculationCommands::AllNuclei()
         fragment.Assign(*setup.settingFragment);
     m_steps.RefreshChart();
     reportNothingPassed(result.calculated > 0 && result.stored == 0, result.last.Z, result.last.N);
+    reportSomePassedNothing(result);
     m_session.calculation.abrasionRange.callerMode = 1;
     calculation.StopFlag = false;
     m_steps.UpdateMenuTexts();
@@ -538,6 +565,7 @@ CalculationCommands::LoopResult CalculationCommands::loop(Corner upper, Corner l
             ++result.calculated;
             result.stored += added;
             result.last = Corner{Z, N};
+            noteNothingPassed(result, Z, N, [this, Z, N] { return nothingPassedReason(m_session, Z, N); });
             sinceRefresh += added + 1;
             if (sinceRefresh >= kChartRefreshCount) {
                 m_steps.RefreshChart();
@@ -599,6 +627,25 @@ void CalculationCommands::reportNothingPassed(bool nothingPassed, int Z, int N)
     m_steps.SetStatusText(known ? WhereNothingPassesText(*work, *line) : std::string());
 }
 
+void CalculationCommands::noteNothingPassed(LoopResult& result, int Z, int N,
+                                            const std::function<std::string()>& reason)
+{
+    CalculatedFragmentStore& store = CalculatedFragments(m_session.calculation);
+    if (hasEntry(store, Z, N))
+        return;
+    ++result.withoutEntry;
+    store.nothingPassed[{Z, N}] = reason();
+}
+
+void CalculationCommands::reportSomePassedNothing(const LoopResult& result)
+{
+    if (result.stored == 0 || result.withoutEntry == 0)
+        return;   // none or all have entries: the status bar has said what there is to say
+    m_steps.SetStatusText(StringPrintf("%d of the %d nuclei calculated pass nothing through the line: the "
+                                       "tip of their chart cells says where they are lost",
+                                       result.withoutEntry, result.calculated));
+}
+
 int CalculationCommands::storedEntries() const
 {
     const CalculatedFragmentStore* store = m_session.calculation.fragmentStore.get();
@@ -656,11 +703,14 @@ public:
     struct Nucleus {
         int Z = 0, N = 0;
     };
-    using TakeOver = std::function<void(std::size_t i, const std::vector<Ccalc>& entries)>;
+    // Takes nucleus i's entries; reason: why it has none (empty when it has some).
+    using TakeOver =
+        std::function<void(std::size_t i, const std::vector<Ccalc>& entries, const std::string& reason)>;
 
     AreaWork(std::vector<Session*> workers, const std::vector<Nucleus>& nuclei, std::function<bool()> stop,
              std::function<void(int)> progress, TakeOver commit)
         : m_workers(std::move(workers)), m_before(m_workers.size()), m_nuclei(nuclei), m_entries(nuclei.size()),
+          m_reasons(nuclei.size()),
           m_stop(std::move(stop)),
           m_progress(std::move(progress)), m_commit(std::move(commit))
     {
@@ -687,11 +737,13 @@ public:
         entries.reserve(static_cast<std::size_t>(store.Top() + 1));
         for (int k = 0; k <= store.Top(); ++k)
             entries.push_back(store.Entry(k));
+        if (entries.empty())
+            m_reasons[i] = nothingPassedReason(session, n.Z, n.N);
         return true;
     }
     void Commit(std::size_t i) override
     {
-        m_commit(i, m_entries[i]);
+        m_commit(i, m_entries[i], m_reasons[i]);
         std::vector<Ccalc>().swap(m_entries[i]);
     }
     bool StopRequested() override { return m_stop(); }
@@ -702,6 +754,7 @@ private:
     std::vector<Session*> m_before;   // the session each worker's thread had
     const std::vector<Nucleus>& m_nuclei;
     std::vector<std::vector<Ccalc>> m_entries;
+    std::vector<std::string> m_reasons;   // why nucleus i has no entries
     std::function<bool()> m_stop;
     std::function<void(int)> m_progress;
     TakeOver m_commit;
@@ -739,7 +792,7 @@ std::optional<CalculationCommands::LoopResult> CalculationCommands::parallelLoop
         m_steps.SetProgress(100 * calculated / total, name);
         m_steps.SetStatusText(StringPrintf(kCalculatingFormat, name.c_str()));
     };
-    const auto commit = [&](std::size_t i, const std::vector<Ccalc>& entries) {
+    const auto commit = [&](std::size_t i, const std::vector<Ccalc>& entries, const std::string& reason) {
         int added = 0;
         for (const Ccalc& entry : entries)
             added += MergeCalculatedFragment(store, entry).appended ? 1 : 0;
@@ -748,6 +801,7 @@ std::optional<CalculationCommands::LoopResult> CalculationCommands::parallelLoop
         ++result.calculated;
         result.stored += added;
         result.last = Corner{nuclei[i].Z, nuclei[i].N};
+        noteNothingPassed(result, nuclei[i].Z, nuclei[i].N, [&reason] { return reason; });
         result.smallest.Z = std::min(result.smallest.Z, nuclei[i].Z);
         result.smallest.N = std::min(result.smallest.N, nuclei[i].N);
         sinceRefresh += added + 1;
@@ -771,6 +825,9 @@ std::optional<CalculationCommands::LoopResult> CalculationCommands::parallelLoop
     ++result.calculated;
     result.stored += added;
     result.last = Corner{lastNucleus.Z, lastNucleus.N};
+    noteNothingPassed(result, lastNucleus.Z, lastNucleus.N, [this, &lastNucleus] {
+        return nothingPassedReason(m_session, lastNucleus.Z, lastNucleus.N);
+    });
     // The serial loop visits every cell of the rectangle, the lower corner last.
     result.smallest = lower;
     fragment.SetNucleusFullyStripped(lower.Z, lower.N, lower.Z);

@@ -18,6 +18,7 @@
 #include "beamline/selected_fragment.h"
 #include "transport/transport_in_force.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,8 @@ class WorkerThreads;
 // Why a calculated fragment has no rate, for the status bar: the first enabled block of the line whose
 // transmission (its first result column) is 0 ("No 42S passes the line: it is lost at block "Wien,1""),
 // with a hint when that block is a rigidity block without a rigidity (the line is not tuned), or that the
-// fragment is not produced in the target. Empty when nothing in the fragment's results says why.
+// fragment is not produced in the target (no cross section, or one too small to give a rate). Empty when
+// nothing in the fragment's results says why.
 std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line);
 
 // The charge-state transmission of fragment (transport/charge_states_transmission.h) on the session's
@@ -189,6 +191,7 @@ private:
         int calculated = 0;   // nuclei calculated
         int stored = 0;       // store entries they added
         Corner last;          // the last nucleus calculated
+        int withoutEntry = 0;   // nuclei calculated that have no entry in the store
     };
 
     void calculateOneNucleus();
@@ -211,6 +214,11 @@ private:
     // The status bar after a calculation in which nothing passed: where the nucleus (Z, N), the last one
     // calculated, was lost, read from the work fragment's results; else the bar is cleared.
     void reportNothingPassed(bool nothingPassed, int Z, int N);
+    // After the nucleus (Z, N) of a loop was calculated: when the store has no entry of it, counts it and
+    // keeps why (reason is asked only then) for its chart cell.
+    void noteNothingPassed(LoopResult& result, int Z, int N, const std::function<std::string()>& reason);
+    // The status bar after a loop in which some nuclei passed and others not: how many did not.
+    void reportSomePassedNothing(const LoopResult& result);
 
     Session& m_session;
     CalculationSteps& m_steps;

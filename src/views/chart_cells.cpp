@@ -259,8 +259,12 @@ std::string columnLegend(const CalcBlock::Column& column)
 std::string ChartCellToolTip(int Z, int N, const ChartCellSources& sources)
 {
     const ChartCell cell = ChartCellOf(Z, N, 1, 1, sources);
-    if (!cell.shown || !cell.values)
+    if (!cell.shown)
         return {};
+    if (!cell.values) {   // calculated without a result: why
+        const auto reason = sources.store.nothingPassed.find({Z, N});
+        return reason == sources.store.nothingPassed.end() ? std::string() : reason->second;
+    }
     const CalcBlock* columns = sources.setup.calcBlock.get();
     const CalcBlock fallback;
     const int columnCount = columns ? columns->GetCount() : CalcBlock::kGlobalColumns;

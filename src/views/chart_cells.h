@@ -107,7 +107,8 @@ ChartCell ChartCellOf(int Z, int N, int w, int h, const ChartCellSources& source
 
 // The cell's tooltip: the nucleus, then each of the two values it shows named by its result column, with
 // the column's unit ("Ion Production Rate (pps): 5.07e+03"; a block's column says its block first), and
-// where the values come from another charge state or reaction. Empty for a cell that shows no values.
+// where the values come from another charge state or reaction. A cell without values of a nucleus that
+// was calculated says why it has none (where it is lost in the line); any other cell without values: empty.
 std::string ChartCellToolTip(int Z, int N, const ChartCellSources& sources);
 
 // Fixed colours of the chart.

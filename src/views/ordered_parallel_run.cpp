@@ -1,7 +1,7 @@
 #include "views/ordered_parallel_run.h"
 
 #include "platform/user_hooks.h"
-#include "views/worker_threads.h"
+#include "run/worker_threads.h"
 
 #include <algorithm>
 #include <atomic>

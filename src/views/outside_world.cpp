@@ -100,8 +100,11 @@ std::string UserFolderText(const std::string& userFolder, const std::string& hom
     return folder;
 }
 
-std::string PackageUpdateMenuText(const std::string& userFolder, const std::string& home)
+std::string PackageUpdateMenuText(const std::string& userFolder, const std::string& home,
+                                  bool inProgramFolder)
 {
+    if (inProgramFolder)   // no folder of the user's to name; the program's own is no business of the menu
+        return "Update the user folder with last installation user files";
     return "Update " + UserFolderText(userFolder, home) + " with last installation user files";
 }
 

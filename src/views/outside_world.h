@@ -35,8 +35,13 @@ std::string WebLinkAddress(int command, const WebAddresses& web);
 // ("~/Documents/ZEFO"), without the closing separator.
 std::string UserFolderText(const std::string& userFolder, const std::string& home);
 // The Help menu's item of the package update, with the user folder of this platform: "Update
-// ~/Documents/ZEFO with last installation user files".
-std::string PackageUpdateMenuText(const std::string& userFolder, const std::string& home);
+// ~/Documents/ZEFO with last installation user files". A program that works in its own folder (the item
+// is then greyed out) names no folder: "Update the user folder with last installation user files".
+std::string PackageUpdateMenuText(const std::string& userFolder, const std::string& home,
+                                  bool inProgramFolder);
+// Why the package update is greyed out for a program that works in its own folder.
+inline constexpr const char* kPackageUpdateInProgramFolder =
+    "The program works in its own folder: there is no separate user folder to update.";
 
 // The abstract of the discovery of a nucleus: "<base><Z>-<element name>/<Z>-<symbol>-<A>.pdf", Z with two
 // digits and the name in lower case in the folder ("50-tin/50-Sn-132.pdf"); empty without a base.

@@ -9,6 +9,8 @@ namespace zefo {
 
 namespace {
 
+constexpr const char* kRatesFolder = "bin/rates/";   // under the program folder
+
 constexpr RateTableFiles kTables[kRateTableCount] = {
     {"VOTL_rate.cs", "VOTL_rate.iso", "VOTL_rate.isolist", "VOTL PAC35 rates"},
     {"DURM_rate108.cs", "DURM_rate108.iso", "DURM_rate108.isolist", "DURM fast beam rates (v.1.08) : 400 kW"},
@@ -66,12 +68,25 @@ std::array<std::string, 3> RateTableLabels(int index)
     }
 }
 
+std::string RateTablePath(const std::string& programFolder, int index)
+{
+    return programFolder + kRatesFolder + RateTable(index).rateFile;
+}
+
+std::string MissingRateTableText(int index)
+{
+    return std::string("Needs the rate table \"") + RateTable(index).rateFile + "\" in the folder \"" +
+           kRatesFolder +
+           "\" of the program's folder. The program does not ship it: the table is the facility's own "
+           "prediction, not public data.";
+}
+
 RateTableRead ReadRateTable(const std::string& programFolder, int index, bool beams,
                             void (*progress)(void* context, int percent), void* context)
 {
     RateTableRead read;
     const RateTableFiles& table = RateTable(index);
-    const std::string folder = programFolder + "bin/rates/";
+    const std::string folder = programFolder + kRatesFolder;
     const std::string rateFile = folder + table.rateFile;
 
     CSfile file;
@@ -80,7 +95,7 @@ RateTableRead ReadRateTable(const std::string& programFolder, int index, bool be
     std::string error;
     const int result = file.Read(1, &error);
     if (result == -2) {
-        read.messageText = rateFile;
+        read.messageText = MissingRateTableText(index) + "\nThat folder is " + folder;
         read.messageCaption = "File is absent!";
         return read;
     }

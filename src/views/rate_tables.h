@@ -1,7 +1,8 @@
 #pragma once
-// The rate tables delivered with the installation under the program folder's "bin/rates/": expected rates
-// of radioactive beams at several facilities, in the user cross-section file format with the rate (pps) in
-// the value column. A table is shown as a nuclide-chart map of rates or, with its status grid, of beams.
+// The rate tables an installation may hold under the program folder's "bin/rates/": expected rates of
+// radioactive beams at several facilities (not shipped: they are the facilities' own predictions), in the
+// user cross-section file format with the rate (pps) in the value column. A table is shown as a
+// nuclide-chart map of rates or, with its status grid, of beams.
 #include <array>
 #include <string>
 #include <vector>
@@ -38,9 +39,16 @@ struct RateTableRead {
     std::string messageText, messageCaption;
 };
 
+// The rate file of table index in the installation in programFolder (ending in a separator).
+std::string RateTablePath(const std::string& programFolder, int index);
+// What a table that is not installed needs, for its greyed-out menu item: the file and where it goes. The
+// tables are a facility's own predictions, not public data: the program does not ship them.
+std::string MissingRateTableText(int index);
+
 // Reads table index of the installation in programFolder (ending in a separator) for the rates
-// (beams false) or the beams map. A missing file gives "File is absent!" with the file's name, a file
-// without items "No data in the file!!"; progress(percent) is told while the items are taken.
+// (beams false) or the beams map. A missing file gives "File is absent!" with what it needs and the folder
+// it goes into, a file without items "No data in the file!!"; progress(percent) is told while the items
+// are taken.
 RateTableRead ReadRateTable(const std::string& programFolder, int index, bool beams,
                             void (*progress)(void* context, int percent) = nullptr, void* context = nullptr);
 

@@ -108,7 +108,7 @@ void SetupPanelController::checkAbrasionFissionRegions()
         return;
     if (!regions->Update(1))
         MessageBox("Check AF settings",
-                   "AF exctiation energy regions have been changed due to modifications in the beam-target "
+                   "AF excitation energy regions have been changed due to modifications in the beam-target "
                    "combination.",
                    MB_ICONINFORMATION);
 }

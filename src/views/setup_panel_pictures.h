@@ -1,6 +1,6 @@
 #pragma once
 // The pictures that take turns at the foot of the set-up panel: the program's own drawings of what it
-// works with, each opening a section of the program's README or a public nuclear-data service.
+// works with, each opening a section of the program's help pages or a public nuclear-data service.
 #include "views/setup_panel_controller.h"
 
 #include <array>
@@ -12,7 +12,7 @@ enum class PanelPictureKind { Dipole, Wedge, Chart, RatePlot, MassParabola, Stop
 struct SetupPanelPicture {
     PanelPictureKind kind;
     const char* caption;   // the word drawn beside the picture
-    const char* link;      // "README.md#<section>" in the program folder, or an https address
+    const char* link;      // "help/<page>.html#<section>" in the program folder, or an https address
 };
 
 // One picture per step of the panel's rotation.

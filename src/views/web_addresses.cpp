@@ -1,24 +1,63 @@
 #include "views/web_addresses.h"
 
+#include "platform/ProfileFile.h"
 #include "platform/user_hooks.h"
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace zefo {
 
-const WebAddresses& ProgramWebAddresses()
+namespace {
+
+// The start sets them once; the program reads them from then on.
+WebAddresses& programAddresses()
 {
-    // The project has published none of its own addresses (documents, mirrors, rate pages, mail): they
-    // stay empty, and the commands that would open them say so. Laboratories' pages are not linked either:
-    // the program's links go to its own README or to public nuclear-data services.
-    static const WebAddresses addresses{};
+    static WebAddresses addresses;
     return addresses;
 }
 
+bool isMailAddress(const std::string& text)
+{
+    return text.find('@') != std::string::npos &&
+           text.find_first_of(" \t?&<>\"") == std::string::npos;
+}
+
+} // namespace
+
+WebAddresses ReadWebAddresses(const std::string& settingsFile)
+{
+    WebAddresses web;
+    web.settingsFile = settingsFile;
+    const auto read = [&settingsFile](const char* key) {
+        std::string address = GetPrivateProfileString("WebAddresses", key, "", settingsFile);
+        return IsAllowedWebAddress(address) ? address : std::string();
+    };
+    web.documentationBase = read("Documentation");
+    web.versionBases = {web.documentationBase, read("VersionServer2"), read("VersionServer3")};
+    web.secondSite = read("SecondSite");
+    web.rateTableSite = read("RateTables");
+    web.laboratorySite = read("Laboratory");
+    web.europeanBeams = read("EuropeanBeams");
+    web.rikenAccelerator = read("RikenAccelerator");
+    web.knowledgeBase = read("KnowledgeBase");
+    web.discoveryBase = read("DiscoveryAbstracts");
+    web.threeBodyKinematics = read("ThreeBodyKinematics");
+    const std::string mail = GetPrivateProfileString("WebAddresses", "Mail", "", settingsFile);
+    web.mailAddress = isMailAddress(mail) ? mail : std::string();
+    return web;
+}
+
+const WebAddresses& ProgramWebAddresses() { return programAddresses(); }
+
+void SetProgramWebAddresses(WebAddresses addresses) { programAddresses() = std::move(addresses); }
+
 std::string NoWebAddressText(const std::string& what)
 {
-    return "ZEFO++ has no web address for\n" + what + "\nyet: the project has not published one.";
+    const std::string& file = ProgramWebAddresses().settingsFile;
+    return "ZEFO++ has no web address configured for\n" + what + ".\nSuch addresses are set in the section [WebAddresses] of " +
+           (file.empty() ? std::string("zefopp.ini in the user folder") : file) + " (see the user guide).";
 }
 
 bool OpenWebPage(const std::string& base, const std::string& path, const std::string& what)

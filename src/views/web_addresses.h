@@ -1,7 +1,8 @@
 #pragma once
 // Every web address the program opens or asks, in one place. All are https; the hosts are this
-// installation's configuration, the paths below them are fixed by the pages they name. An empty address
-// is one the project has not published: what would open it says so instead.
+// installation's configuration (the section [WebAddresses] of the user's zefopp.ini, read at start), the
+// paths below them are fixed by the pages they name. An empty address is one that is not configured: what
+// would open it says so, and where it would be set, instead.
 #include <array>
 #include <string>
 
@@ -27,15 +28,27 @@ struct WebAddresses {
     // The project page of the Levenberg-Marquardt library whose API the optics fit's minimiser follows.
     std::string levmarPage = "https://users.ics.forth.gr/~lourakis/levmar/";
 
+    // The settings file the addresses were read from, named where an address is missing.
+    std::string settingsFile;
+
     // The download page: "download/" under the documentation base (empty without one).
     std::string downloadPage() const { return documentationBase.empty() ? std::string() : documentationBase + "download/"; }
 };
 
-// The program's addresses.
+// The addresses of the settings file's section [WebAddresses]: "Documentation" (also the first server
+// of the version check), "VersionServer2", "VersionServer3", "SecondSite", "RateTables", "Laboratory",
+// "EuropeanBeams", "RikenAccelerator", "KnowledgeBase", "DiscoveryAbstracts", "ThreeBodyKinematics"
+// (each a base address ending in '/', or a page), and "Mail" (an address without "mailto:"). An address
+// that IsAllowedWebAddress refuses, or a mail address with blanks or '?', is left out.
+WebAddresses ReadWebAddresses(const std::string& settingsFile);
+
+// The program's addresses: none until the start sets those of the user's settings file.
 const WebAddresses& ProgramWebAddresses();
+void SetProgramWebAddresses(WebAddresses addresses);
 
 inline constexpr const char* kNoWebAddressCaption = "No web address";
-// "ZEFO++ has no web address for <what> yet: ...", the text of the box that says so.
+// "ZEFO++ has no web address configured for <what>. ..." with where such addresses are set: the text of
+// the box that says so.
 std::string NoWebAddressText(const std::string& what);
 // Opens base + path with the desktop's handler; without a base says plainly (in a box) that there is no
 // address for what, and returns false.

@@ -12,7 +12,7 @@
 // run that changes a worker's line (the batch run tunes its blocks) says so with Forget.
 #include "base/result.h"
 #include "transport/energy_straggling_cache.h"
-#include "views/worker_threads.h"
+#include "run/worker_threads.h"
 
 #include <filesystem>
 #include <memory>

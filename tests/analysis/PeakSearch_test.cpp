@@ -369,6 +369,37 @@ TEST(PeakSearchRun, TwoDimensionalModelLiesOnTheSpectrumCells)
     EXPECT_GE(smallestX, 5);
     EXPECT_EQ(atX, 20);
     EXPECT_EQ(atY, 24);
+    // The model peak is as high as the input's: 1000 counts, lowered by the smoothing along the lines to
+    // 1000 x 3 / sqrt(3^2 + 0.8^2) = 966 (sigma 3, smoothing sigma 0.8 channels).
+    EXPECT_NEAR(largest, 1000.0 * 3.0 / std::sqrt(9.0 + 0.64), 15.0);
+}
+
+// Model peaks as high as the input's, for blobs of different widths and heights: its height is a height,
+// not a line's area.
+TEST(PeakSearchRun, TwoDimensionalModelPeaksAreAsHighAsTheInput)
+{
+    struct Row {
+        double sigma, height;
+    };
+    for (const Row& row : {Row{3.0, 1000.0}, Row{4.0, 20000.0}, Row{2.5, 300.0}}) {
+        SCOPED_TRACE(row.sigma);
+        TempDir dir;
+        WriteBlobs(dir / "blob.txt", 64, 64, {{30, 32, row.sigma, row.height}});
+        PeakSearch search;
+        search.settings.xsigma = search.settings.ysigma = row.sigma;
+        const PeakRun run = SearchFile(search, dir / "blob.txt", 2, 4, (dir / "blob.bir").string(),
+                                       (dir / "blobb.txt").string(), 4);
+        ASSERT_EQ(run.code, kPeakSearchDone);
+        std::istringstream model(ReadFile(dir / "blobb.txt"));
+        double largest = 0.0;
+        for (std::string line; std::getline(model, line);) {
+            double x = 0, y = 0, v = 0;
+            if (std::istringstream(line) >> x >> y >> v)
+                largest = std::max(largest, v);
+        }
+        const double smoothed = row.height * row.sigma / std::sqrt(row.sigma * row.sigma + 0.64);
+        EXPECT_NEAR(largest, smoothed, 0.02 * row.height);
+    }
 }
 
 // The chaining rules on hand-made line-peak tables (mean line width 1: centroids within 1 chain).
@@ -594,6 +625,45 @@ TEST(PeakSearchSettingsFile, WrittenReadAndRepaired)
     PeakSearch third;
     ReadPeakSearchSettings(third, dir.path());
     EXPECT_EQ(third.settings.coefsi, 1.5);
+}
+
+// A window left from another spectrum never hides the new input's peaks: made for a spectrum of the other
+// dimension, or for the different input chosen before, it becomes the whole new spectrum; made for one like
+// it, it is fitted (and a narrower window kept).
+TEST(PeakSearchWindows, AWindowOfAnotherSpectrumBecomesTheWholeNewOne)
+{
+    const SpectrumGeometry square{128, 128, 0.0, 127.0, 0.0, 127.0, 1.0, 1.0};
+    const SpectrumGeometry line512{512, 1, 0.0, 511.0, 0.0, 0.0, 1.0, 1.0};
+    const SpectrumGeometry line256{256, 1, 0.0, 255.0, 0.0, 0.0, 1.0, 1.0};
+    struct Row {
+        const char* what;
+        double xmin, xmax, ymin, ymax;   // the window before
+        const SpectrumGeometry& input;
+        int dimension;
+        const SpectrumGeometry* previous;
+        double xLow, xHigh, yLow, yHigh;   // the window after
+    };
+    const Row rows[] = {
+        {"2-D window, 1-D input", 0, 127, 0, 127, line512, 1, nullptr, 0, 511, 0, 0},
+        {"1-D window, 2-D input", 0, 100, 0, 0, square, 2, nullptr, 0, 127, 0, 127},
+        {"2-D window, 2-D input: kept", 10, 50, 20, 60, square, 2, nullptr, 10, 50, 20, 60},
+        {"1-D window, 1-D input: kept", 100, 200, 0, 0, line512, 1, nullptr, 100, 200, 0, 0},
+        {"the same input again: kept", 100, 200, 0, 0, line512, 1, &line512, 100, 200, 0, 0},
+        {"another 1-D input chosen before", 0, 255, 0, 0, line512, 1, &line256, 0, 511, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PeakSearchSettings s;
+        s.xmin = row.xmin;
+        s.xmax = row.xmax;
+        s.ymin = row.ymin;
+        s.ymax = row.ymax;
+        WindowForNewInput(s, row.input, row.dimension, row.previous);
+        EXPECT_EQ(s.xmin, row.xLow);
+        EXPECT_EQ(s.xmax, row.xHigh);
+        EXPECT_EQ(s.ymin, row.yLow);
+        EXPECT_EQ(s.ymax, row.yHigh);
+    }
 }
 
 // The window in cells: the default window fitted to a ROOT spectrum ends at its last cell; windows beyond

@@ -73,7 +73,7 @@ struct QuadLine {
 };
 
 // R12 (m) of drift d, thick focusing quadrupole of length L and strength k (1/m), drift d.
-// Ref: K. L. Brown, Adv. Part. Phys. 1 (1968) 71: thick-quadrupole matrix, focusing plane.
+// Ref: Adv. Part. Phys. 1 (1968) 71: thick-quadrupole matrix, focusing plane.
 double thickLensR12(double k, double L, double d)
 {
     const double c = std::cos(k * L), s = std::sin(k * L);

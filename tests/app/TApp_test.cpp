@@ -14,6 +14,7 @@
 #include "beamline/BeamLine.h"
 #include "session/Session.h"
 #include "session/program_start.h"
+#include "views/web_addresses.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPrinter>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -87,7 +89,7 @@ TEST(TApp, TheInstanceSetsUpTheMainWindowThenShowsTheFrame)
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_TRUE(app.MainWindow()->isSetUp());
     EXPECT_EQ(f.session.nuclear.SetupStage, 9);
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral(" Z E F O ++   [Noname]"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral(" Z E F O ++   [Noname][*]"));
     EXPECT_TRUE(frame->isVisible());
     EXPECT_TRUE(frame->isMaximized());
     EXPECT_EQ(MainCommandWindow(), app.MainWindow());
@@ -106,7 +108,7 @@ TEST(TApp, WithoutAUserFolderTheStartEndsWithMinus101AndWritesNothing)
     });
     {
         ScriptedApp app(f);
-        app.documentsFolder = [] { return std::string(); };
+        app.userFolderPlaces = [] { return UserFolderPlaces{}; };
         EXPECT_FALSE(app.InitMainWindow());
         EXPECT_EQ(f.exits, std::vector<int>{-101});
         EXPECT_EQ(messagesAtExit, 1u);   // the message comes first
@@ -122,6 +124,67 @@ TEST(TApp, WithoutAUserFolderTheStartEndsWithMinus101AndWritesNothing)
     EXPECT_EQ(filesBelow(f.program), std::vector<std::string>{"zefopp.ini"});
     EXPECT_EQ(test::ReadFile(f.program / "zefopp.ini"), settings);
     EXPECT_TRUE(filesBelow(f.documents).empty());
+}
+
+// An installed program whose user cannot have a folder of his own (the documents folder's "ZEFO" blocked
+// by a file, the data folder below a file): the program starts all the same in a temporary folder, says in
+// one line on the status bar where it could not write, and leaves what was in the way alone.
+TEST(TApp, AUserFolderThatCannotBeMadeIsNamedInOneLineAndTheProgramStarts)
+{
+    AppFixture f;
+    f.installData();
+    f.session.options.paths.programFolderInstalled = true;
+    test::WriteFile(f.documents / "ZEFO", "the user's file");
+    test::WriteFile(f.root / "data", "another file");
+    const fs::path temporary = f.root / "tmp";
+    fs::create_directories(temporary);
+    ScriptedApp app(f);
+    app.userFolderPlaces = [&] {
+        return UserFolderPlaces{f.documents.string(), (f.root / "data").string(), temporary.string()};
+    };
+    ASSERT_TRUE(app.InitInstance());
+    const s_paths& paths = f.session.options.paths;
+    EXPECT_EQ(paths.userFolder.rfind(temporary.string() + "/zefo-", 0), 0u) << paths.userFolder;
+    const std::string shown = app.Frame()->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(shown, paths.userFolderNotice);
+    EXPECT_NE(shown.find((f.documents / "ZEFO").string() + "/"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(paths.userFolder), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\n'), std::string::npos);
+    EXPECT_TRUE(f.hooks.messages.empty());
+    EXPECT_EQ(test::ReadFile(f.documents / "ZEFO"), "the user's file");
+    // Nothing beside the installed program's data.
+    EXPECT_FALSE(fs::exists(f.program / "zefopp.ini"));
+}
+
+// The web addresses come from the user's settings file at start: an https address there opens, one of
+// another scheme is not taken, and an address that is not there is said to be missing.
+TEST(TApp, TheWebAddressesAreTheUserSettingsFiles)
+{
+    AppFixture f;
+    f.installData();
+    test::WriteFile(f.program / "zefopp.ini",
+                    "[WebAddresses]\r\nDocumentation=https://docs.test/zefo/\r\nMail=someone@lab.test\r\n"
+                    "SecondSite=http://plain.test/\r\n");
+    {
+        ScriptedApp app(f);
+        ASSERT_TRUE(app.InitMainWindow());
+        const WebAddresses& web = ProgramWebAddresses();
+        EXPECT_EQ(web.documentationBase, "https://docs.test/zefo/");
+        EXPECT_EQ(web.versionBases[0], "https://docs.test/zefo/");
+        EXPECT_EQ(web.mailAddress, "someone@lab.test");
+        EXPECT_EQ(web.secondSite, "");
+        EXPECT_EQ(web.settingsFile, f.programFolder() + "zefopp.ini");
+        EXPECT_NE(NoWebAddressText("the partner site").find("[WebAddresses] of " + f.programFolder() + "zefopp.ini"),
+                  std::string::npos);
+    }
+    // The next start without them has none again.
+    {
+        AppFixture g;
+        ScriptedApp app(g);
+        ASSERT_TRUE(app.InitMainWindow());
+        EXPECT_EQ(ProgramWebAddresses().documentationBase, "");
+        EXPECT_EQ(ProgramWebAddresses().mailAddress, "");
+    }
 }
 
 TEST(TApp, TheEndClosesTheTablesEmptiesThePathsAndUninstallsTheSession)
@@ -195,18 +258,34 @@ TEST(TApp, HelpOpensTheInstalledPageOrSaysItIsMissing)
     EXPECT_EQ(f.hooks.messages.size(), 1u);
 }
 
-// The build makes the help index from the README beside the program; installed in a program folder, Help >
-// Contents opens it instead of saying that no page is installed.
-TEST(TApp, TheBuiltHelpIndexIsTheReadmeAndHelpContentsOpensIt)
+// The build makes the help beside the program: the user guide as help/index.html, the other documents as
+// their own pages, linked to each other, with the screenshots beside them. Installed in a program folder,
+// Help > Contents opens the guide instead of saying that no page is installed.
+TEST(TApp, TheBuiltHelpIsTheUserGuideAndHelpContentsOpensIt)
 {
-    const fs::path built = fs::path(ZEFO_EXECUTABLE).parent_path() / "help" / "index.html";
+    const fs::path help = fs::path(ZEFO_EXECUTABLE).parent_path() / "help";
+    const fs::path built = help / "index.html";
     ASSERT_TRUE(fs::is_regular_file(built)) << built;
     const std::string page = test::ReadFile(built);
-    EXPECT_NE(page.find("<title>ZEFO++</title>"), std::string::npos);
-    EXPECT_NE(page.find("<h2>Build and test</h2>"), std::string::npos);
-    EXPECT_NE(page.find("<pre>"), std::string::npos);                  // the README's commands
+    EXPECT_NE(page.find("<title>ZEFO++ user guide</title>"), std::string::npos);
+    EXPECT_NE(page.find("<h2 id=\"starting-the-program\">Starting the program</h2>"), std::string::npos);
+    EXPECT_NE(page.find("<pre>"), std::string::npos);                  // the commands
+    EXPECT_NE(page.find("<table>"), std::string::npos);                // the settings file's sections
     EXPECT_EQ(page.find("```"), std::string::npos);                    // no Markdown left over
     EXPECT_EQ(page.find("## "), std::string::npos);
+    EXPECT_EQ(page.find("]("), std::string::npos);
+    // Links to the other documents go to their pages, anchors kept; pictures to help/images.
+    EXPECT_NE(page.find("<a href=\"building.html#installing-and-packaging\">"), std::string::npos);
+    EXPECT_NE(page.find("<a href=\"physics.html\">"), std::string::npos);
+    EXPECT_NE(page.find("<a href=\"readme.html\">"), std::string::npos);
+    EXPECT_NE(page.find("<img src=\"images/main-window-sample.png\""), std::string::npos);
+    for (const char* other : {"readme.html", "physics.html", "performance.html", "building.html", "fuzzing.html",
+                              "architecture.html", "changelog.html", "images/main-window-sample.png"})
+        EXPECT_TRUE(fs::is_regular_file(help / other)) << other;
+    // A link into the source tree, which is not installed, keeps its text without the link.
+    const std::string architecture = test::ReadFile(help / "architecture.html");
+    EXPECT_EQ(architecture.find("href=\"../tools/README.md"), std::string::npos);
+    EXPECT_NE(architecture.find("<td><code>zefo_nucdata</code></td>"), std::string::npos);
 
     AppFixture f;
     f.installData();

@@ -123,12 +123,12 @@ TEST(TMainWindow, TheStartModeDecidesWhatIsOpened)
         const char* title;
     };
     const Row rows[] = {
-        {{}, 2, {"*"}, {}, {}, true, " Z E F O ++   [Noname]"},
-        {{"run.zpp"}, 1, {}, {"run.zpp"}, {}, true, " Z E F O ++  [run.zpp]"},
-        {{"beam.zcn"}, 2, {"beam.zcn"}, {}, {}, true, " Z E F O ++   [Noname]"},
-        {{"rays.motsec"}, 2, {"*"}, {}, {{774, 1}}, false, " Z E F O ++   [Noname]"},
-        {{"rays.MOTRACE"}, 2, {"*"}, {}, {{774, 2}}, false, " Z E F O ++   [Noname]"},
-        {{"notes.txt"}, 2, {"*"}, {}, {}, true, " Z E F O ++   [Noname]"},
+        {{}, 2, {"*"}, {}, {}, true, " Z E F O ++   [Noname][*]"},
+        {{"run.zpp"}, 1, {}, {"run.zpp"}, {}, true, " Z E F O ++  [run.zpp][*]"},
+        {{"beam.zcn"}, 2, {"beam.zcn"}, {}, {}, true, " Z E F O ++   [Noname][*]"},
+        {{"rays.motsec"}, 2, {"*"}, {}, {{774, 1}}, false, " Z E F O ++   [Noname][*]"},
+        {{"rays.MOTRACE"}, 2, {"*"}, {}, {{774, 2}}, false, " Z E F O ++   [Noname][*]"},
+        {{"notes.txt"}, 2, {"*"}, {}, {}, true, " Z E F O ++   [Noname][*]"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments.empty() ? "no argument" : row.arguments[0]);

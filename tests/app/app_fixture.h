@@ -92,7 +92,7 @@ struct RecordedFiles {
         };
         files.readOptionFile = [this](Session&, const std::string& name) {
             optionReads.push_back(name);
-            return Result<std::string>::success(name);
+            return Result<OptionFileRead>::success({name, {}});
         };
         files.writeOptionFile = [this](Session&, const char* name, bool writeAll) {
             optionWrites.emplace_back(name != nullptr, writeAll);
@@ -179,7 +179,7 @@ class ScriptedApp : public TApp {
 public:
     explicit ScriptedApp(AppFixture& f, RecordedFiles* files = nullptr) : TApp(f.session), m_session(f.session)
     {
-        documentsFolder = [&f] { return f.documents.string(); };
+        userFolderPlaces = [&f] { return UserFolderPlaces{f.documents.string(), {}, {}}; };
         if (files)
             settingsFiles = files->access();
     }

@@ -347,8 +347,8 @@ TEST(CalculationCommands, AnAreaRunsUnderItsProgressWindowAndHoldsOffTheUser)
         EXPECT_FALSE(seen[i].areaEnabled);
         EXPECT_FALSE(seen[i].clearEnabled);
         EXPECT_EQ(seen[i].stored, static_cast<int>(i) + 1) << "the store was not emptied under the loop";
-        EXPECT_EQ(seen[i].panelRefreshes, panelRefreshes);
-    }
+        EXPECT_EQ(seen[i].panelRefreshes, seen[0].panelRefreshes);   // the closed corner dialogs' refresh
+    }                                                                 // came before the loop
     EXPECT_EQ(seen[1].percent, 25);
     EXPECT_EQ(seen[1].message, "48Ca");
     EXPECT_EQ(seen[3].percent, 50);
@@ -362,10 +362,11 @@ TEST(CalculationCommands, AnAreaRunsUnderItsProgressWindowAndHoldsOffTheUser)
     EXPECT_NE(filled, empty);
 
     // Afterwards: the window is gone, the held refresh ran once (the menu texts' 26202 at the end only lays
-    // the panel out again), every swapped setting is back, and the user's input counts again.
+    // the panel out again), beside the one after the corner dialogs closed, every swapped setting is back,
+    // and the user's input counts again.
     EXPECT_EQ(shownGauge(), nullptr);
     QCoreApplication::processEvents();
-    EXPECT_EQ(panel.refreshCount(), panelRefreshes + 1);
+    EXPECT_EQ(panel.refreshCount(), panelRefreshes + 2);
     EXPECT_EQ(c.s().options.option.Mechanism_Reaction, 3);
     EXPECT_EQ(c.s().options.option.Mechanism_CrossSection, 1);
     EXPECT_FALSE(c.s().calculation.QuietFlag);

@@ -65,7 +65,7 @@ class DocumentApp : public TApp {
 public:
     explicit DocumentApp(AppFixture& f) : TApp(f.session), m_session(f.session)
     {
-        documentsFolder = [&f] { return f.documents.string(); };
+        userFolderPlaces = [&f] { return UserFolderPlaces{f.documents.string(), {}, {}}; };
     }
     DocumentWindow* window() const { return static_cast<DocumentWindow*>(MainWindow()); }
 
@@ -247,6 +247,26 @@ TEST(DocumentCommands, TheFirstStartMakesTheDefaultOptionFileWithoutABox)
     EXPECT_EQ(p.window()->optionFile, "default.zopt");
 }
 
+// A default option file that asks for distributions of ten million points no longer stops the start (it
+// ran out of memory): the start keeps the count in force and says which value it did not take.
+TEST(DocumentCommands, AnOptionFileBeyondItsLimitsIsToldAtStart)
+{
+    DocumentProgram p;
+    const fs::path made = p.f.program / "options" / "default.zopt";
+    ProfileFile options;
+    ASSERT_TRUE(options.load(made));
+    options.setString("Distribution", "NPsimple", "10000000");
+    ASSERT_TRUE(options.save(made));
+    p.app.reset();
+    p.start();
+    ASSERT_EQ(p.startMessages.size(), 1u);
+    EXPECT_EQ(p.startMessages[0].caption, p.session().options.paths.folderOptions + "/default.zopt");
+    EXPECT_EQ(p.startMessages[0].text, "Values of the option file that were not taken:\n[Distribution] \"NPsimple\" = "
+                                       "10000000: at most 100000 points of a distribution are accepted; the value in "
+                                       "force (64) is kept.");
+    EXPECT_EQ(p.session().options.CurrentDistributionPoints, 64);
+}
+
 TEST(DocumentCommands, TheSampleOpensAndSavesAgainByteForByte)
 {
     DocumentProgram p;
@@ -255,7 +275,7 @@ TEST(DocumentCommands, TheSampleOpensAndSavesAgainByteForByte)
     ASSERT_EQ(p.dialogs->size(), 1u);
     EXPECT_EQ(p.dialogs->at(0).filters,
               (QStringList{"ZEFO++ files (*.zpp)", "ZEFO files (*.zuv)", "All files (*)"}));
-    EXPECT_EQ(p.title(), " Z E F O ++  [" + p.sample().string() + "]");
+    EXPECT_EQ(p.title(), " Z E F O ++  [" + p.sample().string() + "][*]");
     EXPECT_EQ(p.window()->GetDocumentName(), p.sample().string());
     EXPECT_FALSE(p.session().windows.DocumentModifiedFlag);
     EXPECT_EQ(p.session().options.paths.commentText, "48Ca on Be, two-dipole separator");
@@ -284,7 +304,7 @@ TEST(DocumentCommands, TheSampleOpensAndSavesAgainByteForByte)
     p.run(kSave);
     EXPECT_EQ(ReadFile(copy), first);
     EXPECT_TRUE(p.messages().empty());
-    EXPECT_EQ(p.title(), " Z E F O ++  [" + copy.string() + "]");
+    EXPECT_EQ(p.title(), " Z E F O ++  [" + copy.string() + "][*]");
 
     // Both are in the recent-files list, newest first, above the exit item.
     QMenu* file = TMyRecentFiles::ListMenu(*p.frame()->mainMenu());
@@ -415,7 +435,7 @@ TEST(DocumentCommands, TheVersionLineDecidesWhoReadsTheFile)
         if (!row.read) {
             // The document, its name and the calculated fragments stay.
             EXPECT_EQ(p.window()->documentName, p.sample().string());
-            EXPECT_EQ(p.title(), " Z E F O ++  [" + p.sample().string() + "]");
+            EXPECT_EQ(p.title(), " Z E F O ++  [" + p.sample().string() + "][*]");
             EXPECT_EQ(p.store().Top(), 0);
             EXPECT_EQ(p.session().lineSetup.line->CountBlocks(), blocks);
         } else {
@@ -455,6 +475,40 @@ TEST(DocumentCommands, ADamagedDocumentChangesNothing)
     // Save now writes the document it has, under its own name, not over the damaged file.
     p.run(kSave);
     EXPECT_EQ(ReadFile(damaged), text);
+}
+
+// A document with a value no field can hold opens with the rest of its values; one warning lists what was
+// not taken with its line and key. A file whose first line is no version line says why it is refused.
+TEST(DocumentCommands, ValuesNotTakenAreListedAndTheDocumentOpens)
+{
+    DocumentProgram p;
+    std::string text = ReadFile(p.sample());
+    const std::size_t energy = text.find("Energy = 140");
+    ASSERT_NE(energy, std::string::npos);
+    text.replace(energy, 12, "Energy = nan");
+    const fs::path file = p.f.root / "nan.zpp";
+    WriteFile(file, text);
+    p.run(kOpen, {file.string()});
+    ASSERT_EQ(p.captions(), std::vector<std::string>{file.string()});
+    EXPECT_EQ(p.messages()[0].style & MB_ICONMASK, MB_ICONWARNING);
+    EXPECT_TRUE(p.messages()[0].text.starts_with("Values of the file that were not taken (the rest is read):\nline "))
+        << p.messages()[0].text;
+    EXPECT_NE(p.messages()[0].text.find(", [settings] \"Energy\": \"nan\" is not a finite number; the value in force "
+                                        "is kept."),
+              std::string::npos)
+        << p.messages()[0].text;
+    EXPECT_EQ(p.window()->documentName, file.string());
+
+    const fs::path utf16 = p.f.root / "unicode.zpp";
+    std::string wide = "\xFF\xFE";
+    for (const char c : std::string("Version 10.1.71\r\n"))
+        wide += std::string(1, c) + '\0';
+    WriteFile(utf16, wide);
+    p.messages().clear();
+    p.run(kOpen, {utf16.string()});
+    ASSERT_EQ(p.captions(), std::vector<std::string>{"This is not Zefo's file!"});
+    EXPECT_NE(p.messages()[0].text.find("UTF-16"), std::string::npos) << p.messages()[0].text;
+    EXPECT_EQ(p.window()->documentName, file.string());
 }
 
 TEST(DocumentCommands, AnOldDocumentWithFragmentsOffersTheRecalculation)
@@ -860,7 +914,7 @@ TEST(DocumentCommands, ANewUsersFirstRoad)
     p.run(kSaveAs, {mine.string()});
     ASSERT_TRUE(fs::exists(mine));
     EXPECT_TRUE(p.messages().empty());
-    EXPECT_EQ(p.title(), " Z E F O ++  [" + mine.string() + "]");
+    EXPECT_EQ(p.title(), " Z E F O ++  [" + mine.string() + "][*]");
 
     // Utilities > Materials > dE/dx: the set-up dialog is accepted as it shows, and the plot window opens.
     const QWidgetList before = QApplication::topLevelWidgets();

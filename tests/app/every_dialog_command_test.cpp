@@ -2,24 +2,50 @@
 // that the program has registered: no "not built yet" box. Modal windows are answered with Cancel as they
 // show; modeless ones are closed after each command.
 #include "app/app_fixture.h"
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/CreateBlock.h"
+#include "beamline/line_sweeps.h"
+#include "calculators/ui/range_registrations.h"
+#include "dialogs/beamline/ui/TBeamDlg.h"
+#include "dialogs/beamline/ui/block_dialog_registrations.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
+#include "numerics/BEAM.h"
+#include "numerics/MATRIX.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogRegistry.h"
+#include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
+#include "reactions/kinematics/ReactionCinematiqueDistribution.h"
+#include "resultplots/half_life_chart.h"
 #include "resultplots/ui/TBatchFileDlg.h"
+#include "selection/scan_settings.h"
+#include "selection/ui/TOptChargeShowResultsDlg.h"
 #include "views/batch_rates.h"
 #include "support/sample_document.h"
+#include "support/screenshot.h"
+#include "transport/CalculationState.h"
+#include "transport/ChargeStateOptimization.h"
 #include "views/main_window_commands.h"
+#include "views/nucleus_choice.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <any>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -148,4 +174,174 @@ TEST(EveryDialogCommand, TheBatchCommandWaitsForItsDialog)
             EXPECT_TRUE(ran);
         }
     }
+}
+
+namespace {
+
+// What the program's dialogs are opened on besides the session: the records their callers hand over, the
+// blocks of every kind, a nucleus, a material, a matrix, a two-body reaction.
+struct DialogInputs {
+    explicit DialogInputs(StartedProgram& p)
+        : nucleus(*p.session().lineSetup.settingFragment), optimum(nucleus),
+          beam(*p.session().lineSetup.projectile),
+          reaction(100.0, Celement("48Ca"), Celement("9Be"), Celement("42S"), Celement("15O"), 0, 0, 0, 0,
+                   false, 32)
+    {
+        BeamLine& line = p.line();
+        for (int kind = blockkind::kWedge; kind < blockkind::kCount; ++kind)   // one block of every kind
+            CreateBlock(line, kind, BlockKindShortName(kind), line.tail());
+        RecalculateBeamLine(line);
+        for (BLOCK* b = line.head(); b; b = b->GetNext())
+            blocks.push_back(b);
+        blocks.push_back(nullptr);
+        records = {std::any(),
+                   std::any(&brhoScan),
+                   std::any(&pressureScan),
+                   std::any(&chargeResults),
+                   std::any(LimitEditRequest{&value, 0.0, 10.0, "limit"}),
+                   std::any(AngleUnitRequest{&value, &value2}),
+                   std::any(&evaporationRange),
+                   std::any(&facilityRun),
+                   std::any(&chosenBlock),
+                   std::any(&plotMode),
+                   std::any(OwnBeamRecord{&beam, &emittance}),
+                   std::any(p.session().lineSetup.projectile.get())};
+    }
+    Creglage nucleus, optimum;
+    Cproj beam;
+    BEAM emittance{1.0, 10.0, 1.0, 10.0, 0.0, 1.0};
+    ReactionCinematiqueDistribution reaction;
+    MATRIX matrix{6, 6};
+    double value = 1.0, value2 = 2.0, coefficient = 1.0;
+    int kind = 0, lastZ = 10, resultCode = 0, plotMode = 1;
+    BLOCK* chosenBlock = nullptr;
+    BrhoScanRecord brhoScan{2.0, 3.0, {}};
+    PressureScanRecord pressureScan{0.5, 5.0, -1};
+    OptChargeResultsRequest chargeResults{&nucleus, &optimum, &resultCode, 1.0, 100.0};
+    EvaporationRangeRequest evaporationRange{{16, 26}, &kind, &lastZ};
+    FacilityRun facilityRun;
+    std::vector<BLOCK*> blocks;
+    std::vector<std::any> records;
+};
+
+// Makes every dialog the program has registered as its callers make it (with inputs), shows it and hands
+// it to check; returns the names of those none of the inputs could make.
+std::vector<std::string>
+ForEachRegisteredDialog(StartedProgram& p, DialogInputs& in,
+                        const std::function<void(int resource, Dialog& dialog)>& check)
+{
+    DialogRegistry& registry = p.window()->dialogRegistry();
+    // Windows a dialog opens while it sets up (a question, a file dialog) are answered with Cancel.
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            modal->reject();
+    });
+    canceller.start(5);
+
+    // The nucleus dialog with charge states, the parent its charge-state editor needs.
+    NucleusChoice parentChoice;
+    parentChoice.nucleus = &in.nucleus;
+    parentChoice.caption = "Choose nucleus";
+    std::unique_ptr<Dialog> chooser(
+        registry.Make(1007, DialogRequest{p.window(), p.session(), 0, &parentChoice}));
+    EXPECT_NE(chooser, nullptr);
+
+    std::vector<std::string> notMade;
+    for (const int resource : registry.Resources()) {
+        SCOPED_TRACE(testing::Message() << resource << " " << registry.Name(resource));
+        // The run report a charge-state statistics window takes over.
+        p.session().calculation.chargeStateOptimizationReport =
+            std::make_unique<ChargeStateOptimization>(0, 2);
+        std::unique_ptr<Dialog> dialog;
+        for (QWidget* parent : {static_cast<QWidget*>(p.window()), static_cast<QWidget*>(chooser.get())})
+            for (const std::any& record : in.records)
+                for (BLOCK* block : in.blocks) {
+                    if (dialog || !parent)
+                        break;
+                    NucleusChoice choice;
+                    choice.nucleus = &in.nucleus;
+                    choice.caption = "Choose";
+                    choice.record = record;
+                    DialogRequest r{parent, p.session(), 0, &choice, block};
+                    r.material = &p.line().TargetBlock()->Material();
+                    r.chosenBlock = &in.chosenBlock;
+                    r.kinematics = &in.reaction;
+                    r.matrix = &in.matrix;
+                    r.coefficient = &in.coefficient;
+                    dialog.reset(registry.Make(resource, r));
+                }
+        if (!dialog) {
+            notMade.push_back(registry.Name(resource));
+            continue;
+        }
+        dialog->show();
+        QApplication::processEvents();
+        check(resource, *dialog);
+        dialog->hide();
+        dialog.reset();
+        QApplication::processEvents();
+    }
+    return notMade;
+}
+
+} // namespace
+
+// Every dialog the program has registered, opened as its callers open it on the sample document (with a
+// block of every kind in the line), fits a 1366 x 768 screen with a 40-pixel task bar: its frame within
+// the width, frame and caption bar within the height. A dialog whose contents are larger scrolls them
+// within that room. The two tallest, the Monte Carlo dialog and the two-solenoid utility, are drawn.
+TEST(EveryRegisteredDialog, FitsA1366x768Screen)
+{
+    const int caption = ScreenMetrics::current().captionHeight;
+    ScopedScreenMetrics laptop({1366, 768, caption});
+    constexpr int kFrame = 8, kTaskBar = 40;
+    StartedProgram p;
+    ASSERT_TRUE(ReadSampleDocument(p.session()));
+    DialogInputs in(p);
+    const std::vector<std::string> notMade =
+        ForEachRegisteredDialog(p, in, [&](int resource, Dialog& dialog) {
+            EXPECT_LE(dialog.width() + kFrame, 1366) << dialog.width();
+            EXPECT_LE(dialog.height() + kFrame + caption + kTaskBar, 768) << dialog.height();
+            if (resource == 1055 || resource == 14700) {
+                ASSERT_NE(dialog.findChild<QScrollArea*>(), nullptr)
+                    << "taller than the screen: its contents scroll";
+                const QImage shot = test::Screenshot(dialog, "fitted-dialog-" + std::to_string(resource));
+                const QColor face = dialog.palette().color(QPalette::Window);
+                EXPECT_GT(test::InkIn(shot, shot.rect(), face), shot.width() * shot.height() / 50)
+                    << "drawn blank";
+            }
+        });
+    EXPECT_TRUE(notMade.empty()) << testing::PrintToString(notMade);
+}
+
+// No window the program has registered carries the misspellings a new user found ("Enevelope",
+// "exctiation", "construcion", "calcualtion") in its caption or in any of its texts, and the error-of-mean
+// window is called by its name, not "Calibration file".
+TEST(EveryRegisteredDialog, ReadsWithoutTheMisspellingsFound)
+{
+    StartedProgram p;
+    ASSERT_TRUE(ReadSampleDocument(p.session()));
+    DialogInputs in(p);
+    const QRegularExpression misspelt(QStringLiteral("Enevelope|exctiation|construcion|calcualt"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    std::map<std::string, std::string> captions;
+    const std::vector<std::string> notMade = ForEachRegisteredDialog(p, in, [&](int, Dialog& dialog) {
+        captions[dialog.metaObject()->className()] = dialog.windowTitle().toStdString();
+        EXPECT_FALSE(dialog.windowTitle().contains(misspelt)) << dialog.windowTitle().toStdString();
+        for (const QWidget* w : dialog.findChildren<QWidget*>()) {
+            QString text;
+            if (const auto* label = qobject_cast<const QLabel*>(w))
+                text = label->text();
+            else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+                text = button->text();
+            else if (const auto* group = qobject_cast<const QGroupBox*>(w))
+                text = group->title();
+            EXPECT_FALSE(text.contains(misspelt)) << text.toStdString();
+        }
+    });
+    EXPECT_TRUE(notMade.empty()) << testing::PrintToString(notMade);
+    EXPECT_EQ(captions["zefo::TErrorMeanDlg"], "Estimated error of mean");
+    EXPECT_EQ(captions["zefo::TMatrixEnvelopeDlg"], "Envelope of First order matrix elements");
+    EXPECT_EQ(captions["zefo::TMoterPlotDlg"], "Plot of MOTER calculation results");
 }

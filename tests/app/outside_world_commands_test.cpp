@@ -13,6 +13,7 @@
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/qt_text.h"
 #include "selection/ui/T_DURMmassDlg.h"
 #include "settings/ui/TNewVersionDlg.h"
 #include "support/screenshot.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QPointer>
 #include <QtTest/QTest>
 
@@ -66,16 +68,38 @@ TEST(OutsideWorldCommands, RateTablesAreReportedWhenMissingAndPlottedOnTheChartO
     const std::filesystem::path rates = p.f.program / "bin/rates";
     std::filesystem::remove_all(rates);
 
-    // No file: the message names it, no window opens.
+    // No file: the menu's "plot:" items are greyed out, each tooltip naming the table it needs and where it
+    // goes; the command sent all the same says so too, and no window opens.
+    p.menu().updateAll();
+    const std::pair<int, const char*> plots[] = {
+        {26223, "DURM_rate108.cs"}, {26235, "DURM_rate108a.cs"}, {26236, "DURM_rate108b.cs"},
+        {26224, "DURM_rate107.cs"}, {26225, "DURM_rate108.cs"}, {26237, "DURM_rate108a.cs"},
+        {26238, "DURM_rate108b.cs"}, {26226, "DURM_rate107.cs"}, {26220, "VOTL_rate.cs"},
+        {26221, "VOTL_rate.cs"},    {26230, "ISOL_rate.cs"}};
+    for (const auto& [id, file] : plots) {
+        SCOPED_TRACE(id);
+        const QAction* item = p.menu().action(id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->isEnabled());
+        EXPECT_TRUE(item->toolTip().contains(QString("\"") + file + "\" in the folder \"bin/rates/\""))
+            << item->toolTip().toStdString();
+        const auto* menu = qobject_cast<const QMenu*>(item->parent());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->toolTipsVisible());
+    }
     EXPECT_TRUE(SendCommand(p.frame(), 26220));
     ASSERT_EQ(p.messages().size(), 1u);
     EXPECT_EQ(p.messages()[0].caption, "File is absent!");
-    EXPECT_EQ(p.messages()[0].text, p.f.programFolder() + "bin/rates/VOTL_rate.cs");
+    EXPECT_TRUE(p.messages()[0].text.starts_with("Needs the rate table \"VOTL_rate.cs\""));
     EXPECT_TRUE(openWindows<TGraph>().empty());
 
     // The beams map needs its status grid: without one it says so and opens nothing either.
     std::filesystem::create_directories(rates);
     std::ofstream(rates / "VOTL_rate.cs") << "! 132Sn alone\n50 82 2.5e4\n";
+    p.menu().updateAll();   // the table in place: its items work again
+    EXPECT_TRUE(p.menu().action(26220)->isEnabled());
+    EXPECT_TRUE(p.menu().action(26220)->toolTip().startsWith("plot: VOTL"));
+    EXPECT_FALSE(p.menu().action(26230)->isEnabled());
     p.messages().clear();
     EXPECT_TRUE(SendCommand(p.frame(), 26221));
     ASSERT_EQ(p.messages().size(), 1u);
@@ -146,7 +170,11 @@ TEST(OutsideWorldCommands, WebLinksOpenHttpsPagesOrSayThereIsNoAddressAndProgram
         EXPECT_TRUE(p.f.hooks.openedDocuments.empty());
         ASSERT_EQ(p.messages().size(), 1u);
         EXPECT_EQ(p.messages()[0].caption, "No web address");
-        EXPECT_NE(p.messages()[0].text.find("has no web address for"), std::string::npos) << p.messages()[0].text;
+        // It says where such an address would be set: the user's settings file.
+        EXPECT_NE(p.messages()[0].text.find("has no web address configured for"), std::string::npos)
+            << p.messages()[0].text;
+        EXPECT_NE(p.messages()[0].text.find("[WebAddresses] of " + p.session().options.paths.userFolder + "zefopp.ini"),
+                  std::string::npos) << p.messages()[0].text;
         if (row.item) {
             EXPECT_NE(p.messages()[0].text.find(row.item), std::string::npos) << p.messages()[0].text;
         }
@@ -263,7 +291,8 @@ TEST(OutsideWorldCommands, OpticsMaintenanceReportsShowInAListWindow)
     const auto& lines = lists[0]->lines().lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lists[0]->windowTitle().toStdString().find("Upload linked COSY matrices") != std::string::npos, true);
-    EXPECT_EQ(lines[1], p.frame()->windowTitle().toStdString());
+    EXPECT_EQ(lines[1], CaptionText(p.frame()->windowTitle()));   // the caption without its modified marker
+    EXPECT_EQ(lines[1].find("[*]"), std::string::npos);
     EXPECT_EQ(lines.back(), "Number of links: 0      Number of good links: 0");
     EXPECT_EQ(lines[lines.size() - 2], " ");
     EXPECT_GT(p.line().Optics().recalculations, recalculationsBefore);

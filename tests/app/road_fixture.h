@@ -28,10 +28,12 @@ namespace zefo::test {
 
 inline constexpr const char* kSample = "48Ca_Be_two_dipoles";
 inline constexpr int kCmOpen = 24332;
+inline constexpr int kCmSaveAs = 24334;
 inline constexpr int kCmTuneOnBeamAxis = 19901;
 inline constexpr int kCmPickOnChart = 26205;
 inline constexpr int kCmRedrawChart = 26204;
 inline constexpr int kCmOneNucleus = 18869;
+inline constexpr int kCmAreaOfNuclei = 18870;
 inline constexpr int kCmClearRates = 18875;
 inline constexpr int kCmRateDialog = 18873;
 inline constexpr int kCmBrhoScanning = 29707;
@@ -41,7 +43,7 @@ class RoadApp : public TApp {
 public:
     explicit RoadApp(AppFixture& f) : TApp(f.session)
     {
-        documentsFolder = [&f] { return f.documents.string(); };
+        userFolderPlaces = [&f] { return UserFolderPlaces{f.documents.string(), {}, {}}; };
     }
 };
 
@@ -122,19 +124,19 @@ struct Road {
         QCoreApplication::processEvents();
     }
     // File > Open... with the file dialog answered by the sample's path.
-    void openSample()
+    void openSample() { openDocument(samplePath()); }
+    // File > Open... (or, with command kCmSaveAs, File > Save As...) with the file dialog answered by path.
+    void openDocument(const std::filesystem::path& path, int command = kCmOpen)
     {
-        const std::string path =
-            (std::filesystem::path(f.session.options.paths.userFolder) / "files" / "examples" / (std::string(kSample) + ".zpp"))
-                .string();
         WhenModalShows([path](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-            dialog->selectFile(QString::fromStdString(path));
+            dialog->selectFile(QString::fromStdString(path.string()));
             static_cast<QDialog*>(dialog)->accept();
         });
-        trigger(kCmOpen);
+        trigger(command);
     }
+    void saveDocumentAs(const std::filesystem::path& path) { openDocument(path, kCmSaveAs); }
     std::filesystem::path samplePath() const
     {
         return std::filesystem::path(f.session.options.paths.userFolder) / "files" / "examples" /

@@ -55,6 +55,7 @@
 #include "views/block_panel_text.h"
 #include "views/ui/TIsoTable.h"
 #include "views/ui/TShowBlock.h"
+#include "views/ui/TShowSetup.h"
 #include "views/ui/TShowSetup2.h"
 
 #include <QApplication>
@@ -75,6 +76,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <string>
@@ -88,7 +90,6 @@ namespace {
 
 constexpr int kCmReverseTurnAround = 30482;
 constexpr int kCmSpectrometerDesign = 19706;
-constexpr int kCmSaveAs = 24334;
 
 // Clicks a row of the line editor's list; the list posts the selection command, which is let through.
 void ClickEditorRow(TSpectrometerDlg& editor, int row)
@@ -140,16 +141,7 @@ std::vector<SavedBlock> SavedBlocks(const BeamLine& line)
 }
 
 // Opens the document through File > Open... with the file dialog answered by the path.
-void OpenDocumentAt(Road& road, const std::filesystem::path& path)
-{
-    WhenModalShows([path](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-        dialog->selectFile(QString::fromStdString(path.string()));
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    road.trigger(kCmOpen);
-}
+void OpenDocumentAt(Road& road, const std::filesystem::path& path) { road.openDocument(path); }
 
 // Runs act once the chart's pick has started (from inside its loop); fails after 5 s without one.
 void WhenPicking(TIsoTable* chart, std::function<void()> act)
@@ -666,6 +658,72 @@ TEST(UsersRoad, BrhoScanOptimumAgainstTheTunedSetting)
         if (TGraph* graph = windowTitled("Brho Scanning Plot"))
             graph->close();
     }
+}
+
+// The README's first session, as the user takes it: the sample opened, the line tuned, an area of nine
+// nuclei around 42S calculated with its two corners typed. The main window then shows the set-up panel,
+// the chart with the rates in the calculated cells and the status bar's sum; its screenshot, taken at a
+// laptop's size, is the one of the README (docs/images/main-window-sample.png).
+TEST(UsersRoad, TheFirstSessionOnTheSampleShowsRatesAroundTheSettingFragment)
+{
+    Road road;
+    Session& s = road.session();
+    road.openSample();
+    road.trigger(kCmTuneOnBeamAxis);
+    const auto corner = [](const char* A, const char* Z) {
+        return [A, Z](QWidget* question) {
+            typeOver(question, 530, A);
+            typeOver(question, 532, Z);
+            clickOk(question);
+        };
+    };
+    WhenModalShows([&](QWidget* first) {
+        WhenModalShows(corner("44", "17"));   // 44Cl
+        corner("40", "15")(first);            // 40P
+    });
+    road.trigger(kCmAreaOfNuclei);
+    EXPECT_TRUE(road.f.hooks.messages.empty());
+    int calculated = 0;
+    for (int Z = 15; Z <= 17; ++Z)
+        for (int N = 25; N <= 27; ++N) {
+            const Creglage nucleus(s.options.option, Z, N, Z);
+            calculated += FindCalculatedFragment(nucleus, 1, s.options.option.Mechanism_Reaction) >= 0 ? 1 : 0;
+        }
+    EXPECT_EQ(calculated, 9);
+    const QString sum = StatusBarSum(*road.frame());
+    ASSERT_TRUE(sum.startsWith("Sum=")) << sum.toStdString();
+    EXPECT_GT(sum.mid(4).toDouble(), 0.0) << sum.toStdString();
+
+    TFrame& frame = *road.frame();
+    frame.showNormal();
+    frame.resize(1280, 720);
+    QCoreApplication::processEvents();
+    SendCommand(&frame, kCmRedrawChart);
+    QCoreApplication::processEvents();
+    const QImage shot = SaveScreenshot(frame.grab().toImage(), "main-window-sample");
+    ASSERT_EQ(shot.size(), QSize(1280, 720));
+    TIsoTable* chart = road.window()->chart();
+    const auto inFrame = [&frame](const QWidget* w) { return QRect(w->mapTo(&frame, QPoint(0, 0)), w->size()); };
+    // Drawn, not blank: the panel's texts and pictures and the chart's decay colours give many colours.
+    const auto colours = [&shot](const QRect& area) {
+        std::set<QRgb> seen;
+        const QRect box = area.intersected(shot.rect());
+        for (int y = box.top(); y <= box.bottom(); y += 2)
+            for (int x = box.left(); x <= box.right(); x += 2)
+                seen.insert(shot.pixel(x, y));
+        return seen.size();
+    };
+    EXPECT_GT(colours(inFrame(road.window()->setupPanel())), 20u);
+    EXPECT_GT(colours(inFrame(chart)), 20u);
+    // 42S's cell in the picture: the setting fragment's band at its top.
+    const ChartStoreIndex storeIndex(CalculatedFragments());
+    const ChartCellSources sources{s.options, s.nuclear, s.lineSetup, CalculatedFragments(), storeIndex};
+    const ChartCell cell = ChartCellOf(16, 26, chart->CellWidth(), chart->CellHeight(), sources);
+    ASSERT_TRUE(cell.values);
+    const QPoint corner42S = chart->viewport()->mapTo(&frame, chart->CellOnViewport(16, 26));
+    ASSERT_TRUE(QRect(QPoint(0, 0), shot.size()).contains(corner42S + QPoint(3, 2)));
+    EXPECT_EQ(QColor(shot.pixel(corner42S + QPoint(3, 2))),
+              QColor(cell.highlightColor.r, cell.highlightColor.g, cell.highlightColor.b));
 }
 
 // The sample as it opens is tuned to 42S: its Wien filter passes the velocity the dipoles select, and

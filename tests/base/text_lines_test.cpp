@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace zefo;
 
 namespace {
@@ -156,11 +158,15 @@ TEST(OpenTextFile, RefusesWhatIsNoRegularFile)
     test::TempDir dir;
     std::filesystem::create_directory(dir / "folder.txt");
     test::WriteFile(dir / "file.txt", "x");
+    // A FIFO without a writer: a blocking open would wait here for ever (the test's timeout fails it).
+    ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
     struct Row { const char* what; std::filesystem::path path; const char* reason; };
     const Row rows[] = {
         {"missing file", dir / "missing.txt", "no such file"},
+        {"missing folder on the way", dir / "file.txt" / "x.txt", "no such file"},
         {"folder", dir / "folder.txt", "folder"},
         {"device", "/dev/null", "not a regular file"},
+        {"FIFO", dir / "pipe.txt", "not a regular file"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -168,6 +174,25 @@ TEST(OpenTextFile, RefusesWhatIsNoRegularFile)
         EXPECT_FALSE(OpenTextFile(row.path, &error));
         EXPECT_NE(error.find(row.path.string()), std::string::npos) << error;
         EXPECT_NE(error.find(row.reason), std::string::npos) << error;
+        std::string text = "old";
+        error.clear();
+        EXPECT_FALSE(ReadTextFile(row.path, text, &error));
+        EXPECT_TRUE(text.empty());
+        EXPECT_NE(error.find(row.reason), std::string::npos) << error;
     }
     EXPECT_TRUE(OpenTextFile(dir / "file.txt"));
+}
+
+TEST(ReadTextFile, TakesTheFileByteForByte)
+{
+    test::TempDir dir;
+    const std::string bytes("a\r\nb\rc\0d\n\xff", 11);
+    test::WriteFile(dir / "file.txt", bytes);
+    std::string text;
+    std::string error;
+    ASSERT_TRUE(ReadTextFile(dir / "file.txt", text, &error)) << error;
+    EXPECT_EQ(text, bytes);
+    test::WriteFile(dir / "empty.txt", "");
+    ASSERT_TRUE(ReadTextFile(dir / "empty.txt", text));
+    EXPECT_EQ(text, "");
 }

@@ -185,7 +185,7 @@ TEST(BLOCK_Drift, TwoMetreDrift)
     EXPECT_EQ(drift->OwnMatrix()(x, a), 3.0);
 }
 
-// Ref: K. L. Brown, Adv. Part. Phys. 1 (1968) 71: thick quadrupole with K = B' / (B rho), B' = B0 / a.
+// Ref: Adv. Part. Phys. 1 (1968) 71: thick quadrupole with K = B' / (B rho), B' = B0 / a.
 TEST(BLOCK_Drift, QuadrupoleAgreesWithTheThickLens)
 {
     test::InstalledSession state;

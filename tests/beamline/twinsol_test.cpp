@@ -204,7 +204,7 @@ TEST_F(Twinsol, LarmorRotationAndThinLensFocusing)
 {
     // A weak field: the ray leaves the solenoid turned by the Larmor angle and bent towards the axis by
     // r0 integral(K^2 dz), K = Bz / (2 B-rho), at every energy (B-rho relativistic).
-    // Ref: H. Busch, Ann. Phys. 81 (1926) 974: the thin magnetic lens, 1/f = integral of (e B / 2 p)^2 dz.
+    // Ref: Ann. Phys. 81 (1926) 974: the thin magnetic lens, 1/f = integral of (e B / 2 p)^2 dz.
     for (double energy : {1.0, 10.0, 100.0}) {
         SCOPED_TRACE(energy);
         G_twinsol system;

@@ -19,7 +19,7 @@ namespace dr = zefo::difcsreaction;
 
 namespace {
 
-// Mass excesses from AME2020 (W. J. Huang et al., Chin. Phys. C 45 (2021) 030002), MeV.
+// Mass excesses from AME2020 (Chin. Phys. C 45 (2021) 030002), MeV.
 constexpr double kME_40Ar = -35.03990, kME_181Ta = -48.43906, kME_38Cl = -29.79812, kME_183W = -46.36566;
 constexpr double kMassExcessTolerance = 2e-3;   // MeV: the table's rounding and evaluation differences
 

@@ -325,7 +325,7 @@ TEST(KinematicsCalculatorModel, CountingRatesOfAGivenCrossSection)
 }
 
 // Bad input: a detector at distance 0, a detector reaching into the beam, a projectile stopped in the
-// target. The cells concerned say "Error!" or keep their text, the warnings show, no cell is "nan".
+// target. The cells concerned say "Error!", the warnings show, no cell is "nan".
 TEST(KinematicsCalculatorModel, BadInputGivesErrorsAndWarningsNeverNaN)
 {
     const auto noNaN = [](const KinematicsCalculatorModel& model, const char* what) {
@@ -354,7 +354,8 @@ TEST(KinematicsCalculatorModel, BadInputGivesErrorsAndWarningsNeverNaN)
     c.model.EditChanged(mc::kLabAngleD, "0.2");
     EXPECT_TRUE(c.model.Detector(1).inBeam);
     EXPECT_EQ(c.model.Detector(1).rate, 0.0);
-    EXPECT_EQ(c.text(mc::kRateD), rateD);
+    EXPECT_NE(rateD, "Error!");
+    EXPECT_EQ(c.text(mc::kRateD), "Error!");   // not the rate of the detector where it was before
     EXPECT_TRUE(c.model.IsVisible(mc::kInBeam));
     EXPECT_EQ(c.text(mc::kInBeam), "The monitor is found in the beam direction!!!");
     noNaN(c.model, "in the beam");
@@ -382,6 +383,38 @@ TEST(KinematicsCalculatorModel, BadInputGivesErrorsAndWarningsNeverNaN)
     c.model.SetReactionPlace(0);
     EXPECT_FALSE(c.model.Stopped());
     EXPECT_NE(c.text(mc::kLabAngleC), "Error!");
+}
+
+// A value that no longer follows from the input never keeps the number of the input before: after a valid
+// calculation, a lab angle beyond the maximum (12C on 197Au has none below 180, so argon on protons) marks
+// every angle-dependent detector value, and a detector at distance 0 its own rate.
+TEST(KinematicsCalculatorModel, ValuesThatNoLongerFollowFromTheInputAreMarked)
+{
+    Calculator c;
+    c.start(18, 22, 10.0, "1H");
+    c.model.SetSetupMode(2);
+    c.model.EditChanged(mc::kLabAngleC, "1");
+    const int angleDependent[] = {mc::kRateC, mc::kRateD, mc::kLabCrossSectionC, mc::kLabCrossSectionD,
+                                  mc::kLabEnergyC, mc::kLabEnergyD, mc::kEntranceEnergyC, mc::kEntranceEnergyD,
+                                  mc::kCmSolidAngleC, mc::kCmSolidAngleD, mc::kCmWidthC, mc::kCmWidthD};
+    for (const int id : angleDependent)
+        ASSERT_NE(c.text(id), "Error!") << id;
+
+    c.model.EditChanged(mc::kLabAngleC, "2");   // beyond the 1.44 degrees argon reaches
+    ASSERT_TRUE(c.model.IsVisible(mc::kBeyondMaximum));
+    for (const int id : angleDependent)
+        EXPECT_EQ(c.text(id), "Error!") << id;
+    // What does not depend on the angle stays.
+    EXPECT_NE(c.text(mc::kCmEnergyC), "Error!");
+    EXPECT_NE(c.text(mc::kLabWidthC), "Error!");
+
+    c.model.EditChanged(mc::kLabAngleC, "1");
+    for (const int id : angleDependent)
+        EXPECT_NE(c.text(id), "Error!") << id;
+    c.model.EditChanged(mc::kDistanceC, "0");
+    EXPECT_EQ(c.text(mc::kRateC), "Error!");
+    EXPECT_NE(c.text(mc::kRateD), "Error!");
+    EXPECT_NE(c.text(mc::kLabCrossSectionC), "Error!");
 }
 
 // A neutron source: its energy and intensity are typed in; a break-up becomes a two-body reaction and the

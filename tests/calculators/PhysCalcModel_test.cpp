@@ -181,31 +181,48 @@ TEST(PhysCalcModel, VelocityAndGammaLimits)
     // beta 0.1: gamma 1.0050378, E = 931.494061 x 0.0050378 MeV/u.
     EXPECT_NEAR(c.model.Energy_MeVu(), kAmu_MeV * (1.0 / std::sqrt(1.0 - 0.01) - 1.0), 1e-6);
 
-    // Gamma below 1 becomes 1, which is below the lowest energy: nothing else changes.
+    // Gamma below 1 becomes 1, which is below the lowest energy: the values of the input before no longer
+    // hold and show as missing.
     c.model.SetActiveInput(PhysCalcModel::kInGamma);
-    const std::string energy = c.model.Text(pc::kEnergy);
     EXPECT_EQ(c.model.ReadInput("0.5"), PhysCalcModel::Reading::Replaced);
     EXPECT_EQ(c.model.Replacement(), "1");
     ASSERT_EQ(c.model.ReadInput("1"), PhysCalcModel::Reading::Converted);
     EXPECT_FALSE(c.model.Recalculate());
     EXPECT_EQ(c.model.Energy_MeVu(), PhysCalcModel::kLowestEnergy_MeVu);
-    EXPECT_EQ(c.model.Text(pc::kEnergy), energy);
+    EXPECT_EQ(c.model.Text(pc::kEnergy), "--");
+    EXPECT_FALSE(c.model.HasResults());
 }
 
-TEST(PhysCalcModel, TextThatIsNotANumberChangesNothing)
+// An input that is no number leaves no value of the input before: every computed cell and every other
+// input cell reads "--", the stack is empty and nothing is there to print, until a number is read again.
+TEST(PhysCalcModel, TextThatIsNotANumberLeavesNoStaleValues)
 {
     Calculator c;
     c.ion(6, 6, 6);
     ASSERT_TRUE(c.type(PhysCalcModel::kInEnergy, "100"));
+    const int computed[] = {pc::kEnergy, pc::kBeta, pc::kGamma, pc::kMomentum, pc::kEnergyLoss,
+                            pc::kEnergyStraggling, pc::kMeanCharge, pc::kRestAreal, pc::kEquilibriumThickness};
     c.model.SetActiveInput(PhysCalcModel::kInBrho);
     for (const char* text : {"", " ", ".", "e5", "abc"}) {
         SCOPED_TRACE(text);
+        ASSERT_TRUE(c.type(PhysCalcModel::kInEnergy, "100"));
+        ASSERT_TRUE(c.model.HasResults());
+        c.model.SetActiveInput(PhysCalcModel::kInBrho);
         EXPECT_EQ(c.model.ReadInput(text), PhysCalcModel::Reading::NotANumber);
-        EXPECT_EQ(c.model.Energy_MeVu(), 100.0);
+        EXPECT_FALSE(c.model.Recalculate());
+        EXPECT_FALSE(c.model.HasResults());
+        for (const int id : computed)
+            EXPECT_EQ(c.model.Text(id), "--") << id;
+        EXPECT_TRUE(c.model.StackRows().empty());
+        // The ion's mass and the model numbers do not depend on the input.
+        EXPECT_NE(c.model.Text(pc::kIonMass), "--");
     }
     // What atof reads is read: a number followed by rubbish.
     EXPECT_EQ(c.model.ReadInput(" 2.95494 x"), PhysCalcModel::Reading::Converted);
     EXPECT_NEAR(c.model.Energy_MeVu(), 100.0, 1e-3);
+    EXPECT_TRUE(c.model.Recalculate());
+    for (const int id : computed)
+        EXPECT_NE(c.model.Text(id), "--") << id;
 }
 
 TEST(PhysCalcModel, ChargeChangeKeepsTheActiveQuantity)

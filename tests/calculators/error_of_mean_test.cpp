@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
+
 using namespace zefo;
 
 namespace {
@@ -39,6 +41,10 @@ TEST(ErrorOfMeanReader, LinesGiveRowsByTheFormat)
         {"! 1 2 3\n\n 4\n1e1 2E0\r\n", kFormatXYdY, 1, 2, {10, 2, 0, 0}},  // comment, blank, one number
         {"1 2\n3 4 5\n", kFormatXYdY, 2, 3, {1, 2, 0, 0}},                 // N_column: the longest row
         {"[1] {2}\n", kFormatXYdY, 1, 2, {1, 2, 0, 0}},
+        // A number that is not finite leaves its line out: the means would follow it.
+        {"1 1e400\n8 9\n", kFormatXYdY, 1, 2, {8, 9, 0, 0}},
+        {"-nan 2\n8 9\n", kFormatXYdY, 1, 2, {8, 9, 0, 0}},
+        {"1 2 -1e999\n8 9\n", kFormatXYdY, 1, 2, {8, 9, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -71,7 +77,7 @@ TEST(ErrorOfMeanFile, ThreeEqualWeightsGiveTheTextbookValues)
     const WeightedMeanResult& r = file.results();
     EXPECT_DOUBLE_EQ(r[kMean], 2.0);
     EXPECT_DOUBLE_EQ(r[kSpread], std::sqrt(2.0 / 3.0));
-    EXPECT_DOUBLE_EQ(r[kMeanStatistical], std::sqrt(3.0) / 3.0);
+    EXPECT_DOUBLE_EQ(r[kMeanStatistical], std::sqrt(2.0 / 3.0) / std::sqrt(3.0));   // Sig / sqrt(N)
     EXPECT_EQ(r[kMeanInstrumental], 0.0);
     EXPECT_EQ(r[kSpreadInstrumental], 0.0);
     // No uncertainties: every trial draws the points themselves.
@@ -85,7 +91,7 @@ TEST(ErrorOfMeanFile, ThreeEqualWeightsGiveTheTextbookValues)
     EXPECT_EQ(cells.columns, "2");
     EXPECT_EQ(cells.rows, "3");
     EXPECT_EQ(cells.mean[0], "2.000e+00");
-    EXPECT_EQ(cells.mean[1], "5.774e-01");
+    EXPECT_EQ(cells.mean[1], "4.714e-01");
     EXPECT_EQ(cells.mean[2], "0.000e+00");
     EXPECT_EQ(cells.spread[0], "8.165e-01");
 }
@@ -123,9 +129,13 @@ TEST(ErrorOfMeanFile, FailuresLeaveNoResultsOfAnEarlierFile)
         std::filesystem::path path;
         ErrorOfMeanRead expected;
     };
+    // A FIFO is no data file: refused at once instead of waited on until some program writes to it.
+    std::filesystem::remove(folder / "pipe.txt");
+    ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0600), 0);
     const Case cases[] = {{folder / "comments.txt", ErrorOfMeanRead::BadFormat},
                           {folder / "missing.txt", ErrorOfMeanRead::Absent},
-                          {folder, ErrorOfMeanRead::Absent}};
+                          {folder, ErrorOfMeanRead::Absent},
+                          {folder / "pipe.txt", ErrorOfMeanRead::Absent}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
         RandomGenerator gen(1);
@@ -135,7 +145,14 @@ TEST(ErrorOfMeanFile, FailuresLeaveNoResultsOfAnEarlierFile)
         EXPECT_EQ(file.data().N_row(), 0);
         for (const double value : file.results())
             EXPECT_EQ(value, -777.0);
-        EXPECT_EQ(ErrorOfMeanCellTexts(true, "x", file).mean[0], "-7.770e+02");
+        // The cells show the results as missing, not as numbers, and nothing offers to use them.
+        const ErrorOfMeanCells cells = ErrorOfMeanCellTexts(true, "x", file);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(cells.mean[i], "--");
+            EXPECT_EQ(cells.spread[i], "--");
+        }
+        EXPECT_TRUE(cells.viewEnabled);
+        EXPECT_FALSE(cells.resultsEnabled);
     }
 }
 
@@ -146,6 +163,10 @@ TEST(ErrorOfMeanFile, ZeroWeightSumLeavesTheResultsMissing)
     ASSERT_EQ(file.ReadText("1 1\n2 -1\n", kFormatXYdY, gen), ErrorOfMeanRead::Ok);
     for (const double value : file.results())
         EXPECT_EQ(value, -777.0);
+    const ErrorOfMeanCells cells = ErrorOfMeanCellTexts(true, "x", file);
+    EXPECT_EQ(cells.mean[0], "--");
+    EXPECT_FALSE(cells.resultsEnabled);
+    EXPECT_TRUE(ErrorOfMeanCellTexts(true, "x", ErrorOfMeanFile{}).viewEnabled);
 }
 
 TEST(ErrorOfMeanTexts, CellsWithoutAFileAndTheResultFile)

@@ -29,7 +29,7 @@ TEST(ReactionCharacteristics, RadiiOfTheParticipants)
 {
     test::InstalledSession session;
     const ReactionNew reaction = calciumOnLead(4.5);
-    // Equivalent sharp radius 1.28 A^1/3 - 0.76 + 0.8 A^-1/3 (Wilcke et al., At. Data Nucl. Data Tables 25
+    // Equivalent sharp radius 1.28 A^1/3 - 0.76 + 0.8 A^-1/3 (At. Data Nucl. Data Tables 25
     // (1980) 389): 6.96 fm for 208Pb, 4.11 fm for 48Ca.
     EXPECT_EQ(textOf(ParticipantCharacteristics(reaction.target), reactioncell::kParticipantR), "6.96");
     EXPECT_EQ(textOf(ParticipantCharacteristics(reaction.projectile), reactioncell::kParticipantR), "4.11");
@@ -46,7 +46,7 @@ TEST(ReactionCharacteristics, CoulombParameterAtTheChosenEnergy)
     ReactionNew reaction = calciumOnLead(10.0);
     reaction.SetEnergy(4.5);
     const std::vector<ValueCell> cells = EnergyCharacteristics(reaction);
-    // eta = Zp Zt e^2 / (hbar v) = 0.15746 Zp Zt / sqrt(E/A) (Wilcke et al., At. Data Nucl. Data Tables 25
+    // eta = Zp Zt e^2 / (hbar v) = 0.15746 Zp Zt / sqrt(E/A) (At. Data Nucl. Data Tables 25
     // (1980) 389, v from E/A over the atomic mass unit): 121.73; the relativistic velocity gives 122.05.
     EXPECT_EQ(textOf(cells, reactioncell::kEta), "121.73");
     EXPECT_EQ(textOf(cells, reactioncell::kElabPerA), "4.50");

@@ -6,6 +6,7 @@
 #include "nucdata/s_mass.h"
 #include "nucdata/s_me_table.h"
 #include "nucdata/nuclide_status_grids.h"
+#include "nucdata/half_lives.h"
 #include "nucdata/isotope_database.h"
 #include "base/number_text.h"
 #include "platform/DBF.h"
@@ -116,10 +117,22 @@ TEST(IsotopeTable, HoldsHalfLivesAndAbundancesOfNubase2020)
     auto table = openShipped("zefo2016.dbf");
     const auto keys = keysInOrder(*table);
     // Fields 13 to 15: the half-life in its unit and its error, or the natural abundance (%) of a nucleus
-    // of the natural mixture, whatever its half-life.
+    // of the natural mixture. A natural nucleus whose measured half-life the program can tell from stable
+    // (below 1e20 s) carries the half-life; one beyond keeps its abundance.
     struct Row { const char* what; int key; const char* value; const char* unit; const char* error; } rows[] = {
         {"14C", 6008, "5.70", "ky", "0.03"},
-        {"238U", 92146, "99.2742", "stable", "0.0010"},
+        {"238U", 92146, "4.463", "Gy", "0.003"},
+        {"235U", 92143, "704", "My", "1"},
+        {"232Th", 90142, "14.0", "Gy", "0.1"},
+        {"40K", 19021, "1.248", "Gy", "0.003"},
+        {"87Rb", 37050, "49.7", "Gy", "0.3"},
+        {"147Sm", 62085, "106.6", "Gy", "0.5"},
+        {"176Lu", 71105, "37.01", "Gy", "0.17"},
+        {"187Re", 75112, "41.6", "Gy", "0.02"},
+        {"231Pa", 91140, "32.65", "ky", "0.20"},
+        {"209Bi, 2e19 y", 83126, "100", "stable", "0"},
+        {"128Te, 2e24 y", 52076, "31.74", "stable", "0.08"},
+        {"48Ca, 6e19 y", 20028, "0.187", "stable", "0.021"},
         {"12C", 6006, "98.94", "stable", "0.06"},
         {"178Hf", 72106, "27.28", "stable", "0.28"},
         {"132Sn", 50082, "39.7", "sec", "0.8"},
@@ -411,11 +424,15 @@ TEST(IsotopeTable, LookupsFindHalfLivesAndIsomers)
     state.state().nuclear.isomerTable = openShipped("isomer.dbf");
 
     double error = 0.0;
-    // NUBASE2020: 14C 5.70(3) ky; 132Sn 39.7(8) s; naturally occurring 238U is listed "stable" with its
-    // abundance (its 4.463 Gy alpha half-life is in the partial half-life table).
+    // NUBASE2020: 14C 5.70(3) ky; 132Sn 39.7(8) s; naturally occurring 238U 4.463(3) Gy; 209Bi (2.01e19 y)
+    // lives longer than the program tells from stable.
     EXPECT_NEAR(HalfLifeFromDatabase(Celement("14C"), error, nullptr) / (5.70e3 * kNubaseYear_s), 1.0, 2e-3);
     EXPECT_NEAR(HalfLifeFromDatabase(Celement("132Sn"), error, nullptr), 39.7, 1e-9);
-    EXPECT_EQ(HalfLifeFromDatabase(Celement("238U"), error, nullptr), 1e20);
+    EXPECT_NEAR(HalfLifeFromDatabase(Celement("238U"), error, nullptr) / (4.463e9 * kNubaseYear_s), 1.0, 2e-3);
+    EXPECT_EQ(HalfLifeFromDatabase(Celement("209Bi"), error, nullptr), 1e20);
+    // The alpha-decay dialog's "Experimental half-life" cell reads the same: 238U is no longer "stable"
+    // (above 9e19 s) there.
+    EXPECT_LT(NuclearHalfLifeOrDecay(Celement("238U"), kHalfLifeDatabase, false, error), 9e19);
 
     EXPECT_TRUE(IsInIsotopeDatabase(Celement("100Sn")));
     EXPECT_FALSE(IsInIsotopeDatabase(Celement(50, 150, 0, 1)));

@@ -174,8 +174,8 @@ TEST(GlobalCrossSections, LossGrowsWithTheTargetAndCaptureWithVacancies)
 }
 
 // Equilibrium mean charges against the established parametrisations of charge states behind solids:
-// J. A. Winger et al., Nucl. Instrum. Methods B 70 (1992) 380; A. Leon et al., At. Data Nucl. Data
-// Tables 69 (1998) 217; G. Schiwietz, P. L. Grande, Nucl. Instrum. Methods B 175-177 (2001) 125. They
+// Nucl. Instrum. Methods B 70 (1992) 380; At. Data Nucl. Data
+// Tables 69 (1998) 217; Nucl. Instrum. Methods B 175-177 (2001) 125. They
 // differ among themselves by up to 3 charges for U at 50 MeV/u; the result must lie within the tolerance
 // of at least one of them: 0.5 for light ions, growing with Z to 1.5 for U at 50-100 MeV/u (1.0 above).
 TEST(GlobalExtern, EquilibriumMeanChargeAgreesWithParametrisations)
@@ -201,7 +201,7 @@ TEST(GlobalExtern, EquilibriumMeanChargeAgreesWithParametrisations)
             }
 }
 
-// Measured equilibrium fractions of uranium at relativistic energies (C. Scheidenberger et al., Nucl.
+// Measured equilibrium fractions of uranium at relativistic energies (Nucl.
 // Instrum. Methods B 142 (1998) 441): behind copper at about 1 GeV/u most ions are bare, about a tenth
 // hydrogen-like and a percent helium-like; at 500 MeV/u bare and hydrogen-like ions are about equal and a
 // tenth are helium-like; gold strips less. Checked to within the order of magnitude.

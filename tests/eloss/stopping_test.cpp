@@ -169,12 +169,17 @@ double electronicModel2(int Zp, double A, int Zt, double E, int gas, unsigned ch
 }
 } // namespace
 
-// The default model is ZBL's heavy-ion stopping (the ZBL proton fit times the ZBL effective charge, as in
-// model 1's electronic part) up to 10 MeV/u, solids and gases alike, and from 30 MeV/u the Bethe formula with the
-// Pierce-Blann effective charge. In between it runs from one to the other: at 20 MeV/u it is their mean
-// (the weight is a cubic step in E, one half in the middle) and it stays between the two throughout.
+// Models 2 and 3 for heavy ions, from their parts: ZBL's heavy-ion stopping (the ZBL proton fit times the ZBL
+// effective charge, as in model 1's electronic part), the Bethe formula with the Pierce-Blann effective charge
+// and, for model 2, the helium stopping scaled by (q / 2 gamma_He)^2 with the Hubert-Bimbot-Gauvin charge q of
+// the target in solids and the Pierce-Blann charge in gases.
+// - Model 3 (Bloch's term): ZBL up to 10 MeV/u, Bethe from 30 MeV/u, their mean at 20 MeV/u (the weight is a
+//   cubic step in E, one half in the middle), between the two throughout.
+// - Model 2 (Lindhard-Sorensen term): ZBL up to 5 MeV/u, the scaled helium stopping from 20 to 30 MeV/u, Bethe
+//   from 100 MeV/u; in the joins between its neighbours (from 10 to 20 MeV/u the joined formulas of model 3
+//   with the Lindhard-Sorensen term, between ZBL and Bethe, are one of them).
 // Exact to rounding (1e-12) where one formula holds alone.
-TEST(HeavyIonStopping, ZblBelowTenMeVuAndBetheWithPierceBlannChargeFromThirty)
+TEST(HeavyIonStopping, ModelsTwoAndThreeJoinZblTheScaledHeliumStoppingAndBethe)
 {
     for (const auto& ion : kHeavyIons)
         for (const auto& target : kHeavyTargets) {
@@ -187,26 +192,50 @@ TEST(HeavyIonStopping, ZblBelowTenMeVuAndBetheWithPierceBlannChargeFromThirty)
             const auto fast = [&](double E, CloseCollisions cc) {
                 return betheStopping_MeVmgcm2(ion.Z, pierceBlannEffectiveCharge(ion.Z, E), bethe, E, cc);
             };
-            for (unsigned char ls : {0, 1}) {
-                const CloseCollisions cc = ls ? CloseCollisions::LindhardSorensen : CloseCollisions::Bloch;
-                for (double E : {1.0, 2.5, 5.0, 10.0}) {
-                    const double expected = zbl(E);
-                    EXPECT_NEAR(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, ls), expected, 1e-12 * expected)
-                        << E;
-                }
-                for (double E : {30.0, 100.0, 350.0, 1000.0}) {
-                    const double expected = fast(E, cc);
-                    EXPECT_NEAR(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, ls), expected, 1e-12 * expected)
-                        << E;
-                }
-                const double mean = 0.5 * (zbl(20.0) + fast(20.0, cc));
-                EXPECT_NEAR(electronicModel2(ion.Z, ion.A, target.Zt, 20.0, target.gas, ls), mean, 1e-12 * mean);
-                for (double E : {12.0, 15.0, 25.0, 28.0}) {
-                    const double s = electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, ls);
-                    EXPECT_GE(s, std::min(zbl(E), fast(E, cc)) * (1 - 1e-12)) << E;
-                    EXPECT_LE(s, std::max(zbl(E), fast(E, cc)) * (1 + 1e-12)) << E;
-                }
+            const auto scaled = [&](double E) {
+                const double q = target.gas ? pierceBlannEffectiveCharge(ion.Z, E)
+                                            : ion.Z * hubertEffectiveChargeFraction(ion.Z, target.Zt, E);
+                const double helium = electronicModel2(2, 4.0026, target.Zt, E, target.gas, 1);
+                return helium * q * q / (4.0 * zblEffectiveChargeSquaredFraction(2, target.Zt, E * 1000.0));
+            };
+            const auto between = [&](double s, double a, double b, double E) {
+                EXPECT_GE(s, std::min(a, b) * (1 - 1e-12)) << E;
+                EXPECT_LE(s, std::max(a, b) * (1 + 1e-12)) << E;
+            };
+            // Model 3.
+            const CloseCollisions bloch = CloseCollisions::Bloch;
+            for (double E : {1.0, 2.5, 5.0, 10.0})
+                EXPECT_NEAR(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 0), zbl(E), 1e-12 * zbl(E)) << E;
+            for (double E : {30.0, 100.0, 350.0, 1000.0}) {
+                const double expected = fast(E, bloch);
+                EXPECT_NEAR(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 0), expected, 1e-12 * expected)
+                    << E;
             }
+            const double mean = 0.5 * (zbl(20.0) + fast(20.0, bloch));
+            EXPECT_NEAR(electronicModel2(ion.Z, ion.A, target.Zt, 20.0, target.gas, 0), mean, 1e-12 * mean);
+            for (double E : {12.0, 15.0, 25.0, 28.0})
+                between(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 0), zbl(E), fast(E, bloch), E);
+            // Model 2.
+            const CloseCollisions ls = CloseCollisions::LindhardSorensen;
+            for (double E : {1.0, 2.5, 5.0})
+                EXPECT_NEAR(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 1), zbl(E), 1e-12 * zbl(E)) << E;
+            for (double E : {20.0, 25.0, 30.0})
+                EXPECT_NEAR(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 1), scaled(E), 1e-12 * scaled(E))
+                    << E;
+            for (double E : {100.0, 350.0, 1000.0})
+                EXPECT_NEAR(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 1), fast(E, ls), 1e-12 * fast(E, ls))
+                    << E;
+            for (double E : {6.0, 10.0}) {
+                between(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 1), zbl(E), scaled(E), E);
+            }
+            // From 10 MeV/u the joined formulas themselves hold some of the Bethe formula.
+            for (double E : {12.0, 15.0, 18.0}) {
+                const double s = electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 1);
+                EXPECT_GE(s, std::min({zbl(E), fast(E, ls), scaled(E)}) * (1 - 1e-12)) << E;
+                EXPECT_LE(s, std::max({zbl(E), fast(E, ls), scaled(E)}) * (1 + 1e-12)) << E;
+            }
+            for (double E : {40.0, 60.0, 90.0})
+                between(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 1), scaled(E), fast(E, ls), E);
         }
 }
 
@@ -340,6 +369,32 @@ TEST(StoppingLibrary, DedxReportsAndAcceptsTheIonCharge)
     EXPECT_DOUBLE_EQ(dedx(92, 6, 238.0, 12.011, nullptr, 92.0, 2.0, 300.0, 0, 1), 2.0 * bare);
 }
 
+// Where model 2 scales the helium stopping (25 MeV/u) the charge it reports is that of the scaled form: the
+// Hubert-Bimbot-Gauvin charge of the target in a solid, 0.7883 of Z for 238U in carbon (F. Hubert, R. Bimbot,
+// H. Gauvin, At. Data Nucl. Data Tables 46 (1990) 1: 1 - x1 exp(-x2 E^x3 Z^-x4) with the carbon fit), the
+// Pierce-Blann charge in a gas, and for hydrogen in a condensed layer the carbon charge. A fixed charge takes
+// its place, the stopping growing as its square; model 3 keeps reporting the Pierce-Blann charge.
+TEST(StoppingLibrary, DedxReportsTheChargeOfTheScaledHeliumStopping)
+{
+    const double E = 25.0;
+    const double mC = ElementMass_u(6), mH = ElementMass_u(1);
+    const double x1 = 2.584 + 1.910 * std::exp(-0.03958 * 92);
+    const double carbonCharge = 92.0 * (1.0 - x1 * std::exp(-6.933 * std::pow(E, 0.2433) * std::pow(92.0, -0.3969)));
+    double charge = -1.0;
+    const double free = dedx(92, 6, 238.0, mC, &charge, 0.0, 1.0, E, 0, 1);
+    EXPECT_NEAR(charge, carbonCharge, 1e-9 * carbonCharge);
+    EXPECT_NEAR(carbonCharge / 92.0, 0.7883, 0.0002);   // evaluated by hand
+    dedx(92, 1, 238.0, mH, &charge, 0.0, 1.0, E, 0, 1);
+    EXPECT_NEAR(charge, carbonCharge, 1e-9 * carbonCharge);
+    dedx(92, 6, 238.0, mC, &charge, 0.0, 1.0, E, 1, 1);
+    EXPECT_DOUBLE_EQ(charge, pierceBlannEffectiveCharge(92, E));
+    dedx(92, 6, 238.0, mC, &charge, 0.0, 1.0, E, 0, 0);
+    EXPECT_DOUBLE_EQ(charge, pierceBlannEffectiveCharge(92, E));
+    const double nuclear = NuclearStopping(92, 238.0, 6, mC, E);
+    const double bare = dedx(92, 6, 238.0, mC, nullptr, 92.0, 1.0, E, 0, 1);
+    EXPECT_NEAR((bare - nuclear) / (free - nuclear), (92.0 / carbonCharge) * (92.0 / carbonCharge), 1e-9);
+}
+
 // Nuclear stopping of alpha particles in hydrogen, NIST ASTAR (universal ZBL potential), MeV cm2/g: 6 %.
 TEST(StoppingLibrary, NuclearStoppingAgreesWithAstar)
 {
@@ -458,8 +513,8 @@ TEST(BetheStopping, DensityEffectFollowsTheTabulatedParameters)
     EXPECT_GT(densityEffectDelta(10.0, BetheTargetOf(18, 39.948, false)), 0.0);
 }
 
-// The default model against the Hubert-Bimbot-Gauvin fit of measured stopping (F. Hubert, R. Bimbot,
-// H. Gauvin, At. Data Nucl. Data Tables 46 (1990) 1; 2.5-500 MeV/u; model 0: this library's helium stopping
+// The default model against the Hubert-Bimbot-Gauvin fit of measured stopping
+// (At. Data Nucl. Data Tables 46 (1990) 1; 2.5-500 MeV/u; model 0: this library's helium stopping
 // times their fitted ratio of effective charges). The two routes share only the helium stopping: the
 // Bethe formula with the Pierce-Blann charge and the ion's own Barkas and Lindhard-Sorensen terms against a
 // fit to data scaled from helium.
@@ -587,9 +642,15 @@ TEST(ElectronicStopping, HeavyIonsSlowerThanTheirScreenedElectronsAreVelocityPro
 
 // Beryllium has fewer electrons per gram than carbon (0.444 against 0.500 mol/g); once the ion is faster
 // than the K electrons of carbon every evaluation gives it 4-12 % less stopping per mg/cm2, for protons
-// (PSTAR: 5 % at 10 MeV) as for heavy ions. The default model keeps Be below C for every ion from 0.4 MeV/u
-// up, nuclear stopping included: Be/C within 0.87-0.99. (Slower, ZBL's fit to measured proton stopping puts
-// the free electrons of the metal above graphite's, 1.5 times per gram at 10 keV/u.)
+// (PSTAR: 5 % at 10 MeV) as for heavy ions. Models 2 and 3 keep Be below C for every ion from 0.4 MeV/u up,
+// nuclear stopping included: Be/C within 0.87-0.99. (Slower, ZBL's fit to measured proton stopping puts the
+// free electrons of the metal above graphite's, 1.5 times per gram at 10 keV/u.)
+// Save where model 2 scales the helium stopping by the Hubert-Bimbot-Gauvin charges (5-100 MeV/u): their
+// beryllium fit gives ions from Ga up a higher charge than their carbon fit (238U at 10 MeV/u: 0.70 against
+// 0.65 of Z), and Be/C reaches 1.05 near 10-15 MeV/u. The measurements behind it say as much: Xe in Be at
+// 24-26 MeV/u (Gauvin et al., Nucl. Instrum. Methods B 47 (1990) 339) lies within 3 % of the stopping with
+// the Be charge and 9 % above that with the C charge, and 208Pb in Be at 3.96 MeV/u (Bimbot et al. 1980: 175)
+// against 209Bi in C at 4.0 MeV/u (Geissel 1982: 148) is 1.18. There 0.87-1.06.
 TEST(HeavyIonStopping, BerylliumStopsLessThanCarbonPerMilligram)
 {
     const double mBe = ElementMass_u(4), mC = ElementMass_u(6);
@@ -599,7 +660,8 @@ TEST(HeavyIonStopping, BerylliumStopsLessThanCarbonPerMilligram)
             for (unsigned char ls : {0, 1}) {
                 const double ratio = dedx(Zp, 4, A, mBe, nullptr, 0.0, 1.0, E, 0, ls) /
                                      dedx(Zp, 6, A, mC, nullptr, 0.0, 1.0, E, 0, ls);
-                if (!(ratio > 0.87 && ratio < 0.99))
+                const bool chargesOfTheFits = ls == 1 && Zp >= 3 && E > 5.0 && E < 100.0;
+                if (!(ratio > 0.87 && ratio < (chargesOfTheFits ? 1.06 : 0.99)))
                     ADD_FAILURE() << "Z " << Zp << " at " << E << " MeV/u, LS " << int(ls) << ": Be/C " << ratio;
             }
         }

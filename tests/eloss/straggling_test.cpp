@@ -39,7 +39,7 @@ TEST(Enlost, RelativisticBohrVarianceForProtons)
 
 // Uranium: the variance over Bohr's non-relativistic one (for the ion's charge) and gamma^2 is the
 // Lindhard-Sorensen X (1 - beta^2/2): 1.569, 1.836, 1.837, 1.768 at 93.1, 381, 997 and 2794 MeV/u (values of
-// the Lindhard-Sorensen theory, J. Lindhard, A.H. Sorensen, Phys. Rev. A 53 (1996) 2443, as tabulated in the
+// the Lindhard-Sorensen theory, Phys. Rev. A 53 (1996) 2443, as tabulated in the
 // tests of the catima library, github.com/hrosiak/catima). Tolerance 1 %.
 TEST(Enlost, UraniumFollowsLindhardSorensen)
 {
@@ -58,8 +58,8 @@ TEST(Enlost, UraniumFollowsLindhardSorensen)
 }
 
 // Slower than the target's inner electrons an ion straggles less than Bohr's free-electron variance: the
-// Lindhard-Scharff factor L(chi)/2 = (1.36 chi^1/2 - 0.016 chi^3/2)/2, chi = v^2 / (Zt v0^2) (J. Lindhard,
-// M. Scharff, K. Dan. Vidensk. Selsk. Mat.-Fys. Medd. 27 no. 15 (1953)), capped at Bohr's value. By hand:
+// Lindhard-Scharff factor L(chi)/2 = (1.36 chi^1/2 - 0.016 chi^3/2)/2, chi = v^2 / (Zt v0^2)
+// (K. Dan. Vidensk. Selsk. Mat.-Fys. Medd. 27 no. 15 (1953)), capped at Bohr's value. By hand:
 // 1 MeV protons in gold, chi = 0.5059, factor 0.4808; 238U at 1 MeV/u in gold, chi = 0.5096, 0.4825; in
 // copper, chi = 1.388, 0.7881; in carbon (chi = 6.70) and aluminium (chi = 3.09) none. Tolerance 0.2 %.
 TEST(Enlost, SlowIonsStraggleLessThanOnFreeElectrons)
@@ -110,7 +110,7 @@ TEST(LindhardSorensenStraggling, TableFollowsTheExactSeries)
 }
 
 // For light ions the exact series must reduce to the first correction beyond Born of the Mott cross
-// section, X = 1 + pi alpha Z beta / (6 (1 - beta^2/2)) (W.A. McKinley, H. Feshbach, Phys. Rev. 74 (1948)
+// section, X = 1 + pi alpha Z beta / (6 (1 - beta^2/2)) (Phys. Rev. 74 (1948)
 // 1759), up to terms of order (alpha Z)^2.
 TEST(LindhardSorensenStraggling, LightIonsApproachMcKinleyFeshbach)
 {
@@ -138,7 +138,7 @@ Motion motionOf(double Mp, double E)
 }
 
 // Projected width (rad) of Moliere's distribution after t mg/cm2: chi_c sqrt((B - 1.2) / 2), B - ln B =
-// ln(chi_c^2 / (1.167 chi_a^2)) (H.A. Bethe, Phys. Rev. 89 (1953) 1256; V.L. Highland, Nucl. Instrum. Meth.
+// ln(chi_c^2 / (1.167 chi_a^2)) (Phys. Rev. 89 (1953) 1256; V.L. Highland, Nucl. Instrum. Meth.
 // 129 (1975) 497), screening angle with Moliere's Coulomb correction.
 double moliereBetheWidth(int z, double Mp, int Z, double A, double E, double t)
 {

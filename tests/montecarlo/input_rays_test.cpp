@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 using namespace zefo;
 
 namespace {
@@ -50,6 +52,55 @@ TEST(InputRays, WhichLinesAreRays)
     }
 }
 
+// Values that are no finite numbers and energies of 0 or less are no rays: the line is skipped, counted
+// and the first one named with its line, field and value.
+TEST(InputRays, RefusesValuesNoRayCanHave)
+{
+    struct Row {
+        const char* what;
+        const char* line;
+        const char* named;
+    };
+    const Row rows[] = {
+        {"NaN for X", "26 30 26 -nan 0 0 0 0 0 0 0 400", "line 2, X = "},
+        {"infinite slope", "26 30 26 0 0 1e400 0 0 0 0 0 400", "line 2, X' = inf: not a finite number."},
+        {"infinite optional time", "26 30 26 0 0 0 0 0 0 0 0 400 0 -1e999", "line 2, t = -inf: not a finite number."},
+        {"zero energy", "26 30 26 0 0 0 0 0 0 0 0 0", "line 2, E = 0: the energy must be above 0 MeV/u."},
+        {"negative energy", "26 30 26 0 0 0 0 0 0 0 0 -5", "line 2, E = -5: the energy must be above 0 MeV/u."},
+        {"a word for the energy", "26 30 26 0 0 0 0 0 0 0 0 EMPTY", "line 2, E = -777: the energy"},
+        {"Z out of range", "201 30 26 0 0 0 0 0 0 0 0 400", "line 2, Z = 201: Z must be 1 to 200."},
+        {"too few values", "26 30 26 0 0", "line 2: fewer than the 12 values"},
+    };
+    test::TempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        s_InputRay ray;
+        EXPECT_EQ(readLine(row.line, ray), kInputRayEnd);
+        test::WriteFile(dir / "rays.inrays", std::string("! first\n") + row.line + "\n\n26 30 26 0 0 0 0 0 0 0 0 400\n");
+        InputRayStatistics stats;
+        EXPECT_EQ(CountInputRays(dir / "rays.inrays", stats), 1);
+        EXPECT_EQ(stats.refused, 1);   // the blank line is none
+        EXPECT_EQ(stats.total, 4);
+        EXPECT_TRUE(stats.firstRefused.starts_with(row.named)) << stats.firstRefused;
+    }
+}
+
+// Only a regular file holds rays: a folder or a FIFO is refused at once (a FIFO would hold the open until
+// some program writes to it).
+TEST(InputRays, OpensOnlyARegularFile)
+{
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "folder.inrays");
+    ASSERT_EQ(::mkfifo((dir / "pipe.inrays").c_str(), 0600), 0);
+    for (const char* name : {"folder.inrays", "pipe.inrays"}) {
+        SCOPED_TRACE(name);
+        InputRayStatistics stats;
+        EXPECT_EQ(CountInputRays(dir / name, stats), -1);
+        InputRayReader reader;
+        EXPECT_FALSE(reader.Open(dir / name));
+    }
+}
+
 TEST(InputRays, ValuesOfALine)
 {
     s_InputRay ray;
@@ -69,15 +120,15 @@ TEST(InputRays, ValuesOfALine)
         EXPECT_EQ(read[i], expected[i]) << "column " << i + 4;
 
     // A word starting with a letter reads as -777, as everywhere in the program's token readers.
-    ASSERT_EQ(readLine("26 30 26 0 0 0 0 0 0 0 0 EMPTY", ray), 1);
-    EXPECT_EQ(ray.E, -777.0);
+    ASSERT_EQ(readLine("26 30 26 EMPTY 0 0 0 0 0 0 0 400", ray), 1);
+    EXPECT_EQ(ray.X, -777.0);
 }
 
 TEST(InputRays, CountGivesTheLineStatistics)
 {
     InputRayStatistics stats;
     EXPECT_EQ(CountInputRays(kFiveRays, stats), 5);
-    EXPECT_EQ(stats, (InputRayStatistics{3, 5, 8}));
+    EXPECT_EQ(stats, (InputRayStatistics{3, 5, 8, 0, {}}));
 
     InputRayStatistics untouched;
     EXPECT_EQ(CountInputRays("/nonexistent/folder/rays.inrays", untouched), -1);
@@ -137,5 +188,7 @@ TEST(InputRays, LongLineContinuesAsTheNextLine)
     test::WriteFile(dir / "long.inrays", "!" + pad + "26 30 26 0 0 0 0 0 0 0 0 400\n");
     InputRayStatistics stats;
     EXPECT_EQ(CountInputRays(dir / "long.inrays", stats), 0);
-    EXPECT_EQ(stats, (InputRayStatistics{1, 0, 2}));
+    EXPECT_EQ(stats.comments, 1);
+    EXPECT_EQ(stats.data, 0);
+    EXPECT_EQ(stats.total, 2);
 }

@@ -671,9 +671,32 @@ TEST(McTransport, AgreesWithTheFragmentTransport)
     }
 }
 
-// Rays from an input-rays file: a ray of energy 0 is lost at the target (-96) and the next event reads the
-// next line; preparing again starts from the first line.
-TEST(McTransport, InputRaysWithoutEnergyAreLostAtTheTarget)
+// The momentum deviation recorded at the stripper is taken against the next enabled block's reference (the
+// first drift of the separator, at the momentum of 42Si behind the stripper), not against none.
+TEST(McTransport, StripperRecordsItsDeviationAgainstTheNextBlock)
+{
+    McLine mc;
+    MC_TransPlot& e = mc.Silicon(mc.line.focalSlits);
+    ASSERT_EQ(e.Prepare(), kPrepareReady);
+    const McBlockValues& stripper = mc.stripper().MonteCarloValues();
+    const McBlockValues& next = mc.firstDrift()->MonteCarloValues();
+    int recorded = 0;
+    double x = 0.0, y = 0.0;
+    for (int i = 0; i < 200 && recorded < 20; ++i) {
+        TransportRayThroughBlocks(e, x, y);
+        if (!stripper.arrived())
+            continue;
+        ++recorded;
+        const double p0 = next.referenceMomentum_MeVc;
+        EXPECT_NEAR(stripper.kinds[kDpP], 100.0 * (stripper.kinds[kMomentum] - p0) / p0, 1e-9);
+        EXPECT_LT(std::fabs(stripper.kinds[kDpP]), 20.0);   // a fragment of the tune, not -100 %
+    }
+    EXPECT_EQ(recorded, 20);
+}
+
+// Rays from an input-rays file: a line of energy 0 is no ray, and the event reads the next line instead;
+// preparing again starts from the first line.
+TEST(McTransport, InputRayLinesWithoutEnergyAreSkipped)
 {
     McLine mc;
     mc.line.OpenAllSlits();
@@ -696,9 +719,8 @@ TEST(McTransport, InputRaysWithoutEnergyAreLostAtTheTarget)
         ASSERT_EQ(e.Prepare(), kPrepareInputOpened);
         mc.counters.Reset();
         double x = 0.0, y = 0.0;
-        EXPECT_EQ(TransportRayThroughBlocks(e, x, y), -96);
-        EXPECT_EQ(mc.counters.Find(mc.target())->L[6], 1);
         EXPECT_EQ(TransportRayThroughBlocks(e, x, y), 1);
+        EXPECT_EQ(mc.counters.Find(mc.target())->L[6], 0);   // nothing lost at the target
         EXPECT_DOUBLE_EQ(x, 1.0);   // the second line's X, carried straight to the first drift's end
         EXPECT_EQ(TransportRayThroughBlocks(e, x, y), kInputRayEnd);
     }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace zefo;
 
@@ -51,6 +52,7 @@ TEST(RayOptics, SlitEdgesAndShapes)
         int code;
     };
     const double beyond = 20.0 + 1e-9;
+    const double kNaN = std::numeric_limits<double>::quiet_NaN(), kInf = std::numeric_limits<double>::infinity();
     const Row rows[] = {
         {"on the X edge", s_slit_pair::kRectangle, true, true, 20.0, 0.0, 1},
         {"on the left X edge", s_slit_pair::kRectangle, true, true, -20.0, 10.0, 1},
@@ -62,6 +64,11 @@ TEST(RayOptics, SlitEdgesAndShapes)
         {"ellipse with only X used acts as an X slit", s_slit_pair::kEllipse, true, false, 19.0, 400.0, 1},
         {"... and cuts as one", s_slit_pair::kEllipse, true, false, beyond, 0.0, -1},
         {"ellipse with nothing used", s_slit_pair::kEllipse, false, false, 900.0, 900.0, 1},
+        // A ray that lost its position in an extreme map or step is nowhere: lost, not passed as a NaN that
+        // every edge comparison lets through.
+        {"x not a number, slits in use", s_slit_pair::kRectangle, true, true, kNaN, 0.0, -1},
+        {"y infinite, no slit in use", s_slit_pair::kRectangle, false, false, 0.0, kInf, -2},
+        {"x not a number, elliptic slits", s_slit_pair::kEllipse, true, true, kNaN, 0.0, -1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

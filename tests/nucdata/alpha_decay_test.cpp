@@ -32,7 +32,7 @@ struct AlphaState : test::MassTableState {
 
 TEST(AlphaDecayHalfLife, MeasuredHalfLivesOfTwoAlphaEmitters)
 {
-    // NUBASE2020 (F. G. Kondev et al., Chin. Phys. C 45 (2021) 030001): 212Po 294.4 ns, 238U 4.463 Gy
+    // NUBASE2020 (Chin. Phys. C 45 (2021) 030001): 212Po 294.4 ns, 238U 4.463 Gy
     // (alpha 100 %); Q-alpha from AME2016. The three formulas hold within a factor of 3.
     test::MassTableState masses;
     ASSERT_TRUE(masses.LoadAME2016());

@@ -183,7 +183,7 @@ TEST(BassFusion, BarrierOfThePublishedPotential)
 TEST(BassFusion, WongShapeFollowsWongsFormula)
 {
     ScopedSession state;
-    // Ref: C. Y. Wong, Phys. Rev. Lett. 31 (1973) 766, eq. (6).
+    // Ref: Phys. Rev. Lett. 31 (1973) 766, eq. (6).
     const auto wong = [](double E, double VB, double RB, double hw) {
         return 10.0 * RB * RB * hw / (2.0 * E) * std::log1p(std::exp(2.0 * std::numbers::pi * (E - VB) / hw));
     };

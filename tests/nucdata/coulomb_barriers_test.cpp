@@ -39,7 +39,7 @@ TEST(NuclearRadius, EquivalentSharpRadius)
         SCOPED_TRACE(row.A);
         EXPECT_NEAR(NuclearRadius(nucleus(row.Z, row.A)), row.R_fm, 1e-4);
     }
-    // Ref: I. Angeli, K. P. Marinova, At. Data Nucl. Data Tables 99 (2013) 69; 208Pb charge rms radius
+    // Ref: At. Data Nucl. Data Tables 99 (2013) 69; 208Pb charge rms radius
     // 5.5012 fm, a sharp sphere of radius sqrt(5/3) r_rms = 7.10 fm: the droplet radius lies 2 % inside it.
     EXPECT_NEAR(NuclearRadius(nucleus(82, 208)), std::sqrt(5.0 / 3.0) * 5.5012, 0.03 * 7.10);
 }

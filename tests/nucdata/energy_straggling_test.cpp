@@ -77,7 +77,7 @@ constexpr double kAmu = 931.494061;
 // The spread behind a thin layer (1 % of the range) above 10 MeV/u from H to U is the Bohr variance with the
 // relativistic and Lindhard-Sorensen factors: 0.1569 MeV^2 cm2/g q^2 Zt/At gamma^2 (1 - beta^2/2) X t
 // (W.R. Leo, Techniques for Nuclear and Particle Physics Experiments (1994) eq. 2.68; X (1 - beta^2/2) of
-// uranium 1.569 at 93.1 MeV/u and 1.837 at 997 MeV/u, J. Lindhard, A.H. Sorensen, Phys. Rev. A 53 (1996)
+// uranium 1.569 at 93.1 MeV/u and 1.837 at 997 MeV/u, Phys. Rev. A 53 (1996)
 // 2443, as tabulated in the catima library's tests; X of a proton or alpha within 1 % of 1), for the
 // Pierce-Blann effective charge of the stopping (uranium: 85.57 and 91.66). Both methods, tolerance 10 %.
 TEST(EnergyStragglingInMaterial, ThinLayersFollowBohrWithLindhardSorensen)

@@ -29,7 +29,7 @@ struct BareBarriers {
 
 TEST(BarFit, ReproducesSierksFit)
 {
-    // Ref: A. J. Sierk, Phys. Rev. C 33 (1986) 2039: barriers, rotating ground-state energies and the L at
+    // Ref: Phys. Rev. C 33 (1986) 2039: barriers, rotating ground-state energies and the L at
     // which the barrier vanishes; tolerance 0.01 MeV and 0.1 hbar on the fit's published values.
     struct Row { int A, Z, L; double Bf, Egs, Lmax; };
     const Row rows[] = {
@@ -183,8 +183,8 @@ TEST(LegendrePolynomials, FillsTheOrdersFromOne)
 
 // Ref: A. Bohr, B. R. Mottelson, Nuclear Structure Vol. II (1975) ch. 4: a rigid sphere rotating with
 // angular momentum L has E = hbar^2 L^2 / 2I classically (the model writes L^2, not L (L + 1)),
-// I = (2/5) A m R^2, here with the liquid drop's radius R = 1.2249 A^(1/3) fm (W. D. Myers, W. J. Swiatecki,
-// Nucl. Phys. 81 (1966) 1) and the mean nucleon mass. At low spin the drop's deformation lowers the energy by
+// I = (2/5) A m R^2, here with the liquid drop's radius R = 1.2249 A^(1/3) fm
+// (Nucl. Phys. 81 (1966) 1) and the mean nucleon mass. At low spin the drop's deformation lowers the energy by
 // the share that the tables' first rotating row gives (their rows are interpolated linearly in y): at most
 // 7 % on the coarse grids of lighter drops, 3 % on the fine grid of the heavy ones (fissility above 0.5).
 TEST(YrastEnergy, IsTheRigidSphereRotorAtLowSpin)
@@ -216,7 +216,7 @@ TEST(YrastEnergy, IsTheRigidSphereRotorAtLowSpin)
 
 // The deformation energy of the rotating ground state in units of the surface energy, at rotation
 // parameter y = 0.1, against the rotating-drop table of Cohen, Plasil and Swiatecki.
-// Ref: S. Cohen, F. Plasil, W. J. Swiatecki, Ann. Phys. (N.Y.) 82 (1974) 557; x = 0, 0.05, ..., 0.25:
+// Ref: Ann. Phys. (N.Y.) 82 (1974) 557; x = 0, 0.05, ..., 0.25:
 // -0.0057, -0.0058, -0.0060, -0.0061, -0.0062, -0.0063. Our ground states are oblate spheroids, not the
 // paper's shape family: within 0.0007 (0.7 % of the rotational energy 0.1 Es).
 TEST(YrastEnergy, DeformationEnergyAgreesWithTheRotatingDropTable)

@@ -280,7 +280,8 @@ TEST(HalfLifeFromDatabase, TheInstallationTable)
         {"14C", 5.70 * 3.154e10, -777, "ky", 5.70, -1},
         {"151Lu", 78.4e-3, -777, "ms", 78.4, 1},
         {"5He", 602e-24, -777, "ys", -776.0, -1},   // shorter than 1e-21 s: shown as such
-        {"238U", 1e20, 99.2742, "stable", -777.0, 1},
+        {"238U", 4.463 * 3.154e16, -777, "Gy", 4.463, 1},   // natural, but its half-life
+        {"209Bi", 1e20, 100.0, "stable", -777.0, -1},       // 2e19 y: its abundance
         {"178Hf", 1e20, 27.28, "stable", -777.0, 3},
     };
     for (const Row& row : rows) {

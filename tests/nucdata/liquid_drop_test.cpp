@@ -94,7 +94,7 @@ TEST(ShellCorrectionTerm, VanishesAtTheEndOfItsRange)
 
 TEST(LiquidDropBindingEnergy, FormulaTwoAgreesWithMeasuredBindingEnergies)
 {
-    // Ref: W. J. Huang et al., Chin. Phys. C 45 (2021) 030002 (AME2020): B = A x (binding energy per nucleon).
+    // Ref: Chin. Phys. C 45 (2021) 030002 (AME2020): B = A x (binding energy per nucleon).
     // A smooth formula with shell bumps is expected within a few MeV of these doubly magic and mid-shell
     // nuclei (0.3 % of B for 132Sn, the worst here).
     struct Case { const char* nucleus; double A, Z, B_MeV; };

@@ -23,6 +23,28 @@ TEST(MechanismMask, CurrentMechanismReplacesAMaskWithoutIt)
     EXPECT_EQ(o.MechanismMask, 0x09u);   // already selected: the others stay
 }
 
+// After a document is read the abrasion-fission bits follow the regions in use it keeps ([AbrasionFission]
+// HML), as the abrasion-fission dialog's OK set them; the current region stays, the other mechanisms too.
+TEST(MechanismMask, AbrasionFissionBitsFollowTheRegionsInUse)
+{
+    struct Row { const char* what; int reaction, HML; std::uint32_t before, after; };
+    const Row rows[] = {
+        {"all three regions", 4, 7, 0x10, 0x70},
+        {"low and high, with fragmentation beside", 6, 5, 0x41, 0x51},
+        {"a region left out stays off but the current one", 5, 1, 0x70, 0x30},
+        {"another mechanism: untouched", 0, 7, 0x01, 0x01},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Options o;
+        o.option.Mechanism_Reaction = row.reaction;
+        o.option.AbrasionFission_HML = row.HML;
+        o.MechanismMask = row.before;
+        SelectAbrasionFissionRegionsInUse(o);
+        EXPECT_EQ(o.MechanismMask, row.after);
+    }
+}
+
 TEST(MechanismMask, AbrasionFissionRegionsCountOnce)
 {
     struct Row { const char* what; std::uint32_t mask; int count; bool abrasionFission; };

@@ -301,7 +301,7 @@ TEST(s_me_table, TrendCountsByHowManyNeighboursWereMeasured)
 
 TEST(s_me_table, ExtrapolatedTinIsotopesAgreeWithMeasurement)
 {
-    // Ref: M. Wang et al., Chin. Phys. C 45 (2021) 030003 (AME2020), mass excesses of 108Sn..124Sn (MeV)
+    // Ref: Chin. Phys. C 45 (2021) 030003 (AME2020), mass excesses of 108Sn..124Sn (MeV)
     // as the known row; 125Sn..128Sn are left out and extrapolated. Half an MeV is a fair expectation two
     // to four nucleons beyond the data.
     const double known[] = {-82.069949, -82.630180, -85.841993, -85.938581, -88.655049, -88.328129,

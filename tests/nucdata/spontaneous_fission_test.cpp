@@ -19,7 +19,7 @@ constexpr double kYear_s = 31556926.0;
 
 TEST(SpontaneousFissionHalfLife, SystematicsAgainstMeasuredHalfLives)
 {
-    // Partial fission half-lives from NUBASE2020 (F. G. Kondev et al., Chin. Phys. C 45 (2021) 030001):
+    // Partial fission half-lives from NUBASE2020 (Chin. Phys. C 45 (2021) 030001):
     // half-life over fission branch. Formulas 1-3 and their maximum scatter around them by up to a factor of
     // 20 (250Cf); 1.5 decades catch any wrong term.
     struct Row { int Z, N; double measured_y; };

@@ -30,7 +30,7 @@ double moment(F f, int k, double a, double b, int n = 200000)
 } // namespace
 
 // Moyal's density is normalised, peaks at 0 with 1/sqrt(2 pi e), has the mean gamma_E + ln 2 and the
-// variance pi^2 / 2 (J.E. Moyal, Phil. Mag. 46 (1955) 263).
+// variance pi^2 / 2 (Phil. Mag. 46 (1955) 263).
 TEST(MoyalDensity, PublishedMoments)
 {
     EXPECT_NEAR(moment(MoyalDensity, 0, -20.0, 80.0), 1.0, 1e-9);

@@ -50,7 +50,7 @@ TEST(RandomGenerator, FollowsTheMinimalStandardSequence)
 
 TEST(RandomGenerator, MatchesParkMillerCheckValue)
 {
-    // Ref: S. K. Park, K. W. Miller, Commun. ACM 31 (1988) 1192: from state 1, the 10000th state is
+    // Ref: Commun. ACM 31 (1988) 1192: from state 1, the 10000th state is
     // 1043618065.
     RandomGenerator gen(1 ^ RandomGenerator::kMask);
     for (int i = 0; i < 10000; ++i)

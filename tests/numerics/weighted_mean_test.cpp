@@ -33,7 +33,7 @@ TEST(WeightedMean, SingleMeasurement)
     WeightedMeanStatistics(r.get(), r.size(), res);
     EXPECT_EQ(res[kMean], 5.5);
     EXPECT_EQ(res[kSpread], 0.0);
-    EXPECT_EQ(res[kMeanStatistical], 1.0);
+    EXPECT_EQ(res[kMeanStatistical], 0.0);                // no spread to propagate
     EXPECT_NEAR(res[kMeanInstrumental], 0.3, 1e-15);   // d = 0: only dx counts
     EXPECT_EQ(res[kSpreadStatistical], 0.0);
     EXPECT_EQ(res[kSpreadInstrumental], 0.0);
@@ -69,7 +69,49 @@ TEST(WeightedMean, PropagatedUncertainties)
         // sqrt(dx^2 ((3/4)^2 + (3/4)^2) + ((9-3)^2 + (1-3)^2) 0.04 / 64) / sqrt(3)
         EXPECT_NEAR(res[kSpreadInstrumental],
                     std::sqrt(0.25 * (0.5625 + 0.5625) + 40.0 * 0.04 / 64.0) / std::sqrt(3.0), 1e-15);
-        EXPECT_NEAR(res[kSpreadStatistical], std::sqrt(0.5625 + 0.5625) / std::sqrt(3.0), 1e-15);
+        EXPECT_NEAR(res[kSpreadStatistical], std::sqrt(0.5625 + 0.5625), 1e-15);
+    }
+}
+
+// The statistical uncertainties are uncertainties of X: they scale with X, ignore a shift of X, and for N
+// equal weights the one of the mean is the textbook Sig / sqrt(N), Sig the population spread of the values.
+TEST(WeightedMean, StatisticalUncertaintiesCarryTheUnitOfX)
+{
+    struct Row {
+        const char* what;
+        std::vector<double> x, w;
+    };
+    const Row rows[] = {
+        {"three equal weights", {1.0, 2.0, 3.0}, {1.0, 1.0, 1.0}},
+        {"five equal counts", {-2.0, 0.5, 4.0, 7.0, 7.5}, {20.0, 20.0, 20.0, 20.0, 20.0}},
+        {"a peak in a histogram", {10.0, 11.0, 12.0, 13.0, 14.0}, {5.0, 40.0, 100.0, 35.0, 3.0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto stats = [&](double scale, double shift) {
+            std::vector<Measurement> m;
+            for (std::size_t i = 0; i < row.x.size(); ++i)
+                m.push_back({scale * row.x[i] + shift, row.w[i], 0.0, 0.0});
+            Records r(m);
+            WeightedMeanResult res;
+            WeightedMeanStatistics(r.get(), r.size(), res);
+            return res;
+        };
+        const WeightedMeanResult one = stats(1.0, 0.0);
+        for (const auto& [scale, shift] : {std::pair{10.0, 0.0}, std::pair{0.001, 0.0}, std::pair{1.0, 100.0}}) {
+            const WeightedMeanResult other = stats(scale, shift);
+            for (const int entry : {kMeanStatistical, kSpreadStatistical, kSpread})
+                EXPECT_NEAR(other[entry], scale * one[entry], 1e-12 * scale * one[entry]) << entry << " x" << scale;
+        }
+        if (row.w.front() == row.w.back() && row.w.front() == row.w[1]) {
+            const double n = static_cast<double>(row.x.size());
+            double mean = 0.0, square = 0.0;
+            for (const double v : row.x)
+                mean += v / n;
+            for (const double v : row.x)
+                square += (v - mean) * (v - mean) / n;
+            EXPECT_NEAR(one[kMeanStatistical], std::sqrt(square / n), 1e-12);
+        }
     }
 }
 

@@ -86,3 +86,28 @@ TEST(UserHooks, EvaporationRangeQuestion)
     EXPECT_EQ(scripted.rangeQuestions[1].answer, IDCANCEL);
     EXPECT_EQ(scripted.rangeQuestions[3].lastZ, 9);
 }
+
+// While the program ends on a signal no box reaches the user: it goes to the standard error on one line and
+// is answered as a box closed without a button would be, whatever the hooks would have answered.
+TEST(UserHooks, EndingOnASignalAsksNothing)
+{
+    ScriptedUserHooks scripted;
+    scripted.answers = {IDYES, IDYES, IDYES, IDYES, IDYES, IDYES};
+    ScopedUserHooks installed(scripted);
+    struct Row { unsigned style; int answer; } rows[] = {
+        {MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNOCANCEL | MB_DEFBUTTON2, IDCANCEL}, {MB_YESNO, IDNO},
+        {MB_RETRYCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDIGNORE},
+    };
+    SetQuietEnding(true);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.style);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(MessageBox("Error!", "Option file \"a.zopt\"\nwas not written", row.style), row.answer);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ZEFO++: Error!: Option file \"a.zopt\" was not written\n");
+        EXPECT_EQ(ClosedMessageBoxAnswer(row.style), row.answer);
+    }
+    SetQuietEnding(false);
+    EXPECT_TRUE(scripted.messages.empty());
+    EXPECT_EQ(MessageBox("Error!", "shown again", MB_YESNO), IDYES);
+    EXPECT_EQ(scripted.messages.size(), 1u);
+}

@@ -270,6 +270,30 @@ TEST_F(McPlot, RatesBoxShowsCountsEfficiencyAndRate)
     EXPECT_TRUE(hasText("2.047e+09"));
 }
 
+// The rates box is grey: its efficiency line is drawn in a colour that reads on it, not in white. Until
+// its first event the window says in its frame how the simulation starts.
+TEST_F(McPlot, TheEfficiencyReadsOnTheBoxAndAnIdleWindowSaysHowToStart)
+{
+    plot.AllocTransPlots(1);
+    plot.AddTransPlot(Entry(&transport, 4.0, 1.0, 1.0), weighting);
+    paint();
+    EXPECT_TRUE(hasText(TMyPlot::kPressRunText));
+
+    plot.mcState.counted = 250;
+    plot.mcState.tries = 1000;
+    paint();
+    EXPECT_FALSE(hasText(TMyPlot::kPressRunText));
+    const auto lightness = [](Color c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; };
+    const Color box{192, 192, 192};
+    bool found = false;
+    for (const auto& item : dc.items())
+        if (item.op == RecordingCanvas::Op::Text && item.text.rfind("Eff:", 0) == 0) {
+            found = true;
+            EXPECT_GT(std::abs(lightness(item.state.textColor) - lightness(box)), 100) << item.text;
+        }
+    EXPECT_TRUE(found);
+}
+
 // The live run over the stub transport.
 struct McRun : McPlot {
     ScriptedUserHooks hooks;

@@ -413,3 +413,45 @@ TEST(PlotPaint, ALongLegendWrapsIntoColumnsInsideTheBox)
             EXPECT_LE(item.rect.right, box.right);
         }
 }
+
+// The legend of the stopping-power plot (six long model names) in a whole window: the legend box lies
+// inside the axis box, off its right edge, and every text of it ends inside the legend box, none running
+// into its border or past the box's edge.
+TEST(PlotPaint, ALegendOfLongNamesHoldsItsTextsWhole)
+{
+    const char* names[] = {"0 - [He-base] F.Hubert et al, AD&ND Tables 46(1990)1",
+                           "1 - [H -base] J.F.Ziegler et al, Pergamon Press, NY (low energy)",
+                           "2 - ATIMA 1.2  LS-theory (recommended for high energy)",
+                           "3 - ATIMA 1.2  without LS-correction",
+                           "4 - electrical component of [1] - J.F.Ziegler et al",
+                           "5 - nuclear component of [1] - J.F.Ziegler et al"};
+    std::vector<distribution2> curves;
+    for (int i = 0; i < 6; ++i)
+        curves.push_back(Curve(0, 10, 10, [i](double x) { return 1.0 + 0.1 * i * x; }));
+    TMyPlot plot(Options{});
+    plot.SetFrame(0, 1000, 1000, 0, 2, 0, 10, 0, 10, false, false, false);
+    // In a window wider than tall a character is narrow in the plot's units: 8 of its 1000.
+    plot.textStyles[3].width = 8;
+    Attach(plot, {&curves[0], &curves[1], &curves[2], &curves[3], &curves[4], &curves[5]},
+           std::vector<double>(6, 1.0), {names, names + 6}, 0);
+    Painted painted(plot);
+    const Rect& box = plot.axisBox;
+    const auto legend =
+        std::find_if(painted.dc.items().begin(), painted.dc.items().end(), [](const auto& item) {
+            return item.op == Op::Rectangle && item.state.pen.color == Color{0, 0, 255};
+        });
+    ASSERT_NE(legend, painted.dc.items().end());
+    EXPECT_LT(legend->rect.right, box.right);
+    EXPECT_GE(legend->rect.left, box.left);
+    int texts = 0;
+    for (const auto& item : painted.dc.items()) {
+        if (item.op != Op::Text || item.points[0].y > legend->rect.top ||
+            item.points[0].y < legend->rect.bottom)
+            continue;
+        ++texts;
+        painted.dc.setFont(item.state.font);
+        const int end = item.points[0].x + painted.dc.textExtent(item.text).cx;
+        EXPECT_LT(end, legend->rect.right) << item.text;
+    }
+    EXPECT_GE(texts, 6);
+}

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+
 using namespace zefo;
 using zefo::test::DecayChart;
 using zefo::test::TempFolder;
@@ -133,4 +135,7 @@ TEST(ImplantedIsotopeList, WrittenFromDetectorRatesInSlotOrder)
     EXPECT_EQ(rows, 0);
     EXPECT_TRUE(std::filesystem::is_directory(folder.path / "dir.radlist"));
     EXPECT_FALSE(ReadImplantedIsotopes(folder.path / "dir.radlist"));
+    // A FIFO is refused at once instead of waited on until some program writes to it.
+    ASSERT_EQ(::mkfifo((folder.path / "pipe.radlist").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadImplantedIsotopes(folder.path / "pipe.radlist"));
 }

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace zefo;
 
 namespace {
@@ -161,14 +163,21 @@ TEST(ReadDecayModeTable, LinesCommentsAndTheEndOfTheTable)
     }
 }
 
+// No table, a folder (it read as an empty table that cleared the grid) or a FIFO (it held the open): the
+// grid stays as it was.
 TEST(ReadDecayModeTable, MissingFileLeavesTheGrid)
 {
     test::TempDir folder;
-    NuclideStatusGrids grids;
-    grids.status[600] = '0' + kStatusStable;
-    const DecayModeTableRead read = ReadDecayModeTable(grids, folder / "absent.txt");
-    EXPECT_FALSE(read.opened);
-    EXPECT_EQ(grids.status[600], '0' + kStatusStable);
+    std::filesystem::create_directory(folder / "folder.txt");
+    ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0600), 0);
+    for (const char* name : {"absent.txt", "folder.txt", "pipe.txt"}) {
+        SCOPED_TRACE(name);
+        NuclideStatusGrids grids;
+        grids.status[600] = '0' + kStatusStable;
+        const DecayModeTableRead read = ReadDecayModeTable(grids, folder / name);
+        EXPECT_FALSE(read.opened);
+        EXPECT_EQ(grids.status[600], '0' + kStatusStable);
+    }
 }
 
 TEST(ReadDecayModeTable, ShippedTable)

@@ -361,3 +361,118 @@ TEST(RadiationRun, AStepLimitStopKeepsTheTimeReached)
         EXPECT_GE(r.activity->GetGridX(i), r.activity->GetGridX(i - 1)) << i;
     EXPECT_EQ(f.integration.workLimit, 5);
 }
+
+namespace {
+
+// Atoms of a linear chain 1 -> 2 -> ... -> stable fed at rate R into member 1 for IT, then left for tau:
+// the Bateman solution with a constant source (H. Bateman, Proc. Cambridge Phil. Soc. 15 (1910) 423). Two
+// equal decay constants take the confluent form N2 = (R / l)(1 - e^-lt (1 + lt)) and, in the decay,
+// N2(tau) = (N2 + N1 l tau) e^-l tau. The stable end holds what is left of R IT.
+std::vector<double> chainAtoms(double R, const std::vector<double>& l, double IT, double tau)
+{
+    const std::size_t n = l.size();
+    std::vector<double> atIT(n), out(n + 1);
+    const bool confluent = n == 2 && l[0] == l[1];
+    if (confluent) {
+        const double x = l[0] * IT, e = std::exp(-x);
+        atIT = {R / l[0] * (1.0 - e), R / l[0] * (1.0 - e * (1.0 + x))};
+        const double d = std::exp(-l[0] * tau);
+        out = {atIT[0] * d, (atIT[1] + atIT[0] * l[0] * tau) * d, 0.0};
+    } else {
+        for (std::size_t k = 0; k < n; ++k) {
+            double product = R, sum = 0.0;
+            for (std::size_t i = 0; i < k; ++i)
+                product *= l[i];
+            for (std::size_t j = 0; j <= k; ++j) {
+                double denominator = l[j];
+                for (std::size_t i = 0; i <= k; ++i)
+                    if (i != j)
+                        denominator *= l[i] - l[j];
+                sum += -std::expm1(-l[j] * IT) / denominator;
+            }
+            atIT[k] = product * sum;
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            double value = 0.0;
+            for (std::size_t m = 0; m <= k; ++m) {
+                double product = atIT[m], sum = 0.0;
+                for (std::size_t i = m; i < k; ++i)
+                    product *= l[i];
+                for (std::size_t j = m; j <= k; ++j) {
+                    double denominator = 1.0;
+                    for (std::size_t i = m; i <= k; ++i)
+                        if (i != j)
+                            denominator *= l[i] - l[j];
+                    sum += std::exp(-l[j] * tau) / denominator;
+                }
+                value += product * sum;
+            }
+            out[k] = value;
+        }
+    }
+    double total = 0.0;
+    for (std::size_t k = 0; k < n; ++k)
+        total += out[k];
+    out[n] = R * IT - total;
+    return out;
+}
+
+} // namespace
+
+// Each integrator at the default tolerances against the Bateman solution: the yields and the activity at
+// the end of the irradiation and of the decay, for a three-step chain and for two-step chains whose
+// half-lives are equal or nearly equal (where the closed forms need care and an integrator is most easily
+// led astray). The end of the implantation must not leak into the last irradiation step.
+TEST(RadiationRun, IntegratorsMeetTheirToleranceOnBatemanChains)
+{
+    struct Row {
+        const char* what;
+        std::vector<double> halfLives;   // s, along the chain from (50, 80)
+        double IT, DT;
+    };
+    const Row rows[] = {
+        {"10 s -> 30 s -> 20 s -> stable", {10.0, 30.0, 20.0}, 60.0, 40.0},
+        {"equal half-lives 10 s -> 10 s", {10.0, 10.0}, 60.0, 40.0},
+        {"nearly equal 10 s -> 10.01 s", {10.0, 10.01}, 60.0, 40.0},
+        {"long irradiation 10 s -> 30 s -> 20 s", {10.0, 30.0, 20.0}, 600.0, 30.0},
+    };
+    const double R = 1e6;
+    const double tolerance = s_option{}.RadiationRes_RelErr;
+    ASSERT_DOUBLE_EQ(tolerance, 1e-3);
+    ASSERT_EQ(s_option{}.RadiationRes_model, 0);
+    for (const int model : {0, 1, 2})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            SCOPED_TRACE(model);
+            DecayChart chart;
+            const std::size_t n = row.halfLives.size();
+            std::vector<double> lambda;
+            for (std::size_t k = 0; k < n; ++k) {
+                chart.add(50 + static_cast<int>(k), 80 - static_cast<int>(k), kStatusBetam, row.halfLives[k]);
+                lambda.push_back(kLn2 / row.halfLives[k]);
+            }
+            chart.add(50 + static_cast<int>(n), 80 - static_cast<int>(n), kStatusStable);
+            RunFixture f(chart);
+            f.settings.RadiationRes_model = model;
+            const RadiationResult r = f.run(oneNucleus(50, 80, R, row.IT, row.DT));
+            ASSERT_EQ(r.code, 1);
+            const std::vector<double> atIT = chainAtoms(R, lambda, row.IT, 0.0);
+            const std::vector<double> atEnd = chainAtoms(R, lambda, row.IT, row.DT);
+            const int nI = r.irradiationPoints, last = nI + r.decayPoints;
+            EXPECT_NEAR(r.yieldAtIT, atIT[0], tolerance * atIT[0]);
+            double activityAtIT = 0.0, activityAtEnd = 0.0;
+            for (std::size_t k = 0; k <= n; ++k) {
+                SCOPED_TRACE(k);
+                const distribution2* curve = f.curve(r, 50 + static_cast<int>(k), 80 - static_cast<int>(k));
+                ASSERT_NE(curve, nullptr);
+                EXPECT_NEAR(curve->GetBin(nI), atIT[k], tolerance * atIT[k]);
+                EXPECT_NEAR(curve->GetBin(last), atEnd[k], tolerance * atEnd[k]);
+                if (k < n) {
+                    activityAtIT += lambda[k] * atIT[k];
+                    activityAtEnd += lambda[k] * atEnd[k];
+                }
+            }
+            EXPECT_NEAR(r.activity->GetBin(nI), activityAtIT, tolerance * activityAtIT);
+            EXPECT_NEAR(r.activity->GetBin(last), activityAtEnd, tolerance * activityAtEnd);
+        }
+}

@@ -45,7 +45,7 @@ TEST(PropertyChains, LeadChainFromTheDatabaseMatchesTheMassEvaluation)
         double value, tolerance;   // MeV
         const char* yTitle;
     };
-    // AME2020 (M. Wang et al., Chin. Phys. C 45 (2021) 030003): 208Pb S(n) = 7367.87(5) keV,
+    // AME2020 (Chin. Phys. C 45 (2021) 030003): 208Pb S(n) = 7367.87(5) keV,
     // mass excess -21748.5(12) keV, Q(alpha) = 516.9 keV.
     const Row rows[] = {
         {kPropertySn, 7.3679, 1e-4, "S~1n~, MeV"},

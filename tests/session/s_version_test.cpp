@@ -14,6 +14,13 @@ TEST(s_version, ParsesMajorMinorAndBuild)
         {"9.8.10 beta", 9, 8, 10, 908010},
         {"v10.1", 0, 1, 0, 1000},          // the major number is the text's leading number: none
         {" 7.6.13", 7, 6, 13, 706013},
+        // Numbers beyond an int: the parts and the number stay within its range (no overflow), so that a
+        // damaged or foreign version counts as newer than any file.
+        {"21475.0.0", 21475, 0, 0, 2147483647},
+        {"99999999999.99999999999.99999999999", 2147483647, 2147483647, 2147483647, 2147483647},
+        {"18446744073709551617.1", 2147483647, 1, 0, 2147483647},
+        {"-99999999999", -2147483647 - 1, 0, 0, -2147483647 - 1},
+        {"21474.99999.999", 21474, 99999, 999, 2147483647},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -21,6 +28,8 @@ TEST(s_version, ParsesMajorMinorAndBuild)
         EXPECT_EQ(v, (s_version{row.major, row.minor, row.build}));
         EXPECT_EQ(v.Number(), row.number);
     }
+    EXPECT_EQ(s_version("21475.1.1").NumberWithoutBuild(), 2147483647);
+    EXPECT_EQ(s_version("-21475.1").NumberWithoutBuild(), -2147483647 - 1);
 }
 
 TEST(s_version, ComparesWithOrWithoutTheBuild)

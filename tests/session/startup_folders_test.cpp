@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zefo;
@@ -32,7 +33,7 @@ struct Installation {
     std::string programFolder() const { return program.string() + "/"; }
     std::string userZefoFolder() const { return (documents / "ZEFO").string() + "/"; }
     void writeProgramSettings(std::string_view text) const { test::WriteFile(program / "zefopp.ini", text); }
-    int start() { return InitStartupFolders(paths, documents.string()); }
+    int start() { return InitStartupFolders(paths, UserFolderPlaces{documents.string(), {}, {}}); }
 };
 
 } // namespace
@@ -54,12 +55,25 @@ TEST(StartupFolders, AWritableProgramFolderIsTheUserFolderByDefault)
     EXPECT_TRUE(inst.paths.settingsAbsent);
     s_paths next;
     next.programFolder = (inst.program / "zefo").string();
-    EXPECT_EQ(InitStartupFolders(next, inst.documents.string()), 0);
+    EXPECT_EQ(InitStartupFolders(next, UserFolderPlaces{inst.documents.string(), {}, {}}), 0);
     EXPECT_FALSE(next.settingsAbsent);
     // The record is filled from the two folders.
     EXPECT_EQ(inst.paths.helpFile, inst.programFolder() + "Zefo.hlp");
     EXPECT_EQ(inst.paths.folderConfig, inst.programFolder() + "config");
     EXPECT_FALSE(fs::exists(inst.documents / "ZEFO"));
+}
+
+// A FIFO in the settings file's place (a mistake, or a file system that keeps one there) is no settings
+// file: the start goes on at once instead of waiting in its open, and the user's files go where a program
+// folder without a settings file of its own sends them.
+TEST(StartupFolders, AFifoInPlaceOfTheSettingsFileDoesNotHoldTheStart)
+{
+    Installation inst;
+    ASSERT_EQ(::mkfifo((inst.program / "zefopp.ini").c_str(), 0600), 0);
+    EXPECT_EQ(inst.start(), 0);
+    EXPECT_TRUE(inst.paths.settingsAbsent);
+    EXPECT_FALSE(inst.paths.programFolderWritable);
+    EXPECT_EQ(inst.paths.userFolder, inst.userZefoFolder());
 }
 
 TEST(StartupFolders, WorkInRootZeroPutsTheUserFolderInTheDocuments)
@@ -79,11 +93,11 @@ TEST(StartupFolders, WorkInRootZeroPutsTheUserFolderInTheDocuments)
     EXPECT_EQ(test::ReadFile(inst.program / "zefopp.ini"), "[Version]\r\nWorkInROOT=0\r\n");
 }
 
-TEST(StartupFolders, NoDocumentsFolderLeavesNoUserFolder)
+TEST(StartupFolders, NoFolderOfTheUsersLeavesNoUserFolder)
 {
     Installation inst;
     inst.writeProgramSettings("[Version]\r\nWorkInROOT=0\r\n");
-    EXPECT_EQ(InitStartupFolders(inst.paths, ""), -1);
+    EXPECT_EQ(InitStartupFolders(inst.paths, UserFolderPlaces{}), -1);
     EXPECT_EQ(inst.paths.userFolder, inst.programFolder());
     EXPECT_EQ(test::ReadFile(inst.program / "zefopp.ini"), "[Version]\r\nWorkInROOT=0\r\n");
 }
@@ -104,6 +118,109 @@ TEST(StartupFolders, AReadOnlyProgramFolderSendsTheUserToTheDocuments)
     EXPECT_FALSE(inst.paths.programFolderWritable);
     EXPECT_EQ(inst.paths.WorkInROOT, 0);   // whatever the file says
     EXPECT_EQ(inst.paths.userFolder, inst.userZefoFolder());
+}
+
+// Where an executable finds its program folder: beside itself in the build tree (or a copy laid out like
+// it), in the installation's data folder when it was installed, else beside itself (the start then says
+// what is missing).
+TEST(StartupFolders, TheProgramFolderIsBesideTheExecutableOrTheInstallationsDataFolder)
+{
+    test::TempDir dir;
+    const auto grid = [](const fs::path& folder) { test::WriteFile(folder / "bin" / "table2016.iso", "0"); };
+    const fs::path build = dir / "build";
+    grid(build);
+    const fs::path prefix = dir / "prefix";
+    fs::create_directories(prefix / "bin");
+    grid(prefix / "share" / "zefo");
+    const fs::path bare = dir / "bare";
+    fs::create_directories(bare);
+    fs::create_directories(dir / "share" / "zefo" / "bin");   // a data folder without the grid
+
+    struct Row { fs::path executableFolder; std::string expected; bool installed; } rows[] = {
+        {build, build.string() + "/", false},
+        {prefix / "bin", (prefix / "share" / "zefo").string() + "/", true},
+        {bare, bare.string() + "/", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.executableFolder.string());
+        const FoundProgramFolder found = ProgramFolderOf(row.executableFolder.string() + "/", "../share/zefo");
+        EXPECT_EQ(found.folder, row.expected);
+        EXPECT_EQ(found.installed, row.installed);
+    }
+    // Without a data folder of the installation's, the executable's folder.
+    EXPECT_EQ(ProgramFolderOf((prefix / "bin").string(), "").folder, (prefix / "bin").string() + "/");
+}
+
+// An installed program folder is never written, even where the permissions would let the program: no
+// settings file is made there and the user's files go to the user's own folders.
+TEST(StartupFolders, AnInstalledProgramFolderIsNeverTheUserFolder)
+{
+    Installation inst;
+    inst.paths.programFolderInstalled = true;
+    EXPECT_EQ(inst.start(), 0);
+    EXPECT_FALSE(fs::exists(inst.program / "zefopp.ini"));
+    EXPECT_FALSE(inst.paths.programFolderWritable);
+    EXPECT_EQ(inst.paths.WorkInROOT, 0);
+    EXPECT_EQ(inst.paths.userFolder, inst.userZefoFolder());
+    EXPECT_EQ(inst.paths.programFolder, inst.programFolder());
+    EXPECT_TRUE(inst.paths.userFolderNotice.empty());
+    // An installation's settings file that asks for the program folder does not get it either.
+    Installation asked;
+    asked.writeProgramSettings("[Version]\r\nWorkInROOT=1\r\n");
+    asked.paths.programFolderInstalled = true;
+    EXPECT_EQ(asked.start(), 0);
+    EXPECT_EQ(asked.paths.userFolder, asked.userZefoFolder());
+}
+
+// The user folder of a program whose folder is not the user's: the documents folder's "ZEFO" where the
+// documents folder exists, else the data folder's "zefo"; a folder of an earlier start is kept; a folder
+// that cannot be written is passed over and named in one line; with none, a fresh temporary folder.
+TEST(StartupFolders, TheUserFolderGoesToTheUsersDocumentsOrDataFolder)
+{
+    enum Home { kDocuments, kNoDocuments, kEarlierDataFolder, kDocumentsBlocked, kNothingWritable };
+    struct Row { const char* what; Home home; const char* expected; const char* refused; } rows[] = {
+        {"documents folder", kDocuments, "Documents/ZEFO/", nullptr},
+        {"no documents folder: it is not made", kNoDocuments, "data/zefo/", nullptr},
+        {"the data folder of an earlier start", kEarlierDataFolder, "data/zefo/", nullptr},
+        {"documents/ZEFO cannot be made", kDocumentsBlocked, "data/zefo/", "Documents/ZEFO/"},
+        {"neither can be made", kNothingWritable, "tmp/zefo-", "data/zefo/"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::TempDir home;
+        Installation inst;
+        inst.writeProgramSettings("[Version]\r\nWorkInROOT=0\r\n");
+        UserFolderPlaces places{(home / "Documents").string(), (home / "data").string(), (home / "tmp").string()};
+        fs::create_directories(home / "tmp");
+        switch (row.home) {
+        case kDocuments: fs::create_directories(home / "Documents"); break;
+        case kNoDocuments: break;
+        case kEarlierDataFolder:
+            fs::create_directories(home / "Documents");
+            test::WriteFile(home / "data" / "zefo" / "zefopp.ini", "[Version]\r\nZEFO=10.1.71\r\n");
+            break;
+        case kDocumentsBlocked: test::WriteFile(home / "Documents" / "ZEFO", "a file, not a folder"); break;
+        case kNothingWritable:
+            test::WriteFile(home / "data", "a file, not a folder");   // nothing can be made below it
+            break;
+        }
+        const std::string before = row.home == kDocumentsBlocked ? test::ReadFile(home / "Documents" / "ZEFO") : "";
+        ASSERT_GE(InitStartupFolders(inst.paths, places), 0);
+        const std::string& user = inst.paths.userFolder;
+        EXPECT_EQ(user.rfind(home.path().string() + "/" + row.expected, 0), 0u) << user;
+        EXPECT_TRUE(fs::is_directory(user)) << user;
+        EXPECT_EQ(fs::exists(home / "Documents"), row.home != kNoDocuments && row.home != kNothingWritable);
+        const std::string& notice = inst.paths.userFolderNotice;
+        EXPECT_EQ(notice.find('\n'), std::string::npos) << notice;
+        if (!row.refused) {
+            EXPECT_TRUE(notice.empty()) << notice;
+            continue;
+        }
+        EXPECT_NE(notice.find(home.path().string() + "/" + row.refused), std::string::npos) << notice;
+        EXPECT_NE(notice.find(user), std::string::npos) << notice;
+        if (row.home == kDocumentsBlocked)   // what was in the way is left as it was
+            EXPECT_EQ(test::ReadFile(home / "Documents" / "ZEFO"), before);
+    }
 }
 
 TEST(StartupFolders, AnOlderMinorVersionCopiesTheMissingPackageFiles)

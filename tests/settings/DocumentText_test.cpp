@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+
+#include <sys/stat.h>
 
 using namespace zefo;
 
@@ -55,6 +58,47 @@ TEST(DocumentText, TakesTheVersionOfTheFirstLine)
     EXPECT_EQ(DocumentText("t", "").VersionNumber(), std::nullopt);
 }
 
+// Texts saved by other editors: CR-only line ends and a UTF-8 byte-order mark are read as the document they
+// hold (both were refused as "not ZEFO's file" without a word); UTF-16 text, an empty file and another first
+// line are refused with the reason.
+TEST(DocumentText, ReadsOtherEditorsLineEndsAndSaysWhyAFirstLineIsNoVersion)
+{
+    const std::string document = "Version 10.1.71\r\n\r\n[general]\r\n   Title = run\r\n";
+    struct Row {
+        const char* what;
+        std::string bytes;
+        std::optional<int> version;
+        const char* problem;   // in VersionLineProblem; null: none
+    };
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : document)
+        utf16 += std::string(1, c) + '\0';
+    const Row rows[] = {
+        {"CR LF", document, 1001071, nullptr},
+        {"CR alone", "Version 10.1.71\r\r[general]\r   Title = run\r", 1001071, nullptr},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + document, 1001071, nullptr},
+        {"UTF-16 with its mark", utf16, std::nullopt, "UTF-16"},
+        {"UTF-16 without a mark", utf16.substr(2), std::nullopt, "UTF-16"},
+        {"empty", "", std::nullopt, "The file is empty."},
+        {"another first line", "[Distribution]\r\nNPsimple=64\r\n", std::nullopt,
+         "The first line is \"[Distribution]\"; a document or configuration begins with \"Version \""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const DocumentText text("t", row.bytes);
+        EXPECT_EQ(text.VersionNumber(), row.version);
+        if (!row.problem) {
+            EXPECT_EQ(text.VersionLineProblem(), "");
+            EXPECT_EQ(text.SectionStart("general"), 3);
+            EXPECT_EQ(text.Line(0), "Version 10.1.71\n");
+            continue;
+        }
+        EXPECT_NE(text.VersionLineProblem().find(row.problem), std::string::npos) << text.VersionLineProblem();
+    }
+    // A lone CR inside a file of CR LF lines stays part of its line.
+    EXPECT_EQ(DocumentText("t", "a\rb\r\nc\r\n").Line(0), "a\rb\n");
+}
+
 TEST(DocumentText, OpensAStreamAtTheReadingPosition)
 {
     DocumentText text("t", "[p]\r\n; profile\r\n1 2\r\n");
@@ -79,4 +123,16 @@ TEST(DocumentText, LoadsAFileOrSaysWhyNot)
     const Result<DocumentText> missing = DocumentText::Load(dir / "none.zpp");
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error.message.find("none.zpp"), std::string::npos);
+    // Only a regular file: a folder is no empty document, a FIFO is refused instead of waited on.
+    std::filesystem::create_directory(dir / "folder.zpp");
+    ASSERT_EQ(::mkfifo((dir / "pipe.zpp").c_str(), 0600), 0);
+    for (const char* name : {"folder.zpp", "pipe.zpp"}) {
+        SCOPED_TRACE(name);
+        const Result<DocumentText> refused = DocumentText::Load(dir / name);
+        ASSERT_FALSE(refused);
+        EXPECT_NE(refused.error.message.find(name), std::string::npos);
+        EXPECT_NE(refused.error.message.find(name == std::string("folder.zpp") ? "folder" : "not a regular file"),
+                  std::string::npos)
+            << refused.error.message;
+    }
 }

@@ -20,6 +20,11 @@
 #include "settings/document_check.h"
 #include "settings/document_fixture.h"
 #include "settings/document_writer.h"
+#include "settings/DocumentSchema.h"
+#include "settings/global_schema.h"
+#include "settings/schema_text.h"
+#include "transport/CalculationState.h"
+#include "reactions/fission/AF_FissileRegion.h"
 #include "support/test_support.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
@@ -27,9 +32,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace zefo;
@@ -105,6 +113,75 @@ TEST(ReadDocumentFile, ADocumentSavedReadAndSavedAgainIsTheSame)
     ASSERT_TRUE(read) << read.error.message;
     EXPECT_EQ(CalculatedFragments().Top(), 2);
     EXPECT_EQ(copy.Text(), first);
+}
+
+// Every value the document's global sections hold, each changed from its start-up value as the dialogs
+// change them, comes back when the document is saved and opened in a fresh session: the second save is the
+// first, and no line is the one a fresh session writes. The bindings are the program's own, so a key that
+// only a test binds (as the abrasion-fission regions once were) leaves its line out or at its default.
+TEST(ReadDocumentFile, EveryValueChangedFromItsDefaultComesBackAfterSaveAndReopen)
+{
+    std::string fresh, saved;
+    std::array<AF_FissileNucleus, 3> regions{AF_FissileNucleus(0, nullptr), AF_FissileNucleus(1, nullptr),
+                                             AF_FissileNucleus(2, nullptr)};
+    std::array<WindowFlags::AreaCorner, 2> corners{};
+    {
+        DocumentSession original;
+        fresh = WithoutCarriageReturns(original.Text());
+        DocumentSchema schema;
+        BuildGlobalSchema(schema, globalschema::kAll, original.context().bindings);
+        test::ChangeEveryValue(schema);
+        FreeSchema(schema);
+        original.state().options.option.Mechanism_Scattering = 0;   // an open turns it off again
+        saved = original.Text();
+        const CalculationState& c = original.state().calculation;
+        ASSERT_TRUE(c.fissileRegion);
+        for (int i = 0; i < 3; ++i)
+            regions[static_cast<std::size_t>(i)].Assign(c.fissileRegion->GetRegion(i));
+        corners = original.state().windows.previousArea;
+    }
+    DocumentSession reopened;
+    const Result<int> read = reopened.Read(saved);
+    ASSERT_TRUE(read) << read.error.message;
+    EXPECT_EQ(reopened.Text(), saved);
+
+    const auto before = test::EntryLines(fresh);
+    const auto after = test::EntryLines(WithoutCarriageReturns(saved));
+    for (const char* section : {"abrasion_fission/LowEx_nucleus", "abrasion_fission/H_CS_Ex",
+                                "previous/Lowerst", "previous/Highest"})
+        EXPECT_TRUE(after.count(section)) << section << " is not written";
+    // Lines that are not the user's settings: the writer's account of the cross-section file, and the
+    // primary-beam scattering, which every open turns off again (as the program always has).
+    const std::set<std::string> notSettings = {"cs_file/AttachedInside", "cs_file/UserDiffCS",
+                                               "options/Prim.beam scatter"};
+    for (const SchemaRowTable& table : GlobalSchemaRowTables()) {
+        if (std::string_view(table.name) == "general")   // names and dates
+            continue;
+        for (const auto& [key, line] : after) {
+            const auto old = before.find(key);
+            if (key.starts_with(std::string(table.name) + "/") && key.find('{') == std::string::npos &&
+                !notSettings.count(key) && old != before.end()) {
+                EXPECT_NE(old->second, line) << key << ": still the start-up value";
+            }
+        }
+    }
+
+    // The regions and corners themselves, not only their lines.
+    const CalculationState& c = reopened.state().calculation;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const AF_FissileNucleus& kept = regions[static_cast<std::size_t>(i)];
+        const AF_FissileNucleus* region = c.fissileRegion->GetRegion(i);
+        EXPECT_TRUE(region->SameNucleus(kept));
+        EXPECT_DOUBLE_EQ(region->GetCrossSection(), kept.GetCrossSection());
+        EXPECT_DOUBLE_EQ(region->GetExcitationEnergy(), kept.GetExcitationEnergy());
+        EXPECT_DOUBLE_EQ(region->GetRegionValue(), kept.GetRegionValue());
+    }
+    for (int k = 0; k < 2; ++k) {
+        const auto& corner = reopened.state().windows.previousArea[static_cast<std::size_t>(k)];
+        EXPECT_EQ(corner.Z, corners[static_cast<std::size_t>(k)].Z) << k;
+        EXPECT_EQ(corner.N, corners[static_cast<std::size_t>(k)].N) << k;
+    }
 }
 
 namespace {
@@ -482,4 +559,116 @@ TEST(ReadSettingsSubset, TakesOnlyTheFissionAndEvaporationSections)
     const Result<int> foreign = ReadSettingsSubset(s.context(), (dir / "options.zopt").string());
     ASSERT_FALSE(foreign);
     EXPECT_EQ(foreign.error.code, kUnreadableDocument);
+}
+
+// A slit line cut short takes what it gives; the limits it does not give stay as they were (the reading
+// left them at the wide-open values it passes through), the user is told, and a save reads back the same.
+// The line's block is made anew by the read, with its right edge at 20 mm and its limits at 50 mm.
+TEST(ReadDocumentFile, ASlitLineCutShortKeepsWhatItDoesNotGive)
+{
+    struct Row {
+        const char* what;
+        const char* value;
+        const char* read;   // the line as saved afterwards
+        const char* note;   // null: the line was whole
+    };
+    const Row rows[] = {
+        {"symmetric", "1,-10.00,-50.0", "1,-10.00,-50.0,10.00,50.0", nullptr},
+        {"symmetric, limits within the edges", "1,-10.00,00", "1,-1.00,-1.0,1.00,1.0", nullptr},
+        {"after the left limit", "0,-10.00,-50.0", "0,-10.00,-50.0,20.00,50.0",
+         "the line ends after its left limit; the right edge and limit stay as they were."},
+        {"symmetric, after the left edge", "1,-10.00", "1,-10.00,-50.0,10.00,50.0", "the line ends after its left edge; the limits stay as they were."},
+        {"after the left edge", "0,-10.00", "0,-10.00,-50.0,20.00,50.0", "the line ends after its left edge; the limits stay as they were."},
+        {"after the right edge", "0,-10.00,-45.0,10.00", "0,-10.00,-45.0,10.00,50.0",
+         "the line ends after its right edge; the right limit stays as it was."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DocumentSession s;
+        const std::string text = WithLine(s.Text(), "X_size = 1,-40.00,-50.0,40.00,50.0",
+                                          std::string("                  X_size = ") + row.value);
+        const std::string before = WithoutCarriageReturns(text).substr(0, WithoutCarriageReturns(text).find(row.value));
+        const int line = static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1;
+        ASSERT_TRUE(s.Read(text));
+        if (row.note) {
+            ASSERT_EQ(s.context().refusedValues.size(), 1u);
+            EXPECT_EQ(s.context().refusedValues[0],
+                      "line " + std::to_string(line) + ", [D1_slits] \"X_size\": " + row.note);
+        } else {
+            EXPECT_TRUE(s.context().refusedValues.empty());
+        }
+        const std::string once = s.Text();
+        EXPECT_NE(once.find(std::string("X_size = ") + row.read + " "), std::string::npos) << once.substr(once.find("X_size"), 60);
+        s.context().refusedValues.clear();
+        ASSERT_TRUE(s.Read(once));
+        EXPECT_EQ(s.Text(), once);
+    }
+}
+
+// Values no field can hold ("nan", beyond a double or an int, above a field's limit) are refused one by one
+// with their line and key; the value in force stays and the rest of the document is read. Before, "nan"
+// and "1e400" were taken for the energy, a thickness or a length and saved back as "nan" and "inf".
+TEST(ReadDocumentFile, RefusesValuesNoFieldCanHoldAndReadsTheRest)
+{
+    DocumentSession s;
+    std::string text = s.Text();
+    text = WithLine(text, "                  Energy = ", "                  Energy = nan                  MeV/u");
+    text = WithLine(text, "        Target thickness = ", "        Target thickness = 1,1e400,1.85,0,0");
+    text = WithLine(text, "                  Length = ", "                  Length = -1e999               m");
+    text = WithLine(text, "                NP wedge = ", "                NP wedge = 2147483648");
+    text = WithLine(text, "               NP simple = ", "               NP simple = 48");
+    text = WithLine(text, "                   Title = ", "                   Title = \"Run 7; 238U on Be\"");
+    const auto lineOf = [&](const std::string& piece) {
+        const std::string flat = WithoutCarriageReturns(text);
+        return static_cast<int>(std::count(flat.begin(), flat.begin() + static_cast<long>(flat.find(piece)), '\n')) + 1;
+    };
+    const double energy = s.state().lineSetup.projectile->GetEnergy();
+    ASSERT_TRUE(s.Read(text));
+
+    const std::vector<std::string> expected = {
+        "line " + std::to_string(lineOf("Energy = nan")) +
+            ", [settings] \"Energy\": \"nan\" is not a finite number; the value in force is kept.",
+        "line " + std::to_string(lineOf("NP wedge = 2147483648")) +
+            ", [options] \"NP wedge\": \"2147483648\" is more than 1024, the points a degrader profile holds; the "
+            "value in force is kept.",
+        "line " + std::to_string(lineOf("Target thickness = 1,1e400")) +
+            ", [target] \"Target thickness\": \"1e400\" is not a finite number; the value in force is kept.",
+        "line " + std::to_string(lineOf("Length = -1e999")) +
+            ", [D1_General] \"Length\": \"-1e999\" is not a finite number; the value in force is kept.",
+    };
+    EXPECT_EQ(s.context().refusedValues, expected);
+    EXPECT_DOUBLE_EQ(s.state().lineSetup.projectile->GetEnergy(), energy);
+    EXPECT_EQ(s.state().options.values.Distribution_NPwedge, 16);
+    // The blocks are made anew by the read: the dipole keeps the length it was made with.
+    const double length = UserBlock(s, 1)->GetLength(true);
+    EXPECT_TRUE(std::isfinite(length) && length > 0.0) << length;
+    EXPECT_EQ(s.state().options.CurrentDistributionPoints, 48);          // the rest is read
+    EXPECT_EQ(s.state().options.paths.commentText, "Run 7; 238U on Be");   // a quoted title whole
+    const std::string saved = s.Text();
+    EXPECT_EQ(saved.find("nan"), std::string::npos);
+    EXPECT_EQ(saved.find("inf"), std::string::npos);
+    EXPECT_NE(saved.find("Title = \"Run 7; 238U on Be\""), std::string::npos);
+}
+
+// Blocks appended from another file have their matrices made from what they read, as a whole document's:
+// an appended 2 m drift kept a unit matrix, and a save wrote it, until something recalculated the line.
+TEST(AppendBlocksFromFile, MakesTheMatricesOfTheAppendedBlocks)
+{
+    std::string appended;
+    {
+        DocumentSession source(false);
+        BeamLine& line = CurrentBeamLine(source.state().lineSetup);
+        CreateBlock(line, blockkind::kDrift, nullptr, line.tail())->SetLength(2.0, true);
+        appended = source.Text();
+    }
+    DocumentSession s;
+    DocumentText file("drift.zpp", appended);
+    ASSERT_TRUE(AppendBlocksFromFile(s.context(), file, nullptr, kNewestFileVersion));
+    BLOCK* drift = CurrentBeamLine(s.state().lineSetup).tail();
+    ASSERT_EQ(drift->GetKind(), blockkind::kDrift);
+    // x' carried over 2 m: 2 mm per mrad.
+    EXPECT_DOUBLE_EQ(static_cast<BLOCK_Drift*>(drift)->OwnMatrix()(0, 1), 2.0);
+    const std::string once = s.Text();
+    ASSERT_TRUE(s.Read(once));
+    EXPECT_EQ(s.Text(), once);
 }

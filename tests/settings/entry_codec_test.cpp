@@ -118,6 +118,116 @@ TEST(ApplyEntryValue, ReadsTextValues)
     EXPECT_EQ(ValueOf(Written(MakeEntry("Date", valuekind::kText, TextTarget::Of(shortDate), "%10s"))), "  1-2-2024");
 }
 
+// A text that holds a ';' is written between quotes and read back whole; texts without one are written
+// and read as they always were, so old files read unchanged (where a ';' always ended the value).
+TEST(ApplyEntryValue, TextsWithASemicolonComeBackAsTyped)
+{
+    struct Row { const char* typed; const char* written; } rows[] = {
+        {"Run 7; 238U on Be", "\"Run 7; 238U on Be\""},
+        {"a;b;", "\"a;b;\""},
+        {"say \"hi\"; then go", "\"say \"\"hi\"\"; then go\""},
+        {"\"quoted\" without semicolon", "\"quoted\" without semicolon"},
+        {"plain", "plain"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        std::string title = row.typed;
+        const SchemaEntry entry = MakeEntry("Title", valuekind::kText, TextTarget::Of(title), "%s", nullptr,
+                                            "Title of the run");
+        const std::string line = Written(entry);
+        EXPECT_EQ(ValueOf(line, kValueColumn + std::string(row.written).size()), row.written);
+        title = "changed";
+        EXPECT_EQ(ApplyEntryValue(entry, line.substr(line.find('=') + 1) + "\n", 1001071), "");
+        EXPECT_EQ(title, row.typed);
+    }
+    // File names and block names too.
+    std::string file = "runs;2024.zcn";
+    const SchemaEntry name = MakeEntry("Configuration", 23, TextTarget::Of(file), "%s");
+    const std::string line = Written(name);
+    file.clear();
+    ApplyEntryValue(name, line.substr(line.find('=') + 1) + "\n", 1001071);
+    EXPECT_EQ(file, "runs;2024.zcn");
+
+    // Values of old files: unquoted, a ';' ends the value; quotes around a text without ';' are kept.
+    std::string title;
+    const SchemaEntry entry = MakeEntry("Title", valuekind::kText, TextTarget::Of(title), "%s");
+    const struct { const char* afterEquals; const char* stored; } old[] = {
+        {" a;b\n", "a"},
+        {" \"a\" ; comment\n", "\"a\""},
+        {" \"unclosed; x\n", "\"unclosed"},
+        {" \"a;b\" and more ; comment\n", "a;b and more"},
+    };
+    for (const auto& row : old) {
+        SCOPED_TRACE(row.afterEquals);
+        ApplyEntryValue(entry, row.afterEquals, 1001071);
+        EXPECT_EQ(title, row.stored);
+    }
+}
+
+// Numbers a file may not bring in: not finite ("nan", a value beyond a double), beyond an int, beyond a
+// 16-bit field or above a field's own limit. The value is not applied, the entry keeps what it held, and
+// the reason names the text.
+TEST(ApplyEntryValue, RefusesNumbersItsFieldCannotHold)
+{
+    ScopedSession session;   // a layer's materials
+    double energy = 140.0;
+    int count = 7;
+    short small = 3;
+    int wedgePoints = 16;
+    IntTarget wedge = IntTarget::Of(wedgePoints);
+    wedge.highest = 1024;
+    wedge.limit = "the points a degrader profile holds";
+    Compound layer(14, 0.0, 0);
+    layer.SetThickness(100.0, 1);
+    struct Row {
+        const char* what;
+        SchemaEntry entry;
+        const char* afterEquals;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"nan energy", MakeEntry("Energy", valuekind::kReal, RealTarget::Of(energy)), " nan ; MeV/u\n",
+         "\"nan\" is not a finite number; the value in force is kept"},
+        {"energy beyond a double", MakeEntry("Energy", valuekind::kReal, RealTarget::Of(energy)), " 1e400\n",
+         "\"1e400\" is not a finite number; the value in force is kept"},
+        {"negative infinity", MakeEntry("Energy", valuekind::kReal, RealTarget::Of(energy)), " -1e999\n",
+         "\"-1e999\" is not a finite number; the value in force is kept"},
+        {"a count beyond an int", MakeEntry("N", valuekind::kInteger, IntTarget::Of(count)), " 2147483648\n",
+         "\"2147483648\" is outside -2147483648 to 2147483647; the value in force is kept"},
+        {"a 16-bit field", MakeEntry("S", valuekind::kShort, IntTarget::Of(small)), " 40000\n",
+         "\"40000\" is outside -32768 to 32767; the value in force is kept"},
+        {"above the field's limit", MakeEntry("NP wedge", valuekind::kInteger, wedge), " 100000000\n",
+         "\"100000000\" is more than 1024, the points a degrader profile holds; the value in force is kept"},
+        {"a comma list", MakeEntry("Thickness", valuekind::kLayerThickness, &layer), " 1,nan,2.33,0,0\n",
+         "\"nan\" is not a finite number; the value in force is kept"},
+        {"a comma list's last field", MakeEntry("Thickness", valuekind::kLayerThickness, &layer),
+         " 1,50,2.33,1e400,0\n", "\"1e400\" is not a finite number; the value in force is kept"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(ApplyEntryValue(row.entry, row.afterEquals, 1001071), row.reason);
+    }
+    EXPECT_EQ(energy, 140.0);
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(small, 3);
+    EXPECT_EQ(wedgePoints, 16);
+    EXPECT_DOUBLE_EQ(layer.GetThickness(), 100.0);
+
+    // What may be taken still is: the limits themselves, words where a number may be a word, texts.
+    const Row taken[] = {
+        {"the field's limit", MakeEntry("NP wedge", valuekind::kInteger, wedge), " 1024\n", ""},
+        {"the 16-bit end", MakeEntry("S", valuekind::kShort, IntTarget::Of(small)), " -32768\n", ""},
+        {"a large finite real", MakeEntry("Energy", valuekind::kReal, RealTarget::Of(energy)), " 1.7e308\n", ""},
+    };
+    for (const Row& row : taken) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(ApplyEntryValue(row.entry, row.afterEquals, 1001071), "");
+    }
+    EXPECT_EQ(wedgePoints, 1024);
+    EXPECT_EQ(small, -32768);
+    EXPECT_EQ(energy, 1.7e308);
+}
+
 TEST(ApplyEntryValue, ReadsFileNamesUnlessNull)
 {
     const char* kNoChange = "unchanged";

@@ -8,11 +8,14 @@
 #include "montecarlo/o_gate.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/ReactionPartners.h"
 #include "nucdata/s_mass.h"
 #include "numerics/BEAM.h"
+#include "reactions/fission/AF_FissileRegion.h"
 #include "session/Session.h"
 #include "settings/DocumentBindings.h"
 #include "settings/DocumentSchema.h"
+#include "settings/document_bindings.h"
 #include "settings/entry_codec.h"
 #include "settings/schema_text.h"
 #include "support/installed_session.h"
@@ -26,48 +29,24 @@ using namespace zefo;
 
 namespace {
 
-// The objects the global sections bind to that no context holds yet, owned by the test, and the bindings
-// of a session to them.
-class ExtraBindings {
+// A fresh session with the bindings the program uses for its documents (BindingsOf) and the
+// abrasion-fission regions the start-up makes: whatever the program leaves unbound stays unbound here.
+class BoundSession {
 public:
-    explicit ExtraBindings(Session& s)
-        : m_bindings{s.options, s.lineSetup, s.nuclear, s.calculation, m_texts, &m_beamOffset, &m_lowest, &m_highest}
-    {
-        for (int i = 0; i < 3; ++i) {
-            ExcitationRegionValues& r = m_regions[i];
-            m_bindings.fissionRegions[i] = {&m_fissile[i],
-                                            {[&r] { return r; }, [&r](const ExcitationRegionValues& v) { r = v; }}};
-        }
-        m_bindings.monteCarloGates = &m_gates;
-        for (int i = 0; i < 4; ++i) {
-            GateComponentValues& c = m_components[i];
-            m_bindings.gateComponents[i] = {[&c] { return c; }, [&c](const GateComponentValues& v) { c = v; }};
-        }
-    }
+    BoundSession() : m_bindings(BindingsOf(prepared(m_state.state()), m_texts)) {}
+    Session& state() { return m_state.state(); }
     DocumentBindings& bindings() { return m_bindings; }
 
 private:
-    DocumentTexts m_texts;
-    BEAM m_beamOffset;
-    Celement m_lowest{6, 6, 6, 1};
-    Celement m_highest{50, 82, 50, 1};
-    Celement m_fissile[3] = {Celement(92, 146, 92, 1), Celement(90, 142, 90, 1), Celement(94, 150, 94, 1)};
-    ExcitationRegionValues m_regions[3];
-    std::array<o_gate, 4> m_gates{};
-    GateComponentValues m_components[4];
-    DocumentBindings m_bindings;
-};
-
-// A fresh session bound with every object the global sections bind to.
-class BoundSession {
-public:
-    BoundSession() { m_state.state().nuclear.massNumberMasses = true; }
-    Session& state() { return m_state.state(); }
-    DocumentBindings& bindings() { return m_extra.bindings(); }
-
-private:
+    static Session& prepared(Session& s)
+    {
+        s.nuclear.massNumberMasses = true;
+        s.calculation.fissileRegion = std::make_unique<AF_FissileRegion>(ReactionPartnersOf(s.nuclear));
+        return s;
+    }
     ScopedSession m_state;
-    ExtraBindings m_extra{m_state.state()};
+    DocumentTexts m_texts;
+    DocumentBindings m_bindings;
 };
 
 std::vector<std::string> SectionNames(const DocumentSchema& schema)
@@ -76,72 +55,6 @@ std::vector<std::string> SectionNames(const DocumentSchema& schema)
     for (const SchemaSection& s : schema.sections)
         names.push_back(s.name);
     return names;
-}
-
-// A value other than the one each bound target holds, for every entry of the schema.
-void ChangeEveryValue(DocumentSchema& schema)
-{
-    std::set<const void*> changed;   // objects that several entries share are changed once
-    for (SchemaSection& section : schema.sections) {
-        for (SchemaEntry& entry : section.entries) {
-            SchemaTarget& t = entry.target;
-            if (std::holds_alternative<std::monostate>(t)) {
-                // Only the mass-table choice may be missing: this state has no mass holder.
-                EXPECT_EQ(section.name, "mechanism") << entry.key;
-            } else if (auto* i = std::get_if<IntTarget>(&t)) {
-                const int v = i->get();
-                i->set(v == 0 ? 1 : v == 1 ? 0 : v + 1);   // switches stay switches
-            } else if (auto* r = std::get_if<RealTarget>(&t)) {
-                r->set(r->get() * 1.5 + 0.25);
-            } else if (auto* text = std::get_if<TextTarget>(&t)) {
-                const char* old = text->get();
-                text->set((std::string(old ? old : "") + "Z").c_str());
-            } else if (auto* choice = std::get_if<s_switch_caption>(&t)) {
-                *choice->value = 1 - *choice->value;
-            } else if (auto* n = std::get_if<NucleusTarget>(&t)) {
-                if (n->projectile)
-                    n->projectile->AssignNucleus(Celement("58Ni"));
-                else
-                    n->nucleus->SetZNQ(n->nucleus->GetZ() + 1, n->nucleus->GetN() + 2, n->nucleus->GetZ() + 1);
-            } else if (auto* beam = std::get_if<Cproj*>(&t)) {
-                (*beam)->SetIntensity(2.5e10, Cproj::kPps);
-            } else if (auto* setting = std::get_if<Creglage*>(&t)) {
-                if (changed.insert(*setting).second) {
-                    (*setting)->Celement::Parse(std::string_view("58Ni"));
-                    (*setting)->SetBeamFlag(true);
-                }
-            } else if (auto* c = std::get_if<CompoundTarget>(&t)) {
-                if (changed.insert(*c).second) {
-                    Compound& m = **c;
-                    m.SetIngredientZ(0, 14, false);
-                    ASSERT_TRUE(m.SetIngredientAtoms(0, 3, false));
-                    m.SetIngredientMass(0, 28.5);
-                    m.SetIngredientUsed(1, true, false);
-                    m.SetIngredientZ(1, 6, false);
-                    ASSERT_TRUE(m.SetIngredientAtoms(1, 2, false));
-                    m.SetIngredientMass(1, 12.5);
-                    m.SetThickness(250.5, 1);
-                    m.SetDensity(1.5);
-                    m.SetAngle(-30.0);
-                    m.SetMainIngredient(1);
-                    m.SetThicknessDefect(2.5, 1);
-                }
-            } else if (auto* cal = std::get_if<Calibration*>(&t)) {
-                (*cal)->SetChannelCoefficients(2.0, -3.0);
-                (*cal)->SetName("keV");
-            } else if (auto* region = std::get_if<ExcitationRegionTarget>(&t)) {
-                region->set({125.0, 30.5, 2.0});
-            } else if (auto* gate = std::get_if<o_gate*>(&t)) {
-                (*gate)->SetShown(true);
-                (*gate)->SetMode(2);
-                (*gate)->SetBounds(0.5, 7.25);
-            } else if (auto* component = std::get_if<GateComponentTarget>(&t)) {
-                component->set({1, 1, {"D1", "M2", "S10"}});
-            } else {
-                ADD_FAILURE() << section.name << "/" << entry.key << ": a target this test does not change";
-            }
-        }
-    }
 }
 
 } // namespace
@@ -178,8 +91,9 @@ TEST(BuildGlobalSchema, BindsEveryKeyToATargetOfItsKind)
 {
     test::InstalledSession installed;   // with the mass holder, whose choice three keys bind to
     Session& s = installed.state();
-    ExtraBindings extra(s);
-    DocumentBindings& bindings = extra.bindings();
+    s.calculation.fissileRegion = std::make_unique<AF_FissileRegion>(ReactionPartnersOf(s.nuclear));
+    DocumentTexts sessionTexts;
+    DocumentBindings bindings = BindingsOf(s, sessionTexts);
     DocumentSchema schema;
     BuildGlobalSchema(schema, globalschema::kAll, bindings);
     int entries = 0;
@@ -192,7 +106,7 @@ TEST(BuildGlobalSchema, BindsEveryKeyToATargetOfItsKind)
 
     // Without the objects that no context holds yet, their keys stay unbound and write nothing.
     DocumentTexts texts;
-    DocumentBindings bare{s.options, s.lineSetup, s.nuclear, s.calculation, texts};
+    DocumentBindings bare{s.options, s.lineSetup, s.nuclear, s.calculation, s.windows, texts};
     BuildGlobalSchema(schema, globalschema::kAll, bare);
     std::string line;
     EXPECT_EQ(FormatEntryLine(*schema.Find("OpticsBeam")->Find("ShiftX"), line), entryline::kNoWrittenForm);
@@ -212,7 +126,7 @@ TEST(BuildGlobalSchema, ReadsBackEveryValueItWrote)
         DocumentSchema schema;
         BuildGlobalSchema(schema, globalschema::kAll, source.bindings());
         fresh = test::WriteSchemaText(schema);
-        ChangeEveryValue(schema);
+        test::ChangeEveryValue(schema);
         written = test::WriteSchemaText(schema);
     }
     BoundSession target;
@@ -272,7 +186,7 @@ TEST(BuildGlobalSchema, SettingsSubsetReadsOnlyItsSections)
         BoundSession source;
         DocumentSchema schema;
         BuildGlobalSchema(schema, globalschema::kAll, source.bindings());
-        ChangeEveryValue(schema);
+        test::ChangeEveryValue(schema);
         document = test::WriteSchemaText(schema);
     }
     BoundSession target;
@@ -341,7 +255,7 @@ TEST(BuildGlobalSchema, ReadsTheMassTableChoiceAsPending)
     test::InstalledSession installed;
     Session& s = installed.state();
     DocumentTexts texts;
-    DocumentBindings bindings{s.options, s.lineSetup, s.nuclear, s.calculation, texts};
+    DocumentBindings bindings{s.options, s.lineSetup, s.nuclear, s.calculation, s.windows, texts};
     DocumentSchema schema;
     BuildGlobalSchema(schema, globalschema::kAll, bindings);
     SchemaSection& mechanism = *schema.Find("mechanism");

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace zefo;
 
 namespace {
@@ -223,6 +225,64 @@ TEST(OptionFile, PointCountFollowsTheChargeStateSwitch)
     EXPECT_EQ(files.options.CurrentDistributionPoints, 16);
 }
 
+// A point count beyond what a distribution may hold is refused before anything is made for it (10^6 points
+// took a gigabyte at every start, 10^7 ran out of memory, 2147483648 wrapped to a negative count): the
+// value in force stays, the rest of the file is read, and the refusal names the key, the value and the limit.
+TEST(OptionFile, PointCountsBeyondTheirLimitsAreRefused)
+{
+    struct Row {
+        const char* what;
+        const char* line;
+        int simple, chargeStates, wedge;   // after the read
+        const char* refused;               // the text of the one refusal; null: none
+    };
+    const Row rows[] = {
+        {"a million points", "NPsimple=1000000", 32, 32, 16,
+         "[Distribution] \"NPsimple\" = 1000000: at most 100000 points of a distribution are accepted; the value "
+         "in force (32) is kept."},
+        {"ten million with charge states", "NPcharge_states=10000000", 32, 32, 16,
+         "[Distribution] \"NPcharge_states\" = 10000000: at most 100000 points of a distribution are accepted; "
+         "the value in force (32) is kept."},
+        {"10^8 wedge points", "NPwedge=100000000", 32, 32, 16,
+         "[Distribution] \"NPwedge\" = 100000000: at most 1024 points of a degrader profile are accepted; the "
+         "value in force (16) is kept."},
+        {"a wedge count past int", "NPwedge=2147483648", 32, 32, 16,
+         "[Distribution] \"NPwedge\" = 2147483648: at most 1024 points of a degrader profile are accepted; the "
+         "value in force (16) is kept."},
+        {"a count past int in hex", "NPsimple=0x100000000", 32, 32, 16, "[Distribution] \"NPsimple\" = 0x100000000"},
+        {"the limits themselves", "NPsimple=100000\r\nNPcharge_states=100000\r\nNPwedge=1024", 100000, 100000,
+         1024, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        OptionFiles files;
+        files.options.CurrentDistributionPoints = 32;
+        int recomputed = 0;
+        files.context.recomputeBlocks = [&](int points) { recomputed = points; };
+        const std::vector<std::string> refused = ReadOptionValues(
+            files.context, profileOf(std::string("[Distribution]\r\n") + row.line + "\r\n[Fusion]\r\nWS_V0=77.5\r\n"));
+        EXPECT_EQ(files.options.values.Distribution_NPsimple, row.simple);
+        EXPECT_EQ(files.options.values.Distribution_NPcharge_states, row.chargeStates);
+        EXPECT_EQ(files.options.values.Distribution_NPwedge, row.wedge);
+        EXPECT_EQ(recomputed, row.simple == 32 ? 0 : row.simple);
+        EXPECT_DOUBLE_EQ(files.options.option.Fusion_WS_V0, 77.5);   // the rest of the file is read
+        if (!row.refused) {
+            EXPECT_TRUE(refused.empty());
+            continue;
+        }
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_TRUE(refused[0].starts_with(row.refused)) << refused[0];
+    }
+
+    // Through the file: the path read and the refusal come back together.
+    OptionFiles files;
+    test::WriteFile(files.optionFile("big.zopt"), "[Distribution]\r\nNPwedge=99999999\r\n");
+    const Result<OptionFileRead> read = ReadOptionFile(files.context, "big.zopt");
+    ASSERT_TRUE(read) << read.error.message;
+    ASSERT_EQ(read.value->refused.size(), 1u);
+    EXPECT_NE(read.value->refused[0].find("\"NPwedge\" = 99999999"), std::string::npos);
+}
+
 // Only the fusion dialog marked its group: the write without a name rewrites [Fusion] and nothing else; a
 // second write finds nothing marked and does nothing.
 TEST(OptionFile, WritingTheMarkedGroupsOnly)
@@ -306,7 +366,7 @@ TEST(OptionFile, RoundTripOfAFullFile)
     const std::string once = test::ReadFile(path);
 
     OptionFiles second;
-    const Result<std::string> read = ReadOptionFile(second.context, path.string());
+    const Result<OptionFileRead> read = ReadOptionFile(second.context, path.string());
     ASSERT_TRUE(read) << read.error.message;
     const std::filesystem::path again = second.dir / "again.zopt";
     ASSERT_TRUE(WriteOptionFile(second.context, again.c_str(), true));
@@ -340,6 +400,8 @@ TEST(OptionFile, FilesWithoutOptionSectionsAreRefused)
         {"random text", "lorem ipsum = dolor\r\n\r\n\x01\x02 sit amet\r\n", "no option section found"},
         {"empty file", "", "no option section found"},
         {"no such file", nullptr, "cannot be opened"},
+        {"a folder", "<folder>", "it is a folder"},
+        {"a FIFO, which would hold the start until written to", "<fifo>", "not a regular file"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -349,9 +411,13 @@ TEST(OptionFile, FilesWithoutOptionSectionsAreRefused)
         files.options.CurrentDistributionPoints = 32;
         const std::string snapshot = allValues(files.context);
         const std::filesystem::path path = files.optionFile("given.zopt");
-        if (row.text)
+        if (row.text && std::string_view(row.text) == "<folder>")
+            std::filesystem::create_directory(path);
+        else if (row.text && std::string_view(row.text) == "<fifo>")
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else if (row.text)
             test::WriteFile(path, row.text);
-        const Result<std::string> read = ReadOptionFile(files.context, "given.zopt");
+        const Result<OptionFileRead> read = ReadOptionFile(files.context, "given.zopt");
         ASSERT_FALSE(read);
         EXPECT_NE(read.error.message.find(row.reason), std::string::npos) << read.error.message;
         EXPECT_NE(read.error.message.find("given.zopt"), std::string::npos);
@@ -406,9 +472,10 @@ TEST(OptionFile, FormsOnTheSessionInForce)
 
     GlobalGammaDetector().gate = 1.0;
     files.session.state().nuclear.crossSectionFile->Chi2 = 5;
-    const Result<std::string> read = ReadOptionFile("session.zopt");
+    const Result<OptionFileRead> read = ReadOptionFile("session.zopt");
     ASSERT_TRUE(read) << read.error.message;
-    EXPECT_EQ(*read.value, files.options.paths.userFolder + "options/session.zopt");
+    EXPECT_EQ(read.value->path, files.options.paths.userFolder + "options/session.zopt");
+    EXPECT_TRUE(read.value->refused.empty());
     EXPECT_DOUBLE_EQ(GlobalGammaDetector().gate, 33.0);
     EXPECT_EQ(files.session.state().nuclear.crossSectionFile->Chi2, 0);
 }

@@ -18,6 +18,12 @@ std::string WriteSchemaText(const DocumentSchema& schema);
 // that begins with "[". Embedded profile sections are skipped.
 void ReadSchemaText(DocumentSchema& schema, std::string_view text, int fileVersion = 1001071);
 
+// Gives every bound entry of the schema a value other than the one it holds (a switch is turned over, a
+// number moved, a text lengthened, a nucleus or material replaced), as a user who changes everything the
+// dialogs offer would. An unbound entry is a failure, except the mass-table choice of a state without a
+// mass holder.
+void ChangeEveryValue(DocumentSchema& schema);
+
 // The entry lines of a written text by "section/key" (a repeated key gets "#2", "#3", ...).
 std::map<std::string, std::string> EntryLines(std::string_view text);
 

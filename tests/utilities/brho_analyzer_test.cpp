@@ -118,6 +118,34 @@ TEST(BrhoAnalyzer, SettingsConvertIntoEachOther)
     EXPECT_TRUE(none.Plot().curves.empty());
 }
 
+// E rho = p v / Q = B rho v: the analyzer's electric rigidity of its beam and of a typed setting agrees
+// with its magnetic one (heavy, medium and light beams; masses in u as the analyzer is given them), within
+// the 5e-8 by which the magnetic rigidity factor 3.107129578 T m rounds m_u c / e.
+TEST(BrhoAnalyzer, ElectricRigidityIsBrhoTimesVelocity)
+{
+    struct Row {
+        const char* what;
+        double energy_MeVu, mass_u, q;
+    };
+    const Row rows[] = {{"238U92+ at 345 MeV/u", 345.0, 237.9996, 92.0},
+                        {"48Ca20+ at 140 MeV/u", 140.0, 47.9416, 20.0},
+                        {"12C6+ at 10 MeV/u", 10.0, 11.9967, 6.0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        BrhoAnalyzer an;
+        an.radius = 2.0;
+        an.SetBeam(row.energy_MeVu, row.mass_u, row.q);
+        const double gamma = 1.0 + row.energy_MeVu / 931.494061;
+        const double beta = std::sqrt(1.0 - 1.0 / (gamma * gamma));
+        const double expected = an.beam_brho * beta * 299792458.0;
+        EXPECT_NEAR(an.beam_erho, expected, 1e-7 * expected);
+        // A typed E rho (V) gives back the B rho whose velocity times it is that E rho.
+        an.SetSetting(2, expected);
+        EXPECT_NEAR(an.settings[0], an.beam_brho, 1e-7 * an.beam_brho);
+        EXPECT_NEAR(an.settings[3], expected / an.radius * 1e-3, 1e-7 * expected);
+    }
+}
+
 TEST(BrhoAnalyzer, ElectrostaticModeBendsByElectricRigidity)
 {
     BrhoAnalyzer mag = MakeAnalyzer(45.0, 1.0, 1.0);

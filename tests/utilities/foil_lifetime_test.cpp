@@ -5,6 +5,7 @@
 
 #include "eloss/stopping.h"
 #include "numerics/distribution.h"
+#include "support/quadrature.h"
 
 #include <gtest/gtest.h>
 
@@ -177,12 +178,58 @@ TEST(FoilSublimation, HalfTimeBetweenTheRatesAtFullAndHalfThickness)
         ASSERT_EQ(history.GetNumberOfBins(), 128);
         EXPECT_NEAR(history.GetXMax() - history.GetXMin(), 17.0, 1e-9);
         EXPECT_NEAR(std::pow(10.0, history.GetXMin()), 0.01 * d / wFull, 1e-9 * d / wFull);
-        EXPECT_DOUBLE_EQ(history.GetBin(0), 1.0);
+        // The foil starts thinning at 0: at 0.01 x the thinning time it has lost just under 1 %.
+        EXPECT_GT(history.GetBin(0), 0.99);
+        EXPECT_LT(history.GetBin(0), 0.991);
         for (int i = 1; i <= 128; ++i) {
             EXPECT_LE(history.GetBin(i), history.GetBin(i - 1)) << T << " bin " << i;
             EXPECT_GE(history.GetBin(i), 0.0);
         }
     }
+}
+
+// The time to half the thickness and the thickness history against the exact solution of the model's own
+// law dx/dt = -alpha exp(-83500 / T) / sqrt(T), T = T0 (x / d)^(1/2): t(x) is the integral of dx / |rate|
+// from x to d, done here by Simpson's rule on 2000 intervals.
+TEST(FoilSublimation, LifetimeAndHistoryFollowTheRateLawExactly)
+{
+    const FoilLifetimeSettings settings;
+    const auto timeTo = [&](double x, double d, double T0) {
+        const auto inverseRate = [&](double xi) {
+            const double T = T0 * std::sqrt(xi / d);
+            return std::sqrt(T) * std::exp(83500.0 / T) / settings.alphaStationary;
+        };
+        return test::Simpson(inverseRate, x, d, 2000);
+    };
+    struct Row {
+        double d_cm, T0_K;
+    };
+    const Row rows[] = {{1e-4, 2000.0}, {1e-4, 2500.0}, {1e-4, 3000.0}, {1e-4, 3500.0},
+                        {1e-5, 2000.0}, {1e-5, 2500.0}, {1e-5, 3000.0}, {1e-5, 3500.0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.T0_K);
+        SCOPED_TRACE(row.d_cm);
+        // The lost power that brings the full foil to T0 with the model's power factor (3000 K: 432.254 W/cm2).
+        const double P = std::pow(row.T0_K, 4) * 2.0 * settings.epsilon * kFoilStefanBoltzmann / settings.ZEFOcoef;
+        distribution history(0.0, 1.0, 8);
+        const double t = StationarySublimationLifetime(settings, row.d_cm, P, history);
+        const double exact = timeTo(0.5 * row.d_cm, row.d_cm, row.T0_K);
+        EXPECT_NEAR(t, exact, 1e-6 * exact);
+        // Every bin whose foil has thinned noticeably but kept a tenth: its time is the time to its thickness.
+        int checked = 0;
+        for (int i = 0; i <= history.GetNumberOfBins(); ++i) {
+            const double x_cm = history.GetBin(i) * 1e-4;
+            if (x_cm > 0.98 * row.d_cm || x_cm < 0.1 * row.d_cm)
+                continue;
+            const double ti = std::pow(10.0, history.GetX(i));
+            EXPECT_NEAR(timeTo(x_cm, row.d_cm, row.T0_K), ti, 1e-5 * ti) << "bin " << i;
+            ++checked;
+        }
+        EXPECT_GT(checked, 3);
+    }
+    // 3000 K and 1 micron, the figure of the calculator's default beam: 204.6 s.
+    distribution history(0.0, 1.0, 8);
+    EXPECT_NEAR(StationarySublimationLifetime(settings, 1e-4, 432.254, history), 204.6, 0.05);
 }
 
 TEST(FoilSublimation, PulsedRate)

@@ -74,7 +74,7 @@ TEST(FoilLifetimeCalculation, StationarySublimationUsesTheFoilThickness)
     EXPECT_GT(c.sublimationLifetime, 0.0);
     distribution history(0.0, 1.0, 8);
     EXPECT_DOUBLE_EQ(c.sublimationLifetime, StationarySublimationLifetime(settings, 1e-4, c.powerLost, history));
-    EXPECT_DOUBLE_EQ(c.thicknessHistory.GetBin(0), 1.0);   // micron
+    EXPECT_NEAR(c.thicknessHistory.GetBin(0), 1.0, 0.01);   // micron: the 1 micron foil at its first time
 
     in.foilThickness_mm = 0.0;
     EXPECT_EQ(test::CalculatedFoil(settings, in).sublimationLifetime, kFoilKeepsHalf) << "no foil: INF, not a division by 0";

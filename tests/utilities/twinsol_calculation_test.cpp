@@ -87,16 +87,56 @@ TEST_F(TwinsolCalculationTest, DefaultGridAndTraceSteps)
     system.solenoid[0].BfieldMax = 0.0;
     EXPECT_EQ(calc.Calculate(system, TwinsolMode::Interactive), G_twinsol::kThrough);
     ASSERT_EQ(calc.BinCount(), 186);
-    EXPECT_NEAR(calc.Curve(0).GetStep(), 7.4 / 186, 1e-12);
-    EXPECT_NEAR(calc.Curve(0).GetStep(), 0.03978, 1e-5);
+    // Point k lies where the trace stores it, 20 steps of 2 mm apart: the grid reaches 7.44 m, the first
+    // point at or beyond the 7.4 m to plot.
+    EXPECT_NEAR(calc.Curve(0).GetStep(), 0.04, 1e-12);
+    EXPECT_NEAR(calc.Curve(0).GetXMax(), 7.44, 1e-12);
     for (int i = 0; i < kTwinsolCurveCount; ++i)
         EXPECT_EQ(calc.Curve(i).GetNumberOfBins(), 186) << i;
 
-    // 3720 steps of 2 mm reach 7.44 m, beyond the grid's last label 7.4 m; the matrix ray is at 7.4 m.
+    // 3720 steps of 2 mm reach 7.44 m, where the last matrix point is too: trace and matrices agree there.
     const double tanT = std::tan(0.020);
     const double traced = calc.Curve(TwinsolCurveIndex(kTwinsolTraceGroup, kX)).LastValue();
-    EXPECT_NEAR(traced, 5.0 + 7440.0 * tanT, 2.0 * tanT);   // one step of slack
-    EXPECT_NEAR(calc.Curve(TwinsolCurveIndex(kTwinsolRayGroup, kX)).LastValue(), 5.0 + 7.4 * 20.0, 1e-6);
+    EXPECT_NEAR(traced, 5.0 + 7440.0 * tanT, 1e-6);
+    EXPECT_NEAR(calc.Curve(TwinsolCurveIndex(kTwinsolRayGroup, kX)).LastValue(), 5.0 + 7.44 * 20.0, 1e-6);
+    // Point 0 is the entrance itself.
+    EXPECT_EQ(calc.Curve(TwinsolCurveIndex(kTwinsolTraceGroup, kX)).GetBin(0), 5.0);
+    EXPECT_EQ(calc.Curve(kTwinsolTimeCurve).GetBin(0), 0.0);
+}
+
+// The time of flight the window shows at a place is the path to that place over the speed: a magnetic field
+// never changes the speed, a ray on the axis stays on it through the coils, and a ray without field runs
+// straight. Checked at the coil places and at the distance to plot (7.4 m, between two trace points).
+TEST_F(TwinsolCalculationTest, TimeOfFlightIsThePathOverTheSpeed)
+{
+    struct Row {
+        const char* what;
+        bool coil;
+        double a_mrad, b_mrad;   // initial angles of a ray starting on the axis
+    };
+    const Row rows[] = {{"on the axis through the coil", true, 0.0, 0.0},
+                        {"on the axis without field", false, 0.0, 0.0},
+                        {"straight at 20 and 25 mrad without field", false, 20.0, 25.0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        system.solenoid[0].UseSolenoid = row.coil;
+        system.initialRay = BEAM(0, row.a_mrad, 0, row.b_mrad, 0, 0);
+        system.UpdateOffsets();
+        ASSERT_EQ(calc.Calculate(system, TwinsolMode::Interactive), G_twinsol::kThrough);
+        const double speed_mns = BetaFromEnergyPerNucleon(system.particle.GetEnergy()) * 0.299792458;
+        const double ta = std::tan(row.a_mrad * 1e-3), tb = std::tan(row.b_mrad * 1e-3);
+        const double pathPerLength = std::sqrt(1.0 + ta * ta + tb * tb);
+        const std::vector<std::string> places = TwinsolPlaceList(system);
+        for (int place = 0; place < static_cast<int>(places.size()); ++place) {
+            SCOPED_TRACE(places[static_cast<std::size_t>(place)]);
+            const double z = TwinsolPlacePosition(system, place);
+            const double expected_ns = z * pathPerLength / speed_mns;
+            EXPECT_NEAR(calc.Curve(kTwinsolTimeCurve).Interpolate(z, 2, false), expected_ns, 1e-6 * expected_ns + 1e-9);
+            const TwinsolShownValues shown = MakeTwinsolShownValues(system, calc, place, place);
+            if (shown.tableShown)
+                EXPECT_EQ(shown.timeOfFlight, FormatNumber("%.2f", expected_ns));
+        }
+    }
 }
 
 TEST_F(TwinsolCalculationTest, MatrixCurvesOfADriftAndTheirRadiiAndAngles)
@@ -152,10 +192,10 @@ TEST_F(TwinsolCalculationTest, ParaxialRayAgreesBetweenMatricesAndTrace)
     // A ray 1 mm off the axis at 1 mrad; the coil in a body long enough for its field to fall off inside,
     // so that at the system's end the trace has met the whole field. The matrices model the coil as a
     // hard-edge field B(0) over the coil length: for a coil 40 radii long that is the field, and matrices
-    // and trace agree within 5 % (of the ray's distance from the axis) in every position. For the default
-    // coil, 2.8 radii long, B(0) L is 18 % below the field integral 2 B_inf L, so the matrices turn the ray
-    // less than the field does; with the soft-edge corrections its distance from the axis still agrees
-    // within 5 % (3 %; 8 % without them).
+    // and trace agree within 5 % of the ray's largest distance from the axis in every position (at the end
+    // the ray has just passed near the axis). For the default coil, 2.8 radii long, B(0) L is 18 % below
+    // the field integral 2 B_inf L, so the matrices turn the ray less than the field does; with the
+    // soft-edge corrections its distance from the axis at the end still agrees within 5 %.
     const struct {
         const char* what;
         double half, coil, radius;
@@ -174,11 +214,15 @@ TEST_F(TwinsolCalculationTest, ParaxialRayAgreesBetweenMatricesAndTrace)
         ASSERT_EQ(calc.Calculate(system, TwinsolMode::Interactive), G_twinsol::kThrough);
         const double end = system.TotalLength();
         const double matrixR = curveAt(calc, kTwinsolRayGroup, kR, end);
-        EXPECT_NEAR(curveAt(calc, kTwinsolTraceGroup, kR, end), matrixR, 0.05 * matrixR);
+        const double largestR = calc.Curve(TwinsolCurveIndex(kTwinsolRayGroup, kR)).MaxValue();
         if (row.positionsToo) {
-            for (int c : {kX, kY})
-                EXPECT_NEAR(curveAt(calc, kTwinsolTraceGroup, c, end), curveAt(calc, kTwinsolRayGroup, c, end),
-                            0.05 * matrixR) << c;
+            for (int k = 0; k <= calc.BinCount(); ++k)
+                for (int c : {kX, kY})
+                    EXPECT_NEAR(calc.Curve(TwinsolCurveIndex(kTwinsolTraceGroup, c)).GetBin(k),
+                                calc.Curve(TwinsolCurveIndex(kTwinsolRayGroup, c)).GetBin(k), 0.05 * largestR)
+                        << c << " at " << calc.Curve(0).GetX(k);
+        } else {
+            EXPECT_NEAR(curveAt(calc, kTwinsolTraceGroup, kR, end), matrixR, 0.05 * matrixR);
         }
         // The field turned the ray: it left the x-z plane.
         EXPECT_GT(std::fabs(curveAt(calc, kTwinsolRayGroup, kY, end)), 0.1 * matrixR);

@@ -154,7 +154,7 @@ TEST_F(TwinsolPlots, RangesEncloseTheCurves)
         EXPECT_NEAR(plot.yMin, yLow - 0.03 * span, 1e-9);
         EXPECT_NEAR(plot.yMax, yHigh + 0.03 * span, 1e-9);
     }
-    EXPECT_NEAR(w.plots[0].xMax, 7.4 + 1.0, 1e-12);
+    EXPECT_NEAR(w.plots[0].xMax, 7.44 + 1.0, 1e-12);   // the curves reach the trace's last point, 186 x 0.04 m
 }
 
 TEST_F(TwinsolPlots, MarkersAndLinePairs)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace zefo;
 
 using Lines = std::vector<std::string>;
@@ -61,7 +63,10 @@ TEST(ReadListFile, ReadsInPiecesUpToTheLineLimit)
     const Row rows[] = {
         {"a line of 3000 characters", std::string(3000, 'x') + "\nend\n",
          {std::string(1023, 'x'), std::string(1023, 'x'), std::string(954, 'x'), "end"}},
-        {"a line of exactly one piece leaves its newline to an empty line", a1023 + "\nz\n", {a1023, "", "z"}},
+        {"a line of exactly one piece keeps its newline", a1023 + "\nz\n", {a1023, "z"}},
+        {"... and its CR LF", a1023 + "\r\nz\n", {a1023, "z"}},
+        {"... but an empty line after it stays one", a1023 + "\n\nz\n", {a1023, "", "z"}},
+        {"a lone CR after a full piece begins the next", a1023 + "\rz\n", {a1023, "\rz"}},
         {"tabs expanded", "a\tb\n", {"a" + std::string(9, ' ') + "b"}},
         {"empty lines are kept", "one\n\nthree\n", {"one", "", "three"}},
         {"a last line without newline", "one\ntwo", {"one", "two"}},
@@ -87,6 +92,41 @@ TEST(ReadListFile, ReadsInPiecesUpToTheLineLimit)
     EXPECT_EQ(list->lines().back(), "line 31999");
 
     EXPECT_FALSE(ReadListFile(dir / "absent.txt").has_value());
+    // Only a regular file: a folder is no empty text, a FIFO is refused instead of waited on.
+    std::filesystem::create_directory(dir / "folder.txt");
+    EXPECT_FALSE(ReadListFile(dir / "folder.txt").has_value());
+    ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadListFile(dir / "pipe.txt").has_value());
+}
+
+// What a text window loads and saves comes back the same at every further load and save.
+TEST(WriteListFile, LoadAndSaveKeepTheText)
+{
+    test::TempDir dir;
+    struct Row { const char* what; std::string bytes; Lines lines; };
+    const std::string a1023(1023, 'a');
+    const std::string a1022(1022, 'a');
+    const Row rows[] = {
+        {"a line ending in a lone CR", "abc\r\r\nz\n", {"abc\r", "z"}},
+        {"a CR of its own at the end of the file", "abc\r", {"abc\r"}},
+        {"a line of exactly one piece", a1023 + "\nz\n", {a1023, "z"}},
+        {"one piece whose last character is a CR", a1022 + "\r\r\n", {a1022 + "\r"}},
+        {"CRs inside lines", "a\rb\r\n\rc\n", {"a\rb", "\rc"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::WriteFile(dir / "text.txt", row.bytes);
+        const auto first = ReadListFile(dir / "text.txt");
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->lines(), row.lines);
+        ASSERT_TRUE(WriteListFile(dir / "saved.txt", first->lines()));
+        const auto second = ReadListFile(dir / "saved.txt");
+        ASSERT_TRUE(second.has_value());
+        EXPECT_EQ(second->lines(), row.lines);
+        const std::string saved = test::ReadFile(dir / "saved.txt");
+        ASSERT_TRUE(WriteListFile(dir / "saved.txt", second->lines()));
+        EXPECT_EQ(test::ReadFile(dir / "saved.txt"), saved);
+    }
 }
 
 TEST(ReadListFile, LongestCountsTheExpandedLine)

@@ -3,7 +3,7 @@
 // its own read from the same document.
 #include "views/batch_rates.h"
 #include "views/batch_rates_program.h"
-#include "views/worker_threads.h"
+#include "run/worker_threads.h"
 
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BeamLine.h"

@@ -836,15 +836,18 @@ TEST(WhereNothingPassesText, NamesTheBlockWhereTheFragmentIsLost)
     struct Row {
         const char* what;
         BLOCK* lostAt;   // its column set to 0; none: every column 1
-        double crossSection_mb;
+        double crossSection_mb, rate_pps;
         const char* expected;
     };
     const Row rows[] = {
-        {"a material", line.head()->GetNext()->GetNext(), 1.0, "No 42S passes the line: it is lost at block \"M1\""},
-        {"a dipole without rigidity", dipole, 1.0,
+        {"a material", line.head()->GetNext()->GetNext(), 1.0, 1.0,
+         "No 42S passes the line: it is lost at block \"M1\""},
+        {"a dipole without rigidity", dipole, 1.0, 1.0,
          "No 42S passes the line: it is lost at block \"Dipole 1\" (no rigidity set there: tune the spectrometer)"},
-        {"not produced", nullptr, 0.0, "No 42S passes the line: it is not produced in the target"},
-        {"nothing says why", nullptr, 1.0, ""},
+        {"not produced", nullptr, 0.0, 0.0, "No 42S passes the line: it is not produced in the target"},
+        {"a cross section too small for a rate", nullptr, 1e-99, 0.0,
+         "No 42S passes the line: it is not produced in the target (cross section 1.0e-99 mb)"},
+        {"nothing says why", nullptr, 1.0, 1.0, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -853,6 +856,7 @@ TEST(WhereNothingPassesText, NamesTheBlockWhereTheFragmentIsLost)
         fragment.SizeValueArray();
         fragment.SetValuesToOne();
         fragment.SetValue(Ccalc::kCrossSectionTarget, row.crossSection_mb);
+        fragment.SetValue(Ccalc::kProductionRate, row.rate_pps);
         if (row.lostAt)
             fragment.SetValue(row.lostAt->GetFirstColumn(), 0.0);
         EXPECT_EQ(WhereNothingPassesText(fragment, line), row.expected);

@@ -206,5 +206,23 @@ TEST(ChartCellTest, TheToolTipNamesBothValuesWithTheirUnits)
     EXPECT_NE(f.toolTip(50, 82).find("another charge state or reaction"), std::string::npos);
 }
 
+// A nucleus an area calculated without an entry says why in its cell's tooltip until the store is cleared;
+// once it has an entry, its values are what the tooltip shows.
+TEST(ChartCellTest, TheToolTipOfACalculatedNucleusWithoutValuesSaysWhy)
+{
+    CellFixture f;
+    f.option().Display_display1 = Ccalc::kProductionRate;
+    const std::string lost = "No 130Te passes the line: it is lost at block \"D1\"";
+    CalculatedFragments().nothingPassed[{52, 78}] = lost;
+    EXPECT_EQ(f.toolTip(52, 78), lost);
+    EXPECT_EQ(f.toolTip(52, 79), "");   // not calculated
+
+    f.add(52, 78, 52, 0, 0.25);
+    EXPECT_EQ(f.toolTip(52, 78).rfind("130Te\nupper: ", 0), 0u) << f.toolTip(52, 78);
+
+    ClearCalculatedFragments();
+    EXPECT_TRUE(CalculatedFragments().nothingPassed.empty());
+}
+
 } // namespace
 } // namespace zefo

@@ -4,6 +4,8 @@
 #include "platform/user_hooks.h"
 #include "views/web_addresses.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 using namespace zefo;
@@ -22,11 +24,11 @@ TEST(OutsideWorld, OutsideProgramsAndLinksByCommand)
 TEST(OutsideWorld, TheDiscoveryAbstractIsNamedAfterTheNucleus)
 {
     WebAddresses web;
-    web.discoveryBase = "https://discovery.example.org/";
+    web.discoveryBase = "https://discovery.zefo.test/";
     struct Row { int Z, N; const char* expected; };
     const Row rows[] = {
-        {50, 82, "https://discovery.example.org/50-tin/50-Sn-132.pdf"},
-        {6, 8, "https://discovery.example.org/06-carbon/6-C-14.pdf"},   // one-letter symbol: no blank
+        {50, 82, "https://discovery.zefo.test/50-tin/50-Sn-132.pdf"},
+        {6, 8, "https://discovery.zefo.test/06-carbon/6-C-14.pdf"},   // one-letter symbol: no blank
     };
     for (const Row& row : rows) {
         Celement nucleus;
@@ -52,8 +54,11 @@ TEST(OutsideWorld, TheUserFolderIsNamedAsThisPlatformWritesIt)
         SCOPED_TRACE(row.folder);
         EXPECT_EQ(UserFolderText(row.folder, row.home), row.expected);
     }
-    EXPECT_EQ(PackageUpdateMenuText("/home/ana/Documents/ZEFO/", "/home/ana"),
+    EXPECT_EQ(PackageUpdateMenuText("/home/ana/Documents/ZEFO/", "/home/ana", false),
               "Update ~/Documents/ZEFO with last installation user files");
+    // Working in its own folder (the item greyed out), the program names no folder of the machine.
+    EXPECT_EQ(PackageUpdateMenuText("/opt/zefo/", "/home/ana", true),
+              "Update the user folder with last installation user files");
 }
 
 // A web link without a published address gives no address (the item then says so), never a half one.
@@ -74,4 +79,43 @@ TEST(OutsideWorld, WebLinksWithoutAnAddressGiveNone)
     Celement tin;
     tin.SetFromCode(50 * 1000 + 82);
     EXPECT_EQ(DiscoveryAbstractAddress(tin, none), "");
+}
+
+// The addresses of the user's settings file: https (or a local test server) taken, other schemes and a
+// mail address with a blank or a query left out; a missing file or section gives none, and the box that
+// says so names the file where they would be set.
+TEST(OutsideWorld, WebAddressesComeFromTheSettingsFile)
+{
+    test::TempDir dir;
+    const std::string file = (dir / "zefopp.ini").string();
+    test::WriteFile(file, "[Display]\r\nDocumentation=https://wrong.section.test/\r\n"
+                          "[WebAddresses]\r\nDocumentation=https://docs.zefo.test/\r\n"
+                          "VersionServer3=http://127.0.0.1:8080/\r\nSecondSite=http://plain.zefo.test/\r\n"
+                          "RateTables=ftp://rates.zefo.test/\r\nDiscoveryAbstracts=https://discovery.zefo.test/\r\n"
+                          "Mail=someone@zefo.test\r\n");
+    const WebAddresses web = ReadWebAddresses(file);
+    EXPECT_EQ(web.documentationBase, "https://docs.zefo.test/");
+    EXPECT_EQ(web.versionBases, (std::array<std::string, 3>{"https://docs.zefo.test/", "", "http://127.0.0.1:8080/"}));
+    EXPECT_EQ(web.secondSite, "");
+    EXPECT_EQ(web.rateTableSite, "");
+    EXPECT_EQ(web.discoveryBase, "https://discovery.zefo.test/");
+    EXPECT_EQ(web.mailAddress, "someone@zefo.test");
+    EXPECT_EQ(web.downloadPage(), "https://docs.zefo.test/download/");
+    EXPECT_EQ(web.settingsFile, file);
+
+    for (const char* mail : {"some one@zefo.test", "someone@zefo.test?subject=x", "no address"}) {
+        test::WriteFile(file, std::string("[WebAddresses]\r\nMail=") + mail + "\r\n");
+        EXPECT_EQ(ReadWebAddresses(file).mailAddress, "") << mail;
+    }
+    const WebAddresses none = ReadWebAddresses((dir / "absent.ini").string());
+    EXPECT_EQ(none.documentationBase, "");
+    EXPECT_EQ(none.mailAddress, "");
+
+    // Installed for the program, the box names the file.
+    const WebAddresses before = ProgramWebAddresses();
+    SetProgramWebAddresses(none);
+    EXPECT_EQ(NoWebAddressText("the contact"),
+              "ZEFO++ has no web address configured for\nthe contact.\nSuch addresses are set in the section "
+              "[WebAddresses] of " + (dir / "absent.ini").string() + " (see the user guide).");
+    SetProgramWebAddresses(before);
 }

@@ -34,7 +34,12 @@ TEST(RateTables, MissingAndEmptyFilesGiveTheirMessagesAndNothingToPlot)
     RateTableRead absent = ReadRateTable(program.folder(), 1, false);
     EXPECT_FALSE(absent.ok);
     EXPECT_EQ(absent.messageCaption, "File is absent!");
-    EXPECT_EQ(absent.messageText, program.folder() + "bin/rates/DURM_rate108.cs");
+    // What it needs and where it goes, not a bare path.
+    EXPECT_EQ(absent.messageText,
+              "Needs the rate table \"DURM_rate108.cs\" in the folder \"bin/rates/\" of the "
+              "program's folder. The program does not ship it: the table is the facility's own "
+              "prediction, not public data.\nThat folder is " +
+                  program.folder() + "bin/rates/");
 
     program.write(1, "! only a comment\n");
     RateTableRead empty = ReadRateTable(program.folder(), 1, false);
@@ -102,7 +107,7 @@ TEST(RateTables, EveryWebAddressIsHttpsAndLabelsNameTheirPages)
         EXPECT_EQ(a.find("example."), std::string::npos);
     }
     EXPECT_EQ(web.versionBases[0], web.documentationBase);
-    for (const char* refused : {"http://example.org/", "ftp://example.org/", "file:///etc/passwd", "https://"})
+    for (const char* refused : {"http://zefo.test/", "ftp://zefo.test/", "file:///etc/passwd", "https://"})
         EXPECT_FALSE(IsAllowedWebAddress(refused)) << refused;
     EXPECT_TRUE(IsAllowedWebAddress("http://127.0.0.1:8080/version"));
 

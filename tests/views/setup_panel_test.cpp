@@ -267,33 +267,45 @@ TEST(SetupPanelController, KeepsTheMechanismWhileItsDialogIsOpenAndTheLogoWhileB
     EXPECT_EQ(f.controller.logoIndex(), 0);   // thirteen, then round to the first again
 }
 
-// The panel's pictures open the program's own README sections or a public nuclear-data service, nothing
-// else: every README link names a heading that the README has.
-TEST(SetupPanelPictures, LinkToReadmeSectionsOrPublicNuclearDataServices)
+// The panel's pictures open the program's own help pages or a public nuclear-data service, nothing else:
+// every help link names a page made from a document of docs/ (index.html the user guide) and a heading
+// that the document has.
+TEST(SetupPanelPictures, LinkToHelpSectionsOrPublicNuclearDataServices)
 {
-    std::set<std::string> anchors;   // GitHub-style anchors of the README's headings
-    std::ifstream readme(std::string(ZEFO_SOURCE_DATA_DIR) + "/../README.md");
-    ASSERT_TRUE(readme.good());
-    for (std::string line; std::getline(readme, line);) {
-        if (line.rfind("#", 0) != 0)
-            continue;
-        std::string anchor;
-        for (const char c : line.substr(line.find_first_not_of('#')))
-            if (std::isalnum(static_cast<unsigned char>(c)) || c == '-')
-                anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            else if (c == ' ' && !anchor.empty())
-                anchor += '-';
-        anchors.insert(anchor);
-    }
+    // The GitHub-style anchors of a document's headings, as the help pages give them.
+    const auto anchorsOf = [](const std::string& document) {
+        std::set<std::string> anchors;
+        std::ifstream in(document);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("#", 0) != 0)
+                continue;
+            std::string anchor;
+            for (const char c : line.substr(line.find_first_not_of('#') + 1))
+                if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')
+                    anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                else if (c == ' ')
+                    anchor += '-';
+            anchors.insert(anchor);
+        }
+        return anchors;
+    };
+    const std::string docs = std::string(ZEFO_SOURCE_DATA_DIR) + "/../docs/";
     std::set<std::string> captions;
     for (const SetupPanelPicture& picture : SetupPanelPictures()) {
         const std::string link = picture.link;
         SCOPED_TRACE(link);
         EXPECT_TRUE(captions.insert(picture.caption).second) << "two pictures say " << picture.caption;
-        if (link.rfind("README.md#", 0) == 0)
-            EXPECT_EQ(anchors.count(link.substr(10)), 1u);
-        else
+        if (link.rfind("https://", 0) == 0) {
             EXPECT_EQ(link.rfind("https://www-nds.iaea.org/", 0), 0u);
+            continue;
+        }
+        ASSERT_EQ(link.rfind("help/", 0), 0u);
+        const std::size_t hash = link.find(".html#");
+        ASSERT_NE(hash, std::string::npos);
+        const std::string page = link.substr(5, hash - 5);
+        const std::string document = docs + (page == "index" ? std::string("user-guide") : page) + ".md";
+        ASSERT_TRUE(std::ifstream(document).good()) << document;
+        EXPECT_EQ(anchorsOf(document).count(link.substr(hash + 6)), 1u);
     }
 }
 

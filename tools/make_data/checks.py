@@ -10,7 +10,7 @@ ISOTOPE_UNITS = ['ys', 'zs', 'as', 'fs', 'ps', 'ns', 'us', 'ms', 'sec', 'm', 'h'
                  'Ty', 'Py', 'stable', 'unbound', 'unknown', 'private']
 _DIGITS_AND_POINT = re.compile(r'^[0-9.]+$')
 
-# Mass excesses (MeV) as published in AME2020 (M. Wang et al., Chinese Physics C 45, 030003 (2021)), rounded,
+# Mass excesses (MeV) as published in AME2020 (Chinese Physics C 45, 030003 (2021)), rounded,
 # with the tolerance each is checked to: they catch a wrong column or a wrong unit, not the evaluation.
 KNOWN_MASS_EXCESS = {
     6006: (Decimal('0'), Decimal('0')),                 # 12C defines the unit
@@ -74,7 +74,10 @@ def check_isotope_table(folder, masses, ground_states, abundance_path, problems)
         if got is None or abs(got - value) > tolerance:
             problems.append('isotope table: mass excess of %d is %s, literature %s' % (key, by_key[key][4], value))
     expected = {6008: ('5.70', 'ky', '0.03'),            # 14C
-                92146: ('99.2742', 'stable', '0.0010'),   # 238U: abundance; half-life in the alpha table
+                92146: ('4.463', 'Gy', '0.003'),          # 238U: natural, its half-life
+                19021: ('1.248', 'Gy', '0.003'),          # 40K
+                91140: ('32.65', 'ky', '0.20'),           # 231Pa
+                83126: ('100', 'stable', '0'),            # 209Bi: beyond 1e20 s, its abundance
                 72106: ('27.28', 'stable', '0.28')}       # 178Hf
     for key, fields in expected.items():
         if tuple(by_key[key][12:15]) != fields:

@@ -32,11 +32,24 @@ def _mev(pair):
     return UNKNOWN if pair is None else plain(kev_to_mev(pair[0]), VALUE_WIDTH)
 
 
+# The program counts every half-life from 1e20 s on as stable (its half-life look-ups stop there).
+STABLE_FROM_S = Decimal('1e20')
+
+
+def _lives_shorter_than_stable(hl):
+    return isinstance(hl, nubase.HalfLife) and hl.measured and hl.seconds() < STABLE_FROM_S
+
+
 def half_life_fields(state, status):
     """Fields 13, 14 and 15 of the isotope table: the half-life in its unit and its error, or the
-    natural abundance in percent for the unit 'stable'."""
+    natural abundance in percent for the unit 'stable'.
+
+    A nucleus of the natural isotopic mixture that decays with a measured half-life the program can tell
+    from stable (below 1e20 s: 238U, 235U, 232Th, 40K, 87Rb, 231Pa, ...) carries its half-life; one whose
+    half-life lies beyond (209Bi, 128Te, 48Ca: double beta decay and the like) keeps its abundance, which
+    the chart and the reports show, since a half-life there would change no result."""
     abundance = state.abundance()
-    if abundance is not None:
+    if abundance is not None and not _lives_shorter_than_stable(state.half_life):
         value, unc = abundance
         if unc is None:
             unc_text = '0' if value == 100 else UNKNOWN

@@ -499,7 +499,8 @@ void TBiDlg::ChooseInput(const std::string& path, int kind)
     SpectrumGeometry g = m_geometry;
     if (!twoD)
         g.ymin = g.ymax = 0.0;
-    FitWindowToSpectrum(m_search.settings, g);
+    WindowForNewInput(m_search.settings, g, twoD ? 2 : 1, m_previousInput ? &*m_previousInput : nullptr);
+    m_previousInput = g;
     m_ready = false;
     showWindowSettings();
     m_ready = true;
@@ -630,8 +631,13 @@ QWidget* TBiDlg::PlotSpectrum(bool results)
     std::string error;
     bool shown = true;
     if (results && twoD) {
+        // The input spectrum with the found peaks' 3-sigma ellipses over it.
         graph->SetLabel(("Result file: " + m_resultName).c_str(), 0);
-        shown = plot.LoadPeakList(m_goodPeaks, m_resultName, &error);
+        G_spectre spectrum(m_input->Dimension(), m_input->Kind(), m_input->CellType());
+        spectrum.CopyFrom(*m_input);
+        int counter = m_search.settings.Nrun;
+        shown = plot.LoadSpectrum2D(spectrum, BiNow(), counter, &error) &&
+                plot.LoadPeakOutlines(m_goodPeaks, m_resultName, &error);
         plot.SetFrame(0, 1000, 900, 0, 2, m_geometry.xmin - 1, m_geometry.xmax + 1, m_geometry.ymin - 1,
                       m_geometry.ymax + 1, false, false, false);
     } else if (results) {

@@ -9,6 +9,7 @@
 #include "platform/ui/Dialog.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zefo {
@@ -101,6 +102,7 @@ private:
     std::unique_ptr<G_spectre> m_input, m_output;
     std::string m_resultName;
     SpectrumGeometry m_geometry;
+    std::optional<SpectrumGeometry> m_previousInput;   // the ranges of the input chosen before, if any
     RunHeader m_header{};
     std::unique_ptr<distribution2> m_model;
     PeakSearchSummary m_summary;

@@ -146,7 +146,7 @@ TMoterPlotDlg::TMoterPlotDlg(QWidget* parent, int startMode, Session& session, s
         data->defaultExt = ext;
         data->initialDir = paths.folderMoter;
     }
-    setWindowTitle(QStringLiteral("Plot of MOTER calcualtion results"));
+    setWindowTitle(QStringLiteral("Plot of MOTER calculation results"));
     buildControls();
     CommandTable& table = addCommandTable();
     table.on(kChooseSection, this, &TMoterPlotDlg::CmChooseIntersectionFile)

@@ -1,5 +1,5 @@
 #pragma once
-// "Plot of MOTER calcualtion results": the modeless window through which the user starts the outside ray
+// "Plot of MOTER calculation results": the modeless window through which the user starts the outside ray
 // tracer, chooses its trace (".motrace") and intersection (".motsec") files, and opens the plots of them:
 // one or six phase-space densities of two intersection locations, the raw trace columns, the fields along
 // the rays and the trajectories. Opened from the menu (start mode 0) or at start for an intersection file

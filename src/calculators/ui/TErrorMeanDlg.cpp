@@ -37,7 +37,7 @@ TErrorMeanDlg::TErrorMeanDlg(QWidget* parent, Options& options, CalculationState
                              RandomGenerator& random)
     : Dialog(parent, kResource), m_options(options), m_state(state), m_windows(windows), m_random(random)
 {
-    setWindowTitle(QStringLiteral("Calibration file"));
+    setWindowTitle(QStringLiteral("Estimated error of mean"));   // its menu item's name
     auto* layout = new QVBoxLayout(this);
 
     auto* formats = new QHBoxLayout;
@@ -164,8 +164,9 @@ void TErrorMeanDlg::RefreshCells()
         SetCellText(this, kMeanCell0 + i, cells.mean[i]);
         SetCellText(this, kSpreadCell0 + i, cells.spread[i]);
     }
-    for (const int id : {kView, kPlot, kMonteCarlo, kSave})
-        control(id)->setEnabled(m_loaded);
+    control(kView)->setEnabled(cells.viewEnabled);
+    for (const int id : {kPlot, kMonteCarlo, kSave})
+        control(id)->setEnabled(cells.resultsEnabled);
 }
 
 void TErrorMeanDlg::CmOpen()
@@ -197,13 +198,15 @@ void TErrorMeanDlg::CmView()
 
 void TErrorMeanDlg::CmMonteCarlo()
 {
+    if (!ErrorOfMeanHasResults(m_file))
+        return;
     m_file.RefreshMonteCarlo(m_random);
     RefreshCells();
 }
 
 void TErrorMeanDlg::CmPlot()
 {
-    if (m_file.data().N_row() < 1)
+    if (!ErrorOfMeanHasResults(m_file))
         return;
     const ErrorOfMeanPlot built = BuildErrorOfMeanPlot(m_shownName, m_file);
     auto* graph = new TGraph(this, kGraphCurves, 0, 0, m_options, m_state, m_windows);
@@ -230,7 +233,7 @@ void TErrorMeanDlg::CmPlot()
 
 void TErrorMeanDlg::CmSave()
 {
-    if (!m_loaded)
+    if (!ErrorOfMeanHasResults(m_file))
         return;
     FileDialogData data;
     SplitFileNameAndFolder(m_options.paths.folderResults, ErrorOfMeanResultName(m_dataFile), data);

@@ -645,8 +645,7 @@ void TMonitorDlg::CmFragmentPlot2D()
 void TMonitorDlg::CmThreeBody()
 {
     if (m_web.threeBodyKinematics.empty()) {
-        MessageBox(kNoWebAddressCaption, "The three-body kinematics calculator is not configured.",
-                   MB_ICONINFORMATION);
+        MessageBox(kNoWebAddressCaption, NoWebAddressText("the three-body kinematics calculator"), MB_ICONINFORMATION);
         return;
     }
     Hooks().openDocument(m_web.threeBodyKinematics);

@@ -346,7 +346,9 @@ bool TPhysCalculDlg::rereadActiveInput()
     case PhysCalcModel::Reading::Replaced:
         SetCellText(this, cell, m_model.Replacement());   // read again through its change
         return false;
-    case PhysCalcModel::Reading::NotANumber: return false;
+    case PhysCalcModel::Reading::NotANumber:
+        showResults();   // the values of the input before no longer hold
+        return false;
     }
     return false;
 }
@@ -395,9 +397,9 @@ void TPhysCalculDlg::Recalculate()
     const bool complete = m_model.Recalculate();
     if (auto* group = control<QGroupBox>(physcell::kEquilibriumGroup))
         group->setTitle(QString::fromStdString(m_model.Text(physcell::kEquilibriumGroup)));
-    if (!complete)
-        return;   // below the lowest energy: nothing shown, not ready until a later recomputation
     showResults();
+    if (!complete)
+        return;   // no energy, or below the lowest: the values show as missing, not ready until a later one
     rebuildList();
     m_ready = true;
 }
@@ -411,6 +413,9 @@ void TPhysCalculDlg::showResults()
     for (const int cell : PhysCalcModel::InputCells())
         if (cell != active)
             SetCellText(this, cell, m_model.Text(cell));
+    if (!m_model.HasResults())
+        m_list->DeleteAllItems();
+    control(kPrint)->setEnabled(m_model.HasResults());
 }
 
 void TPhysCalculDlg::rebuildList()
@@ -485,6 +490,8 @@ std::unique_ptr<Printout> TPhysCalculDlg::MakePrintout()
 
 void TPhysCalculDlg::CmPrint()
 {
+    if (!m_model.HasResults())
+        return;
     SetApplicationPrinterOrientation(kPhysPortrait);
     const std::unique_ptr<Printout> printout = MakePrintout();
     Print(this, *printout);

@@ -7,6 +7,7 @@
 #include "plot/ui/TGraph.h"
 #include "session/Session.h"
 #include "views/ui/TMyButton.h"
+#include "views/ui/glyph_pictures.h"
 #include "views/web_addresses.h"
 
 #include <QCheckBox>
@@ -25,8 +26,6 @@ namespace {
 
 constexpr int kRangeOptimComboLength = 60;
 constexpr int kRangeOptimCellLength = 25;
-constexpr int kRangeOptimPlotGlyph = 18591, kRangeOptimPlotGlyphDisabled = 28591;
-constexpr int kRangeOptimHelpGlyph = 18595, kRangeOptimQuitGlyph = 18594;
 constexpr int kRangeOptimValueWidth = 90;
 
 QComboBox* rangeOptimCombo(QWidget* parent, int id)
@@ -174,17 +173,18 @@ void TRangeOptimDlg::buildControls()
                            "Calculate and plot the fraction\n\rof stopped particles versus\n\rthe  "
                            "tilting material angle",
                            0, 0, 230, 52, true);
-    calculate->LoadGlyphBitmap(kRangeOptimPlotGlyph, TMyGlyphButton::kGlyphUp);
-    calculate->LoadGlyphBitmap(kRangeOptimPlotGlyphDisabled, TMyGlyphButton::kGlyphDisabled);
+    // The pictures are drawn where the program has no bitmap of them.
+    calculate->SetGlyph(GlyphPicture(kPlotGlyph), TMyGlyphButton::kGlyphUp);
+    calculate->SetGlyph(GlyphPicture(kPlotGlyphDisabled), TMyGlyphButton::kGlyphDisabled);
     calculate->setFixedSize(230, 52);
     buttons->addWidget(calculate);
     buttons->addStretch(1);
     auto* help = new TMyGlyphButton(this, kHelp, "Help", 0, 0, 80, 28, false);
-    help->LoadGlyphBitmap(kRangeOptimHelpGlyph, TMyGlyphButton::kGlyphUp);
+    help->SetGlyph(GlyphPicture(kHelpGlyph), TMyGlyphButton::kGlyphUp);
     help->setFixedSize(80, 28);
     buttons->addWidget(help);
     auto* quit = new TMyGlyphButton(this, IDCANCEL, "Quit", 0, 0, 80, 28, false);
-    quit->LoadGlyphBitmap(kRangeOptimQuitGlyph, TMyGlyphButton::kGlyphUp);
+    quit->SetGlyph(GlyphPicture(kQuitGlyph), TMyGlyphButton::kGlyphUp);
     quit->setFixedSize(80, 28);
     buttons->addWidget(quit);
     top->addLayout(buttons);

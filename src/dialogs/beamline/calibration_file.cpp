@@ -1,6 +1,7 @@
 #include "dialogs/beamline/calibration_file.h"
 
 #include "base/number_text.h"
+#include "base/text_lines.h"
 
 #include <cstdio>
 #include <memory>
@@ -15,10 +16,8 @@ constexpr int kCalibrationMinimumCount = 2;
 CalibrationHeader ReadCalibrationHeader(const std::filesystem::path& path)
 {
     CalibrationHeader header;
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return header;   // a folder opens as a file on some systems but holds no calibration
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "r"), &std::fclose);
+    // A regular file only: a folder holds no calibration, and a FIFO would hold the open until written to.
+    const FileHandle file = OpenTextFile(path);
     if (!file)
         return header;
     header.status = CalibrationHeader::Status::BadFormat;

@@ -1,6 +1,7 @@
 #include "dialogs/beamline/matrix_file.h"
 
 #include "base/number_text.h"
+#include "base/text_lines.h"
 #include "platform/AtomicFile.h"
 
 #include <cmath>
@@ -16,10 +17,6 @@ constexpr const char* kWrongSize = "Wrong size of matrix!";
 constexpr const char* kBadFormat = "Bad format of matrix!";
 constexpr const char* kNotOptical = "This is not an Optical matrix! \nDimension of matrix is \nnot equal to 6.";
 constexpr const char* kErrorCaption = "Error";
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // One line of at most kMatrixFileLineLength characters, as a C text read takes it (a longer line goes on
 // as the next one); a CR before the line end is dropped. False at the end of the file.
@@ -58,9 +55,10 @@ MatrixFileRead matrixReadFailure(const std::string& text, const std::string& cap
 
 MatrixFileRead ReadMatrixFile(const std::filesystem::path& path, bool opticalOnly)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "r"));
+    std::string why;
+    const FileHandle file = OpenTextFile(path, &why);   // a regular file only: no folder, no FIFO wait
     if (!file)
-        return matrixReadFailure("Can't open the matrix file to read!", path.string());
+        return matrixReadFailure("Can't open the matrix file to read!\n" + why, path.string());
 
     char line[kMatrixFileLineLength + 1];
     if (!readMatrixLine(file.get(), line))

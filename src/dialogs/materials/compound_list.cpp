@@ -1,11 +1,10 @@
 #include "dialogs/materials/compound_list.h"
 
 #include "base/number_text.h"
+#include "base/text_lines.h"
 #include "nucdata/Compound.h"
 #include "options/s_paths.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace zefo {
 
@@ -61,11 +60,9 @@ std::string CompoundListPath(const s_paths& paths) { return paths.binFolder() + 
 
 Result<CompoundList> ReadCompoundList(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return Result<CompoundList>::failure(1, path);
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad())
+    // A regular file only: a folder read as a stream threw, and a FIFO would hold the open.
+    std::string text;
+    if (!ReadTextFile(path, text))
         return Result<CompoundList>::failure(1, path);
     return Result<CompoundList>::success(ParseCompoundList(text));
 }

@@ -3,8 +3,8 @@
 // that abrasion leaves in a prefragment, evaluated for one nucleus on the user's fireball, the excitation
 // energy the calculation will use, and which model cells the chosen model unlocks.
 //
-// Models, by index: 0 (A) the geometrical abrasion model (J.W. Wilson et al., Nucl. Instrum. Methods B 18
-// (1987) 225), 1 (B) the convolution of hole energies (J.-J. Gaimard, K.-H. Schmidt, Nucl. Phys. A 531 (1991)
+// Models, by index: 0 (A) the geometrical abrasion model (Nucl. Instrum. Methods B 18
+// (1987) 225), 1 (B) the convolution of hole energies (Nucl. Phys. A 531 (1991)
 // 709), 2 (C) a Gaussian whose mean and width are polynomials of the abraded nucleons d, 3 (D) an
 // exponential distribution of one mean temperature.
 //

@@ -48,7 +48,7 @@ struct PlotWindowContents {
 // Level density, level-density parameter and temperature of the nucleus from 0.1 to 600 MeV (600 bins,
 // 601 points) for the state-density models A (equidistant), B (with pairing) and C (with pairing and shell
 // corrections), in manual mode whatever the settings say; after A. V. Ignatyuk et al. as used by
-// A. S. Iljinov et al., Nucl. Phys. A 543 (1992) 517. Bands: the pairing shift between the ground state and
+// Nucl. Phys. A 543 (1992) 517. Bands: the pairing shift between the ground state and
 // the saddle point on all three, the break-up temperature +/- 2 diffuseness on the temperature plot.
 PlotWindowContents LevelDensityPlotContents(const DecayWidthSettings& settings, const Celement& nucleus,
                                             const std::string& nucleusName);
@@ -81,6 +81,6 @@ PlotWindowContents ExcitationEnergyPlotContents(const ExcitationContext& context
 // The legends of the four models in the distribution plot.
 inline constexpr const char* kExcitationModelLegends[4] = {
     "0 - J.W.Wilson et al., NIM B18 (1987) 225-231", "1 - J.-J.Gaimard, K.-H.Schmidt, NPA531(1991)709",
-    "2 - Parametrized Gaussian distribution", "3 - Exponential exctiation-energy distribution"};
+    "2 - Parametrized Gaussian distribution", "3 - Exponential excitation-energy distribution"};
 
 } // namespace zefo

@@ -51,6 +51,14 @@ std::string InputRaysFileModel::RowsText() const { return m_hasFile ? countText(
 std::string InputRaysFileModel::CommentsText() const { return m_hasFile ? countText(m_stats.comments) : std::string(); }
 std::string InputRaysFileModel::TotalText() const { return m_hasFile ? countText(m_stats.total) : std::string(); }
 
+std::string InputRaysFileModel::RefusedLinesText() const
+{
+    if (m_stats.refused <= 0)
+        return {};
+    return std::to_string(m_stats.refused) + (m_stats.refused == 1 ? " line is" : " lines are") +
+           " no ray and skipped. The first:\n" + m_stats.firstRefused;
+}
+
 FileDialogData InputRaysFileModel::OpenDialogData() const
 {
     FileDialogData data;

@@ -43,6 +43,9 @@ public:
     std::string RowsText() const;
     std::string CommentsText() const;
     std::string TotalText() const;
+    // What the dialog tells after a file was counted whose lines are not all rays or comments: how many
+    // lines are skipped and the first of them (its line, field and value); empty when there is none.
+    std::string RefusedLinesText() const;
     // Where the open dialog starts: the current file's folder and name.
     FileDialogData OpenDialogData() const;
 

@@ -1,6 +1,7 @@
 #include "dialogs/montecarlo/isotope_list_file.h"
 
 #include "base/number_text.h"
+#include "base/text_lines.h"
 #include "dialogs/montecarlo/mc_plot_texts.h"
 #include "platform/AtomicFile.h"
 #include "platform/user_hooks.h"
@@ -49,12 +50,15 @@ IsotopeListReading ReadIsotopeList(CalculatedFragmentStore& store, const Ccalc& 
 {
     IsotopeListReading r;
     ClearSecondFragmentStore(store);
-    std::FILE* in = std::fopen(file.string().c_str(), "r");
-    if (!in) {
-        hooks.messageBox("File open error!", file.string(), MB_OK | MB_ICONSTOP);
+    // A regular file only: a folder is no empty list, and a FIFO would hold the open until written to.
+    std::string why;
+    FileHandle opened = OpenTextFile(file, &why);
+    if (!opened) {
+        hooks.messageBox("File open error!", why, MB_OK | MB_ICONSTOP);   // the path and the reason
         r.result = -1;
         return r;
     }
+    std::FILE* in = opened.get();
     Ccalc entry(work);
     entry.SizeValueArray();
     entry.SetValuesToOne();
@@ -118,7 +122,6 @@ IsotopeListReading ReadIsotopeList(CalculatedFragmentStore& store, const Ccalc& 
             ++r.good;
         AddToSecondFragmentStore(store, entry);
     }
-    std::fclose(in);
 
     if (r.chargeStatesShort)
         hooks.messageBox(kListWarningCaption,

@@ -2,11 +2,14 @@
 
 #include "base/missing_value.h"
 #include "base/number_text.h"
+#include "base/text_lines.h"
 #include "numerics/interpolation.h"
 #include "platform/stored_path.h"
 #include "platform/user_hooks.h"
 
-#include <fstream>
+#include <algorithm>
+#include <sstream>
+#include <system_error>
 
 namespace zefo {
 
@@ -21,6 +24,17 @@ bool readLine(std::istream& in, std::string& line)
     if (line.size() > kLineLength)
         line.resize(kLineLength);
     return true;
+}
+
+// The lines of the text after its first one (a last line without a line feed counts).
+long linesAfterFirst(std::string_view text)
+{
+    const std::size_t firstEnd = text.find('\n');
+    if (firstEnd == std::string_view::npos)
+        return 0;
+    const std::string_view rest = text.substr(firstEnd + 1);
+    const long feeds = static_cast<long>(std::count(rest.begin(), rest.end(), '\n'));
+    return feeds + (!rest.empty() && rest.back() != '\n' ? 1 : 0);
 }
 
 } // namespace
@@ -48,18 +62,24 @@ int CalibrationTable::Read(const std::string& storedName, const std::filesystem:
     if (name.empty())
         return kRead;
     const std::filesystem::path path = PathOf(name, calibrations);
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    std::string why;
+    if (!ReadTextFile(path, text, &why)) {   // a regular file only: no folder, no FIFO wait
+        std::error_code ec;
         if (tellUser)
-            MessageBox(path.string(), "Calibration file is absent!", MB_ICONSTOP);
+            MessageBox(path.string(),
+                       std::filesystem::exists(path, ec) ? "Calibration file is absent!\n" + why
+                                                         : std::string("Calibration file is absent!"),
+                       MB_ICONSTOP);
         return kAbsent;
     }
+    std::istringstream in(text);
 
-    const auto badFormat = [&] {
+    const auto badFormat = [&](const std::string& reason = {}) {
         Clear();
         m_state = kStateBadFormat;
         if (tellUser)
-            MessageBox(name, "Bad format!", MB_ICONSTOP);
+            MessageBox(name, reason.empty() ? std::string("Bad format!") : "Bad format!\n" + reason, MB_ICONSTOP);
         return kBadFormat;
     };
     std::string line;
@@ -71,6 +91,16 @@ int CalibrationTable::Read(const std::string& storedName, const std::filesystem:
         ReadIntToken(rows, pos);
     if (columns < 2 || rows < 2)
         return badFormat();
+    // The table is made only for what the file can hold: a row line is read up to kLineLength characters,
+    // which hold at most kMaxColumns values, and every row needs a line of its own.
+    if (columns > kMaxColumns)
+        return badFormat(StringPrintf("The first line asks for %d columns; a row line holds at most %d values.",
+                                      columns, kMaxColumns));
+    if (rows > kMaxRows)
+        return badFormat(StringPrintf("The first line asks for %d rows; a calibration table has at most %d rows.",
+                                      rows, kMaxRows));
+    if (const long lines = linesAfterFirst(text); rows > lines)
+        return badFormat(StringPrintf("The first line asks for %d rows, but only %ld lines follow it.", rows, lines));
     m_columns = columns;
     m_rows = rows;
     m_values.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0.0);

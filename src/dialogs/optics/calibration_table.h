@@ -6,7 +6,9 @@
 // File: line 1 holds the column count and the row count (both at least 2); then one line per row with one
 // number per column, separated by blanks. A token starting with a letter from 'B' to 'y' reads as -777;
 // a row line that stops before its last value gives -777 there; a row line that stops earlier, or a
-// missing row line, is a format error. Lines are read up to 249 characters.
+// missing row line, is a format error. Lines are read up to 249 characters, so a row holds at most 125
+// values (kMaxColumns); a table has at most kMaxRows rows, and no more than lines follow the first one. A
+// first line that asks for more is refused before anything is made, with the limit in the message.
 //
 // A relative name is taken in the user's calibrations folder; an absolute one ("/home/...", "C:\...",
 // "\\server\...") is used as it is.
@@ -22,6 +24,10 @@ public:
     static constexpr int kRead = 1, kAbsent = -1, kBadFormat = -2, kNothingToRead = -5;
     // States: no table, a bad file, exactly two columns, three or more columns.
     static constexpr int kStateNone = 0, kStateBadFormat = 1, kStateTwoColumns = 2, kStateColumns = 3;
+    // What a file can ask for: a value and its separator in each two of the 249 characters of a row line,
+    // and rows far beyond any magnet's calibration.
+    static constexpr int kMaxColumns = 125;
+    static constexpr int kMaxRows = 10000;
 
     // The file the stored name (cut at its first newline) stands for.
     static std::filesystem::path PathOf(const std::string& storedName,
@@ -31,7 +37,8 @@ public:
     // kRead). The user is told through the message-box hook: "Calibration file is absent!" (caption: the
     // full path) or "Bad format!" (caption: the stored name), both with the stop icon; and once, as a
     // warning, when a column does not increase from row to row, since a look-up in it then picks the wrong
-    // rows. With tellUser false nothing is said (a dialog that only shows a converted value reads quietly).
+    // rows. A first line beyond the limits above gives "Bad format!" with the limit below it; a path that is
+    // a folder or a FIFO gives "Calibration file is absent!" with the reason below it. With tellUser false nothing is said (a dialog that only shows a converted value reads quietly).
     int Read(const std::string& storedName, const std::filesystem::path& calibrations, bool tellUser = true);
     void Clear();
 

@@ -26,7 +26,7 @@ constexpr int LBN_DBLCLK = 2;
 constexpr int EN_KILLFOCUS = 0x200;
 constexpr int EN_CHANGE = 0x300;
 
-// What an enabler decides for one command: enabled or not, checked, and optionally a new text.
+// What an enabler decides for one command: enabled or not, checked, and optionally a new text and tooltip.
 class CommandEnabler {
 public:
     explicit CommandEnabler(int id) : m_id(id) {}
@@ -34,14 +34,18 @@ public:
     void enable(bool on = true) { m_enabled = on; }
     void setCheck(bool on) { m_checked = on; }
     void setText(std::string text) { m_text = std::move(text); }
+    // The tooltip of the menu item or button (why it is greyed out, what it needs); empty: none.
+    void setToolTip(std::string tip) { m_toolTip = std::move(tip); }
     bool enabled() const { return m_enabled; }
     const std::optional<bool>& checked() const { return m_checked; }
     const std::optional<std::string>& text() const { return m_text; }
+    const std::optional<std::string>& toolTip() const { return m_toolTip; }
 private:
     int m_id;
     bool m_enabled = true;
     std::optional<bool> m_checked;
     std::optional<std::string> m_text;
+    std::optional<std::string> m_toolTip;
 };
 
 class CommandTable {

@@ -189,6 +189,8 @@ void UpdateCommandActions(QObject* target, const QList<QAction*>& actions)
         }
         if (ce.text())
             action->setText(ToQString(*ce.text()));
+        if (ce.toolTip())
+            action->setToolTip(ToQString(*ce.toolTip()));
     }
 }
 

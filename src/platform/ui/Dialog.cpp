@@ -5,10 +5,16 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace zefo {
 
@@ -119,9 +125,68 @@ void Dialog::CmCancel()
     CloseWindow(IDCANCEL);
 }
 
+void Dialog::fitToScreen()
+{
+    if (m_fitted || !isWindow())
+        return;
+    m_fitted = true;
+    const WindowRoom room = WindowRoomOf(ScreenMetrics::current());
+    if (room.width <= 0 || room.height <= 0)
+        return;
+    const QSize wanted = size().expandedTo(minimumSize());
+    if (wanted.width() <= room.width && wanted.height() <= room.height)
+        return;
+
+    // The contents move into a widget of their own: the layout with its widgets, or the widgets placed by
+    // hand with their places. A widget moved to another parent is hidden: those that were not hidden are
+    // shown again.
+    std::vector<std::pair<QWidget*, QRect>> moved;
+    for (QObject* child : children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow())
+            moved.emplace_back(w, w->geometry());
+    std::vector<QWidget*> shown;
+    for (const auto& [w, place] : moved)
+        if (!w->isHidden())
+            shown.push_back(w);
+    auto* contents = new QWidget;
+    contents->setObjectName(QStringLiteral("fittedContents"));
+    if (QLayout* own = layout()) {
+        contents->setLayout(own);   // taken over from the dialog, its widgets with it
+    } else {
+        for (const auto& [w, place] : moved) {
+            w->setParent(contents);
+            w->setGeometry(place);
+        }
+        contents->setMinimumSize(wanted);
+    }
+    for (QWidget* w : shown)
+        w->show();
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("fittedScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(contents);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    scroll->show();   // made while the dialog is being shown: not shown with it
+
+    // A bar only in the direction that does not fit, and room for it beside the contents.
+    const bool tooWide = wanted.width() > room.width, tooHigh = wanted.height() > room.height;
+    scroll->setHorizontalScrollBarPolicy(tooWide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(tooHigh ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+    const QSize fitted(std::min(wanted.width() + (tooHigh ? bar : 0), room.width),
+                       std::min(wanted.height() + (tooWide ? bar : 0), room.height));
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(fitted);
+}
+
 void Dialog::showEvent(QShowEvent* event)
 {
     ensureSetup();
+    fitToScreen();
     // A window manager cuts a caption wider than its window ("Range and E... gy Loss Plots"): a dialog is
     // at least as wide as its caption with room for the title bar's icon and buttons.
     if (isWindow() && !windowTitle().isEmpty()) {

@@ -108,9 +108,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A dialog larger than the screen's room (WindowRoomOf) shows its contents in a scroll area within
+    // that room, so that every control, its OK and Cancel too, can be reached. Done once, at the first
+    // show.
+    void fitToScreen();
+
     int m_resourceId;
     bool m_setupStarted = false;
     bool m_setUp = false;
+    bool m_fitted = false;
     std::vector<int> m_checkedCells;
     std::vector<std::function<void()>> m_restore;
 };

@@ -1,6 +1,8 @@
 #include "platform/ui/DialogRegistry.h"
 
+#include "platform/ui/CommandTarget.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
 #include "views/main_window_commands.h"
 
@@ -8,6 +10,15 @@
 #include <memory>
 
 namespace zefo {
+
+namespace {
+
+// The set-up panel shows what a dialog changed as soon as the dialog is gone: the refresh is posted, so it
+// runs once the command that opened the dialog has taken over what the dialog edited (a beam edited on a
+// copy) and the dialog's flags (a mechanism dialog open) are down.
+void refreshSetupPanelLater() { PostToMainWindow(kCmRefreshSetupPanel); }
+
+} // namespace
 
 void DialogRegistry::Register(int resource, std::string name, Mode mode, Factory make)
 {
@@ -18,6 +29,27 @@ bool DialogRegistry::IsRegistered(int resource) const
 {
     const auto it = m_entries.find(resource);
     return it != m_entries.end() && it->second.make;
+}
+
+std::vector<int> DialogRegistry::Resources() const
+{
+    std::vector<int> resources;
+    for (const auto& [resource, entry] : m_entries)
+        if (entry.make)
+            resources.push_back(resource);
+    return resources;
+}
+
+std::string DialogRegistry::Name(int resource) const
+{
+    const auto it = m_entries.find(resource);
+    return it == m_entries.end() ? std::string() : it->second.name;
+}
+
+Dialog* DialogRegistry::Make(int resource, const DialogRequest& request) const
+{
+    const auto it = m_entries.find(resource);
+    return it != m_entries.end() && it->second.make ? it->second.make(request) : nullptr;
 }
 
 int DialogRegistry::Open(int resource, const DialogRequest& request, bool announce)
@@ -32,7 +64,12 @@ int DialogRegistry::Open(int resource, const DialogRequest& request, bool announ
     switch (entry.mode) {
     case Mode::Modal: {
         std::unique_ptr<Dialog> dialog(entry.make(request));
-        return dialog ? dialog->Execute() : IDCANCEL;
+        if (!dialog)
+            return IDCANCEL;
+        const int answer = dialog->Execute();
+        dialog.reset();
+        refreshSetupPanelLater();
+        return answer;
     }
     case Mode::Modeless: {
         Dialog* dialog = entry.make(request);
@@ -41,6 +78,7 @@ int DialogRegistry::Open(int resource, const DialogRequest& request, bool announ
         std::vector<QPointer<Dialog>>& open = m_open[resource];
         std::erase_if(open, [](const QPointer<Dialog>& d) { return d.isNull(); });
         open.emplace_back(dialog);
+        QObject::connect(dialog, &QDialog::finished, [] { refreshSetupPanelLater(); });
         dialog->Create();
         return IDOK;
     }
@@ -52,6 +90,7 @@ int DialogRegistry::Open(int resource, const DialogRequest& request, bool announ
             Dialog* dialog = entry.make(request);
             if (!dialog)
                 return IDCANCEL;
+            QObject::connect(dialog, &QDialog::finished, [] { refreshSetupPanelLater(); });
             single.show([dialog] { return dialog; });
         } else {
             single.show([]() -> Dialog* { return nullptr; });   // brings the open one forward

@@ -60,10 +60,17 @@ public:
 
     void Register(int resource, std::string name, Mode mode, Factory make);
     bool IsRegistered(int resource) const;
+    // The resources registered, in increasing order, and the name a resource was registered with.
+    std::vector<int> Resources() const;
+    std::string Name(int resource) const;
+    // Makes the dialog of the resource as Open would, without showing it (the caller owns it); null when
+    // it is not registered or its factory cannot make it from this request.
+    Dialog* Make(int resource, const DialogRequest& request) const;
 
     // Opens the dialog of the resource. Modal: its Execute's answer (IDOK, IDCANCEL, ...). Modeless and
-    // single: IDOK once it shows. Not registered: IDCANCEL, after a message that says in words which
-    // dialog is not built yet (silently with announce false).
+    // single: IDOK once it shows. When the dialog is gone, the main window's set-up panel is refreshed
+    // (a posted command, kCmRefreshSetupPanel). Not registered: IDCANCEL, after a message that says in
+    // words which dialog is not built yet (silently with announce false).
     int Open(int resource, const DialogRequest& request, bool announce = true);
 
     // The open modeless dialog of the resource (the last one opened), or null.

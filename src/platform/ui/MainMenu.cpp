@@ -33,6 +33,7 @@ MainMenu::MainMenu(QMenuBar* bar, QObject* target) : m_bar(bar), m_target(target
 void MainMenu::fill(QMenu* menu, const std::vector<MenuNode>& items)
 {
     UpdateCommandActionsOnShow(menu, m_target.data());
+    menu->setToolTipsVisible(true);   // an item greyed out says why in its tooltip
     for (const MenuNode& node : items) {
         switch (node.kind) {
         case MenuNode::Kind::Item: menu->addAction(makeItem(node.id, ToQString(node.text), menu)); break;

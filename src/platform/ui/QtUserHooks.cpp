@@ -261,6 +261,8 @@ void QtUserHooks::notifyMainWindow(int command)
 
 int QtUserHooks::messageBox(const std::string& caption, const std::string& text, unsigned style)
 {
+    if (const std::optional<int> answer = AnswerQuietly(caption, text, style))
+        return *answer;   // the program ends on a signal: no box
     return ShowMessageBox(QApplication::activeWindow(), caption, text, style);
 }
 

@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace zefo {
 
 namespace {
@@ -22,6 +24,16 @@ ScreenMetrics ScreenMetrics::current()
     }
     m.captionHeight = QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
     return m;
+}
+
+WindowRoom WindowRoomOf(const ScreenMetrics& screen)
+{
+    constexpr int kFrame_px = 8;      // both borders of a window frame together
+    constexpr int kTaskBar_px = 40;   // a desktop's panel or task bar along one edge
+    if (screen.screenWidth <= 0 || screen.screenHeight <= 0)
+        return {};
+    return {std::max(screen.screenWidth - kFrame_px, 0),
+            std::max(screen.screenHeight - screen.captionHeight - kFrame_px - kTaskBar_px, 0)};
 }
 
 int CaptionFitWidth(const QString& caption)

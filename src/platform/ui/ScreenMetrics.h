@@ -17,6 +17,13 @@ struct ScreenMetrics {
     bool operator==(const ScreenMetrics&) const = default;
 };
 
+// The room (pixels) a window's inside may take on the screen: the screen's width less the window frame,
+// its height less the caption bar, the frame and a task bar. Empty while the screen is unknown.
+struct WindowRoom {
+    int width = 0, height = 0;
+};
+WindowRoom WindowRoomOf(const ScreenMetrics& screen);
+
 // The width (pixels) a window needs so that its caption bar shows the caption whole, not cut to "...":
 // the caption in the title-bar font and room for the bar's icon and buttons. Dialogs and message boxes
 // that size themselves to their contents are made at least this wide.

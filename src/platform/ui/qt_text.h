@@ -22,4 +22,13 @@ inline QString ToQString(std::string_view text)
 }
 inline std::string ToStdString(const QString& text) { return text.toStdString(); }
 
+// A window's caption as text for labels and printouts: without the modified-marker placeholder "[*]" that
+// only the title bar interprets.
+inline std::string CaptionText(const QString& windowTitle)
+{
+    QString caption = windowTitle;
+    caption.remove(QStringLiteral("[*]"));
+    return caption.toStdString();
+}
+
 } // namespace zefo

@@ -452,8 +452,8 @@ void TGraph::placeProgressBar()
 std::string TGraph::mainCaption() const
 {
     if (const auto* main = qobject_cast<const QWidget*>(MainCommandWindow()))
-        return main->window()->windowTitle().toStdString();
-    return parentWidget() ? parentWidget()->window()->windowTitle().toStdString() : std::string();
+        return CaptionText(main->window()->windowTitle());
+    return parentWidget() ? CaptionText(parentWidget()->window()->windowTitle()) : std::string();
 }
 
 void TGraph::paintWith(Canvas& dc, const Rect& rect, bool printing)

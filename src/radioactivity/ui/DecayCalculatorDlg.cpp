@@ -82,6 +82,14 @@ void DecayCalculatorDlg::BeforeReadCells()
         Recalculate();
 }
 
+void DecayCalculatorDlg::AfterReadCells()
+{
+    if (!m_ready)
+        return;
+    decayCells().ClearResults();
+    ShowDecayCells(*this, decayCells());
+}
+
 void DecayCalculatorDlg::CmOk()
 {
     StoreSettings();

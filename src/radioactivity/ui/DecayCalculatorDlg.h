@@ -18,6 +18,7 @@ class QLayout;
 namespace zefo {
 
 class Celement;
+class DecayCells;
 struct Options;
 
 class DecayCalculatorDlg : public TCNSDlg {
@@ -37,12 +38,16 @@ protected:
 
     // Shows the results of the nucleus in the cells (only once set up).
     virtual void Recalculate() = 0;
+    // The cells the dialog shows.
+    virtual DecayCells& decayCells() = 0;
     // Keeps what Quit restores and fills the dialog's own controls; called by SetupWindow before the first
     // recalculation.
     virtual void SetupControls() = 0;
 
     void SetupWindow() override;
     void BeforeReadCells() override;
+    // An entry that is not a nucleus: the results of the nucleus before are cleared, not kept.
+    void AfterReadCells() override;
     void CmOk() override;
     // Before OK closes: the dialog's own last words to the settings.
     virtual void StoreSettings() {}

@@ -20,6 +20,7 @@ public:
 
 protected:
     void Recalculate() override;
+    DecayCells& decayCells() override { return m_cells; }
 
 private:
     void buildControls();

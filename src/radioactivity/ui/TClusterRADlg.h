@@ -33,6 +33,7 @@ public:
 protected:
     void SetupControls() override;
     void Recalculate() override;
+    DecayCells& decayCells() override { return m_cells; }
     void StoreSettings() override;
 
 private:

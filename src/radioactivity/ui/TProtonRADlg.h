@@ -24,6 +24,7 @@ public:
 protected:
     void SetupControls() override;
     void Recalculate() override;
+    DecayCells& decayCells() override { return m_cells; }
 
 private:
     void buildControls();

@@ -25,10 +25,10 @@ double cube(double x) { return x * x * x; }
 // |x|^u; 0 for x = 0.
 double powAbs(double x, double u) { return x == 0.0 ? 0.0 : std::exp(u * std::log(std::fabs(x))); }
 
-// Ref: K. Summerer et al., Phys. Rev. C 42 (1990) 2546, the line of beta stability.
+// Ref: Phys. Rev. C 42 (1990) 2546, the line of beta stability.
 double Zbeta(double a) { return a / (1.98 + 0.0155 * twoThirdsPower(a)); }
 
-// Ref: K. Summerer, B. Blank, Phys. Rev. C 61 (2000) 034607; shift of Zprob from the stability line, also
+// Ref: Phys. Rev. C 61 (2000) 034607; shift of Zprob from the stability line, also
 // used by EPAX 3.1a: quadratic up to A = 71.35, linear above, reduced near the projectile.
 double Delta215(double A, double x)
 {
@@ -41,7 +41,7 @@ double Delta215(double A, double x)
 // Charge distribution of EPAX 2.15, 3.1a and FRACS: exponent Un where the fragment is neutron rich
 // (Zprob > Z), Up otherwise, and beyond Zexp on the proton-rich side an exponential tail that falls by 10^s
 // per unit of Z. ln10: the value of ln 10 the model uses for the tail position.
-// Ref: K. Summerer, B. Blank, Phys. Rev. C 61 (2000) 034607, eqs. for sigma_Z and the proton-rich tail.
+// Ref: Phys. Rev. C 61 (2000) 034607, eqs. for sigma_Z and the proton-rich tail.
 double chargeDistribution(double A, double Z, double Zprob, double R, double Un, double Up, double k,
                           double ln10)
 {
@@ -55,7 +55,7 @@ double chargeDistribution(double A, double Z, double Zprob, double R, double Un,
     return norm * std::exp(-R * powAbs(Zprob - Z, Up));
 }
 
-// Ref: K. Summerer, Phys. Rev. C 86 (2012) 014601; suppression of very neutron-rich fragments of
+// Ref: Phys. Rev. C 86 (2012) 014601; suppression of very neutron-rich fragments of
 // neutron-rich projectiles (d < 0), parameters b1 = 2.3e-3 and b2 = 2.4.
 // ZbetaA: Zbeta(A) of the fragment.
 double neutronRichCorrection(double ZbetaA, double Z, double d)
@@ -78,7 +78,7 @@ Epax215Parameters Epax215ParametersOf(const ProgramOptionValues& values)
             values.Mechanism_EPAX_p_Up1, values.Mechanism_EPAX_p_Up2};
 }
 
-// Ref: K. Summerer et al., Phys. Rev. C 42 (1990) 2546; mass yield Y = S P exp(-P (Ap - A)), S in mb.
+// Ref: Phys. Rev. C 42 (1990) 2546; mass yield Y = S P exp(-P (Ap - A)), S in mb.
 double Epax1MassYield(double Ap, double At, double A)
 {
     const double P = std::exp(-0.00757 * Ap - 2.584);
@@ -86,7 +86,7 @@ double Epax1MassYield(double Ap, double At, double A)
     return S * P * std::exp(-P * (Ap - A));
 }
 
-// Ref: K. Summerer et al., Phys. Rev. C 42 (1990) 2546; width parameter R of the charge distribution.
+// Ref: Phys. Rev. C 42 (1990) 2546; width parameter R of the charge distribution.
 double Epax1ChargeWidth(double Ap, double A)
 {
     const double x = A / Ap;
@@ -96,7 +96,7 @@ double Epax1ChargeWidth(double Ap, double A)
     return R;
 }
 
-// Ref: K. Summerer et al., Phys. Rev. C 42 (1990) 2546; Zprob = Zbeta + Delta + memory term Dm.
+// Ref: Phys. Rev. C 42 (1990) 2546; Zprob = Zbeta + Delta + memory term Dm.
 double Epax1MostProbableCharge(double Ap, double Zp, double A)
 {
     const double x = A / Ap;
@@ -119,7 +119,7 @@ double Epax1CrossSection(double Ap, double Zp, double At, double Zt, double A, d
     return Y * std::sqrt(R * kCharge) * std::exp(-R * powAbs(Zprob - Z, U));
 }
 
-// Ref: K. Summerer, B. Blank, Phys. Rev. C 61 (2000) 034607, eqs. (2)-(12) with the EPAX 2.15 constants.
+// Ref: Phys. Rev. C 61 (2000) 034607, eqs. (2)-(12) with the EPAX 2.15 constants.
 double Epax215CrossSection(double Ap, double Zp, double At, double Zt, double A, double Z,
                            const Epax215Parameters& p)
 {
@@ -146,7 +146,7 @@ double Epax215CrossSection(double Ap, double Zp, double At, double Zt, double A,
     return chargeDistribution(A, Z, Zprob, R, p.Un, Up, kCharge, kLn10Epax2) * Y * p.Norm;
 }
 
-// Ref: K. Summerer, Phys. Rev. C 86 (2012) 014601, eqs. (1)-(8) and table I; Y in barn.
+// Ref: Phys. Rev. C 86 (2012) 014601, eqs. (1)-(8) and table I; Y in barn.
 double Epax31aCrossSection(double Ap, double Zp, double At, double Zt, double A, double Z)
 {
     (void)Zt;
@@ -170,7 +170,7 @@ double Epax31aCrossSection(double Ap, double Zp, double At, double Zt, double A,
     return neutronRichCorrection(ZbetaA, Z, d) * sigmaZ * Y * 1000.0;
 }
 
-// Ref: B. Mei, Phys. Rev. C 95 (2017) 034608, the FRACS 1.1 mass yield, Zprob and width with their energy
+// Ref: Phys. Rev. C 95 (2017) 034608, the FRACS 1.1 mass yield, Zprob and width with their energy
 // and target dependence; Y in barn.
 double Fracs11CrossSection(double Ap, double Zp, double At, double Zt, double A, double Z, double E)
 {

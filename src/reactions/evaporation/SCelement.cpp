@@ -39,7 +39,7 @@ constexpr double kTemperatureCap_MeV = 20.0;
 // Photon energies run from this above 0 to this below the excitation energy, MeV.
 constexpr double kPhotonEnergyEdge_MeV = 1e-8;
 
-// Ref: I. Dostrovsky, Z. Fraenkel, G. Friedlander, Phys. Rev. 116 (1959) 683, table I: the constants c_p and
+// Ref: Phys. Rev. 116 (1959) 683, table I: the constants c_p and
 // c_alpha of the charged-particle inverse cross sections against the Z of the residual nucleus.
 struct DostrovskyRow { double Z, cp, calpha; };
 constexpr DostrovskyRow kDostrovskyRows[] = {
@@ -147,7 +147,7 @@ void SCelement::SetInverseCrossSectionFactors(const DecayWidthSettings& settings
 {
     const int A = GetA();
     double alpha[kDecayChannelCount] = {};
-    // Ref: I. Dostrovsky, Z. Fraenkel, G. Friedlander, Phys. Rev. 116 (1959) 683: sigma_inv = pi r0^2
+    // Ref: Phys. Rev. 116 (1959) 683: sigma_inv = pi r0^2
     // A_d^(2/3) alpha (1 + beta / eps), neutrons alpha = 0.76 + 2.2 A_d^(-1/3); charged particles
     // alpha = 1 + c with c_d = c_p / 2, c_t = c_p / 3, c_3He = 4 c_alpha / 3.
     alpha[kChannel1n] = 0.76 + 2.2 / std::cbrt(A - 1.0);
@@ -167,7 +167,7 @@ void SCelement::SetInverseCrossSectionFactors(const DecayWidthSettings& settings
         }
         const double Ad = A - nucleons;
         const double mass_MeV = nucleons * units::kAmu_MeV;
-        // Ref: V. F. Weisskopf, D. H. Ewing, Phys. Rev. 57 (1940) 472: Gamma = g m sigma_inv / (pi^2 hbar^2)
+        // Ref: Phys. Rev. 57 (1940) 472: Gamma = g m sigma_inv / (pi^2 hbar^2)
         // x the integral of eps rho_d over rho, with the geometric part of sigma_inv.
         m_widthFactor[k] = kChannelSpinWeight[k] * mass_MeV * alpha[k] * kInverseCrossSectionFactor_perMeV *
                            std::cbrt(Ad * Ad);
@@ -301,7 +301,7 @@ long double SCelement::GammaWidth(const DecayWidthSettings& settings, double E, 
             even += value;
     }
     const long double integral = step / 3.0L * (ends + 4.0L * odd + 2.0L * even);
-    // Ref: P. Axel, Phys. Rev. 126 (1962) 671: by detailed balance the E1 emission width from the
+    // Ref: Phys. Rev. 126 (1962) 671: by detailed balance the E1 emission width from the
     // photo-absorption strength, integrand rho(E - e) sigma(e) e^2 over the photon energy e.
     return kGammaWidthFactor * integral;
 }

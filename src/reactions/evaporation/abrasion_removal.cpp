@@ -28,7 +28,7 @@ long double AbrasionRemovalProbability(double A, double Z, double Ap, double Zp,
     const int pickedN = std::max(0, n - np), pickedZ = std::max(0, z - zp);
     // The nucleons that come from the projectile.
     const int keptN = n - pickedN, keptZ = z - pickedZ, kept = keptN + keptZ;
-    // Ref: J.-J. Gaimard, K.-H. Schmidt, Nucl. Phys. A 531 (1991) 709: nucleons abraded at random, without
+    // Ref: Nucl. Phys. A 531 (1991) 709: nucleons abraded at random, without
     // regard to isospin, leave protons and neutrons after the hypergeometric law.
     const long double fromProjectile =
         InverseBinomial(kept, ap) / (InverseBinomial(keptN, np) * InverseBinomial(keptZ, zp));

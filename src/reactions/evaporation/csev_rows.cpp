@@ -3,7 +3,9 @@
 #include "base/number_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace zefo {
 
@@ -51,6 +53,15 @@ CsevLine ParseCsevLine(std::string_view line, CsevShapeRule rule)
     row.Upper = kMissingValue;
     ReadDoubleToken(row.Upper, pos);
 
+    // A value beyond a double (read as infinite) or "-nan" would spread through every sum of the run.
+    const std::pair<const char*, double> reals[] = {{"CS", row.CS}, {"dCS", row.dCS}, {"Lower", row.Lower},
+                                                     {"Upper", row.Upper}};
+    for (const auto& [name, value] : reals)
+        if (!std::isfinite(value)) {
+            out.kind = CsevLine::kSkipped;
+            out.problem = StringPrintf("%s = %g: not a finite number", name, value);
+            return out;
+        }
     if (row.Z < 1 || row.N < 0 || !(row.CS >= 0.0)) {
         out.kind = CsevLine::kSkipped;
         out.problem = StringPrintf("Z = %d, N = %d, CS = %g: Z must be at least 1, N and CS at least 0", row.Z,

@@ -47,11 +47,11 @@ long double EmissionWidthIntegral(const LevelDensitySettings& settings, const Ce
     const long double rho = LevelDensity(settings, daughter, U, fission, false);
     if (!(rho > 0.0L))
         return 0.0L;   // no states (U <= 1e-10 MeV): the fission form would multiply 0 by exp(-U / T) = inf
-    // Ref: V. F. Weisskopf, D. H. Ewing, Phys. Rev. 57 (1940) 472: with rho(U - eps) ~ rho(U) exp(-eps / T),
+    // Ref: Phys. Rev. 57 (1940) 472: with rho(U - eps) ~ rho(U) exp(-eps / T),
     // the integral of eps rho(U - eps) over the kinetic energy eps is rho T^2.
     if (!fission)
         return rho * T * T;
-    // Ref: N. Bohr, J. A. Wheeler, Phys. Rev. 56 (1939) 426: the saddle-point states summed over the kinetic
+    // Ref: Phys. Rev. 56 (1939) 426: the saddle-point states summed over the kinetic
     // energy along the fission path, here up to U.
     return rho * T * (1.0 - std::exp(-U / std::max(T, 0.001)));
 }
@@ -63,7 +63,7 @@ double GiantDipoleStrength(double A, double e)
     const double E0 = 40.3 * std::pow(A, -0.2);
     const double width = 0.3 * E0;
     const double offResonance = e * e - E0 * E0;
-    // Ref: P. Axel, Phys. Rev. 126 (1962) 671; the standard Lorentzian of the photo-absorption cross section.
+    // Ref: Phys. Rev. 126 (1962) 671; the standard Lorentzian of the photo-absorption cross section.
     return 2.5 * A / (1.0 + offResonance * offResonance / (e * e * width * width));
 }
 
@@ -77,7 +77,7 @@ double BreakupTemperature(const DecayWidthSettings& settings, double A)
 double KramersFactor(double beta)
 {
     const double x = beta / (2.0 * kBarrierFrequency);
-    // Ref: H. A. Kramers, Physica 7 (1940) 284; the stationary flux over a damped parabolic barrier.
+    // Ref: Physica 7 (1940) 284; the stationary flux over a damped parabolic barrier.
     return std::sqrt(x * x + 1.0) - x;
 }
 
@@ -87,7 +87,7 @@ double FissionTransientTime(double Bf, double T, double beta)
     T = std::max(T, 0.001);
     Bf = std::max(Bf, 1e-10);
     const double L = std::log(10.0 * Bf / T);
-    // Ref: K. H. Bhatt, P. Grange, B. Hiller, Phys. Rev. C 33 (1986) 954; the time to reach 90 % of the
+    // Ref: Phys. Rev. C 33 (1986) 954; the time to reach 90 % of the
     // stationary flux, under- and overdamped.
     const double t = std::max(L / beta, beta * L / (2.0 * kBarrierFrequency * kBarrierFrequency));
     return t > 0.0 ? t * 1e-21 : 0.0;

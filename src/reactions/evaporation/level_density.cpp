@@ -32,7 +32,7 @@ double saddleFactor(int Z)
 // ln of the total state density of a Fermi gas, the exponent capped at 500 so that the density stays finite
 // (below 1e221, which even a double holds; the density is returned in extended precision for the sums of
 // the decay widths).
-// Ref: H. A. Bethe, Phys. Rev. 50 (1936) 332; rho(U) = sqrt(pi)/12 a^(-1/4) U^(-5/4) exp(2 sqrt(a U)).
+// Ref: Phys. Rev. 50 (1936) 332; rho(U) = sqrt(pi)/12 a^(-1/4) U^(-5/4) exp(2 sqrt(a U)).
 double lnFermiGasDensity(double a, double U)
 {
     constexpr double kLnSqrtPiOver12 = -1.912487205113848;   // ln 0.14770448757545968
@@ -56,7 +56,7 @@ double levelDensityParameter(const LevelDensitySettings& settings, const Celemen
         if (shifted < 0.001)   // at or below the shifted ground state: a small positive energy instead
             shifted = std::fabs(delta) > 1e-5 ? 0.001 * U / delta : 1e-5;
         const double gamma = aTilde / (0.46 * A * std::cbrt(static_cast<double>(A)));   // a~ / (0.46 A^(4/3))
-        // Ref: A. V. Ignatyuk, G. N. Smirenkin, A. S. Tishin, Sov. J. Nucl. Phys. 21 (1975) 255: the shell
+        // Ref: Sov. J. Nucl. Phys. 21 (1975) 255: the shell
         // correction dW fades with the excitation energy, a = a~ (1 + dW (1 - exp(-gamma U)) / U).
         f = 1.0 + dW * (1.0 - std::exp(-gamma * shifted)) / shifted;
         f = std::max(f, 0.5);

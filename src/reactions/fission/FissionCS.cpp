@@ -83,10 +83,9 @@ double FissionCS::threshold() const
     return GetCrossSection() * options().option.FisCS_suppression_Global;
 }
 
-// The fragment neutron-number yield of the multi-modal random-neck-rupture picture (Brosa, Grossmann and
-// Mueller, Phys. Rep. 197 (1990) 167) in the level-density form of Benlliure et al., Nucl. Phys. A 628
-// (1998) 458: a symmetric liquid-drop valley and two asymmetric shell valleys whose depth fades with
-// excitation.
+// The fragment neutron-number yield of the multi-modal random-neck-rupture picture (Phys. Rep. 197 (1990)
+// 167) in the level-density form of Nucl. Phys. A 628 (1998) 458: a symmetric liquid-drop valley and two
+// asymmetric shell valleys whose depth fades with excitation.
 double FissionCS::NeutronNumberYield(double x)
 {
     const double Np = GetN();

@@ -80,7 +80,7 @@ void ShareExcitationBetweenFragments(const LevelDensitySettings& settings, int t
     *e2 = x2;
 }
 
-// Ref: B. D. Wilkins, E. P. Steinberg, R. R. Chasman, Phys. Rev. C 14 (1976) 1832; Coulomb energy of two
+// Ref: Phys. Rev. C 14 (1976) 1832; Coulomb energy of two
 // prolate fragments (beta 0.625, r0 1.16 fm) whose tips are 2 fm apart at scission.
 double WilkinsTKE(const Celement& f1, const Celement& f2)
 {

@@ -142,7 +142,7 @@ void ReactionNew::computeGeometry()
     S = projectile.A13 + target.A13;
     Rsum = projectile.Rs + target.Rs;
     Csum = projectile.C + target.C;
-    // Ref: W. W. Wilcke et al., At. Data Nucl. Data Tables 25 (1980) 389; interaction radius.
+    // Ref: At. Data Nucl. Data Tables 25 (1980) 389; interaction radius.
     Rint = Csum + 4.49 - Csum / 6.35;
     S168 = 1.68 * S;
     Rint2 = Csum + 3.2;
@@ -157,9 +157,9 @@ void ReactionNew::computeGeometry()
     VCbar = kCoulomb_MeVfm * Z1 * Z2 / Rbar;
     const double I = (compound.GetNValue() - Zc) / Ac;
     fissility = (Zc * Zc / Ac) / 50.13 * (1.0 - 7.826 * I * I);
-    // Ref: V. E. Viola, Nucl. Data A 1 (1966) 391; mean fission kinetic energy.
+    // Ref: Nucl. Data A 1 (1966) 391; mean fission kinetic energy.
     TKE66 = 0.1071 * Zc * Zc / compound.A13 + 22.3;
-    // Ref: V. E. Viola, K. Kwiatkowski, M. Walker, Phys. Rev. C 31 (1985) 1550.
+    // Ref: Phys. Rev. C 31 (1985) 1550.
     TKE85 = 0.1189 * Zc * Zc / compound.A13 + 7.3;
     // Ref: R. Bass, Nuclear Reactions with Heavy Ions (Springer, 1980); interaction radius and barrier.
     RintB = projectile.Ra + target.Ra + 3.2;
@@ -201,7 +201,7 @@ double ReactionNew::computeCrossSectionQuantities()
     // Ref: A. Messiah, Quantum Mechanics (1961) ch. XI; eta = Z1 Z2 e^2 / (hbar v), k = mu v / hbar.
     eta = 0.15746 * Z1Z2 / std::sqrt(EperA);
     k = 0.2187 * (m_M2 / m_Mc) * std::sqrt(m_M1 * Elab);
-    // Ref: W. W. Wilcke et al., At. Data Nucl. Data Tables 25 (1980) 389; Coulomb trajectory grazing Rint.
+    // Ref: At. Data Nucl. Data Tables 25 (1980) 389; Coulomb trajectory grazing Rint.
     thetaGrazing = Ecm < VCint ? 180.0 : 2.0 * std::asin(std::min(eta / (k * Rint - eta), 1.0)) * kDegrees;
     etaOverK = eta / k;
     // Semiclassical grazing partial wave: L = eta cot(theta / 2); without a Coulomb field (a neutron) its
@@ -237,7 +237,7 @@ void ReactionNew::computeEnergyQuantities()
     if (quick)
         return;
 
-    // Ref: J. S. Blair, Phys. Rev. 95 (1954) 1218; diffraction angle of a black disc of radius Rs2.
+    // Ref: Phys. Rev. 95 (1954) 1218; diffraction angle of a black disc of radius Rs2.
     thetaDiffraction = 2.0 * std::asin(std::min(kPi / (2.0 * k * target.Rs), 1.0)) * kDegrees;
     if (const std::optional<BassFusionResult> bass =
             ComputeBassFusion(projectile, target, Ecm, Q, settings.barrierShape, settings.hbarOmega_MeV)) {
@@ -261,7 +261,7 @@ double ReactionNew::SymmetricSplitCoulombEnergy() const
     const int Zb = compound.GetZ() - Za, Nb = compound.GetN() - Na;
     if (Za <= 0 || Zb <= 0)
         return 0.0;
-    // Ref: B. D. Wilkins, E. P. Steinberg, R. R. Chasman, Phys. Rev. C 14 (1976) 1832; tip radius of a
+    // Ref: Phys. Rev. C 14 (1976) 1832; tip radius of a
     // fragment of deformation 0.625, tips 2 fm apart.
     const auto tipRadius = [](int A) {
         return 1.16 * std::cbrt(static_cast<double>(A)) * (1.0 + 2.0 / 3.0 * 0.625);
@@ -373,7 +373,7 @@ double ReactionNew::Transmission(int L, int search)
     const double d = EnergyAboveBarrierForL(L, search);
     if (d > 0.0)
         return 1.0;
-    // Ref: D. L. Hill, J. A. Wheeler, Phys. Rev. 89 (1953) 1102; parabolic barrier of curvature hbar omega.
+    // Ref: Phys. Rev. 89 (1953) 1102; parabolic barrier of curvature hbar omega.
     return FermiFunction(2.0 * kPi * -d / hbarOmega_MeV(settings));
 }
 

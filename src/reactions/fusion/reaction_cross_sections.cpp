@@ -17,7 +17,7 @@ constexpr double kKoxFlatEnergy_MeVu = 200.0;
 
 double cubeRoot(double A) { return std::exp(std::log(A) / 3.0); }
 
-// Ref: S. Kox et al., Phys. Rev. C 35 (1987) 1678; the c-parameter, constant from 200 MeV/u on and below it
+// Ref: Phys. Rev. C 35 (1987) 1678; the c-parameter, constant from 200 MeV/u on and below it
 // a Gompertz curve through their energy dependence.
 double koxC(double E_MeVu)
 {
@@ -34,7 +34,7 @@ KoxPair KoxPairOf(double Z1, double A1, double Z2, double A2)
     const double S = A13_1 + A13_2;
     KoxPair pair;
     pair.surface = S + 1.9 * A13_1 * A13_2 / S;
-    // Ref: S. Kox et al., Phys. Rev. C 35 (1987) 1678; r0 = 1.1 fm, surface term and neutron-excess term D.
+    // Ref: Phys. Rev. C 35 (1987) 1678; r0 = 1.1 fm, surface term and neutron-excess term D.
     pair.D = 5.0 * (A2 - 2.0 * Z2) * Z1 / (A1 * A2);
     pair.B = 1.438 * Z1 * Z2 / (1.36 * S + 0.5);
     return pair;

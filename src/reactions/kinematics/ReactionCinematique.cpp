@@ -235,14 +235,14 @@ void ReactionCinematique::setSommerfeldParameter()
     // Reduced mass from the ion masses without excitation, also in decay mode.
     const double mp = m_projectile.IonMass_u(), mt = m_target.IonMass_u();
     const double mu = mp + mt > 0.0 ? mp * mt / (mp + mt) * units::kAmu_MeV : 0.0;
-    // Ref: A. Sommerfeld, Ann. Phys. 403 (1931) 257; eta = Zp Zt e^2/(hbar v) = Zp Zt alpha mu/(hbar c k).
+    // Ref: Ann. Phys. 403 (1931) 257; eta = Zp Zt e^2/(hbar v) = Zp Zt alpha mu/(hbar c k).
     const double k = std::sqrt(2.0 * Tcm * mu) / units::kHbarC_MeVfm;
     eta = k > 1e-10 ? m_projectile.GetZ() * m_target.GetZ() * mu * units::kFineStructureTwoBody /
                           (k * units::kHbarC_MeVfm)
                     : 0.0;
 }
 
-void ReactionCinematique::SetCmAngle(double theta)
+double ReactionCinematique::cmAngleAsTaken(double theta)
 {
     theta = std::fabs(theta);
     if (theta > 180.0)
@@ -251,25 +251,86 @@ void ReactionCinematique::SetCmAngle(double theta)
         theta = kSmallestCmAngle;
     else if (theta == 180.0)
         theta = kLargestCmAngle;
-    m_ejectileCM.theta = theta;
-    m_residueCM.theta = 180.0L - theta;
+    return theta;
+}
 
-    // The residue leaves opposite the ejectile: sin(theta4*) = s, cos(theta4*) = -c. Those of the forward
-    // angle, which every energy setting takes, are worked out once.
+void ReactionCinematique::cmSineAndCosine(double theta, long double& s, long double& c)
+{
+    // Those of the forward angle, which every energy setting takes, are worked out once.
     static const long double forwardSine = sinDeg(kSmallestCmAngle), forwardCosine = cosDeg(kSmallestCmAngle);
     const bool forward = theta == kSmallestCmAngle;
-    const long double s = forward ? forwardSine : sinDeg(theta), c = forward ? forwardCosine : cosDeg(theta);
-    m_ejectile.theta = labAngle(m_ejectileCM, s, c, gammaCM);
+    s = forward ? forwardSine : sinDeg(theta);
+    c = forward ? forwardCosine : cosDeg(theta);
+}
+
+long double ReactionCinematique::productLabAngle(int product, long double s, long double c) const
+{
+    // The residue leaves opposite the ejectile: sin(theta4*) = s, cos(theta4*) = -c.
+    if (product == 0)
+        return labAngle(m_ejectileCM, s, c, gammaCM);
     if (m_residueCM.g == 1.0L) {
         // The elastic recoil: tan(theta4) = tan(theta4* / 2) / gammaCM, at most 90 degrees, with
         // tan(theta4* / 2) = (1 + c) / s = s / (1 - c), whichever does not cancel.
         const long double halfTan = c >= 0.0L ? (1.0L + c) / s : s / (1.0L - c);
-        m_residue.theta = RadToDegL(std::atan(halfTan / gammaCM));
-    } else {
-        m_residue.theta = labAngle(m_residueCM, s, -c, gammaCM);
+        return RadToDegL(std::atan(halfTan / gammaCM));
     }
+    return labAngle(m_residueCM, s, -c, gammaCM);
+}
+
+void ReactionCinematique::SetCmAngle(double theta)
+{
+    theta = cmAngleAsTaken(theta);
+    m_ejectileCM.theta = theta;
+    m_residueCM.theta = 180.0L - theta;
+    long double s = 0.0L, c = 0.0L;
+    cmSineAndCosine(theta, s, c);
+    m_ejectile.theta = productLabAngle(0, s, c);
+    m_residue.theta = productLabAngle(1, s, c);
     m_ejectile.SetTotalEnergy(labEnergy(m_ejectileCM, c, betaCM, gammaCM));
     m_residue.SetTotalEnergy(labEnergy(m_residueCM, -c, betaCM, gammaCM));
+}
+
+double ReactionCinematique::LabAngleAtCmAngle(double theta, int product) const
+{
+    long double s = 0.0L, c = 0.0L;
+    cmSineAndCosine(cmAngleAsTaken(theta), s, c);
+    return static_cast<double>(productLabAngle(product == 0 ? 0 : 1, s, c));
+}
+
+double ReactionCinematique::LabEnergyAtCmAngle(double theta, int product) const
+{
+    long double s = 0.0L, c = 0.0L;
+    cmSineAndCosine(cmAngleAsTaken(theta), s, c);
+    // A copy of the laboratory body turns the total energy into its energy per nucleon as SetCmAngle does.
+    RelativElement body = product == 0 ? m_ejectile : m_residue;
+    body.SetTotalEnergy(product == 0 ? labEnergy(m_ejectileCM, c, betaCM, gammaCM)
+                                     : labEnergy(m_residueCM, -c, betaCM, gammaCM));
+    return static_cast<double>(body.TperA);
+}
+
+double ReactionCinematique::LabAngleSlope(double theta, int product) const
+{
+    const RelativElement& body = product == 0 ? m_ejectileCM : m_residueCM;
+    if (body.beta <= 0.0L)
+        return 0.0;
+    long double s = 0.0L, c = 0.0L;
+    cmSineAndCosine(cmAngleAsTaken(theta), s, c);
+    // From tan(theta_lab) = s / (gammaCM (c + g)): d(theta_lab)/d(theta*) = gammaCM (1 + g c) /
+    // (gammaCM^2 (c + g)^2 + s^2); the residue's theta* = 180 - theta turns the sign and the cosine.
+    const long double cp = product == 0 ? c : -c;
+    const long double a = gammaCM * (cp + body.g);
+    const long double slope = gammaCM * (1.0L + body.g * cp) / (a * a + s * s);
+    return static_cast<double>(product == 0 ? slope : -slope);
+}
+
+double ReactionCinematique::CmAngleOfLargestLabAngle(int product) const
+{
+    const RelativElement& body = product == 0 ? m_ejectileCM : m_residueCM;
+    if (!(body.beta > 0.0L) || !(body.g > 1.0L))
+        return -1.0;
+    // The product's own centre-of-mass angle with cos(theta*) = -1/g; the residue's is 180 - theta.
+    const double thetaStar = RadToDeg(std::acos(static_cast<double>(-1.0L / body.g)));
+    return product == 0 ? thetaStar : 180.0 - thetaStar;
 }
 
 } // namespace zefo

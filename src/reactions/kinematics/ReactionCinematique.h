@@ -70,6 +70,17 @@ public:
     // The ejectile's centre-of-mass angle (degrees): |theta|, at most 180, with 0 and 180 taken at 1e-8 and
     // 179.99999999. Sets the laboratory angles and energies of both products.
     void SetCmAngle(double theta);
+    // What SetCmAngle gives a product (0 the ejectile, else the residue) at the ejectile's centre-of-mass
+    // angle theta (taken as SetCmAngle takes it), without changing the bodies: its laboratory angle
+    // (degrees) and energy per nucleon (a photon: its energy).
+    double LabAngleAtCmAngle(double theta, int product) const;
+    double LabEnergyAtCmAngle(double theta, int product) const;
+    // d(theta_lab)/d(theta) of the product at the ejectile's centre-of-mass angle theta (degree per degree).
+    double LabAngleSlope(double theta, int product) const;
+    // The ejectile's centre-of-mass angle (degrees) where the product's laboratory angle has its maximum
+    // when the product is slower in the centre of mass than the centre of mass itself (g > 1); -1 when the
+    // laboratory angle rises or falls over the whole range.
+    double CmAngleOfLargestLabAngle(int product) const;
 
     // The most likely nucleus the product (0 the ejectile, else the residue) ends as once it has cooled down
     // by evaporation from its excitation energy, with its relative cross section and the mean number of
@@ -126,6 +137,10 @@ protected:
 
 private:
     void start(double TperA);
+    // The angle SetCmAngle works with: |theta| up to 180, with 0 and 180 just inside.
+    static double cmAngleAsTaken(double theta);
+    static void cmSineAndCosine(double theta, long double& s, long double& c);
+    long double productLabAngle(int product, long double s, long double c) const;
     void copyOwned(const ReactionCinematique& other);
     void setSommerfeldParameter();
 };

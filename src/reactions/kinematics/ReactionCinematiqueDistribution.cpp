@@ -1,5 +1,6 @@
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
 
+#include "base/missing_value.h"
 #include "nucdata/kinematics.h"
 #include "numerics/angles.h"
 #include "numerics/units.h"
@@ -12,8 +13,7 @@ namespace zefo {
 
 namespace {
 
-constexpr int kLookupOrder = 2;      // the table look-ups interpolate linearly
-constexpr int kSplineOrder = 4;      // the refined maximum is read on the cubic spline
+constexpr int kBisections = 64;      // halvings of a table cell: more than a double's mantissa
 constexpr double kLowestTcm_MeV = 0.01;
 constexpr double kSmallestCrossSectionAngle = 1e-5;   // rad: the cross section at 0 is taken here
 constexpr double kLargestIntegralAngle = 3.14159265358979;
@@ -52,11 +52,11 @@ void ReactionCinematiqueDistribution::Fill(double TperA)
 {
     SetProjectileEnergy(TperA);
     fillTables();
-    maximumAngle(fragAngle, fragThetaMax, fragThetaMaxCM);
-    maximumAngle(resAngle, resThetaMax, resThetaMaxCM);
+    maximumAngle(0, fragThetaMax, fragThetaMaxCM);
+    maximumAngle(1, resThetaMax, resThetaMaxCM);
     fragEnergyCM = static_cast<double>(EjectileCM().TperA);
     resEnergyCM = static_cast<double>(ResidueCM().TperA);   // a photon's TperA is its energy
-    // Ref: E. Rutherford, Phil. Mag. 21 (1911) 669; (a/2)^2 / sin^4(theta/2), a = Zp Zt e^2 / (2 Tcm).
+    // Ref: Phil. Mag. 21 (1911) 669; (a/2)^2 / sin^4(theta/2), a = Zp Zt e^2 / (2 Tcm).
     const double a = units::kCoulombConstant_MeVfm * Projectile().GetZ() * Target().GetZ() * 0.5 /
                      std::max(Tcm, kLowestTcm_MeV);
     rutherfordC = units::kMillibarnPerFm2 * (a / 2.0) * (a / 2.0);
@@ -81,18 +81,21 @@ void ReactionCinematiqueDistribution::fillTables()
         table->ResetStatistics();
 }
 
-void ReactionCinematiqueDistribution::maximumAngle(distribution& table, double& thetaMax, double& thetaMaxCM)
+void ReactionCinematiqueDistribution::maximumAngle(int product, double& thetaMax, double& thetaMaxCM)
 {
-    // Candidates: the first point, the refined peak (a maximum between grid points in inverse kinematics)
-    // and the last point; a later one wins only when it is larger.
+    // Candidates: the first point, the exact interior maximum (inverse kinematics) and the last point; a
+    // later one wins only when it is larger.
+    const distribution& table = angleTable(product);
     const int n = table.GetNumberOfBins();
     thetaMaxCM = table.GetX(0);
     thetaMax = table.GetBin(0);
-    const double peak = table.PeakCentroid(1);
-    const double atPeak = table.Interpolate(peak, kSplineOrder, false);
-    if (atPeak > thetaMax) {
-        thetaMaxCM = peak;
-        thetaMax = atPeak;
+    const double peak = CmAngleOfLargestLabAngle(product);
+    if (peak >= 0.0) {
+        const double atPeak = LabAngleAtCmAngle(peak, product);
+        if (atPeak > thetaMax) {
+            thetaMaxCM = peak;
+            thetaMax = atPeak;
+        }
     }
     if (table.GetBin(n) > thetaMax) {
         thetaMaxCM = table.GetX(n);
@@ -100,24 +103,77 @@ void ReactionCinematiqueDistribution::maximumAngle(distribution& table, double& 
     }
 }
 
+double ReactionCinematiqueDistribution::exactLabAngle(double thetaCm, int product) const
+{
+    return std::max(0.0, LabAngleAtCmAngle(thetaCm, product));
+}
+
 double ReactionCinematiqueDistribution::Value(double thetaCm, int product)
 {
     const int sign = NormalizeAngle(thetaCm);
-    return sign * angleTable(product).ValueAtClamped(thetaCm, kLookupOrder, false, true);
+    return sign * exactLabAngle(thetaCm, product);
+}
+
+double ReactionCinematiqueDistribution::solveCmAngle(double thetaLab, int product, bool fromRight) const
+{
+    // The table's points bracket the solution; the exact kinematics pin it down. Between two points the
+    // laboratory angle is monotonic once the cell holding an interior maximum is split there.
+    const distribution& table = angleTable(product);
+    const int n = table.GetNumberOfBins();
+    const double peak = CmAngleOfLargestLabAngle(product);
+    const auto crossing = [&](double a, double fa, double b, double fb, double& root) {
+        if (fa == thetaLab) {
+            root = a;
+            return true;
+        }
+        if ((fa - thetaLab) * (fb - thetaLab) > 0.0)
+            return false;
+        // Bisection down to the last bit of the angle.
+        for (int i = 0; i < kBisections && a != b; ++i) {
+            const double m = 0.5 * (a + b);
+            if (m == a || m == b)
+                break;
+            const double fm = exactLabAngle(m, product);
+            if ((fa - thetaLab) * (fm - thetaLab) <= 0.0) {
+                b = m;
+            } else {
+                a = m;
+                fa = fm;
+            }
+        }
+        root = 0.5 * (a + b);
+        return true;
+    };
+    for (int k = 0; k < n; ++k) {
+        const int i = fromRight ? n - k : k;
+        const int j = fromRight ? i - 1 : i + 1;
+        const double xi = table.GetX(i), xj = table.GetX(j);
+        const double fi = table.GetBin(i), fj = table.GetBin(j);
+        double root = 0.0;
+        if (peak > std::min(xi, xj) && peak < std::max(xi, xj)) {
+            const double fp = exactLabAngle(peak, product);
+            if (crossing(xi, fi, peak, fp, root) || crossing(peak, fp, xj, fj, root))
+                return root;
+        } else if (crossing(xi, fi, xj, fj, root)) {
+            return root;
+        }
+    }
+    const double last = fromRight ? table.GetBin(0) : table.GetBin(n);
+    return last == thetaLab ? table.GetX(fromRight ? 0 : n) : kMissingValue;
 }
 
 double ReactionCinematiqueDistribution::CmAngleFromLab(double thetaLab, int product, int branch)
 {
     const int sign = NormalizeAngle(thetaLab);
-    // -777 when no point of the table reaches the angle; the clamp turns it into 0.
-    const double thetaCm = angleTable(product).XAtValue(thetaLab, branch != 0);
+    // -777 when the angle is not reached; the clamp turns it into 0.
+    const double thetaCm = solveCmAngle(thetaLab, product, branch != 0);
     return clampToHalfTurn(sign * thetaCm);
 }
 
 double ReactionCinematiqueDistribution::EnergyAtCmAngle(double thetaCm, int product)
 {
     NormalizeAngle(thetaCm);
-    return energyTable(product).ValueAtClamped(thetaCm, kLookupOrder, false, true);
+    return std::max(0.0, LabEnergyAtCmAngle(thetaCm, product));
 }
 
 double ReactionCinematiqueDistribution::EnergyAtLabAngle(double thetaLab, int product, int branch)
@@ -138,7 +194,7 @@ double ReactionCinematiqueDistribution::FrameFactor(double thetaCm, int product)
     NormalizeAngle(thetaCm);
     const double thetaLab = Value(thetaCm, product);
     // dOmega_cm / dOmega_lab = sin(theta_cm) dtheta_cm / (sin(theta_lab) dtheta_lab).
-    const double slope = angleTable(product).SplineValue(thetaCm, 1, false);
+    const double slope = LabAngleSlope(thetaCm, product);
     const double d = std::fabs(std::sin(DegToRad(thetaLab)) * slope);
     return d > 0.0 ? std::fabs(std::sin(DegToRad(thetaCm)) / d) : 0.0;
 }
@@ -154,7 +210,7 @@ double ReactionCinematiqueDistribution::McKinleyFeshbachFactor(double theta) con
         return 1.0;
     const double beta = BetaFromEnergyPerNucleon(fragEnergyCM);
     const double s = std::sin(theta / 2.0);
-    // Ref: W. A. McKinley, H. Feshbach, Phys. Rev. 74 (1948) 1759; 1 - beta^2 s^2 + pi alpha Z beta s (1-s).
+    // Ref: Phys. Rev. 74 (1948) 1759; 1 - beta^2 s^2 + pi alpha Z beta s (1-s).
     return 1.0 - (beta * s) * (beta * s) +
            std::numbers::pi * beta * Target().GetZ() * units::kFineStructureTwoBody * s * (1.0 - s);
 }
@@ -167,7 +223,7 @@ double ReactionCinematiqueDistribution::MottTerm(double theta) const
     const double epsilon = static_cast<int>(2.0 * J) % 2 == 0 ? 1.0 : -1.0;   // bosons +1, fermions -1
     const double c = std::cos(theta / 2.0), s = std::sin(theta / 2.0);
     const double c2 = c * c;
-    // Ref: N. F. Mott, Proc. R. Soc. A 126 (1930) 259; the exchange term 1/c^4 and the interference
+    // Ref: Proc. R. Soc. A 126 (1930) 259; the exchange term 1/c^4 and the interference
     // 2 eps cos(eta ln tan^2(theta/2)) / ((2J + 1) s^2 c^2), added to the direct 1/s^4.
     const double interference = std::cos(2.0 * GetEta() * std::log(std::tan(theta / 2.0)));
     return 1.0 / (c2 * c2) + 2.0 * epsilon * interference / ((2.0 * J + 1.0) * c2 * s * s);

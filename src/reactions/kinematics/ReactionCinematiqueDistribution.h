@@ -42,8 +42,8 @@ public:
     // centre-of-mass energies and the Rutherford coefficient.
     void Fill(double TperA);
 
-    // Table look-ups (order-2 interpolation). A negative angle is mirrored: Value returns the negative
-    // laboratory angle, CmAngleFromLab clamps its negative result to 0.
+    // The exact two-body values (the tables only bracket the inverse look-up). A negative angle is
+    // mirrored: Value returns the negative laboratory angle, CmAngleFromLab clamps its negative result to 0.
     double Value(double thetaCm, int product);
     // In [0, 180]; 0 when the laboratory angle has no solution (above the product's maximum angle).
     double CmAngleFromLab(double thetaLab, int product, int branch);
@@ -103,8 +103,14 @@ private:
     distribution& angleTable(int product) { return product == 0 ? fragAngle : resAngle; }
     distribution& energyTable(int product) { return product == 0 ? fragEnergy : resEnergy; }
     void fillTables();
-    // Largest value of a table among its end points and its refined peak: (thetaMax, thetaMaxCM).
-    static void maximumAngle(distribution& table, double& thetaMax, double& thetaMaxCM);
+    // Largest laboratory angle of a product among the table's end points and the exact interior maximum:
+    // (thetaMax, thetaMaxCM).
+    void maximumAngle(int product, double& thetaMax, double& thetaMaxCM);
+    const distribution& angleTable(int product) const { return product == 0 ? fragAngle : resAngle; }
+    double exactLabAngle(double thetaCm, int product) const;   // not below 0, as the tables hold it
+    // The centre-of-mass angle of a laboratory angle, scanning the angle table from its first point (or its
+    // last), -777 when no point pair brackets it.
+    double solveCmAngle(double thetaLab, int product, bool fromRight) const;
 
     distribution fragAngle;    // ejectile laboratory angle (deg) against its centre-of-mass angle
     distribution resAngle;     // residue laboratory angle (deg)

@@ -134,7 +134,7 @@ ConvolutionResult ConvolutionMomentumDistribution(const FragmentModels& models, 
                 folded = false;
                 break;
             }
-            // Ref: O. B. Tarasov, Nucl. Phys. A 734 (2004) 536; a Gaussian of sigma J folded with the
+            // Ref: Nucl. Phys. A 734 (2004) 536; a Gaussian of sigma J folded with the
             // exponential exp(y / C) for y < 0, shifted by S.
             const double tail =
                 0.5 * std::exp(std::min(v, kExponentCap)) * (1.0 - ErfFromTable((y + O - S) * a));

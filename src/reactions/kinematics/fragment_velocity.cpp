@@ -209,7 +209,7 @@ double BorrelVelocityRatio(const VelocityModelSettings& settings, const Celement
             Mf = Mp / 2.0;
     }
     const double B = settings.bindingEnergy_MeV;   // MeV per removed nucleon
-    // Ref: J. Borrel, J. Galin et al., Z. Phys. A 314 (1983) 191, eq. (1).
+    // Ref: Z. Phys. A 314 (1983) 191, eq. (1).
     const double r = E > 0.0 ? 1.0 - B * (Mp - Mf) / (E * Mf) : 0.0;
     return (r > 0.0 ? std::sqrt(r) : 0.0) + settings.shift;
 }
@@ -223,7 +223,7 @@ double RamiVelocityRatio(const FragmentModels& models, const Celement& fragment,
     if (models.settings.velocity.ramiPrefragment != 0)
         Af = FindPrefragment(models, models.second, fragment).A;
     const double Ex = PrefragmentExcitationOf(models, models.first, Af);
-    // Ref: F. Rami et al., Nucl. Phys. A 444 (1985) 325; excitation taken from the relative motion.
+    // Ref: Nucl. Phys. A 444 (1985) 325; excitation taken from the relative motion.
     const double r = E > 0.0 ? 1.0 - 2.0 * Ex / (E * Af) : 1.0;
     return r < 0.0 ? kLeastRamiRatio : std::sqrt(r);
 }
@@ -246,7 +246,7 @@ double MorrisseyVelocityRatio(const VelocityModelSettings& settings, const Celem
     const double half = settings.kMorrHalf_MeV, full = settings.kMorr_MeV;
     const double share = std::max(0.0, std::min(Mp, Mf) - Mp / 2.0) / (Mp / 2.0);
     const double k = std::max(0.1, half + (full - half) * share);
-    // Ref: D. J. Morrissey, Phys. Rev. C 39 (1989) 460, eq. (2): <p> = -8 MeV/c x removed mass.
+    // Ref: Phys. Rev. C 39 (1989) 460, eq. (2): <p> = -8 MeV/c x removed mass.
     const double dp = (gamma + 1.0) * k * std::fabs(Mp - Mf) / (beta * gamma);
     const double p = std::max(MomentumFromEnergyAndMass(Mf, E, 0.0) - dp, kLowestEnergy_MeVu);
     return BetaFromEnergyPerNucleon(EnergyFromMomentumAndMass(Mf, p, 0.0)) / beta;

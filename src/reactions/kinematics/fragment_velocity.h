@@ -50,18 +50,18 @@ double TwoBodyLimitRatio(const VelocityModelSettings& settings, const Celement& 
 double VelocityRatioByModel(const FragmentModels& models, const Celement& projectile,
                             const Celement& fragment, double E, int model);
 
-// Ref: J. Borrel, J. Galin et al., Z. Phys. A 314 (1983) 191; vf/vp = sqrt(1 - B (Mp - Mf) / (E Mf)).
+// Ref: Z. Phys. A 314 (1983) 191; vf/vp = sqrt(1 - B (Mp - Mf) / (E Mf)).
 // The forms without masses weigh projectile and fragment with the nuclear data in force; Mp and Mf are their
 // bare masses in u.
 double BorrelVelocityRatio(const VelocityModelSettings& settings, const Celement& projectile,
                            const Celement& fragment, double E);
 double BorrelVelocityRatio(const VelocityModelSettings& settings, const Celement& projectile,
                            const Celement& fragment, double Mp, double Mf, double E);
-// Ref: F. Rami et al., Nucl. Phys. A 444 (1985) 325; the prefragment's excitation Ex is taken from the
+// Ref: Nucl. Phys. A 444 (1985) 325; the prefragment's excitation Ex is taken from the
 // relative motion: vf/vp = sqrt(1 - 2 Ex / (E Af)), 0.01 when Ex exceeds E Af / 2. The projectile of the
 // reaction in models; the prefragment's mass from the second prefragment model, Ex from the first.
 double RamiVelocityRatio(const FragmentModels& models, const Celement& fragment, double E);
-// Ref: D. J. Morrissey, Phys. Rev. C 39 (1989) 460; momentum loss of about 8 MeV per removed nucleon.
+// Ref: Phys. Rev. C 39 (1989) 460; momentum loss of about 8 MeV per removed nucleon.
 double MorrisseyVelocityRatio(const VelocityModelSettings& settings, const Celement& projectile,
                               const Celement& fragment, double E);
 double MorrisseyVelocityRatio(const VelocityModelSettings& settings, const Celement& projectile,

@@ -67,7 +67,7 @@ double FragmentMomentumWidth(const FragmentModels& models, const Celement& fragm
         const double Mf = BareMassOf(models, fragment);
         const double l = fragment.GetA() > 1 && projectile->GetA() > 1 ? (Mf - 1.0) / (Mp - 1.0) : 1.0;
         const double sigmaD = models.settings.width.sigmaD;
-        // Ref: K. Van Bibber et al., Phys. Rev. Lett. 43 (1979) 840; the orbital dispersion term.
+        // Ref: Phys. Rev. Lett. 43 (1979) 840; the orbital dispersion term.
         return std::sqrt(s * s + sigmaD * sigmaD * (Mf / Mp) * l);
     }
     return mechanism == 1 ? std::sqrt(2.0) * s : s;
@@ -105,10 +105,10 @@ double MomentumWidthByModel(const FragmentModels& models, const Celement& fragme
     }
     const double Mp = beamMass(models);
     const double dM = std::max(std::fabs(Mp - BareMassOf(models, fragment)), 1.0);
-    // Ref: D. J. Morrissey, Phys. Rev. C 39 (1989) 460, eq. (3): sigma = 87 MeV/c sqrt(removed mass).
+    // Ref: Phys. Rev. C 39 (1989) 460, eq. (3): sigma = 87 MeV/c sqrt(removed mass).
     if (model == 1)
         return sigma0 * std::sqrt(dM);
-    // Ref: A. S. Goldhaber, Phys. Lett. B 53 (1974) 306, eq. (4) with the mass removed from the projectile.
+    // Ref: Phys. Lett. B 53 (1974) 306, eq. (4) with the mass removed from the projectile.
     return sigma0 * std::sqrt(fragment.GetAValue() * dM / std::max(Mp - 1.0, 1.0));
 }
 
@@ -145,7 +145,7 @@ double FriedmanMomentumWidth(const FragmentModels& models, const Celement& fragm
             settings.friedmanCoulomb != 0 ? std::fabs(Zp - Zb) * kFriedmanCoulomb_MeVfm * Zb / R / E : 0.0;
         const double Y = (1.0 + V / 2.0) / std::sqrt(1.0 + V);
         const double hbarcOverR = kFriedmanHbarC_MeVfm / R;
-        // Ref: W. A. Friedman, Phys. Rev. C 27 (1983) 569; sigma^2 = (hbar c / R)^2 / 2 + Y Q hbar c / (2 R),
+        // Ref: Phys. Rev. C 27 (1983) 569; sigma^2 = (hbar c / R)^2 / 2 + Y Q hbar c / (2 R),
         // Q^2 / 2 mu the removal energy, Y the Coulomb factor.
         width = std::sqrt(0.5 * hbarcOverR * hbarcOverR + 0.5 * Y * Q * hbarcOverR);
     }
@@ -156,7 +156,7 @@ double FriedmanMomentumWidth(const FragmentModels& models, const Celement& fragm
 
 double GoldhaberMomentumWidth(double sigma0_MeVc, double Ap, double Af)
 {
-    // Ref: A. S. Goldhaber, Phys. Lett. B 53 (1974) 306, eq. (4).
+    // Ref: Phys. Lett. B 53 (1974) 306, eq. (4).
     const double removed = std::max(std::fabs(Ap - Af), 1.0);
     return sigma0_MeVc * std::sqrt(Af * removed / std::max(Ap - 1.0, 1.0));
 }
@@ -185,7 +185,7 @@ double EvaporationBroadenedWidth(const FragmentModels& models, const Celement& p
         return width;
     const double Ex = PrefragmentExcitationOf(models, models.second, prefragment.GetAValue());
     const double T = NuclearTemperature(models.settings.search.decay.levelDensity, prefragment, Ex, false);
-    // Ref: V. Weisskopf, Phys. Rev. 52 (1937) 295; an evaporated nucleon's momentum spread per axis is
+    // Ref: Phys. Rev. 52 (1937) 295; an evaporated nucleon's momentum spread per axis is
     // sqrt(m T), here the momentum of a nucleon of kinetic energy T.
     const double t = MomentumFromEnergyAndMass(1.0, T, 0.0);
     const double evaporated = std::max(prefragment.GetAValue() - fragment.GetAValue(), 0.0);
@@ -213,7 +213,7 @@ double EvaporationResidueMomentumWidth(const LevelDensitySettings& settings, con
         const Celement daughter(Z, N, Z, 0);
         Estar = DaughterExcitationEnergy(settings, daughter, Estar - dB);
         const double T = NuclearTemperature(settings, current, Estar, false);
-        // Ref: V. Weisskopf, Phys. Rev. 52 (1937) 295; each nucleon leaves with a momentum spread sqrt(m T)
+        // Ref: Phys. Rev. 52 (1937) 295; each nucleon leaves with a momentum spread sqrt(m T)
         // per axis, which kicks the daughter's velocity by sqrt(m T) / (m Ad).
         sum += T * units::kAmuPerMeV / (static_cast<double>(daughter.GetA()) * daughter.GetA());
         current = daughter;
@@ -221,15 +221,34 @@ double EvaporationResidueMomentumWidth(const LevelDensitySettings& settings, con
     return residue.GetBareIonMass() * units::kAmu_MeV * std::sqrt(sum);
 }
 
-double RelativeWidthFromEnergyWidth(const Celement& ion, double E, double dp, double asymmetry_percent)
+namespace {
+// The shift of RelativeWidthFromEnergyWidth with the ion's momentum at E and its velocity at a momentum.
+template <class Momentum, class Beta>
+double relativeWidth(double E, double dp, double asymmetry_percent, Momentum momentumAt, Beta beta)
 {
     if (E < kLowestEnergy_MeVu)
         return 0.0;
-    const double p = MomentumFromEnergyPerNucleon(ion, E, 0.0);
+    const double p = momentumAt(E);
     const double low = std::max(p - dp, kLowestEnergy_MeVu), high = p + dp;
-    const auto beta = [&ion](double momentum) { return BetaFromMomentum(ion, momentum, 0.0); };
     const double d = (beta(high) - beta(low)) * 0.5 / beta(p);
     return 4.0 * d * asymmetry_percent * 0.01 / kSqrtTwoPi;
+}
+} // namespace
+
+double RelativeWidthFromEnergyWidth(const Celement& ion, double E, double dp, double asymmetry_percent)
+{
+    return relativeWidth(
+        E, dp, asymmetry_percent, [&ion](double e) { return MomentumFromEnergyPerNucleon(ion, e, 0.0); },
+        [&ion](double momentum) { return BetaFromMomentum(ion, momentum, 0.0); });
+}
+
+double RelativeWidthFromEnergyWidth(const Options& options, const NuclearData& data, const Celement& ion, double E,
+                                    double dp, double asymmetry_percent)
+{
+    return relativeWidth(
+        E, dp, asymmetry_percent,
+        [&](double e) { return MomentumFromEnergyPerNucleon(options, data, ion, e, 0.0); },
+        [&](double momentum) { return BetaFromMomentum(options, data, ion, momentum, 0.0); });
 }
 
 } // namespace zefo

@@ -17,6 +17,8 @@
 namespace zefo {
 
 class Celement;
+struct NuclearData;
+struct Options;
 struct FragmentModels;
 struct LevelDensitySettings;
 
@@ -28,11 +30,11 @@ double FragmentMomentumWidth(const FragmentModels& models, const Celement& fragm
 // The longitudinal width of the model; 0 when bypassed and for the mechanisms 2 to 8.
 double MomentumWidthByModel(const FragmentModels& models, const Celement& fragment, int model,
                             bool corrections, bool bypass);
-// Ref: W. A. Friedman, Phys. Rev. C 27 (1983) 569; the removal of the abraded nucleons from the surface of
+// Ref: Phys. Rev. C 27 (1983) 569; the removal of the abraded nucleons from the surface of
 // the prefragment, of the energy its separation and (or) excitation cost ([Friedman] "Mode"), with the
 // Coulomb field of the prefragment ([Friedman] "Coulomb") and its evaporation ([Friedman] "Apf").
 double FriedmanMomentumWidth(const FragmentModels& models, const Celement& fragment);
-// Ref: A. S. Goldhaber, Phys. Lett. B 53 (1974) 306; sigma0 sqrt(Af max(|Ap - Af|, 1) / max(Ap - 1, 1)),
+// Ref: Phys. Lett. B 53 (1974) 306; sigma0 sqrt(Af max(|Ap - Af|, 1) / max(Ap - 1, 1)),
 // MeV/c.
 double GoldhaberMomentumWidth(double sigma0_MeVc, double Ap, double Af);
 // correction 0 (Coulomb: sigma0 sqrt(1 - Vc / Ecm) of nucleus on the target at the beam energy, 0.1 sigma0
@@ -53,5 +55,8 @@ double EvaporationResidueMomentumWidth(const LevelDensitySettings& settings, con
 // The velocity shift (relative) that the asymmetry of the settings gives a fragment of momentum half-width
 // dp at E (MeV/u); 0 below 1e-5 MeV/u.
 double RelativeWidthFromEnergyWidth(const Celement& ion, double E, double dp, double asymmetry_percent);
+// The same with the masses of the options and nuclear data given (the form above weighs with those in force).
+double RelativeWidthFromEnergyWidth(const Options& options, const NuclearData& data, const Celement& ion, double E,
+                                    double dp, double asymmetry_percent);
 
 } // namespace zefo

@@ -42,7 +42,7 @@ void fillSpread(distribution& W, double Emax, const Celement& daughter, const Le
         double value = 0.0;
         if (eps > 0.0 && eps < Emax) {
             const double a = LevelDensityParameter(settings, daughter, U, false, true);
-            // Ref: V. F. Weisskopf, Phys. Rev. 52 (1937) 295: the evaporation spectrum eps sigma_inv(eps)
+            // Ref: Phys. Rev. 52 (1937) 295: the evaporation spectrum eps sigma_inv(eps)
             // rho(U), with rho ~ exp(2 sqrt(a U)) of the Fermi gas and a constant inverse cross section.
             value = scale * eps * std::exp(2.0 * std::sqrt(a * U));
             if (value > kLargest) {

@@ -47,7 +47,7 @@ void Fireball::SetParameters(const FireballParameters& parameters)
     m_lastMass = -1.0;   // the coefficients of the prefragment geometry may have changed
 }
 
-// Ref: J. Gosset et al., Phys. Rev. C 16 (1977) 629, appendix: the abraded volume share F and the surface
+// Ref: Phys. Rev. C 16 (1977) 629, appendix: the abraded volume share F and the surface
 // term P of two sharp spheres cut by straight-line cylinders; the closed forms approximate the exact
 // sphere-cylinder overlap to within 5 %.
 FireballOverlap Fireball::Overlap(double Rp, double Rt, double b)
@@ -95,7 +95,7 @@ FireballOverlap Fireball::Overlap(double Rp, double Rt, double b)
             o.central = true;
         }
     }
-    // Ref: J. W. Wilson, L. W. Townsend, F. F. Badavi, Nucl. Instrum. Methods B 18 (1987) 225: the excess
+    // Ref: Nucl. Instrum. Methods B 18 (1987) 225: the excess
     // surface of the prefragment over a sphere of its volume, 4 pi Rp^2 (1 + P - (1 - F)^(2/3)).
     const double rest = 1.0 - o.F;
     const double sphere = rest > 0.0 ? std::cbrt(rest * rest) : 0.0;

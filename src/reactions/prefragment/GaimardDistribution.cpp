@@ -40,7 +40,7 @@ GaimardDistribution::GaimardDistribution(double holeDepth_MeV)
 void GaimardDistribution::build(double holeDepth_MeV)
 {
     m_holeDepth = holeDepth_MeV;
-    // Ref: J.-J. Gaimard, K.-H. Schmidt, Nucl. Phys. A 531 (1991) 709: a hole's energy falls linearly from
+    // Ref: Nucl. Phys. A 531 (1991) 709: a hole's energy falls linearly from
     // the Fermi surface to the bottom of the potential, mean Eh / 3 (13.3 MeV per hole for Eh = 40 MeV).
     m_holes[0].SetLinearRamp(0.0, 1.0, holeDepth_MeV, kBottomValue);
     for (int k = 1; k < kTabulatedHoles; ++k) {

@@ -35,7 +35,7 @@ constexpr double kCoarseAboveBarrier_MeV = 30.0;
 constexpr double kBarrierSpan_MeV = 2.0;
 
 // Equivalent sharp radius (fm) of the droplet model.
-// Ref: W. D. Myers, Nucl. Phys. A 204 (1973) 465; R = 1.28 A^(1/3) - 0.76 + 0.8 A^(-1/3).
+// Ref: Nucl. Phys. A 204 (1973) 465; R = 1.28 A^(1/3) - 0.76 + 0.8 A^(-1/3).
 double sharpRadius(double A)
 {
     const double a13 = std::cbrt(A);
@@ -86,7 +86,7 @@ double EMAdiabaticity(double E, const Celement& projectile, const Compound& targ
     return E * bMin / (kHbar_MeVs * gamma * beta * kLightSpeed_fms);
 }
 
-// Ref: C. A. Bertulani, G. Baur, Phys. Rep. 163 (1988) 299, eqs. (2.5.6); photon numbers of a straight-line
+// Ref: Phys. Rep. 163 (1988) 299, eqs. (2.5.6); photon numbers of a straight-line
 // trajectory integrated from the grazing distance b_min.
 double EMPhotonNumber(double E, const Celement& projectile, const Compound& target, double energy_MeVu,
                       int multipolarity, double& xi)
@@ -113,7 +113,7 @@ double EMPhotonNumber(double E, const Celement& projectile, const Compound& targ
 }
 
 // Lorentzian giant resonances; sum-rule strengths and widths after
-// Ref: C. A. Bertulani, G. Baur, Phys. Rep. 163 (1988) 299, sect. 3 (GDR and the two GQR).
+// Ref: Phys. Rep. 163 (1988) 299, sect. 3 (GDR and the two GQR).
 double EMDifferentialCrossSection(double E, const Celement& nucleus, const Compound& target, double energy_MeVu,
                                   int mode)
 {

@@ -52,7 +52,7 @@ constexpr std::array<RadioGroup, 4> kGroups{{
 TMatrixEnvelopeDlg::TMatrixEnvelopeDlg(QWidget* parent, Options& options)
     : Dialog(parent, kResource), m_options(options)
 {
-    setWindowTitle(QStringLiteral("Enevelope of First order matrix elements"));
+    setWindowTitle(QStringLiteral("Envelope of First order matrix elements"));
     auto* groups = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(radioGroup("Components", {{kXX, "X, X'"}, {kYY, "Y, Y'"}, {kBoth, "X,X' && Y,Y'"}}));

@@ -1,5 +1,5 @@
 #pragma once
-// "Enevelope of First order matrix elements": which first-order matrix elements the plot along the line
+// "Envelope of First order matrix elements": which first-order matrix elements the plot along the line
 // shows (components, the "L" row, global or local matrices, units, diagonal or coupling elements). It
 // edits the [MatrixEnvelope] settings in place; "Plot" stores the choices (and with "Make it default"
 // writes the settings file at once) and ends with OK, "Quit" leaves the settings as they were.

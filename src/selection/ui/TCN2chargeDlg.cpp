@@ -8,11 +8,11 @@
 #include "platform/user_hooks.h"
 #include "selection/charge_list.h"
 #include "selection/charge_state_optimisation.h"
-#include "selection/ui/charge_dialog_glyphs.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/transport_in_force.h"
 #include "views/ui/TMyButton.h"
+#include "views/ui/glyph_pictures.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -68,7 +68,7 @@ TCN2chargeDlg::TCN2chargeDlg(QWidget* parent, Session& session, Creglage& fragme
     row->addWidget(m_optimumList, 1);
     m_calculate = new TMyGlyphButton(group, kCalculateButton, "Calculate", 0, 0, 110, 30, false);
     m_calculate->setFixedSize(110, 30);
-    m_calculate->SetGlyph(ChargeDialogGlyph(kCalculateGlyph), TMyGlyphButton::kGlyphUp);
+    m_calculate->SetGlyph(GlyphPicture(kCalculateGlyph), TMyGlyphButton::kGlyphUp);
     row->addWidget(m_calculate);
     grid->addLayout(row);
     extensionLayout()->addWidget(group);

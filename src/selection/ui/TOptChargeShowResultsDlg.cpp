@@ -15,9 +15,9 @@
 #include "platform/user_hooks.h"
 #include "selection/charge_list.h"
 #include "selection/charge_state_optimisation.h"
-#include "selection/ui/charge_dialog_glyphs.h"
 #include "session/Session.h"
 #include "views/ui/TMyButton.h"
+#include "views/ui/glyph_pictures.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -67,7 +67,7 @@ TMyGlyphButton* button(QWidget* parent, int id, const char* text, int picture, Q
 {
     auto* b = new TMyGlyphButton(parent, id, text, 0, 0, size.width(), size.height(), false);
     b->setFixedSize(size);
-    b->SetGlyph(ChargeDialogGlyph(picture), TMyGlyphButton::kGlyphUp);
+    b->SetGlyph(GlyphPicture(picture), TMyGlyphButton::kGlyphUp);
     return b;
 }
 

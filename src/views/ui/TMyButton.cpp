@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace zefo {
 
@@ -271,7 +273,19 @@ void TMyGlyphButton::paintEvent(QPaintEvent* event)
     const bool disabled = has(kDisabled);
     const bool pushed = has(kPushed);
     const bool highlighted = has(kHighlighted);
-    painter.fillRect(client, disabled ? m_disabledFaceColor : m_faceColor);
+    // The platform's push-button panel in the button's face colour: raised, sunk while pushed, framed as
+    // the default button where it is one. The window shows through its rounded corners.
+    painter.fillRect(client, palette().color(QPalette::Window));
+    QStyleOptionButton panel;
+    panel.initFrom(this);
+    panel.rect = client;
+    panel.state |= pushed ? QStyle::State_Sunken : QStyle::State_Raised;
+    if (disabled)
+        panel.state &= ~QStyle::State_Enabled;
+    if (has(kDefault))
+        panel.features |= QStyleOptionButton::DefaultButton;
+    panel.palette.setColor(QPalette::Button, disabled ? m_disabledFaceColor : m_faceColor);
+    style()->drawControl(QStyle::CE_PushButtonBevel, &panel, &painter, this);
 
     // The glyph of the state, else the up glyph.
     const QPixmap* shown = nullptr;

@@ -6,7 +6,7 @@
 //
 //     new TMyButton(viewport, 12038, "Print", x, 2, 125, 25, true);   // the window's CmPrint runs on a click
 //
-// TMyGlyphButton: a flat button drawn by the program with an optional picture (glyph) and text. It shows
+// TMyGlyphButton: a push button in the platform's style, with an optional picture (glyph) and text. It shows
 // a pointing hand, takes its highlighted look (blue text, focus rectangle) as soon as the mouse moves over
 // it or it gets the keyboard focus, and keeps it until the focus leaves or the mouse leaves while the
 // button is held. A press pushes it in (picture and text move by one pixel); it clicks only when the

@@ -232,8 +232,34 @@ TEST(TBiDlg, SearchResultsAreWithdrawnByAnyEdit)
     EXPECT_EQ(lines.size(), 4u);
 }
 
-// The results plot of the three-blob spectrum: an ellipse (filled with its level colour) around each
-// found centre, nothing between the blobs.
+// The window of a two-dimensional spectrum (0..127) is not kept for a 512-channel one-dimensional input:
+// the search covers the new spectrum and finds its peak at channel 300.
+TEST(TBiDlg, AWindowLeftFromAnotherSpectrumDoesNotHideTheNewPeaks)
+{
+    BiWindow w;
+    TBiDlg& dialog = w.open();
+    dialog.ChooseInput(w.blobs(), 4);
+    ASSERT_EQ(w.text(16119), "127");
+    w.click(TBiDlg::kOneDimensional);
+    std::ostringstream line;
+    line << "Channel Events\n";
+    for (int i = 0; i < 512; ++i)
+        line << i << ' ' << static_cast<int>(1000.0 * std::exp(-(i - 300.0) * (i - 300.0) / 18.0)) << '\n';
+    WriteFile(w.dir / "spectra" / "line.txt", line.str());
+    dialog.ChooseInput((w.dir / "spectra" / "line.txt").string(), 0);
+    ASSERT_TRUE(dialog.inputLoaded());
+    EXPECT_EQ(w.text(16118), "0");
+    EXPECT_EQ(w.text(16119), "511");
+    typeOver(&dialog, 16120, "3");
+    w.click(TBiDlg::kSearch);
+    ASSERT_TRUE(dialog.resultsPresent());
+    const std::vector<std::string> lines = FileLines(dialog.resultName());
+    ASSERT_EQ(lines.size(), 2u);   // the head line and the peak
+    EXPECT_NE(lines[1].find("300"), std::string::npos) << lines[1];
+}
+
+// The results plot of the three-blob spectrum: the input spectrum's cells with the 3-sigma outline of
+// each found peak over them, nothing between the blobs.
 TEST(TBiDlg, ResultsPlotDrawsAnEllipseAtEachCentre)
 {
     BiWindow w;
@@ -264,10 +290,15 @@ TEST(TBiDlg, ResultsPlotDrawsAnEllipseAtEachCentre)
         for (const QPoint& p : {at(peak.xMean + dx, peak.yMean), at(peak.xMean - dx, peak.yMean),
                                 at(peak.xMean, peak.yMean + dy), at(peak.xMean, peak.yMean - dy)})
             EXPECT_NE(shot.pixelColor(p).rgb(), white.rgb()) << p.x() << "," << p.y();
+        // Just beyond the 3-sigma outline the input spectrum's own cells (a few counts there).
+        const QPoint tail = at(peak.xMean + 3.25 * peak.xSigma, peak.yMean);
+        EXPECT_NE(shot.pixelColor(tail).rgb(), white.rgb()) << tail.x() << "," << tail.y();
         // Well outside it the ground.
         const QPoint outside = at(peak.xMean + 6 * peak.xSigma, peak.yMean + 6 * peak.ySigma);
         EXPECT_EQ(shot.pixelColor(outside).rgb(), white.rgb()) << outside.x() << "," << outside.y();
     }
+    // The plot is the input spectrum, its colour scale that of its counts, the peaks drawn over it.
+    EXPECT_EQ(plot.kind, kPlotSpectrum2D);
     delete alive.data();
 }
 

@@ -410,7 +410,7 @@ TEST(TMoterPlotDlg, IsDrawnWithItsButtons)
     ResultsWindow w;
     TMoterPlotDlg& dialog = w.open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    EXPECT_EQ(dialog.windowTitle(), "Plot of MOTER calcualtion results");
+    EXPECT_EQ(dialog.windowTitle(), "Plot of MOTER calculation results");
     const QImage shot = Screenshot(dialog, "ray-tracer-results-window");
     const QColor background = dialog.palette().color(QPalette::Window);
     for (int id : {TMoterPlotDlg::kChooseSection, TMoterPlotDlg::kChooseTrace, TMoterPlotDlg::kStartRayTracer,

@@ -118,10 +118,10 @@ TEST(TOpticFitSettingsDlg, CancelAfterRunRestoresTheEightValues)
 TEST(TOpticFitSettingsDlg, WebPageOpensTheLibraryAddress)
 {
     SettingsFixture fx;
-    TOpticFitSettingsDlg dlg(nullptr, fx.options, fx.results.path().string(), "https://example.org/levmar/");
+    TOpticFitSettingsDlg dlg(nullptr, fx.options, fx.results.path().string(), "https://zefo.test/levmar/");
     dlg.show();
     clickSettingsControl(dlg, TOpticFitSettingsDlg::kWebPage);
     ASSERT_EQ(fx.hooks.openedDocuments.size(), 1u);
-    EXPECT_EQ(fx.hooks.openedDocuments[0], "https://example.org/levmar/");
+    EXPECT_EQ(fx.hooks.openedDocuments[0], "https://zefo.test/levmar/");
     dlg.reject();
 }

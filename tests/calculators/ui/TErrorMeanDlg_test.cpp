@@ -103,7 +103,7 @@ TEST_F(ErrorMeanDialogTest, RememberedFileIsReadAtOpeningInTheChosenFormat)
 
     click(*dialog, TErrorMeanDlg::kFormat0 + 1);   // X, dX, Y: weights 1, dX 0.1
     EXPECT_EQ(options.calculators.ErrorOfMeanFormat, 1);
-    EXPECT_EQ(cell(*dialog, TErrorMeanDlg::kMeanCell0 + 1), "5.774e-01");
+    EXPECT_EQ(cell(*dialog, TErrorMeanDlg::kMeanCell0 + 1), "4.714e-01");    // Sig / sqrt(3)
     EXPECT_EQ(cell(*dialog, TErrorMeanDlg::kMeanCell0 + 2), "5.774e-02");    // sqrt(3 x 0.01) / 3
     const double monteCarlo = dialog->file().results()[kMeanInstrumentalMC];
     EXPECT_NEAR(monteCarlo, 0.057735, 0.05 * 0.057735);
@@ -143,8 +143,14 @@ TEST_F(ErrorMeanDialogTest, BadFileShowsItsBoxAndMissingResultsNotTheEarlierOnes
     EXPECT_EQ(hooks.messages[0].text, "Bad format!");
     EXPECT_EQ(hooks.messages[0].caption, (results / "comments.txt").string());
     EXPECT_EQ(cell(*dialog, TErrorMeanDlg::kFileName), "comments.txt");
-    EXPECT_EQ(cell(*dialog, TErrorMeanDlg::kMeanCell0), "-7.770e+02");
-    EXPECT_EQ(cell(*dialog, TErrorMeanDlg::kSpreadCell0 + 3), "-7.770e+02");
+    // Nothing could be computed: the cells say so, and what would use the results is not offered.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(cell(*dialog, TErrorMeanDlg::kMeanCell0 + i), "--");
+        EXPECT_EQ(cell(*dialog, TErrorMeanDlg::kSpreadCell0 + i), "--");
+    }
+    for (const int id : {TErrorMeanDlg::kPlot, TErrorMeanDlg::kMonteCarlo, TErrorMeanDlg::kSave})
+        EXPECT_FALSE(dialog->control(id)->isEnabled()) << id;
+    EXPECT_TRUE(dialog->control(TErrorMeanDlg::kView)->isEnabled());
     dialog->reject();
 }
 

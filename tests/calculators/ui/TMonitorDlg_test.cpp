@@ -86,7 +86,7 @@ protected:
     MonitorDialogTest() : mainWindow(session().lineSetup)
     {
         SetMainCommandWindow(&mainWindow);
-        web.documentationBase = "https://docs.example.org/";
+        web.documentationBase = "https://docs.zefo.test/";
         // 12C at 100 MeV/u on carbon; the calculator thins the target to 0.1 micron.
         *session().lineSetup.projectile = Cproj(6, 6, 6, 100.0, 1.0, Cproj::kPnA);
         target().SetIngredientName(0, "12C", true);
@@ -346,7 +346,8 @@ TEST_F(MonitorDialogTest, BeamDialogChartAnswerPicksAndReopens)
     ASSERT_EQ(beamsSeen.size(), 2u);
     EXPECT_EQ(beamsSeen[0], std::make_pair(6, 12));
     EXPECT_EQ(beamsSeen[1], std::make_pair(8, 16));
-    EXPECT_EQ(mainWindow.log, std::vector<int>{kCmPickOnChart});
+    // The pick, and the set-up panel's refresh once the beam dialog is gone.
+    EXPECT_EQ(mainWindow.log, (std::vector<int>{kCmPickOnChart, kCmRefreshSetupPanel}));
     EXPECT_TRUE(mainWindow.calculatorHiddenDuringPick);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->model().A().GetA(), 16);
@@ -418,11 +419,11 @@ TEST_F(MonitorDialogTest, DocumentsAndTheThreeBodyCalculator)
     hooks.openedDocuments.clear();
     click(*dialog, TMonitorDlg::kThreeBody);
     ASSERT_EQ(hooks.messages.size(), 1u);
-    EXPECT_EQ(hooks.messages[0].text, "The three-body kinematics calculator is not configured.");
+    EXPECT_EQ(hooks.messages[0].text, NoWebAddressText("the three-body kinematics calculator"));
     EXPECT_TRUE(hooks.openedDocuments.empty());
-    web.threeBodyKinematics = "https://three-body.example.org/";
+    web.threeBodyKinematics = "https://three-body.zefo.test/";
     click(*dialog, TMonitorDlg::kThreeBody);
-    EXPECT_EQ(hooks.openedDocuments, std::vector<std::string>{"https://three-body.example.org/"});
+    EXPECT_EQ(hooks.openedDocuments, std::vector<std::string>{"https://three-body.zefo.test/"});
 }
 
 // 7981 is the converter for a two-body reaction (opened modeless on the calculator's kinematics, mode 1);

@@ -170,17 +170,40 @@ TEST_F(PhysCalcDialogTest, VelocityAndGammaCellsAreCorrected)
     EXPECT_NEAR(number(pc::kEnergy), 931.494061 * (1.0 / std::sqrt(1.0 - 0.0033356 * 0.0033356) - 1.0), 1e-6);
 
     choose(PhysCalcModel::kInGamma);
-    const std::string energy = text(pc::kEnergy);
     paste(pc::kGamma, "0.5");
     EXPECT_EQ(text(pc::kGamma), "1");
-    EXPECT_EQ(text(pc::kEnergy), energy);   // below the lowest energy: nothing rewritten
+    EXPECT_EQ(text(pc::kEnergy), "--");   // below the lowest energy: no value, not the one before
+    EXPECT_FALSE(FindControl<QWidget>(dlg, TPhysCalculDlg::kPrint)->isEnabled());
     EXPECT_FALSE(dlg->IsReady());
     type(pc::kEnergyRest, "50");   // ignored while not ready
     paste(pc::kGamma, "1.5");      // typing into the active cell recovers
     EXPECT_TRUE(dlg->IsReady());
     EXPECT_EQ(text(pc::kEnergy), "465.747");   // 0.5 x 931.494061
+    EXPECT_TRUE(FindControl<QWidget>(dlg, TPhysCalculDlg::kPrint)->isEnabled());
     // With no energy rest taken, the ion keeps 0 MeV/u after its whole range.
     EXPECT_NEAR(number(pc::kRestAreal), number(pc::kRangeAreal), number(pc::kRangeAreal) * 1e-4);
+}
+
+// Emptying the active cell leaves no value of the input before in any other cell, and Print is off until
+// a number is typed again.
+TEST_F(PhysCalcDialogTest, EmptyInputShowsMissingValuesAndNothingToPrint)
+{
+    buildStack();
+    open();
+    choose(PhysCalcModel::kInEnergy);
+    paste(pc::kEnergy, "100");
+    const std::string energyLoss = text(pc::kEnergyLoss);
+    ASSERT_NE(energyLoss, "--");
+    ASSERT_GT(dlg->List()->model()->rowCount(), 0);
+    paste(pc::kEnergy, "");
+    for (const int id : {pc::kBrho, pc::kBeta, pc::kRangeAreal, pc::kEnergyLoss, pc::kMeanCharge})
+        EXPECT_EQ(text(id), "--") << id;
+    EXPECT_EQ(dlg->List()->model()->rowCount(), 0);
+    EXPECT_FALSE(FindControl<QWidget>(dlg, TPhysCalculDlg::kPrint)->isEnabled());
+    paste(pc::kEnergy, "100");
+    EXPECT_EQ(text(pc::kEnergyLoss), energyLoss);
+    EXPECT_GT(dlg->List()->model()->rowCount(), 0);
+    EXPECT_TRUE(FindControl<QWidget>(dlg, TPhysCalculDlg::kPrint)->isEnabled());
 }
 
 TEST_F(PhysCalcDialogTest, AfterShowsTheBlockChoiceAndFollowsTheDipole)

@@ -189,7 +189,8 @@ TEST_F(DifCSDialogTest, BeamPickDoesNotEndTheModalDialog)
     EXPECT_EQ(dialog.Execute(), IDOK);
     EXPECT_TRUE(stillModalAfterPick);
     EXPECT_EQ(beamDialogs, 2);
-    EXPECT_EQ(mainWindow.log, std::vector<int>{kCmPickOnChart});
+    // The pick, and the set-up panel's refresh after each of the two beam dialogs.
+    EXPECT_EQ(mainWindow.log, (std::vector<int>{kCmPickOnChart, kCmRefreshSetupPanel, kCmRefreshSetupPanel}));
     EXPECT_EQ(reaction.Projectile().GetA(), 16);
     EXPECT_EQ(SelectedFragment(session().lineSetup).GetA(), 16);
 }

@@ -14,9 +14,12 @@
 #include "nucdata/Cproj.h"
 #include "nucleus_dialog_fixture.h"
 #include "options/Options.h"
+#include "platform/ui/Artwork.h"
 #include "plot/ui/TGraph.h"
 #include "selection/NucleusEntry.h"
 #include "support/screenshot.h"
+#include "views/ui/TMyButton.h"
+#include "views/ui/glyph_pictures.h"
 #include "views/web_addresses.h"
 
 #include <QAbstractButton>
@@ -192,6 +195,36 @@ TEST_F(RangeOptimDialogTest, EscapeStopsTheScanAndGivesTheLineBack)
     QApplication::processEvents();
     EXPECT_EQ(state().options.calculators.RangeOptim.steps, 2);
     EXPECT_EQ(state().options.calculators.RangeOptim.angleMax_deg, 45.0);
+}
+
+// The glyph buttons show pictures: the program's bitmaps where it has them, else drawings, never the
+// labelled placeholder of a missing bitmap (which shows the resource number).
+TEST_F(RangeOptimDialogTest, ButtonsShowPicturesNotResourceNumbers)
+{
+    open();
+    struct Row {
+        int button, kind, resource;
+    };
+    const Row rows[] = {{ro::kCalculate, TMyGlyphButton::kGlyphUp, kPlotGlyph},
+                        {ro::kCalculate, TMyGlyphButton::kGlyphDisabled, kPlotGlyphDisabled},
+                        {TRangeOptimDlg::kHelp, TMyGlyphButton::kGlyphUp, kHelpGlyph},
+                        {IDCANCEL, TMyGlyphButton::kGlyphUp, kQuitGlyph}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.resource);
+        auto* button = FindControl<TMyGlyphButton>(dlg, row.button);
+        ASSERT_NE(button, nullptr);
+        const QImage glyph = button->glyph(row.kind).toImage();
+        ASSERT_FALSE(glyph.isNull());
+        EXPECT_NE(glyph, Artwork::bitmap(row.resource, glyph.size()).toImage());
+        // Something is drawn: not every pixel is transparent.
+        bool drawn = false;
+        for (int y = 0; y < glyph.height() && !drawn; ++y)
+            for (int x = 0; x < glyph.width() && !drawn; ++x)
+                drawn = qAlpha(glyph.pixel(x, y)) > 0;
+        EXPECT_TRUE(drawn);
+    }
+    // The disabled plot glyph differs from the enabled one.
+    EXPECT_NE(GlyphPicture(kPlotGlyph).toImage(), GlyphPicture(kPlotGlyphDisabled).toImage());
 }
 
 TEST_F(RangeOptimDialogTest, HelpOpensTheDocument)

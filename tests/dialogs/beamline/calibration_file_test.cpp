@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace zefo;
 using namespace zefo::test;
 
@@ -38,4 +40,7 @@ TEST(CalibrationHeader, ReadsTheCountsOrSaysWhatIsWrong)
     }
     EXPECT_EQ(ReadCalibrationHeader(dir / "absent.cal").status, Status::Absent);
     EXPECT_EQ(ReadCalibrationHeader(dir.path()).status, Status::Absent);
+    // A FIFO is no calibration file: refused at once, not waited on until some program writes to it.
+    ASSERT_EQ(::mkfifo((dir / "pipe.cal").c_str(), 0600), 0);
+    EXPECT_EQ(ReadCalibrationHeader(dir / "pipe.cal").status, Status::Absent);
 }

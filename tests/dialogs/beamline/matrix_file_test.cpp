@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 using namespace zefo;
 using namespace zefo::test;
 
@@ -135,10 +137,25 @@ TEST(MatrixFile, RefusesBadFilesWithTheirMessages)
         EXPECT_EQ(read.error.text, row.message);
         EXPECT_EQ(read.error.caption, "Error");
     }
-    const MatrixFileRead absent = ReadMatrixFile(dir / "absent.mat", false);
-    EXPECT_FALSE(absent.matrix);
-    EXPECT_EQ(absent.error.text, "Can't open the matrix file to read!");
-    EXPECT_EQ(absent.error.caption, (dir / "absent.mat").string());
+}
+
+// Only a regular file is read: a folder is no empty matrix file, and a FIFO is refused at once instead of
+// holding the dialog until some program writes to it.
+TEST(MatrixFile, OpensOnlyARegularFileAndSaysWhy)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "folder.mat");
+    ASSERT_EQ(::mkfifo((dir / "pipe.mat").c_str(), 0600), 0);
+    struct Row { const char* name; const char* reason; };
+    const Row rows[] = {{"absent.mat", "no such file"}, {"folder.mat", "folder"}, {"pipe.mat", "not a regular file"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const MatrixFileRead read = ReadMatrixFile(dir / row.name, false);
+        EXPECT_FALSE(read.matrix);
+        EXPECT_TRUE(read.error.text.starts_with("Can't open the matrix file to read!\n")) << read.error.text;
+        EXPECT_NE(read.error.text.find(row.reason), std::string::npos) << read.error.text;
+        EXPECT_EQ(read.error.caption, (dir / row.name).string());
+    }
 }
 
 TEST(MatrixFile, OneByOneFileShowsAsTwoByTwo)

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace zefo;
 
 namespace {
@@ -88,7 +90,18 @@ TEST(CompoundList, FileThatCannotBeOpenedNamesItsPath)
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error.message, missing);
 
+    // A folder or a FIFO in the list's place: a failure naming it (a folder threw and ended the program,
+    // a FIFO held the dialog until some program wrote to it).
     const test::TempDir dir;
+    std::filesystem::create_directory(dir / "folder.dat");
+    ASSERT_EQ(::mkfifo((dir / "pipe.dat").c_str(), 0600), 0);
+    for (const char* name : {"folder.dat", "pipe.dat"}) {
+        SCOPED_TRACE(name);
+        const Result<CompoundList> refused = ReadCompoundList((dir / name).string());
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error.message, (dir / name).string());
+    }
+
     const auto path = dir / "compound.dat";
     std::ofstream(path, std::ios::binary) << kFixture;
     const Result<CompoundList> read = ReadCompoundList(path.string());

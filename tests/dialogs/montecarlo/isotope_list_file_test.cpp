@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace zefo;
 
 namespace {
@@ -109,13 +111,24 @@ TEST(IsotopeListFile, ReportAndMissingFile)
         "Trouble:\t0", " ", " ", "______Reactions_____", " ", "00__ProjFrag:\t1", "02__FusFis:\t1"};
     EXPECT_EQ(report, expected);
 
-    f.hooks.messages.clear();
-    const IsotopeListReading missing = ReadIsotopeList(f.store, f.work(), f.dir / "none.listiso", f.hooks);
-    EXPECT_EQ(missing.result, -1);
-    EXPECT_EQ(f.store.SecondTop(), -1);   // emptied first
-    ASSERT_EQ(f.hooks.messages.size(), 1u);
-    EXPECT_EQ(f.hooks.messages[0].caption, "File open error!");
-    EXPECT_EQ(f.hooks.messages[0].text, (f.dir / "none.listiso").string());
+    // What is no regular file is not read: the box names the path and why (a FIFO is not waited on).
+    std::filesystem::create_directory(f.dir / "folder.listiso");
+    ASSERT_EQ(::mkfifo((f.dir / "pipe.listiso").c_str(), 0600), 0);
+    struct Row { const char* name; const char* reason; };
+    const Row rows[] = {{"none.listiso", "no such file"}, {"folder.listiso", "folder"},
+                        {"pipe.listiso", "not a regular file"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        f.read("20 28 R0 20\n");
+        f.hooks.messages.clear();
+        const IsotopeListReading missing = ReadIsotopeList(f.store, f.work(), f.dir / row.name, f.hooks);
+        EXPECT_EQ(missing.result, -1);
+        EXPECT_EQ(f.store.SecondTop(), -1);   // emptied first
+        ASSERT_EQ(f.hooks.messages.size(), 1u);
+        EXPECT_EQ(f.hooks.messages[0].caption, "File open error!");
+        EXPECT_NE(f.hooks.messages[0].text.find((f.dir / row.name).string()), std::string::npos);
+        EXPECT_NE(f.hooks.messages[0].text.find(row.reason), std::string::npos) << f.hooks.messages[0].text;
+    }
 }
 
 // More fragments than the list holds: the file gets as many lines as the list, and reads back whole.

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <sys/stat.h>
+
 using namespace zefo;
 
 namespace {
@@ -58,19 +62,32 @@ TEST_F(CalibrationTableTest, ReadsColumnsAndTellsTheStateByTheirCount)
     }
 }
 
+// A bad file drops the table; a first line asking for more than the file can hold is refused before
+// anything is made (it asked for gigabytes, or threw length_error and ended the program), with the limit.
 TEST_F(CalibrationTableTest, BadFormatIsReportedAndDropsTheTable)
 {
     struct Row {
         const char* what;
-        const char* text;
+        std::string text;
+        const char* message;
     };
     const Row rows[] = {
-        {"one column", "1 5\n1\n2\n3\n4\n5\n"},
-        {"one row", "3 1\n1 2 3\n"},
-        {"empty file", ""},
-        {"a row line with two values missing", "3 2\n10 0.1 0.11\n20\n"},
-        {"an empty row line", "2 2\n10 0.1\n\n"},
-        {"a missing row line", "2 3\n10 0.1\n20 0.2\n"},
+        {"one column", "1 5\n1\n2\n3\n4\n5\n", "Bad format!"},
+        {"one row", "3 1\n1 2 3\n", "Bad format!"},
+        {"empty file", "", "Bad format!"},
+        {"a row line with two values missing", "3 2\n10 0.1 0.11\n20\n", "Bad format!"},
+        {"an empty row line", "2 2\n10 0.1\n\n", "Bad format!"},
+        {"a missing row line", "2 3\n10 0.1\n20 0.2\n",
+         "Bad format!\nThe first line asks for 3 rows, but only 2 lines follow it."},
+        {"30000 by 30000 (7.2 GB)", "30000 30000\n1 2\n3 4\n",
+         "Bad format!\nThe first line asks for 30000 columns; a row line holds at most 125 values."},
+        {"the largest ints", "2147483647 2147483647\n1 2\n",
+         "Bad format!\nThe first line asks for 2147483647 columns; a row line holds at most 125 values."},
+        {"rows beyond the limit", "2 10001\n1 2\n",
+         "Bad format!\nThe first line asks for 10001 rows; a calibration table has at most 10000 rows."},
+        {"rows beyond the file", "2 5000\n1 2\n3 4",
+         "Bad format!\nThe first line asks for 5000 rows, but only 2 lines follow it."},
+        {"a header line alone", "2 2", "Bad format!\nThe first line asks for 2 rows, but only 0 lines follow it."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -82,9 +99,34 @@ TEST_F(CalibrationTableTest, BadFormatIsReportedAndDropsTheTable)
         EXPECT_EQ(table.Columns(), 0);
         EXPECT_DOUBLE_EQ(table.Convert(0, 1, 1.0), 0.0);
         ASSERT_EQ(hooks.messages.size(), 1u);
-        EXPECT_EQ(hooks.messages[0].text, "Bad format!");
+        EXPECT_EQ(hooks.messages[0].text, row.message);
         EXPECT_EQ(hooks.messages[0].caption, "magnet.cal");
         EXPECT_EQ(hooks.messages[0].style & MB_ICONMASK, MB_ICONSTOP);
+    }
+    // The most a file may ask for, filled, is read.
+    std::string widest = "125 2\n";
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 125; ++column)
+            widest += std::to_string(row) + (column + 1 < 125 ? " " : "\n");
+    }
+    EXPECT_EQ(read(widest), CalibrationTable::kRead);
+    EXPECT_EQ(table.Columns(), 125);
+}
+
+// Only a regular file is read: a folder or a FIFO is said to be no calibration file, with why (a FIFO
+// would have held the dialog until some program wrote to it).
+TEST_F(CalibrationTableTest, OpensOnlyARegularFile)
+{
+    std::filesystem::create_directories(calibrations / "folder.cal");
+    ASSERT_EQ(::mkfifo((calibrations / "pipe.cal").c_str(), 0600), 0);
+    struct Row { const char* name; const char* reason; };
+    for (const Row& row : {Row{"folder.cal", "folder"}, Row{"pipe.cal", "not a regular file"}}) {
+        SCOPED_TRACE(row.name);
+        hooks.messages.clear();
+        EXPECT_EQ(table.Read(row.name, calibrations), CalibrationTable::kAbsent);
+        ASSERT_EQ(hooks.messages.size(), 1u);
+        EXPECT_TRUE(hooks.messages[0].text.starts_with("Calibration file is absent!\n")) << hooks.messages[0].text;
+        EXPECT_NE(hooks.messages[0].text.find(row.reason), std::string::npos) << hooks.messages[0].text;
     }
 }
 

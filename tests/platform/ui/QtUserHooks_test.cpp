@@ -297,9 +297,9 @@ TEST(QtUserHooks, OpensDocumentsAndPagesOrSaysWhyNot)
     EXPECT_EQ(hooks.opened[0].toLocalFile().toStdString(), (dir / "guide.pdf").string());
     EXPECT_EQ(hooks.opened[0].fragment(), "page=19");
 
-    EXPECT_TRUE(hooks.openDocument("https://www.example.org/docs/zefo_4_17.html"));
+    EXPECT_TRUE(hooks.openDocument("https://www.zefo.test/docs/zefo_4_17.html"));
     ASSERT_EQ(hooks.opened.size(), 2u);
-    EXPECT_EQ(hooks.opened[1].toString(), "https://www.example.org/docs/zefo_4_17.html");
+    EXPECT_EQ(hooks.opened[1].toString(), "https://www.zefo.test/docs/zefo_4_17.html");
     EXPECT_TRUE(hooks.messages.empty());
 
     EXPECT_FALSE(hooks.openDocument("missing.pdf"));
@@ -314,7 +314,7 @@ TEST(QtUserHooks, OpensDocumentsAndPagesOrSaysWhyNot)
     hooks.messages.pop_back();
 
     hooks.handlerExists = false;
-    EXPECT_FALSE(hooks.openDocument("mailto:someone@example.org"));
+    EXPECT_FALSE(hooks.openDocument("mailto:someone@zefo.test"));
     ASSERT_EQ(hooks.messages.size(), 2u);
     EXPECT_NE(hooks.messages[1].text.find("No program is set up to open"), std::string::npos);
 }

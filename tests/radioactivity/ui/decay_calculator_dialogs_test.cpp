@@ -15,6 +15,9 @@
 
 #include <QLabel>
 
+#include <functional>
+#include <memory>
+
 using namespace zefo;
 using test::DecayDialogTest;
 
@@ -243,4 +246,62 @@ TEST_F(DecayDialogTest, HelpAndPlotSayWhatIsMissing)
     EXPECT_EQ(plots, 1);
     fission.reject();
     dlg.reject();
+}
+
+// An entry that is no nucleus leaves none of the results of the nucleus before: every result cell the
+// model filled turns blank and the state pictures hide, in all four calculators; the mass-model label stays,
+// and a good entry brings the results back.
+TEST_F(DecayDialogTest, AnEntryThatIsNoNucleusClearsTheResults)
+{
+    struct Row {
+        const char* what;
+        const char* nucleus;
+        std::function<std::unique_ptr<DecayCalculatorDlg>(Celement&)> make;
+        std::function<const DecayCells&(DecayCalculatorDlg&)> cells;
+        int watched;   // a result cell that holds a number for the nucleus
+    };
+    const Row rows[] = {
+        {"alpha decay", "212Po", [&](Celement& n) { return std::make_unique<TAlphaDecayDlg>(nullptr, state(), n); },
+         [](DecayCalculatorDlg& d) -> const DecayCells& { return static_cast<TAlphaDecayDlg&>(d).Cells(); },
+         alphacell::kQ},
+        {"spontaneous fission", "252Cf",
+         [&](Celement& n) { return std::make_unique<TSpontaneousDlg>(nullptr, state(), n); },
+         [](DecayCalculatorDlg& d) -> const DecayCells& { return static_cast<TSpontaneousDlg&>(d).Cells(); },
+         fissioncell::kQsymmetric},
+        {"proton radioactivity", "151Lu",
+         [&](Celement& n) { return std::make_unique<TProtonRADlg>(nullptr, state(), n); },
+         [](DecayCalculatorDlg& d) -> const DecayCells& { return static_cast<TProtonRADlg&>(d).Cells(); },
+         protoncell::kS1p},
+        {"cluster radioactivity", "223Ra",
+         [&](Celement& n) {
+             return std::make_unique<TClusterRADlg>(nullptr, state(), n, DecayCalculatorDlg::Services{},
+                                                    [](QWidget*, Celement&) { return false; });
+         },
+         [](DecayCalculatorDlg& d) -> const DecayCells& { return static_cast<TClusterRADlg&>(d).Cells(); },
+         clustercell::kQ},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Celement nucleus(row.nucleus);
+        std::unique_ptr<DecayCalculatorDlg> dlg = row.make(nucleus);
+        dlg->show();
+        const std::string before = text(*dlg, row.watched);
+        ASSERT_NE(before, " ");
+        const std::string masses = text(*dlg, decaycell::kMassLabel);
+        type(*dlg, entrycell::kA, "3");   // fewer nucleons than protons
+        ASSERT_EQ(text(*dlg, entrycell::kStatus), kBadEntryText);
+        const DecayCells& cells = row.cells(*dlg);
+        for (const int id : cells.Ids()) {
+            if (id == decaycell::kMassLabel)
+                continue;
+            if (cells.HasText(id))
+                EXPECT_EQ(text(*dlg, id), " ") << id;
+            else
+                EXPECT_FALSE(shown(*dlg, id)) << id;
+        }
+        EXPECT_EQ(text(*dlg, decaycell::kMassLabel), masses);
+        type(*dlg, entrycell::kA, std::to_string(nucleus.GetA()).c_str());
+        EXPECT_EQ(text(*dlg, row.watched), before);
+        dlg->reject();
+    }
 }

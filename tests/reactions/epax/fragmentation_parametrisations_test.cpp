@@ -45,7 +45,7 @@ double neutronRichCorrection(double A, double Z, double dBeta, double b1, double
     return std::pow(10.0, -b1 * std::fabs(dBeta) * std::pow(distance, 3.0));
 }
 
-// Ref: K. Summerer, Phys. Rev. C 86 (2012) 014601, eqs. (2)-(12) with the parameters of its table I.
+// Ref: Phys. Rev. C 86 (2012) 014601, eqs. (2)-(12) with the parameters of its table I.
 // Written from the paper, independently of the program's code; sigma in mb.
 double paperEpax3(double Ap, double Zp, double At, double A, double Z)
 {
@@ -77,7 +77,7 @@ double paperEpax3(double Ap, double Zp, double At, double A, double Z)
     return neutronRichCorrection(A, Z, dBeta, b1, b2) * sigmaZ * yield * 1000.0;
 }
 
-// Ref: B. Mei, Phys. Rev. C 95 (2017) 034608, FRACS 1.1: the EPAX 3 form with an energy- and
+// Ref: Phys. Rev. C 95 (2017) 034608, FRACS 1.1: the EPAX 3 form with an energy- and
 // target-dependent mass yield, a neutron-rich exponent that follows A/Ap and a width that follows the
 // projectile's distance from stability. Cube roots as a^0.33333 and the normalisation 1/3.14159, as the
 // program has them. withLog = false drops the two log10(E / 100) terms of the mass yield.

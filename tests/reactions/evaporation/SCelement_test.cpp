@@ -51,7 +51,7 @@ TEST(SCelement, SetupTakesThresholdsFromMassesAndBarriers)
     const DecayWidthSettings settings = DecayWidthSettingsFrom(state.state().options);
     const SCelement lead(s.options, s.nuclear, settings, 82, 126, 0);
     EXPECT_EQ(lead.GetKey(), 82126);
-    // Ref: M. Wang et al., Chin. Phys. C 45 (2021) 030003 (AME2020): 208Pb Sn 7367.87, S2n 14105.6,
+    // Ref: Chin. Phys. C 45 (2021) 030003 (AME2020): 208Pb Sn 7367.87, S2n 14105.6,
     // Sp 8003.7 keV, Q(alpha) 516.9 keV (the alpha channel's separation energy is -Q).
     EXPECT_NEAR(lead.separation(kChannel1n), 7.3679, 0.002);
     EXPECT_NEAR(lead.separation(kChannel2n), 14.1056, 0.002);

@@ -84,6 +84,19 @@ TEST(CsevRows, ProblemsNameTheMissingColumnOrTheBadValues)
     EXPECT_EQ(ParseCsevLine("26 30", CsevShapeRule::kPlainInteger).problem, "it ends before its CS column");
     EXPECT_EQ(ParseCsevLine("26 -1 12.5 0 R0 20 40", CsevShapeRule::kAfterLetterR).problem,
               "Z = 26, N = -1, CS = 12.5: Z must be at least 1, N and CS at least 0");
+    // Numbers that are not finite would spread through every sum of the run.
+    const struct { const char* line; const char* problem; } notFinite[] = {
+        {"26 30 1e400 0 R0 20 40", "CS = inf: not a finite number"},
+        {"26 30 12.5 -nan R0 20 40", "dCS = -nan: not a finite number"},
+        {"26 30 12.5 0 R0 -1e999 40", "Lower = -inf: not a finite number"},
+        {"26 30 12.5 0 R0 20 1e309", "Upper = inf: not a finite number"},
+    };
+    for (const auto& row : notFinite) {
+        SCOPED_TRACE(row.line);
+        const CsevLine parsed = ParseCsevLine(row.line, CsevShapeRule::kAfterLetterR);
+        EXPECT_EQ(parsed.kind, CsevLine::kSkipped);
+        EXPECT_EQ(parsed.problem, row.problem);
+    }
 }
 
 TEST(CsevRows, OnlyTheFirst999CharactersOfALineCount)

@@ -162,7 +162,7 @@ TEST(GiantDipoleStrength, LorentzianOfTheGiantDipoleResonance)
     const double trk = 60.0 * 126.0 * 82.0 / A;
     EXPECT_NEAR(closedForm / trk, 1.0, 0.2);
 
-    // Ref: B. L. Berman, S. C. Fultz, Rev. Mod. Phys. 47 (1975) 713: resonance energies (MeV) from
+    // Ref: Rev. Mod. Phys. 47 (1975) 713: resonance energies (MeV) from
     // photo-neutron cross sections; the A^(-0.2) fit is within 5 % of them.
     struct Measured { const char* nucleus; double A, E_MeV; };
     const Measured measured[] = {{"90Zr", 90.0, 16.85}, {"120Sn", 120.0, 15.40}, {"208Pb", 208.0, 13.43}};

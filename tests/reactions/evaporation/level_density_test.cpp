@@ -95,7 +95,7 @@ TEST(LevelDensityParameter, AsymptoticValueAndSaddleFactor)
     EXPECT_EQ(LevelDensityParameter(fermiGas, Celement(0, 0, 0, 0), 10.0, false, true), 0.0);
 }
 
-// Ref: A. V. Ignatyuk, G. N. Smirenkin, A. S. Tishin, Sov. J. Nucl. Phys. 21 (1975) 255: a = a~ (1 + dW
+// Ref: Sov. J. Nucl. Phys. 21 (1975) 255: a = a~ (1 + dW
 // (1 - exp(-gamma U)) / U) tends to a~ (1 + dW / U) at high excitation (the shell effect fades) and to
 // a~ (1 + gamma dW) at low excitation; dW is the ground-state shell correction.
 TEST(LevelDensityParameter, ShellDampingFadesWithExcitation)
@@ -215,7 +215,7 @@ TEST(LevelDensity, FermiGasWithItsLowEnergyContinuation)
 {
     const LevelDensitySettings fermiGas = manual(0);
     const double a = asymptotic(100);
-    // Ref: H. A. Bethe, Phys. Rev. 50 (1936) 332: ln rho rises with slope 1/T - 5/(4U) for a Fermi gas.
+    // Ref: Phys. Rev. 50 (1936) 332: ln rho rises with slope 1/T - 5/(4U) for a Fermi gas.
     for (double U : {5.0, 10.0, 30.0}) {
         SCOPED_TRACE(U);
         const double h = 1e-3;

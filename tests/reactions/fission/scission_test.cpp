@@ -27,7 +27,7 @@ TEST(WilkinsTKE, ClosedFormOfTwoFragmentsAndNothingWithoutCharge)
 
 TEST(WilkinsTKE, SymmetricUraniumSplitNearTheMeasuredMeanTKE)
 {
-    // Ref: V. E. Viola, K. Kwiatkowski, M. Walker, Phys. Rev. C 31 (1985) 1550; <TKE> = 0.1189 Z^2/A^(1/3)
+    // Ref: Phys. Rev. C 31 (1985) 1550; <TKE> = 0.1189 Z^2/A^(1/3)
     // + 7.3 MeV gives 170.1 MeV for 236U. The scission model has no shell terms: within 3 %.
     const Celement half(46, 72, 46, 0);
     EXPECT_NEAR(WilkinsTKE(half, half), 170.1, 0.03 * 170.1);

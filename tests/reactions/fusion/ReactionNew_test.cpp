@@ -434,7 +434,7 @@ TEST(ReactionNew, ConstructedOnAMaterial)
 TEST(ReactionNew, SymmetricSplitAgreesWithFissionSystematics)
 {
     test::InstalledSession state;
-    // Ref: V. E. Viola, K. Kwiatkowski, M. Walker, Phys. Rev. C 31 (1985) 1550; mean total kinetic energy
+    // Ref: Phys. Rev. C 31 (1985) 1550; mean total kinetic energy
     // 0.1189 Z^2 / A^(1/3) + 7.3 MeV, which the Wilkins scission shape meets within 2 % for heavy nuclei.
     struct Row { const char* name; int Z1, A1, Z2, A2; } rows[] = {
         {"n + 235U", 0, 1, 92, 235}, {"48Ca + 208Pb", 20, 48, 82, 208}, {"12C + 238U", 6, 12, 92, 238},

@@ -32,7 +32,7 @@ Compound polyethylene()
     return ch2;
 }
 
-// Ref: L. Sihver et al., Phys. Rev. C 47 (1993) 1225; geometric reaction cross section above 100 MeV/u,
+// Ref: Phys. Rev. C 47 (1993) 1225; geometric reaction cross section above 100 MeV/u,
 // r0 = 1.36 fm, b0 = 1.581 - 0.876 (A1^(-1/3) + A2^(-1/3)), in mb.
 double sihver_mb(double A1, double A2)
 {
@@ -100,7 +100,7 @@ TEST(FusionCrossSectionOnCompound, PublishedReactionCrossSections)
         double E_MeVu, published_mb, tolerance;
     };
     const Row rows[] = {
-        // Ref: S. Kox et al., Phys. Rev. C 35 (1987) 1678; 12C + 12C measured 864 +- 45 mb near 200 MeV/u,
+        // Ref: Phys. Rev. C 35 (1987) 1678; 12C + 12C measured 864 +- 45 mb near 200 MeV/u,
         // where their parametrisation has become flat in energy.
         {"12C on C, 200 MeV/u, Kox", 6, 12, 6, 200.0, 864.0, 0.10},
         {"12C on C, 250 MeV/u, Kox", 6, 12, 6, 250.0, 864.0, 0.10},

@@ -4,6 +4,7 @@
 #include "numerics/units.h"
 #include "options/Options.h"
 #include "support/nuclear_data_fixture.h"
+#include "support/quadrature.h"
 #include "two_body_reference.h"
 
 #include <gtest/gtest.h>
@@ -43,17 +44,7 @@ double LabAngle(const test::TwoBodyFrame& f, long double m3, long double m4, dou
     return static_cast<double>(product == 0 ? lab.theta3 : lab.theta4);
 }
 
-// Composite Simpson rule of f over [a, b] in 2000 intervals.
-template <class F>
-double Simpson(F f, double a, double b)
-{
-    const int n = 2000;
-    const double h = (b - a) / n;
-    double sum = f(a) + f(b);
-    for (int i = 1; i < n; ++i)
-        sum += (i % 2 ? 4.0 : 2.0) * f(a + i * h);
-    return sum * h / 3.0;
-}
+using test::Simpson;
 
 } // namespace
 
@@ -221,7 +212,7 @@ TEST(ReactionCinematiqueDistribution, RutherfordCrossSectionOfAlphasOnGold)
     ASSERT_TRUE(masses.LoadAME2016());
     const Celement alpha = Nucleus(2, 2), gold = Nucleus(79, 118);
     const ReactionCinematiqueDistribution table = Elastic(alpha, gold, 1.25);   // 5 MeV alphas
-    // Ref: E. Rutherford, Phil. Mag. 21 (1911) 669: dsigma/dOmega = (Zp Zt e^2 / (4 Ecm))^2 / sin^4(theta/2),
+    // Ref: Phil. Mag. 21 (1911) 669: dsigma/dOmega = (Zp Zt e^2 / (4 Ecm))^2 / sin^4(theta/2),
     // Ecm = T m_t / (m_p + m_t) (non-relativistic: 1e-4), e^2 = 1.44 MeV fm, 10 mb per fm^2.
     const double mp = alpha.GetBareIonMass(), mt = gold.GetBareIonMass();
     const double Ecm = 1.25 * mp * mt / (mp + mt);
@@ -285,7 +276,7 @@ TEST(ReactionCinematiqueDistribution, MottScatteringOfIdenticalNuclei)
 {
     test::MassTableState masses;
     ASSERT_TRUE(masses.LoadAME2016());
-    // Ref: N. F. Mott, Proc. R. Soc. A 126 (1930) 259. At 90 degrees the interference term is
+    // Ref: Proc. R. Soc. A 126 (1930) 259. At 90 degrees the interference term is
     // 2 eps / ((2J + 1) c^2 s^2) whatever eta: identical spin-0 bosons scatter 4 times the Rutherford
     // 1/s^4 (twice the classical sum), spin-1/2 fermions exactly the Rutherford value.
     struct Row { const char* what; Celement nucleus; double ratioAt90; };
@@ -321,7 +312,7 @@ TEST(ReactionCinematiqueDistribution, McKinleyFeshbachFactor)
     ReactionCinematiqueDistribution table = Elastic(carbon, lead, 1000.0);
     EXPECT_EQ(table.McKinleyFeshbachFactor(1.0), 1.0);   // flag off
     table.SetRelativistic(true);
-    // Ref: W. A. McKinley, H. Feshbach, Phys. Rev. 74 (1948) 1759: 1 - beta^2 s^2 + pi alpha Z beta s (1-s),
+    // Ref: Phys. Rev. 74 (1948) 1759: 1 - beta^2 s^2 + pi alpha Z beta s (1-s),
     // beta the projectile's velocity in the centre of mass (four-vectors); 1 forwards, 1 - beta^2 backwards.
     const test::TwoBodyFrame frame = ElasticFrame(carbon, lead, 1000.0);
     const double beta = static_cast<double>(frame.pStar / frame.E3Star);
@@ -391,4 +382,122 @@ TEST(ReactionCinematiqueDistribution, FillKeepsEveryPointOfTheTablesItWasBuiltWi
     EXPECT_EQ(copy.fragThetaMax, fine.fragThetaMax);
     copy.Fill(80.0);
     EXPECT_GT(copy.FragEnergy().GetBin(500), fine.FragEnergy().GetBin(500));
+}
+
+namespace {
+
+// A two-body reaction a + b -> c + d as the tests see it: the object with tables of points + 1 points and
+// the four-vector frame of the same masses.
+struct ExactReaction {
+    Celement a, b, c, d;
+    double TperA;
+    test::TwoBodyFrame frame() const
+    {
+        return test::CentreOfMassFrame(RestEnergy(a), TperA * a.GetBareIonMass(), RestEnergy(b), RestEnergy(c),
+                                       RestEnergy(d));
+    }
+    long double lab(double thetaStar, int product) const
+    {
+        const test::LabProducts p = test::LabFromCentreOfMass(frame(), RestEnergy(c), RestEnergy(d), thetaStar);
+        return product == 0 ? p.theta3 : p.theta4;
+    }
+    // Energy per nucleon as the tables count it: kinetic energy over the bare-ion mass in u.
+    long double energy(double thetaStar, int product) const
+    {
+        const test::LabProducts p = test::LabFromCentreOfMass(frame(), RestEnergy(c), RestEnergy(d), thetaStar);
+        return product == 0 ? p.T3 / c.GetBareIonMass() : p.T4 / d.GetBareIonMass();
+    }
+    // The centre-of-mass angle of a laboratory angle, first found from 0 (branch 0) or from 180: a scan in
+    // steps of 0.01 degree, then bisection to the precision of long double. The scan keeps 1e-9 degree off
+    // 0 and 180, where the laboratory angle of a body at rest on the axis has no direction.
+    double cmAngle(double thetaLab, int product, int branch) const
+    {
+        const auto f = [&](long double t) { return lab(static_cast<double>(t), product) - thetaLab; };
+        for (int k = 0; k < 18000; ++k) {
+            long double lo = std::max(branch == 0 ? k * 0.01L : 180.0L - (k + 1) * 0.01L, 1e-9L);
+            long double hi = std::min(lo + 0.01L, 180.0L - 1e-9L);
+            if (f(lo) * f(hi) > 0.0L)
+                continue;
+            for (int i = 0; i < 80; ++i) {
+                const long double m = 0.5L * (lo + hi);
+                (f(lo) * f(m) <= 0.0L ? hi : lo) = m;
+            }
+            return static_cast<double>(0.5L * (lo + hi));
+        }
+        return -1.0;
+    }
+};
+
+} // namespace
+
+// Every value the calculators show or write from the tables against the exact relativistic two-body
+// kinematics, to 1e-6 (degrees for angles, relative for energies and Jacobians), for fine and coarse tables:
+// the inverse look-up on both branches, the energy there, the forward look-up, the solid-angle Jacobian and
+// the largest laboratory angle.
+TEST(ReactionCinematiqueDistribution, LookUpsAreExactTwoBodyValues)
+{
+    test::MassTableState masses;
+    ASSERT_TRUE(masses.LoadAME2016());
+    const ExactReaction pC{Nucleus(1, 0), Nucleus(6, 6), Nucleus(1, 0), Nucleus(6, 6), 50.0};
+    // 9Be(48Ca,47Ca)10Be at 140 MeV/u: the 10Be recoil and the 47Ca ejectile are both kinematically
+    // focused (two solutions below their largest angle).
+    const ExactReaction transfer{Nucleus(20, 28), Nucleus(4, 5), Nucleus(20, 27), Nucleus(4, 6), 140.0};
+    struct Row {
+        const char* what;
+        const ExactReaction& reaction;
+        int points, product;
+        double thetaLab;
+    };
+    const Row rows[] = {
+        {"p + 12C at 170 deg, 18000 points", pC, 18000, 0, 170.0},
+        {"p + 12C at 170 deg, 1000 points", pC, 1000, 0, 170.0},
+        {"p + 12C at 20 deg, 64 points", pC, 64, 0, 20.0},
+        {"12C recoil at 40 deg, 1000 points", pC, 1000, 1, 40.0},
+        {"10Be recoil at 30 deg, 1000 points", transfer, 1000, 1, 30.0},
+        {"10Be recoil at 60 deg, 18000 points", transfer, 18000, 1, 60.0},
+        {"47Ca at 0.3 deg, 1000 points", transfer, 1000, 0, 0.3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const ExactReaction& r = row.reaction;
+        ReactionCinematiqueDistribution table(r.TperA, r.a, r.b, r.c, r.d, 0.0, 0.0, 0.0, 0.0, false, row.points);
+        for (const int branch : {0, 1}) {
+            SCOPED_TRACE(branch);
+            const double exact = r.cmAngle(row.thetaLab, row.product, branch);
+            ASSERT_GT(exact, 0.0);
+            const double thetaCm = table.CmAngleFromLab(row.thetaLab, row.product, branch);
+            EXPECT_NEAR(thetaCm, exact, 1e-6);
+            const double energy = static_cast<double>(r.energy(exact, row.product));
+            EXPECT_NEAR(table.EnergyAtLabAngle(row.thetaLab, row.product, branch), energy, 1e-6 * energy);
+        }
+        for (const double thetaStar : {5.0, 33.3, 90.0, 151.7}) {
+            SCOPED_TRACE(thetaStar);
+            const double lab = static_cast<double>(r.lab(thetaStar, row.product));
+            EXPECT_NEAR(table.Value(thetaStar, row.product), lab, 1e-6);
+            const double energy = static_cast<double>(r.energy(thetaStar, row.product));
+            EXPECT_NEAR(table.EnergyAtCmAngle(thetaStar, row.product), energy, 1e-6 * energy);
+            // dOmega_cm / dOmega_lab with the slope by central differences of the four-vector angle.
+            const double h = 1e-4;
+            const double slope =
+                static_cast<double>(r.lab(thetaStar + h, row.product) - r.lab(thetaStar - h, row.product)) / (2 * h);
+            const double jacobian = std::fabs(std::sin(thetaStar * kDeg) / (std::sin(lab * kDeg) * slope));
+            EXPECT_NEAR(table.FrameFactor(thetaStar, row.product), jacobian, 1e-6 * jacobian);
+        }
+    }
+
+    // The largest laboratory angles of the focused products: tan(theta_max) = 1 / (gammaCM sqrt(g^2 - 1)) at
+    // cos(theta*) = -1/g, g = betaCM / beta* (R. Hagedorn, Relativistic Kinematics, Benjamin 1963, ch. 7).
+    ReactionCinematiqueDistribution table(transfer.TperA, transfer.a, transfer.b, transfer.c, transfer.d, 0.0, 0.0,
+                                          0.0, 0.0, false, 1000);
+    const test::TwoBodyFrame f = transfer.frame();
+    for (const auto& [product, EStar] : {std::pair{0, f.E3Star}, std::pair{1, f.E4Star}}) {
+        SCOPED_TRACE(product);
+        const double g = static_cast<double>(f.betaCM / (f.pStar / EStar));
+        ASSERT_GT(g, 1.0);
+        const double thetaMax = std::atan(1.0 / (static_cast<double>(f.gammaCM) * std::sqrt(g * g - 1.0))) / kDeg;
+        const double own = std::acos(-1.0 / g) / kDeg;   // the product's own centre-of-mass angle
+        EXPECT_NEAR(product == 0 ? table.fragThetaMax : table.resThetaMax, thetaMax, 1e-6);
+        EXPECT_NEAR(product == 0 ? table.fragThetaMaxCM : table.resThetaMaxCM, product == 0 ? own : 180.0 - own,
+                    1e-6);
+    }
 }

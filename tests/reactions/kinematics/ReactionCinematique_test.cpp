@@ -185,7 +185,7 @@ TEST(ReactionCinematique, QValuesAgreeWithPublishedValues)
 {
     test::MassTableState masses;
     ASSERT_TRUE(masses.LoadAME2016());
-    // Ref: M. Wang et al., Chin. Phys. C 41 (2017) 030003 (AME2016) mass excesses: Q of 2H(d,p)3H 4.0327 MeV,
+    // Ref: Chin. Phys. C 41 (2017) 030003 (AME2016) mass excesses: Q of 2H(d,p)3H 4.0327 MeV,
     // of 7Li(p,a)4He 17.3462 MeV, and the 8Be compound of p + 7Li at 17.2544 MeV. Bare-ion masses differ
     // by the electron binding energies (below 1e-4 MeV): 1e-3 MeV.
     struct Row { const char* what; Celement p, t, e, r; double Q, compoundQ; };

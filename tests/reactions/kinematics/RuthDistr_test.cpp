@@ -151,7 +151,7 @@ TEST(RuthDistr, RangeIsAtLeastTwoDegreesUnlessTheLimitIsSmaller)
     EXPECT_EQ(narrow.thetaMax, 1.0);
 }
 
-// Ref: E. Rutherford, Phil. Mag. 21 (1911) 669: dsigma/dOmega = (Z1 Z2 e^2 / (4 Ecm))^2 / sin^4(theta/2);
+// Ref: Phil. Mag. 21 (1911) 669: dsigma/dOmega = (Z1 Z2 e^2 / (4 Ecm))^2 / sin^4(theta/2);
 // with e^2 = 1.439965 MeV fm the probability in a centre-of-mass ring is
 // N 4 pi (Z1 Z2 e^2 / (4 Ecm))^2 (1/sin^2(theta1/2) - 1/sin^2(theta2/2)), N the target atoms per fm^2.
 // Non-relativistic kinematics at 5 MeV/u: the relativistic corrections are below 0.5 %; tolerance 2 %.

@@ -52,7 +52,7 @@ TEST(FragmentVelocity, MechanismsAndModels)
         {"fusion-fission: the centre of mass", 2, 5, Mp / (Mt + Mp)},
         {"Coulomb fission", 3, 1, 1.0},
         {"two-body", 7, 5, 1.0},
-        // Ref: J. Borrel et al., Z. Phys. A 314 (1983) 191: sqrt(1 - 8 MeV x removed mass / (E Af)).
+        // Ref: Z. Phys. A 314 (1983) 191: sqrt(1 - 8 MeV x removed mass / (E Af)).
         {"Borrel", 0, 1, std::sqrt(1.0 - 8.0 * (Mp - argon.GetBareIonMass()) / (140.0 * argon.GetBareIonMass()))},
     };
     for (const Row& row : rows) {
@@ -96,7 +96,7 @@ TEST(FragmentModels, WeighWithTheNuclearDataTheyCarry)
     const double morrissey = MorrisseyVelocityRatio(v, Beam(), argon, Mp, Mf, 140.0);
     EXPECT_DOUBLE_EQ(VelocityRatioByModel(models, Beam(), argon, 140.0, 5), morrissey);
     EXPECT_NE(morrissey, MorrisseyVelocityRatio(v, Beam(), argon, 140.0));
-    // Ref: D. J. Morrissey, Phys. Rev. C 39 (1989) 460, eq. (3): sigma = 87 MeV/c sqrt(removed mass).
+    // Ref: Phys. Rev. C 39 (1989) 460, eq. (3): sigma = 87 MeV/c sqrt(removed mass).
     EXPECT_DOUBLE_EQ(MomentumWidthByModel(models, argon, 1, false, false),
                      models.settings.width.sigmaM * std::sqrt(std::fabs(Mp - Mf)));
 }
@@ -181,7 +181,7 @@ TEST(MomentumWidth, TransverseWidth)
     const Celement argon = Nucleus(18, 28);
     const double transverse = FragmentMomentumWidth(argon, false, longitudinal);
     const double Mp = Beam().GetBareIonMass(), Mf = argon.GetBareIonMass();
-    // Ref: K. Van Bibber et al., Phys. Rev. Lett. 43 (1979) 840: the dispersion term sigmaD^2 Af(Af-1)/(Ap(Ap-1)).
+    // Ref: Phys. Rev. Lett. 43 (1979) 840: the dispersion term sigmaD^2 Af(Af-1)/(Ap(Ap-1)).
     EXPECT_NEAR(transverse * transverse - longitudinal * longitudinal,
                 200.0 * 200.0 * Mf * (Mf - 1.0) / (Mp * (Mp - 1.0)), 1e-6);
     EXPECT_EQ(FragmentMomentumWidth(argon, true, longitudinal), 0.0);

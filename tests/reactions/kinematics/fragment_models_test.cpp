@@ -391,7 +391,7 @@ TEST(ConvolutionMomentumDistribution, VelocityAndWidthModelThree)
     EXPECT_NEAR(VelocityRatioByModel(ca.models, ca.beam, pickup, 140.0, 3), f, 1e-5);
 }
 
-// Ref: W. A. Friedman, Phys. Rev. C 27 (1983) 569: sigma = Q sqrt((1 / 2z)(1 / z + Y)), z = R Q / hbar c,
+// Ref: Phys. Rev. C 27 (1983) 569: sigma = Q sqrt((1 / 2z)(1 / z + Y)), z = R Q / hbar c,
 // Q = sqrt(2 mu E), R = 1.2 A^(1/3) fm, Y = (1 + V/2) / sqrt(1 + V) with V the Coulomb energy of the
 // removed charge at R over E; hbar c = 197 MeV fm and e^2 = 1.438 MeV fm as Friedman rounds them.
 TEST(MomentumWidthModels, FriedmanWidthsOfCalciumFragments)

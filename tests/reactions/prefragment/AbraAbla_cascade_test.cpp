@@ -94,7 +94,7 @@ TEST(AbraAblaCascade, PopulationIsConserved)
 // The de-excitation of 80Zr* at 60 MeV, the compound nucleus of 40Ca + 40Ca: each evaporated particle
 // carries off its separation energy, its Coulomb barrier and about 2T of kinetic energy, some 12 to 18 MeV
 // for the protons and alphas that dominate this proton-rich nucleus, so that 60 MeV are spent on 3 to 5
-// particles (energy balance of the statistical model: V. F. Weisskopf, Phys. Rev. 52 (1937) 295). The
+// particles (energy balance of the statistical model: Phys. Rev. 52 (1937) 295). The
 // residues are to lie mainly in the 2- to 4-particle channels, with little beyond; the multiplicity of each
 // residue is followed through the feeds (each parent's mixture of multiplicities passed on in proportion).
 TEST(AbraAblaCascade, CalciumFusionResiduesEvaporateTwoToFourParticles)
@@ -453,7 +453,7 @@ TEST(ShapeDaughterPopulation, QualityOption)
     EXPECT_STREQ(spectrum.GetDimensionText(), "particle");
     EXPECT_NEAR(spectrum.GetGridX(0), 0.001, 1e-12);
     EXPECT_NEAR(spectrum.GetIntegral(), 5.0, 1e-9);
-    // Ref: V. F. Weisskopf, Phys. Rev. 52 (1937) 295: a neutron evaporation spectrum eps exp(-eps / T) has
+    // Ref: Phys. Rev. 52 (1937) 295: a neutron evaporation spectrum eps exp(-eps / T) has
     // the mean kinetic energy 2T, T the daughter's temperature; within 15 % for the level-density
     // parameter's change over the spectrum and the grid.
     const Celement daughterNucleus(50, 69, 0, 0);

@@ -7,7 +7,7 @@
 using namespace zefo;
 
 // One hole of a 40 MeV deep well falls linearly from the Fermi surface: mean Eh / 3, the 13.3 MeV per
-// abraded nucleon of J.-J. Gaimard, K.-H. Schmidt, Nucl. Phys. A 531 (1991) 709; the standard deviation of
+// abraded nucleon of Nucl. Phys. A 531 (1991) 709; the standard deviation of
 // that triangle is Eh / sqrt(18) = 9.43 MeV (the ramp ends at 0.001 instead of 0: +0.1 %). The six-hole
 // convolution keeps both per hole within 1 %.
 TEST(GaimardDistribution, MomentsPerHoleOfAFortyMeVWell)

@@ -145,7 +145,7 @@ TEST(ElectromagneticExcitation, SpectrumRangeReachesAtLeastTenMeV)
 }
 
 // Electromagnetic fission of 238U at 1000 MeV/u on lead. Measured: about 1.5 b for a Pb target at
-// 1000 MeV/u (Th. Rubehn et al., Z. Phys. A 353 (1996) 197). The model (Lorentzian resonances, equivalent
+// 1000 MeV/u (Z. Phys. A 353 (1996) 197). The model (Lorentzian resonances, equivalent
 // photons from the grazing distance, statistical fission) is expected within a factor 1.5.
 TEST(ElectromagneticExcitation, FissionOfUraniumOnLeadAgainstMeasurement)
 {

@@ -29,7 +29,7 @@ TEST(PrefragmentExcitation, RemovedNucleons)
 }
 
 // The default record takes the abraded-nucleon pair: mean 13.3 dA, sigma 9.6 sqrt(dA) MeV, the mean
-// excitation per abraded nucleon of J.-J. Gaimard, K.-H. Schmidt, Nucl. Phys. A 531 (1991) 709. Modes 1 and
+// excitation per abraded nucleon of Nucl. Phys. A 531 (1991) 709. Modes 1 and
 // 2 take the prefragment-mass pair below the charge or mass threshold.
 TEST(PrefragmentExcitation, ParametrisedModel)
 {

@@ -220,7 +220,7 @@ TEST(MatrixEnvelopeDialog, ShowsEditsAndKeepsTheChoices)
     {
         TMatrixEnvelopeDlg dialog(nullptr, options);
         dialog.show();
-        EXPECT_EQ(dialog.windowTitle(), "Enevelope of First order matrix elements");
+        EXPECT_EQ(dialog.windowTitle(), "Envelope of First order matrix elements");
         EXPECT_TRUE(IsChecked(&dialog, TMatrixEnvelopeDlg::kYY));
         EXPECT_TRUE(IsChecked(&dialog, TMatrixEnvelopeDlg::kLRow));
         EXPECT_TRUE(IsChecked(&dialog, TMatrixEnvelopeDlg::kGlobalLocal));

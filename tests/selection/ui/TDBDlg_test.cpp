@@ -195,7 +195,7 @@ TEST_F(TDBDlgTest, TheValuesAndCaptionsSayWhatTheTableHolds)
 
 TEST_F(TDBDlgTest, CalculatedHalfLivesFromTheDatabase)
 {
-    // NUBASE2020 (F. G. Kondev et al., Chin. Phys. C 45 (2021) 030001): 14C 5.70(3) ky, 212Po 294.3 ns,
+    // NUBASE2020 (Chin. Phys. C 45 (2021) 030001): 14C 5.70(3) ky, 212Po 294.3 ns,
     // 8Be 81.9 as; the table holds them in their units, shown in seconds ("%.2e": 1 % tolerance).
     const struct { int Z, N; double halfLife_s; } rows[] = {
         {6, 8, 5.70e3 * 3.154e7}, {84, 128, 294.3e-9}, {4, 4, 81.9e-18},

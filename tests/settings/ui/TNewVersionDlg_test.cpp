@@ -266,7 +266,7 @@ TEST(TNewVersionDlg, QuitAbandonsTheQueryAndRefusedAddressesAreNotAsked)
 
     // Plain http to another computer is never asked; the dialog says why.
     DialogFixture g;
-    TNewVersionDlg& e = g.open(false, "http://example.org/zefo/");
+    TNewVersionDlg& e = g.open(false, "http://zefo.test/zefo/");
     e.CheckNow();
     ASSERT_TRUE(g.waitForAnswer(1000));
     EXPECT_NE(e.statusText().indexOf("is not an https address"), -1) << e.statusText().toStdString();
@@ -345,7 +345,7 @@ TEST(WebQuery, OfflineAsksOnlyThisComputerAndLongAnswersAreRefused)
         return r;
     };
     qputenv("ZEFO_OFFLINE", "1");
-    const Result outside = ask("https://zefopp.example.org/version");
+    const Result outside = ask("https://zefopp.zefo.test/version");
     EXPECT_TRUE(outside.done);
     EXPECT_FALSE(outside.ok);
     EXPECT_NE(outside.text.indexOf("ZEFO_OFFLINE"), -1);

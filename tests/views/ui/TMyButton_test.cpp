@@ -116,22 +116,30 @@ TEST_F(GlyphButtonTest, ClicksOnlyWhenReleasedOverItWhilePushed)
 
 TEST_F(GlyphButtonTest, HoverPushAndDisabledLooks)
 {
-    // Style 2: the 16-pixel glyph at the left edge, centred vertically (top (40 - 16) / 2 = 12).
+    // Style 2: the 16-pixel glyph at the left edge, centred vertically (top (40 - 16) / 2 = 12), on the
+    // platform's push-button panel in the face colour: framed, as a push button is.
     const QImage plain = shot("glyph-button");
     EXPECT_EQ(plain.pixelColor(0, 12), kUpGlyph);
     EXPECT_EQ(plain.pixelColor(15, 27), kUpGlyph);
-    EXPECT_EQ(plain.pixelColor(16, 12), kFace);
-    EXPECT_EQ(plain.pixelColor(96, 1), kFace);          // no border, no focus rectangle
-    EXPECT_EQ(test::PixelsIn(plain, plain.rect(), pureBlue), 0);
-    EXPECT_GT(test::InkIn(plain, QRect(16, 0, 81, 40), kFace), 20);   // the text right of the glyph
+    const auto nearFace = [](const QColor& c, const QColor& face) {
+        return std::abs(c.red() - face.red()) < 40 && std::abs(c.green() - face.green()) < 40 &&
+               std::abs(c.blue() - face.blue()) < 40;
+    };
+    EXPECT_TRUE(nearFace(plain.pixelColor(16, 12), kFace)) << plain.pixelColor(16, 12).name().toStdString();
+    EXPECT_LT(plain.pixelColor(96, 20).lightness(), plain.pixelColor(90, 6).lightness() - 15);   // the frame
+    EXPECT_EQ(test::PixelsIn(plain, plain.rect(), pureBlue), 0);   // no focus rectangle
+    EXPECT_GT(test::InkIn(plain, QRect(18, 4, 76, 32), kFace), 20);   // the text right of the glyph
 
     // The mouse over it: blue text and a focus rectangle one pixel inside, the keyboard focus untouched.
     moveMouse(button, QPoint(50, 20), Qt::NoButton);
     EXPECT_FALSE(button->hasFocus());
     const QImage hover = shot("glyph-button-hover");
     EXPECT_GT(test::PixelsIn(hover, QRect(16, 0, 81, 40), pureBlue), 20);
-    EXPECT_GT(test::InkIn(hover, QRect(1, 1, 95, 1), kFace), 20);   // dotted top edge of the rectangle
-    EXPECT_EQ(hover.pixelColor(0, 0), kFace);
+    int dotted = 0;   // the rectangle's top edge, where the plain button has its panel
+    for (int x = 1; x < 96; ++x)
+        dotted += hover.pixelColor(x, 1) != plain.pixelColor(x, 1) ? 1 : 0;
+    EXPECT_GT(dotted, 20);
+    EXPECT_EQ(hover.pixelColor(0, 0), plain.pixelColor(0, 0));
 
     // Pushed: the up glyph and the text move by one pixel right and down.
     button->SetState(true);
@@ -156,7 +164,7 @@ TEST_F(GlyphButtonTest, HoverPushAndDisabledLooks)
     EXPECT_TRUE(button->state() & TMyGlyphButton::kDisabled);
     const QImage disabled = shot("glyph-button-disabled");
     EXPECT_EQ(disabled.pixelColor(0, 12), kUpGlyph);
-    EXPECT_EQ(disabled.pixelColor(60, 2), disabledFace);
+    EXPECT_NE(disabled.pixelColor(90, 34), plain.pixelColor(90, 34));   // the panel in the disabled face
     const auto darkText = [](const QColor& c) { return c.lightness() < 60; };
     EXPECT_EQ(test::PixelsIn(disabled, QRect(16, 0, 81, 40), darkText), 0);
     EXPECT_GT(test::InkIn(disabled, QRect(16, 0, 81, 40), disabledFace, 20), 20);

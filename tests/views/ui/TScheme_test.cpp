@@ -250,10 +250,11 @@ TEST(TScheme, TheMouseHighlightsADipoleAndAClickOpensItsDialog)
         int refits;
     };
     const Row rows[] = {
-        {Qt::LeftButton, true, 18507, {26208}, 1},
-        {Qt::LeftButton, false, 18507, {}, 0},
-        {Qt::RightButton, true, 6096, {18877}, 0},
-        {Qt::RightButton, false, 6096, {}, 0},
+        // 26209 first: the set-up panel's refresh once the dialog is gone, OK or Cancel.
+        {Qt::LeftButton, true, 18507, {26209, 26208}, 1},
+        {Qt::LeftButton, false, 18507, {26209}, 0},
+        {Qt::RightButton, true, 6096, {26209, 18877}, 0},
+        {Qt::RightButton, false, 6096, {26209}, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.resource << (row.ok ? " OK" : " Cancel"));

@@ -1,6 +1,7 @@
 #include "dialogs/beamline/ui/TBeamDlg.h"
 
 #include "base/number_text.h"
+#include "base/typed_quantity.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
@@ -24,6 +25,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace zefo {
@@ -83,6 +87,10 @@ TBeamDlg::TBeamDlg(QWidget* parent, Session& session, Cproj& projectile, BEAM* e
     CommandTable& table = addCommandTable();
     for (int k = 0; k < kBeamEnergyInputs; ++k) {
         table.onNotify(kEnergyCell0 + k, EN_CHANGE, [this, k] { EnergyChanged(k); });
+        table.onNotify(kEnergyCell0 + k, EN_KILLFOCUS, [this, k] {   // an energy left in the cell is kept
+            if (m_ready && k == m_energyInput && !energyFault(k))
+                m_keptEnergy_MeVu = m_projectile.GetEnergy();
+        });
         table.on(kEnergyRadio0 + k, this, &TBeamDlg::EnergyInputClicked);
     }
     for (int u = 0; u < 4; ++u) {
@@ -265,6 +273,7 @@ void TBeamDlg::SetupWindow()
     AngleOffsetsChanged();
     UpdateReadOnly();
     EnergyChanged(m_energyInput);
+    m_keptEnergy_MeVu = m_projectile.GetEnergy();
 }
 
 void TBeamDlg::writeEnergyCells(int skip)
@@ -277,10 +286,39 @@ void TBeamDlg::writeEnergyCells(int skip)
                                                                 m_projectile.GetEnergy(), m_projectile)));
 }
 
+std::optional<std::string> TBeamDlg::energyFault(int k) const
+{
+    const std::optional<double> typed = CellNumber(this, kEnergyCell0 + k);
+    const std::string field = k == 0 ? std::string("Beam energy") : std::string("Beam ") + kEnergyLabels[k];
+    const double keptInput =
+        InputFromEnergy(m_links.options, m_links.data, k, m_keptEnergy_MeVu, m_projectile);
+    const std::string kept = FormatNumber(kEnergyFormats[k], keptInput);
+    if (std::optional<std::string> fault = QuantityInputFault(field, CellText(this, kEnergyCell0 + k), typed,
+                                                              {0.0, true}, kEnergyUnits[k], kept))
+        return fault;
+    // A number that converts to no energy per nucleon (beyond what a double holds) is refused as well.
+    const double energy_MeVu = EnergyFromInput(m_links.options, m_links.data, k, *typed, m_projectile);
+    const bool converts = std::isfinite(energy_MeVu) && energy_MeVu >= 0.0;
+    return QuantityInputFault(field, CellText(this, kEnergyCell0 + k), converts ? typed : std::nullopt,
+                              {0.0, true}, kEnergyUnits[k], kept);
+}
+
 void TBeamDlg::EnergyChanged(int k)
 {
     if (!m_ready || k != m_energyInput)
         return;
+    // A text that is no energy (empty, negative, endless) leaves the beam as it was before this edit (also
+    // what a number on the way to it set, "1e40" of "1e400"); OK says why.
+    if (energyFault(k)) {
+        if (m_projectile.GetEnergy() != m_keptEnergy_MeVu) {
+            m_projectile.SetEnergy(m_keptEnergy_MeVu);
+            m_ready = false;
+            writeEnergyCells(k);
+            m_ready = true;
+            UpdateIntensity();
+        }
+        return;
+    }
     const double v = CellValue(this, kEnergyCell0 + k);
     m_projectile.SetEnergy(EnergyFromInput(m_links.options, m_links.data, k, v, m_projectile));
     m_ready = false;
@@ -516,6 +554,20 @@ void TBeamDlg::CmHelp()
 
 void TBeamDlg::CmOk()
 {
+    if (m_energyInput >= 0) {
+        if (const std::optional<std::string> fault = energyFault(m_energyInput)) {
+            MessageBox("Error!", *fault, MB_ICONSTOP);
+            m_projectile.SetEnergy(m_keptEnergy_MeVu);
+            m_ready = false;   // the kept energy back in the cells
+            writeEnergyCells(-1);
+            m_ready = true;
+            UpdateIntensity();
+            auto* cell = control<QLineEdit>(kEnergyCell0 + m_energyInput);
+            cell->setFocus();
+            cell->selectAll();
+            return;
+        }
+    }
     const int state = GetNucleusState();
     if (state == kBadEntry)
         return;

@@ -14,6 +14,8 @@
 #include "selection/ui/TCN1Dlg.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace zefo {
 
@@ -77,6 +79,12 @@ protected:
 private:
     void buildControls();
     void EnergyChanged(int k);
+    // None when energy cell k holds an energy (a finite number of 0 or more that converts to one); else
+    // the message naming the field and what it takes.
+    std::optional<std::string> energyFault(int k) const;
+    // The energy a refused text falls back to: the one at opening, or when an energy cell was last left
+    // holding an energy. MeV/u.
+    double m_keptEnergy_MeVu = 0.0;
     void EnergyInputClicked();
     void IntensityChanged(int unit);
     void IntensityUnitClicked();

@@ -2,6 +2,7 @@
 
 #include "base/file_support.h"
 #include "base/number_text.h"
+#include "base/text_lines.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/block_kinds.h"
 #include "beamline/cosy_map.h"
@@ -25,7 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <fstream>
+#include <sstream>
 
 namespace zefo {
 
@@ -377,11 +378,13 @@ void TBlockOpticMatrixDlg::CmImportMap(int id)
     }
     CosyMapCounters counters;
     int status = 1;
-    std::ifstream file(chosen->path);
-    if (!file) {
-        MessageBox(chosen->path, "Can't open the matrix file to read!", MB_ICONSTOP);
+    std::string text;
+    std::string why;
+    if (!ReadTextFile(chosen->path, text, &why)) {   // a regular file only: no folder, no FIFO wait
+        MessageBox(chosen->path, "Can't open the matrix file to read!\n" + why, MB_ICONSTOP);
         status = kCosyMapNoFile;
     } else {
+        std::istringstream file(text);
         switchUnits(kUnitsCentimetre);
         SetBusy(true);
         status = ReadCosyMap(file, m_block, Matrix(grid), grid, counters);

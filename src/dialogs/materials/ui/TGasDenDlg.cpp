@@ -46,7 +46,8 @@ TGasDenDlg::TGasDenDlg(QWidget* parent, const Compound& compound, double& temper
     setWindowTitle(QStringLiteral("Gas density"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(gasValueLabel(kFormula));
-    layout->addWidget(new QLabel(QStringLiteral("These calcualtions are correct just for molecular formula !!!")));
+    layout->addWidget(
+        new QLabel(QStringLiteral("These calculations are correct just for molecular formula !!!")));
     auto* grid = new QGridLayout;
     const struct {
         int id;

@@ -61,10 +61,17 @@ TTargetDlg::TTargetDlg(QWidget* parent, BLOCK_Compound_CS& block, unsigned mode,
     auto* power = new QLabel;
     SetControlId(power, kPower);
     m_rows->addWidget(power, 2, 1);
+    auto* stops = new QLabel;
+    SetControlId(stops, kBeamStops);
+    stops->setWordWrap(true);
+    stops->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
+    stops->hide();
+    m_rows->addWidget(stops, 3, 0, 1, 3);
     // The figures belong to the production target only.
     if (block.GetName() == std::string_view(kTargetCaption)) {
         m_dOverRange = dOverRange;
         m_power = power;
+        m_beamStops = stops;
     }
     table.on(kAbsorbedDose, this, &TTargetDlg::CmAbsorbedDose);
 }
@@ -79,10 +86,16 @@ void TTargetDlg::SetupWindow()
 
 void TTargetDlg::UpdateTargetFigures()
 {
-    if (!m_dOverRange || !m_power || !m_target.beam)
+    if (!m_dOverRange || !m_power || !m_beamStops || !m_target.beam)
         return;
     const TargetFigures f = ComputeTargetFigures(links().options, m_target.data, *m_target.beam, compound());
     m_dOverRange->setText(QString::fromStdString(FormatNumber("%.3f", f.dOverRange)));
+    // Thicker than the beam's range: the beam stops inside, and only the part before that makes fragments.
+    const bool stops = f.dOverRange >= 1.0;
+    m_beamStops->setVisible(stops);
+    m_beamStops->setText(stops ? QStringLiteral("The beam stops in the target (d / Range > 1): only the part "
+                                                "of the target before its range makes fragments.")
+                               : QString());
     TargetPower = f.power_kW;
     m_power->setText(QString::fromStdString(FormatNumber("%.3g", TargetPower)));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The production target's material: the thickness dialog on the target block, with "Thickness defect" and
-// "Absorbed Dose", and, for the block named "Target", the target's thickness over the beam's range and the
-// beam power the target takes. The base of the matter-block dialogs.
+// "Absorbed Dose", and, for the block named "Target", the target's thickness over the beam's range (with a
+// warning when the beam stops inside) and the beam power the target takes. The base of the matter-block
+// dialogs.
 #include "dialogs/materials/ui/TThicknessDlg.h"
 
 class QGridLayout;
@@ -28,6 +29,7 @@ public:
     static constexpr int kResource = 11031;
     static constexpr int kThicknessDefect = 3636, kAbsorbedDose = 3637;
     static constexpr int kDOverRange = 8227, kPower = 8232, kCutSlits = 18590;
+    static constexpr int kBeamStops = 8234;   // the warning that the beam stops in the target
 
     // block: the matter block whose material is edited (not owned); its name is the caption.
     TTargetDlg(QWidget* parent, BLOCK_Compound_CS& block, unsigned mode, MaterialDialogLinks links,
@@ -50,6 +52,7 @@ private:
     TargetDialogLinks m_target;
     QLabel* m_dOverRange = nullptr;   // children; null unless the caption is "Target"
     QLabel* m_power = nullptr;
+    QLabel* m_beamStops = nullptr;
     QGridLayout* m_rows = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "dialogs/materials/ui/TThicknessDlg.h"
 
 #include "base/number_text.h"
+#include "base/typed_quantity.h"
 #include "beamline/BLOCK_Compound_CS.h"
 #include "dialogs/materials/compound_list.h"
 #include "dialogs/materials/ui/TCompoundDlg.h"
@@ -98,6 +99,7 @@ TThicknessDlg::TThicknessDlg(QWidget* parent, Compound& compound, const std::str
     }
     for (int c = 0; c < 4; ++c) {
         table.onNotify(kThicknessCell0 + c, EN_CHANGE, [this, c] { ThicknessChanged(c); });
+        table.onNotify(kThicknessCell0 + c, EN_KILLFOCUS, [this, c] { ThicknessCellLeft(c); });
         table.on(kUnitRadio0 + c, [this, c] { UnitSelected(kUnitRadio0 + c); });
     }
     table.onNotify(kDensity, EN_CHANGE, this, &TThicknessDlg::DensityChanged);
@@ -254,6 +256,7 @@ void TThicknessDlg::FillCells()
         }
     }
     ShowThicknesses(-1);
+    keepThickness();
     UpdateCompoundState();
 
     const int current = c.UnitIndex() & kThicknessCellMask;
@@ -402,12 +405,74 @@ void TThicknessDlg::ThicknessChanged(int cellIndex)
     if (!ReadyFlag || (cellIndex & kThicknessCellMask) != (m_compound.UnitIndex() & kThicknessCellMask))
         return;
     const int c = cellIndex & kThicknessCellMask;
+    // A text that is no thickness (empty, negative, endless) leaves the layer as it was; OK says why.
+    const std::optional<double> typed = CellNumber(this, kThicknessCell0 + c);
+    if (thicknessFault(c, typed)) {
+        // Also what a number on the way to this text set ("1e40" of "1e400") goes: the others show the kept.
+        if (m_compound.GetThickness() != m_keptThickness.value ||
+            m_compound.UnitIndex() != m_keptThickness.unit) {
+            restoreKeptThickness();
+            ReadyFlag = false;
+            ShowThicknesses(c);
+            ReadyFlag = true;
+        }
+        return;
+    }
     ReadyFlag = false;
     m_compound.SetRecomputeFlag(false);   // the defect follows once, on OK
-    m_compound.SetThicknessInCurrentUnit(ParseLeadingDouble(ReadCell(kThicknessCell0 + c).c_str()));
+    m_compound.SetThicknessInCurrentUnit(*typed);
     ShowThicknesses(c);   // the formula does not depend on the thickness: it stays as shown
     m_compound.SetRecomputeFlag(true);
     ReadyFlag = true;
+}
+
+std::optional<std::string> TThicknessDlg::thicknessFault(int cellIndex, std::optional<double> typed) const
+{
+    const int c = cellIndex & kThicknessCellMask;
+    const int family = m_compound.UnitIndex() & kThicknessFamilyBit;
+    // The kept thickness in the cell's unit.
+    Ctarget kept(m_compound);
+    kept.SetThickness(m_keptThickness.value, m_keptThickness.unit);
+    return QuantityInputFault("Thickness of \"" + windowTitle().toStdString() + "\"",
+                              CellText(this, kThicknessCell0 + c), typed, m_thicknessRange,
+                              CellText(this, kUnitName0 + c),
+                              FormatNumber("%.8g", kept.ThicknessInUnit(c + family)));
+}
+
+void TThicknessDlg::keepThickness() { m_keptThickness = {m_compound.UnitIndex(), m_compound.GetThickness()}; }
+
+void TThicknessDlg::restoreKeptThickness()
+{
+    const int unit = m_compound.UnitIndex();
+    m_compound.SetThickness(m_keptThickness.value, m_keptThickness.unit);
+    m_compound.SetUnitIndex(unit);
+}
+
+void TThicknessDlg::ThicknessCellLeft(int cellIndex)
+{
+    const int c = cellIndex & kThicknessCellMask;
+    if (ReadyFlag && c == (m_compound.UnitIndex() & kThicknessCellMask) &&
+        !thicknessFault(c, CellNumber(this, kThicknessCell0 + c)))
+        keepThickness();
+}
+
+bool TThicknessDlg::CheckThicknessCell()
+{
+    if (m_mode == 1 || m_mode == 2)   // the thickness cells are not the user's here
+        return true;
+    const int c = m_compound.UnitIndex() & kThicknessCellMask;
+    const std::optional<std::string> fault = thicknessFault(c, CellNumber(this, kThicknessCell0 + c));
+    if (!fault)
+        return true;
+    MessageBox("Error!", *fault, MB_ICONSTOP);
+    restoreKeptThickness();
+    ReadyFlag = false;   // the kept thickness back in its cells
+    ShowThicknesses(-1);
+    ReadyFlag = true;
+    auto* cell = control<QLineEdit>(kThicknessCell0 + c);
+    cell->setFocus();
+    cell->selectAll();
+    return false;
 }
 
 void TThicknessDlg::ShowThicknesses(int skip)
@@ -498,6 +563,8 @@ void TThicknessDlg::CmCalculateDensity()
 
 void TThicknessDlg::CmOk()
 {
+    if (!CheckThicknessCell())
+        return;
     for (int i = 0; i < Compound::kIngredients; ++i) {
         // The cell too: a count below 1 (or text) was refused by the Compound and is still in the cell.
         if (m_compound.IngredientUsed(i) &&

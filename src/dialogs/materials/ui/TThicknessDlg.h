@@ -12,8 +12,10 @@
 // operations below, which the ingredient rows, thickness cells and use boxes dispatch through.
 #include "platform/ui/Dialog.h"
 
+#include "base/typed_quantity.h"
 #include "nucdata/Compound.h"
 
+#include <optional>
 #include <string>
 
 namespace zefo {
@@ -64,6 +66,10 @@ protected:
     virtual void UpdateExtraFigures() {}
 
     void FillCells();
+    // The current unit's thickness cell on OK: a text that is no thickness (empty, negative, endless) is
+    // refused with a message naming the field and what it takes, and the kept thickness goes back into
+    // the cell. False keeps the dialog open.
+    bool CheckThicknessCell();
     void UpdateCompoundState();
     void ShowFormula();
     void RecomputeDensity();
@@ -77,6 +83,8 @@ protected:
     Compound& compound() { return m_compound; }
     MaterialDialogLinks& links() { return m_links; }
 
+    // What the thickness cells take: 0 or more; a derived dialog may take any finite thickness.
+    QuantityRange m_thicknessRange;
     BLOCK_Compound_CS* block = nullptr;   // not owned; the matter block whose material is edited (derived)
     bool QStateAvailable = false;
     bool ReadyFlag = false;
@@ -96,6 +104,13 @@ private:
     void CmCalculateAngle();
     void CmCalculateDensity();
     void showIngredientRow(int i, bool used);
+    // None when typed (the number in thickness cell cellIndex) is a thickness; else the message.
+    std::optional<std::string> thicknessFault(int cellIndex, std::optional<double> typed) const;
+    // The thickness a refused text falls back to: the one the cells showed when filled or when the current
+    // cell was last left holding a thickness.
+    void keepThickness();
+    void restoreKeptThickness();
+    void ThicknessCellLeft(int cellIndex);
     // The Z, symbol and mass cells of ingredient i but the one typed in (-1: all three).
     void showElementCells(int i, int typedCell);
     // After ingredient i took another element: its other cells, the formula and the density.
@@ -105,6 +120,10 @@ private:
     const Compound KeptCompound;   // what Cancel restores
     MaterialDialogLinks m_links;
     unsigned m_mode;
+    struct KeptThickness {
+        int unit = 0;
+        double value = 0.0;   // in that unit
+    } m_keptThickness;
 };
 
 } // namespace zefo

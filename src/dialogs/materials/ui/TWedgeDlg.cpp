@@ -76,6 +76,8 @@ TWedgeDlg::TWedgeDlg(QWidget* parent, BLOCK_Wedge& wedge, MaterialDialogLinks li
       m_target(target), m_wedgeLinks(std::move(wedgeLinks)), m_geometry(std::make_unique<BLOCK_Wedge_Dlg>(wedge))
 {
     compound().ClearFlags(kWedgeEffectiveBit);
+    // A wedge takes a negative thickness (the achromatic optics may give one) and warns at its edges.
+    m_thicknessRange = {std::nullopt, true};
     QGridLayout* rows = InsertRowsAboveButtons(*this);
 
     auto* shape = withId(new QGroupBox(QStringLiteral("Degrader profile")), kProfileGroup);

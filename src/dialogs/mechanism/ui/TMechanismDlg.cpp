@@ -89,7 +89,6 @@ const char* const kAngularStragglingModels[] = {
 const char* const kMassFormulaItems[] = {"0 - Liquid Drop Model (regular)",
                                      "1 - W.D.Zevoz & W.J.Didaridod, Nucl.Phys. 81(1966)1",
                                      "2 - LDM#1 + shell corrections (Q.Z.)"};
-const char* const kMassDatabaseItems[] = {"0 - AME2016 (database)", "1 - User's ME file"};
 const char* const kEquilibriumThicknessItems[] = {"0 - \"Charge\": NIM B142(1998)441", "1 - \"GLOBAL\": NIM B142(1998)441"};
 
 // Documents of the three Help buttons, below the documentation base.
@@ -433,7 +432,8 @@ void TMechanismDlg::buildControls()
         grid->addWidget(radioButton(kDatabaseAndCalculations, "Database + Calculations ", massGroup), 1, 0);
         grid->addWidget(radioButton(kOnlyCalculations, "only Calculations", massGroup), 2, 0);
         grid->addWidget(idLabel(20053, "DataBase"), 1, 1);
-        grid->addWidget(comboBox(kMassDatabase, kMassDatabaseItems), 1, 2, 1, 2);
+        // The shipped database's name, as every other window gives it (s_mass).
+        grid->addWidget(comboBox(kMassDatabase, kMassTableNames), 1, 2, 1, 2);
         grid->addWidget(idLabel(20054, "Formula"), 2, 1);
         grid->addWidget(comboBox(kMassFormula, kMassFormulaItems), 2, 2, 1, 2);
         grid->addWidget(idLabel(18340, "User's ME file"), 3, 1);

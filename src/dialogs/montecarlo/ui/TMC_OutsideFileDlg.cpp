@@ -3,6 +3,7 @@
 #include "dialogs/montecarlo/ui/file_choice_rows.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/user_hooks.h"
 #include "views/ui/TListWin.h"
 #include "views/web_addresses.h"
 
@@ -80,6 +81,8 @@ void TMC_OutsideFileDlg::CmOpen()
     if (const auto chosen = OpenFileDialog(this, "Open input rays file", m_model.OpenDialogData())) {
         m_model.Open(chosen->path);
         showState();
+        if (const std::string refused = m_model.RefusedLinesText(); !refused.empty())
+            MessageBox(chosen->path, refused, MB_ICONWARNING);
     }
 }
 

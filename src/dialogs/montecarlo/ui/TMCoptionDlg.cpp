@@ -89,7 +89,8 @@ void TMCoptionDlg::buildControls()
     auto* boxColumn = new QVBoxLayout(boxes);
     for (const McOptionBox& b : kMcOptionBoxes)
         boxColumn->addWidget(withId(new QCheckBox(QString::fromLatin1(b.text)), b.id));
-    boxColumn->addWidget(withId(new QCheckBox(QStringLiteral("X-sections independent calcualtions")), kCrossSections));
+    boxColumn->addWidget(
+        withId(new QCheckBox(QStringLiteral("X-sections independent calculations")), kCrossSections));
     left->addWidget(boxes);
     layout->addLayout(left);
 

@@ -155,7 +155,7 @@ void TDOB::buildControls()
                     {kRightLeft, 114, kRightWidth, kButtonHeight}, 18524);
 
     if (m_hasSectionGroup) {
-        auto* group = new QGroupBox(QStringLiteral("Section-Element construcion property"), this);
+        auto* group = new QGroupBox(QStringLiteral("Section-Element construction property"), this);
         SetControlId(group, kSectionGroup);
         group->setGeometry(kRightLeft - 10, 152, kRightWidth + 14, 110);
         // The two mode radios stand in their group box, apart from the rows' radios.

@@ -89,7 +89,7 @@ void TDipoleTransportDlg::buildControls()
     auto* bendTitle = new QLabel(QStringLiteral("Bend (as set in the dipole dialog: length, field):"), this);
     bendTitle->setGeometry(216, 182, 390, 18);
     const std::tuple<int, const char*, QRect> checks[] = {
-        {kSecondOrder, "Calcualte 2nd order\nmatrix elements", {16, 182, 190, 40}},
+        {kSecondOrder, "Calculate 2nd order\nmatrix elements", {16, 182, 190, 40}},
         {kUseEntrance, "Use ENTRANCE face of bending magnet in calculations", {216, 228, 400, 22}},
         {kUseExit, "Use EXIT face of bending magnet in calculations", {216, 252, 400, 22}},
     };

@@ -79,7 +79,7 @@ void TIdealMagnetDlg::buildControls()
     magnetCell(this, kHalfAperture, "Radius (half-aperture)", "cm", 190, "0-9.+ ");
     magnetCell(this, kField, "B (field at pole tip)", "kG", 220, "0-9.+ -");
     magnetCell(this, kBrho, "Corresponding Bhro-value", "Tm", 250, "0-9.+ ");
-    auto* second = new QCheckBox(QStringLiteral("Calcualte 2nd order matrix elements"), this);
+    auto* second = new QCheckBox(QStringLiteral("Calculate 2nd order matrix elements"), this);
     SetControlId(second, kSecondOrder);
     second->setGeometry(16, 282, 300, 22);
 

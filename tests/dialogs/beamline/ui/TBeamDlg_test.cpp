@@ -103,8 +103,13 @@ TEST_F(BeamDialogTest, EnergyTypedInAnyQuantityMovesTheOthers)
     // No energy, no power left in the target.
     setEnergy(*dlg, kInputEnergyPerNucleon, "0");
     EXPECT_EQ(text(*dlg, TBeamDlg::kPowerLost), "0");
-    setEnergy(*dlg, kInputEnergyPerNucleon, "abc");   // text reads as 0
-    EXPECT_EQ(carbon.GetEnergy(), 0.0);
+    // Text that is no energy leaves the beam as it was (OK then says why).
+    setEnergy(*dlg, kInputEnergyPerNucleon, "100");
+    for (const char* typed : {"abc", "", "1e400"}) {
+        SCOPED_TRACE(typed);
+        setEnergy(*dlg, kInputEnergyPerNucleon, typed);
+        EXPECT_DOUBLE_EQ(carbon.GetEnergy(), 100.0);
+    }
 }
 
 TEST_F(BeamDialogTest, IntensityInItsFourUnits)

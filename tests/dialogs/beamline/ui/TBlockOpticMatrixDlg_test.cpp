@@ -11,6 +11,7 @@
 #include "beamline/block_kinds.h"
 #include "beamline/line_sweeps.h"
 #include "dialogs/beamline/matrix_file.h"
+#include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/window_commands.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
@@ -311,6 +312,8 @@ TEST_F(BlockMatrixTest, ABrokenMapSaysWhyAndLeavesTheBlockAsItWas)
 
 TEST_F(BlockMatrixTest, ScreenshotShowsBothGridsWithTheirNumbers)
 {
+    // A screen that holds the whole dialog: on a smaller one its contents scroll (tests/app checks that).
+    ScopedScreenMetrics largeScreen({1920, 1200, 30});
     section("D1", 2.0);
     BLOCK_Optic& d2 = section("D2", 3.5, 0.5);
     auto dlg = open(d2);

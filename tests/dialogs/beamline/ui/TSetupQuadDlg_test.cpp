@@ -11,6 +11,7 @@
 #include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
 #include "dialogs/beamline/fast_optics_columns.h"
+#include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/window_commands.h"
 #include "support/sample_document.h"
 #include "support/screenshot.h"
@@ -189,6 +190,8 @@ TEST_F(FastEditingTest, ButtonsOpenTheDialogsOfTheSelectedBlock)
 
 TEST_F(FastEditingTest, ScreenshotOfTheSampleLine)
 {
+    // A screen that holds the whole dialog: on a smaller one its contents scroll (tests/app checks that).
+    ScopedScreenMetrics largeScreen({1920, 1200, 30});
     ASSERT_TRUE(ReadSampleDocument(s()));
     auto dlg = open();
     TMListWindow& rows = *dlg->List();

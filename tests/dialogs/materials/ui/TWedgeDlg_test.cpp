@@ -17,6 +17,7 @@
 #include "dialogs/materials/ui/wedge_dialog_registrations.h"
 #include "nucdata/Creglage.h"
 #include "options/s_datatw_options.h"
+#include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/controls.h"
@@ -507,6 +508,8 @@ TEST_F(WedgeDialogTest, TheOptimisationOpensTheRealDialogOnItsWedge)
 
 TEST_F(WedgeDialogTest, BothDialogsAreLaidOut)
 {
+    // A screen that holds the whole dialog: on a smaller one its contents scroll (tests/app checks that).
+    ScopedScreenMetrics largeScreen({1920, 1200, 30});
     BLOCK_Wedge& wedge = *line.wedge;
     wedge.SetShapeKind(BLOCK_Wedge::kWedgeShape);
     auto dlg = openWedge(wedge);

@@ -421,6 +421,10 @@ TEST_F(MechanismDialogTest, CellsFollowTheModelsChosen)
         EXPECT_EQ(dlg->control(Dlg::kMassDatabase)->isEnabled(), row.database);
         EXPECT_EQ(dlg->control(Dlg::kAutoEnergy)->isEnabled(), row.energy);
     }
+    // The database is named by the evaluation the installation ships.
+    auto* database = qobject_cast<QComboBox*>(dlg->control(Dlg::kMassDatabase));
+    ASSERT_NE(database, nullptr);
+    EXPECT_EQ(database->itemText(0), QStringLiteral("0 - AME2020 (database)"));
     dlg->reject();
 }
 

@@ -19,6 +19,7 @@
 #include "plot/ui/TGraph.h"
 #include "session/Session.h"
 #include "beamline/selected_fragment.h"
+#include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/CommandTarget.h"
 #include "support/screenshot.h"
 #include "support/ui_test_support.h"
@@ -235,6 +236,8 @@ TEST_F(McDialogTest, OrderButtonCyclesUpToTheLinesHighestOrder)
 
 TEST_F(McDialogTest, ScreenshotShowsTheLaidOutGroups)
 {
+    // A screen that holds the whole dialog: on a smaller one its contents scroll (tests/app checks that).
+    ScopedScreenMetrics largeScreen({1920, 1200, 30});
     auto dialog = open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     const QImage shot = Screenshot(*dialog, "monte_carlo_dialog");

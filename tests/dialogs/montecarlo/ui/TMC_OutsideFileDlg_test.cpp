@@ -91,6 +91,24 @@ TEST_F(OutsideFileTest, OpenShowsTheCountAndOkStoresIt)
     EXPECT_EQ(count, 5);
 }
 
+// A file with lines that are no rays is still chosen for its rays, and the user is told which line is
+// skipped and why.
+TEST_F(OutsideFileTest, OpenTellsTheLinesThatAreNoRays)
+{
+    test::WriteFile(files / "some.inrays", "26 30 26 0 0 0 0 0 0 0 0 400\n26 30 26 0 0 0 0 0 0 0 0 -1\n"
+                                           "26 30 26 1e999 0 0 0 0 0 0 0 400\n");
+    TMC_OutsideFileDlg dlg(nullptr, file, count, files);
+    dlg.show();
+    openThroughDialog(dlg, files / "some.inrays");
+    EXPECT_EQ(text(dlg, TMC_OutsideFileDlg::kRows), "1");
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_EQ(hooks.messages[0].caption, (files / "some.inrays").string());
+    EXPECT_EQ(hooks.messages[0].text, "2 lines are no ray and skipped. The first:\n"
+                                      "line 2, E = -1: the energy must be above 0 MeV/u.");
+    dlg.accept();
+    EXPECT_EQ(count, 1);
+}
+
 TEST_F(OutsideFileTest, CancelAndClear)
 {
     file = "five.inrays";   // relative: under the files folder
@@ -141,7 +159,7 @@ TEST_F(OutsideFileTest, FilesThatDoNotCount)
 
     model.Open("five.inrays");   // relative names are taken under the files folder
     EXPECT_EQ(model.Accepted(), (InputRaysChoice{"five.inrays", 5}));
-    EXPECT_EQ(model.Statistics(), (InputRayStatistics{3, 5, 8}));
+    EXPECT_EQ(model.Statistics(), (InputRayStatistics{3, 5, 8, 0, {}}));
 }
 
 TEST_F(OutsideFileTest, HelpAsksForTheDocumentationPage)

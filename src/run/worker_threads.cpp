@@ -1,4 +1,4 @@
-#include "views/worker_threads.h"
+#include "run/worker_threads.h"
 
 #include <utility>
 

@@ -1,0 +1,69 @@
+// Option files (.zopt), read at every start: read into fresh records, saved whole, read again into fresh
+// records and saved again. A refused file says why; the point counts stay within their limits whatever the
+// file asks; the second save is byte for byte the first.
+#include "fuzz_support.h"
+
+#include "nucdata/CSfile.h"
+#include "nucdata/Compound.h"
+#include "options/Options.h"
+#include "session/Session.h"
+#include "settings/document_check.h"
+#include "settings/option_file.h"
+#include "transport/s_gamma_detector.h"
+
+using namespace zefo;
+
+namespace {
+
+// Option records as a start makes them, with their own cross-section file, detector and material.
+struct Records {
+    Options options;
+    CSfile csFile;
+    s_gamma_detector gamma;
+    Compound detector{13, 0.0, 0};
+    OptionFileContext context{options, csFile, gamma, &detector, nullptr, {}, CalendarDate{2024, 28, 2}};
+
+    Records()
+    {
+        InitPathRecord(options.paths, fuzz::Scratch().string() + "/", fuzz::Scratch().string() + "/");
+        options.CurrentDistributionPoints = 64;
+    }
+};
+
+void save(Records& r, const std::filesystem::path& path)
+{
+    std::filesystem::remove(path);
+    fuzz::Require(static_cast<bool>(WriteOptionFile(r.context, path.c_str(), true)), "option file: the save failed");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    (void)fuzz::Scratch();   // installs the scratch session the readers' helpers use
+    const auto& in = fuzz::WriteInput(fuzz::Scratch() / "in.zopt", data, size);
+    Records first;
+    const Result<OptionFileRead> read = ReadOptionFile(first.context, in.string());
+    if (!read) {
+        fuzz::Require(!read.error.message.empty(), "option file: refused without a reason");
+        return 0;
+    }
+    const ProgramOptionValues& v = first.options.values;
+    fuzz::Require(v.Distribution_NPsimple <= kMaxDistributionPoints &&
+                      v.Distribution_NPcharge_states <= kMaxDistributionPoints &&
+                      v.Distribution_NPwedge <= kMaxWedgePoints &&
+                      first.options.CurrentDistributionPoints <= kMaxDistributionPoints,
+                  "option file: a point count beyond its limit was taken");
+    for (const std::string& refusal : read.value->refused)
+        fuzz::Require(refusal.starts_with("[Distribution] \""), "option file: a refusal without its key");
+
+    const auto a = fuzz::Scratch() / "a.zopt";
+    const auto b = fuzz::Scratch() / "b.zopt";
+    save(first, a);
+    Records second;
+    const Result<OptionFileRead> again = ReadOptionFile(second.context, a.string());
+    fuzz::Require(again && again.value->refused.empty(), "option file: a saved file was refused");
+    save(second, b);
+    fuzz::Require(fuzz::ReadBytes(a) == fuzz::ReadBytes(b), "option file: a second save differs");
+    return 0;
+}

@@ -1,0 +1,434 @@
+// The Monte Carlo and the fragment transport on the sample line (48Ca at 140 MeV/u on 1.8 g/cm2 of Be,
+// Dipole 1 - wedge - Dipole 2 - Wien filter - silicon detectors, tuned to 42S): nine fragments around the
+// setting agree after every block and at the end, the optics alone to half a percent, and a scan of the
+// Dipole 1 slits for the setting fragment and one off its tune. Where the two once differed, each block is
+// checked against a reference of its own that neither method shares:
+// - the Wien filter: the Monte Carlo's own rays at its entrance carried by its matrix, deflected by the
+//   fields according to each ion's velocity;
+// - the Dipole 1 slits: the fragments' momenta behind the target sampled from the depth of the reaction,
+//   the beam's and the fragment's energy losses and the reaction's momentum spread made there;
+// - Material 1: the reactions of the fragments in a silicon layer against a geometric cross section.
+// Monte Carlo and transport are compared within one build (the energy-loss tables move both alike), with
+// seeded runs: within 3 binomial sigma of the Monte Carlo's counts or 2 % of the value, whichever is larger.
+#include "beamline/BLOCK.h"
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Compound.h"
+#include "beamline/BLOCK_Optic.h"
+#include "beamline/BLOCK_Wien.h"
+#include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
+#include "beamline/CalcBlock.h"
+#include "beamline/block_walkers.h"
+#include "beamline/s_slit_one.h"
+#include "montecarlo/LineRayTransport.h"
+#include "montecarlo/McCounterTable.h"
+#include "montecarlo/McIsotope.h"
+#include "montecarlo/mc_event_run.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/energy_straggling.h"
+#include "nucdata/kinematics.h"
+#include "nucdata/range_energy.h"
+#include "numerics/random_numbers.h"
+#include "numerics/scoped_restore.h"
+#include "numerics/units.h"
+#include "options/Options.h"
+#include "platform/user_hooks.h"
+#include "reactions/fusion/reaction_cross_sections.h"
+#include "reactions/kinematics/fragment_models.h"
+#include "reactions/kinematics/fragment_velocity.h"
+#include "reactions/kinematics/momentum_width.h"
+#include "session/Session.h"
+#include "transport/Ccalc.h"
+#include "transport/fragment_kinematics.h"
+
+#include "sample_line_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+using namespace zefo;
+
+namespace {
+
+struct Nucleus {
+    const char* name;
+    int Z, N;
+};
+// From the slow, light edge of the selection to the fast, heavy one, around the setting fragment 42S.
+constexpr Nucleus kNuclei[] = {{"40Si", 14, 26}, {"41P", 15, 26}, {"42P", 15, 27},
+                               {"41S", 16, 25},  {"42S", 16, 26}, {"43S", 16, 27},
+                               {"44S", 16, 28},  {"43Cl", 17, 26}, {"44Cl", 17, 27}};
+
+// The isotope's events on one thread: n of them, seeded.
+McRunTally trace(MC_TransPlot& entry, LineRayTransport& transport, long long n, std::int32_t seed)
+{
+    UserHooks silent;
+    const McEventLane lane{&entry, &transport.Generator()};
+    const auto run = RunMonteCarloEvents({&lane, 1}, {n, seed}, nullptr, silent);
+    EXPECT_TRUE(run) << run.error.message;
+    return run ? *run.value : McRunTally{};
+}
+
+// The line's blocks in the order of McRunTally::blocks.
+std::vector<BLOCK*> blocksOf(test::SampleLine& s)
+{
+    std::vector<BLOCK*> blocks;
+    for (BLOCK* b = s.line().head(); b; b = NextEnabledBlock(b))
+        blocks.push_back(b);
+    return blocks;
+}
+
+// The shares of the events that passed each block: every event arrives at the target, each loss is counted
+// at the block that took it.
+std::vector<double> eventShares(const McRunTally& t)
+{
+    std::vector<double> shares;
+    long long lost = 0;
+    for (const LossCounters& c : t.blocks) {
+        lost += c.L[0];
+        shares.push_back(static_cast<double>(t.events - lost) / static_cast<double>(t.events));
+    }
+    return shares;
+}
+
+// The transport's shares behind each block: the product of the blocks' transmissions up to it.
+std::vector<double> transportShares(const Ccalc& c, const std::vector<BLOCK*>& blocks)
+{
+    std::vector<double> shares;
+    double share = 1.0;
+    for (const BLOCK* b : blocks) {
+        share *= c.GetValue(b->GetFirstColumn());
+        shares.push_back(share);
+    }
+    return shares;
+}
+
+// Within 3 binomial sigma of n events around the expected share, or 2 % of it.
+double tolerance(double expected, long long n)
+{
+    const double p = std::clamp(expected, 0.0, 1.0);
+    return std::max(3.0 * std::sqrt(p * (1.0 - p) / static_cast<double>(n)), 0.02 * expected);
+}
+
+// The share of the ions arriving at the block that passed it.
+double blockShare(const McRunTally& t, std::size_t block)
+{
+    const LossCounters& c = t.blocks[block];
+    return c.P[0] > 0 ? static_cast<double>(c.P[1]) / c.P[0] : 0.0;
+}
+
+std::size_t indexOf(const std::vector<BLOCK*>& blocks, const BLOCK* b)
+{
+    return static_cast<std::size_t>(std::find(blocks.begin(), blocks.end(), b) - blocks.begin());
+}
+
+// The nucleus as the fragment transport calculated it, and as an isotope of the Monte Carlo (traced by the
+// transport beside it); a null entry (and a failure) when either cannot be had.
+struct Isotope {
+    const Ccalc* calculated = nullptr;
+    std::unique_ptr<LineRayTransport> transport;
+    std::unique_ptr<MC_TransPlot> entry;
+};
+
+Isotope isotopeOf(test::SampleLine& s, const Nucleus& nucleus, std::int32_t seed = RandomGenerator::kStartSeed)
+{
+    Isotope i;
+    i.calculated = s.Calculate(nucleus.Z, nucleus.N);
+    if (!i.calculated)
+        return i;
+    i.transport = std::make_unique<LineRayTransport>(s.context(), seed);
+    i.entry = s.Isotope(nucleus.Z, nucleus.N, *i.transport, i.calculated);
+    return i;
+}
+
+// The sample line with its Dipole 1 and that block's place among the counters.
+struct DipoleOneLine {
+    ScopedSession installed;   // what the session's start-up reads while it is made
+    test::SampleLine s;
+    BLOCK* dipole = s.Block("Dipole 1");
+    std::size_t at = indexOf(blocksOf(s), dipole);
+};
+
+} // namespace
+
+TEST(SampleLineAgreement, TransmissionAfterEveryBlockAndAtTheEnd)
+{
+    ScopedSession installed;   // what the session's start-up reads while it is made
+    test::SampleLine s;
+    const std::vector<BLOCK*> blocks = blocksOf(s);
+    const long long n = 20000;
+    for (const Nucleus& nucleus : kNuclei) {
+        SCOPED_TRACE(nucleus.name);
+        Isotope isotope = isotopeOf(s, nucleus);
+        ASSERT_NE(isotope.entry, nullptr);
+        const Ccalc* calculated = isotope.calculated;
+        LineRayTransport& transport = *isotope.transport;
+        MC_TransPlot* entry = isotope.entry.get();
+        const McRunTally t = trace(*entry, transport, n, 4711);
+        ASSERT_EQ(t.blocks.size(), blocks.size());
+        const std::vector<double> events = eventShares(t), transport_ = transportShares(*calculated, blocks);
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            SCOPED_TRACE(blocks[i]->GetName());
+            EXPECT_NEAR(events[i], transport_[i], tolerance(transport_[i], n));
+        }
+        // At the end: the events the window counts.
+        EXPECT_NEAR(static_cast<double>(t.passed) / n, transport_.back(), tolerance(transport_.back(), n));
+    }
+}
+
+TEST(SampleLineAgreement, OpticsAloneWithinHalfAPercent)
+{
+    ScopedSession installed;   // what the session's start-up reads while it is made
+    test::SampleLine s;
+    s.OpticsOnly();
+    const long long n = 100000;   // 0.15 % binomial sigma
+    for (const Nucleus& nucleus : {kNuclei[0], kNuclei[4], kNuclei[8]}) {
+        SCOPED_TRACE(nucleus.name);
+        Isotope isotope = isotopeOf(s, nucleus);
+        ASSERT_NE(isotope.entry, nullptr);
+        const Ccalc* calculated = isotope.calculated;
+        LineRayTransport& transport = *isotope.transport;
+        MC_TransPlot* entry = isotope.entry.get();
+        const McRunTally t = trace(*entry, transport, n, 7 + nucleus.Z);
+        const double expected = transportShares(*calculated, blocksOf(s)).back();
+        EXPECT_GT(expected, 0.8);   // only the reactions in the target take ions
+        EXPECT_NEAR(static_cast<double>(t.passed) / n / expected, 1.0, 0.005);
+    }
+}
+
+// The Dipole 1 slits from -+2 to -+40 mm (17.3 mm per percent of momentum) for the setting fragment and for
+// 43Cl, whose momenta reach the slits on the edge of its spectrum that the target widens most.
+TEST(SampleLineAgreement, DipoleOneSlitScan)
+{
+    DipoleOneLine d1;
+    test::SampleLine& s = d1.s;
+    BLOCK* dipole = d1.dipole;
+    ASSERT_NE(dipole, nullptr);
+    const std::size_t at = d1.at;
+    for (const Nucleus& nucleus : {kNuclei[4], kNuclei[7]}) {
+        for (double half_mm : {2.0, 5.0, 15.0, 40.0}) {
+            SCOPED_TRACE(std::string(nucleus.name) + " at -+" + std::to_string(half_mm) + " mm");
+            s.SetHorizontalSlit(*dipole, half_mm);
+            Isotope isotope = isotopeOf(s, nucleus);
+            ASSERT_NE(isotope.entry, nullptr);
+            const Ccalc* calculated = isotope.calculated;
+            LineRayTransport& transport = *isotope.transport;
+            MC_TransPlot* entry = isotope.entry.get();
+            entry->axes[0] = TransPlot_component(mckind::kX, BlockRef(s.session().lineSetup, dipole), {}, {});
+            entry->axes[1] = entry->axes[0];
+            ASSERT_GE(entry->Prepare(), 0);
+            const McRunTally t = trace(*entry, transport, 15000, 31 + static_cast<int>(half_mm));
+            const double expected = calculated->GetValue(dipole->GetFirstColumn());
+            EXPECT_NEAR(blockShare(t, at), expected, tolerance(expected, t.blocks[at].P[0]));
+        }
+    }
+}
+
+// The Wien filter passes ions by velocity: the Monte Carlo's own rays at its entrance (as Dipole 2 leaves
+// them), carried by the filter's matrix and deflected by its fields, then cut by its slits. A force q B (v0 -
+// v) over the filter's length L moves an ion by B L^2 / (2 B-rho) dv / v0, to first order in its deviation
+// from the passed velocity v0, which is its momentum deviation dp / p over gamma^2: the dispersion of each ion
+// in the block's first-order terms, from the fields alone (neither method's dispersion coefficient). 40Si,
+// the ion the filter cuts most (its velocity is 9 % below the passed one).
+TEST(SampleLineReference, WienFilterCutsEachIonByItsVelocity)
+{
+    ScopedSession installed;   // what the session's start-up reads while it is made
+    test::SampleLine s;
+    BLOCK* wienBlock = s.Block("Wien");
+    ASSERT_NE(wienBlock, nullptr);
+    auto& wien = static_cast<BLOCK_Wien&>(*wienBlock);
+    BLOCK* entrance = PreviousEnabledBlock(wienBlock);
+    const Nucleus nucleus = kNuclei[0];
+    Isotope isotope = isotopeOf(s, nucleus, 99);
+    ASSERT_NE(isotope.entry, nullptr);
+    const Ccalc* calculated = isotope.calculated;
+    MC_TransPlot* entry = isotope.entry.get();
+    McCounterTable counters;
+    entry->counters = &counters;
+
+    // The filter from its fields: the passed velocity E Leff_E / (B Leff_B), the magnetic field over the
+    // filter's length (in section mode its share of the block), the direction the block disperses to.
+    const double betaW = wien.Beta();
+    ASSERT_GT(betaW, 0.0);
+    const double gammaW = 1.0 / std::sqrt(1.0 - betaW * betaW);
+    const double B_T = wien.GetMagneticField() * 1e-4;
+    const double L_m = wien.GetLength(false) * wien.GetLengthCoefficient();
+    const double sign = wien.GetDispersionCoefficient() < 0.0 ? -1.0 : 1.0;
+    const OPTICAL_MATRIX& R = wien.OwnMatrix();   // in mm and mrad once the events ran
+    const double xLow = wien.Plane(0).Slit().GetLeftEdge(), xHigh = wien.Plane(0).Slit().GetRightEdge();
+    const double yLow = wien.Plane(1).Slit().GetLeftEdge(), yHigh = wien.Plane(1).Slit().GetRightEdge();
+
+    int arrived = 0, passed = 0;
+    double x = 0.0, y = 0.0;
+    for (int i = 0; i < 30000; ++i) {
+        TransportRayThroughBlocks(*entry, x, y);
+        const McBlockValues& v = entrance->MonteCarloValues();
+        if (!v.arrived())
+            continue;
+        ++arrived;
+        const double mass_u = v.kinds[mckind::kMass];
+        const int q = static_cast<int>(v.kinds[mckind::kq]);
+        const double passedMomentum = mass_u * units::kAmu_MeV * gammaW * betaW;   // MeV/c at the passed velocity
+        const double dpp = v.kinds[mckind::kMomentum] / passedMomentum - 1.0;
+        const double dy_mm =
+            sign * 1000.0 * B_T * L_m * L_m / (2.0 * BrhoFromBeta(betaW, mass_u, q)) * dpp / (gammaW * gammaW);
+        const double xOut =
+            R(kCoordX, kCoordX) * v.kinds[mckind::kX] + R(kCoordX, kCoordA) * v.kinds[mckind::kXangle];
+        const double yOut =
+            R(kCoordY, kCoordY) * v.kinds[mckind::kY] + R(kCoordY, kCoordB) * v.kinds[mckind::kYangle] + dy_mm;
+        passed += xOut >= xLow && xOut <= xHigh && yOut >= yLow && yOut <= yHigh ? 1 : 0;
+    }
+    ASSERT_GT(arrived, 500);
+    const double reference = static_cast<double>(passed) / arrived;
+    EXPECT_LT(reference, 0.95);   // the filter does cut 40Si
+    const LossCounters* c = counters.Find(wien);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->P[0], arrived);
+    EXPECT_NEAR(static_cast<double>(c->P[1]) / c->P[0], reference, tolerance(reference, arrived));
+    EXPECT_NEAR(calculated->GetValue(wien.GetFirstColumn()), reference, tolerance(reference, arrived));
+}
+
+namespace {
+
+// A Gaussian deviate cut at one sigma, as the beam's shape 1 draws its coordinates.
+double cutGauss(RandomGenerator& g)
+{
+    double t = GaussRandom(g, 0.0, 1.0);
+    while (std::fabs(t) > 1.0)
+        t = GaussRandom(g, 0.0, 1.0);
+    return t;
+}
+
+} // namespace
+
+// The Dipole 1 slits take the fragments whose momenta behind the target reach the slits: the share from the
+// spectrum sampled here, production depth by depth through the target. The beam, entering with its momentum
+// spread, slows down to the depth and straggles; the fragment is made there at the velocity the fragment
+// models give, with the reaction's momentum spread of that energy; it slows down through the rest of the
+// target and straggles. Each depth weighs with the beam left there and the fragment that survives behind it.
+// The fragment's momentum against the block's reference and the beam's position at the target, carried by
+// the block's first order, meet the slits. For 43Cl (spectrum edge at the slits) and 40Si (the other edge).
+TEST(SampleLineReference, DipoleOneSlitsCutTheMomentaMadeInTheTarget)
+{
+    DipoleOneLine d1;
+    test::SampleLine& s = d1.s;
+    BLOCK* dipole = d1.dipole;
+    ASSERT_NE(dipole, nullptr);
+    const std::size_t at = d1.at;
+    Session& session = s.session();
+    const Options& options = session.options;
+    NuclearData& data = session.nuclear;
+    const Cproj& beam = *session.lineSetup.projectile;
+    const Compound& target = s.line().TargetBlock()->Material();
+    const double t = target.GetThicknessUnit3();
+    const double perMbPerMgcm2 = target.AtomsPerMillibarn() / t;
+    const BEAM& emittance = s.line().Optics().beam;
+    const double mb = beam.GetBareIonMass(data, options.option);
+    for (const Nucleus& nucleus : {kNuclei[7], kNuclei[0]}) {
+        SCOPED_TRACE(nucleus.name);
+        Isotope isotope = isotopeOf(s, nucleus);
+        ASSERT_NE(isotope.entry, nullptr);
+        const Ccalc* calculated = isotope.calculated;
+        LineRayTransport& transport = *isotope.transport;
+        MC_TransPlot* entry = isotope.entry.get();
+        const long long n = 30000;
+        const McRunTally events = trace(*entry, transport, n, 5);
+        const OPTICAL_MATRIX& R = static_cast<BLOCK_Optic&>(*dipole).OwnMatrix();   // mm, mrad after the events
+        const double p0 = dipole->MonteCarloValues().referenceMomentum_MeVc;
+
+        const Ccalc fragment(*calculated);
+        const double mf = fragment.GetBareIonMass(data, options.option);
+        double sigmaL = 0.0;   // MeV/c, before the gamma of the energy
+        double widthTerm = 0.0;
+        {
+            const ScopedRestore<int> fragmentation(session.options.option.Mechanism_Reaction, 0);
+            const FragmentModels models = FragmentModelsOf(s.context());
+            widthTerm = FragmentMomentumWidth(models, fragment, false, sigmaL);
+        }
+        (void)widthTerm;
+        const FragmentModels models = FragmentModelsOf(s.context());
+        RandomGenerator g(12345);
+        double weights = 0.0, passed = 0.0, weights2 = 0.0;
+        const int samples = 20000;
+        for (int i = 0; i < samples; ++i) {
+            const double z = (i + g.uniform()) / samples * t;   // depth, stratified
+            const double pBeam = MomentumFromEnergyAndMass(mb, beam.GetEnergy(), 0.0) *
+                                 (1.0 + 0.01 * emittance(kCoordD, 0) * cutGauss(g));
+            const double Eb0 = EnergyFromMomentumAndMass(mb, pBeam, 0.0);
+            double Eb = EnergyAfterMaterial(options, data, beam, Eb0, target, z);
+            Eb = GaussRandom(g, Eb, EnergyStragglingInMaterial(options, data, beam, Eb0, target, z, -1, -1));
+            const double made = EnergyWithVelocityFactor(
+                Eb, FragmentVelocityRatioForCurrentTarget(models, beam, fragment, Eb, false));
+            const double pMade = MomentumFromEnergyAndMass(mf, made, 0.0) +
+                                 GaussRandom(g, 0.0, sigmaL * GammaFromEnergyPerNucleon(made));
+            const double Ef = EnergyFromMomentumAndMass(mf, pMade, 0.0);
+            double Eout = EnergyAfterMaterial(options, data, fragment, Ef, target, t - z);
+            Eout = GaussRandom(g, Eout, EnergyStragglingInMaterial(options, data, fragment, Ef, target, t - z, -1, -1));
+            const double survival =
+                std::exp(-perMbPerMgcm2 * (FusionCrossSectionOnCompound(beam, target, 0.5 * (Eb0 + Eb)) * z +
+                                           FusionCrossSectionOnCompound(fragment, target, 0.5 * (Ef + Eout)) * (t - z)));
+            const double dpp = 100.0 * (MomentumFromEnergyAndMass(mf, Eout, 0.0) - p0) / p0;
+            const double x = R(kCoordX, kCoordX) * emittance(kCoordX, 0) * cutGauss(g) + R(kCoordX, kCoordD) * dpp;
+            const s_slit_one& slit = dipole->Plane(0).Slit();
+            weights += survival;
+            weights2 += survival * survival;
+            if (x >= slit.GetLeftEdge() && x <= slit.GetRightEdge())
+                passed += survival;
+        }
+        const double reference = passed / weights;
+        const double referenceSamples = weights * weights / weights2;   // the samples' effective number
+        const double mc = blockShare(events, at);
+        const double spread = std::sqrt(reference * (1.0 - reference) * (1.0 / referenceSamples +
+                                                                          1.0 / events.blocks[at].P[0]));
+        EXPECT_NEAR(mc, reference, std::max(3.0 * spread, 0.03 * reference));
+        EXPECT_NEAR(calculated->GetValue(dipole->GetFirstColumn()), reference,
+                    std::max(3.0 * std::sqrt(reference * (1.0 - reference) / referenceSamples), 0.03 * reference));
+    }
+}
+
+// Material 1, a silicon detector, takes the fragments that react in it: made 1 mm thick behind the optics
+// alone (about one 42S in a hundred reacts), the Monte Carlo's losses there and the transport's factor
+// against the survival exp(-n sigma t) with a geometric reaction cross section of the pair (Bradt-Peters
+// form with the parameters of Phys. Rev. C 47 (1993) 1225, r0 = 1.36 fm; fitted above
+// 100 MeV/u, the cross sections of tens of MeV/u are a little larger: within 30 %).
+TEST(SampleLineReference, MaterialOneLosesTheFragmentsThatReact)
+{
+    ScopedSession installed;   // what the session's start-up reads while it is made
+    test::SampleLine s;
+    s.OpticsOnly();
+    BLOCK* detector = nullptr;
+    for (BLOCK* b = s.line().head(); b; b = b->GetNext())
+        if (std::string(b->GetName()) == "Material 1")
+            detector = b;
+    ASSERT_NE(detector, nullptr);
+    detector->SetEnabled(true);
+    Compound& silicon = static_cast<BLOCK_Compound*>(detector)->Material();
+    silicon.SetThickness(1.0, 6);   // mm
+    s.session().lineSetup.calcBlock->LineChanged(s.line());
+    const Nucleus nucleus = kNuclei[4];
+    Isotope isotope = isotopeOf(s, nucleus);
+    ASSERT_NE(isotope.entry, nullptr);
+    const Ccalc* calculated = isotope.calculated;
+    LineRayTransport& transport = *isotope.transport;
+    MC_TransPlot* entry = isotope.entry.get();
+    const McRunTally events = trace(*entry, transport, 40000, 17);
+    const std::vector<BLOCK*> blocks = blocksOf(s);
+    const LossCounters& c = events.blocks[indexOf(blocks, detector)];
+    ASSERT_GT(c.P[0], 20000);
+    const double mcLoss = static_cast<double>(c.L[5]) / c.P[0];
+    const double transportLoss = 1.0 - calculated->GetValue(detector->GetFirstColumn());
+
+    const double Ap = nucleus.Z + nucleus.N, At = 28.086;
+    const double a = std::cbrt(Ap), b = std::cbrt(At);
+    const double b0 = 1.581 - 0.876 * (1.0 / a + 1.0 / b);
+    const double sigma_mb = 10.0 * std::numbers::pi * 1.36 * 1.36 * std::pow(a + b - b0 * (1.0 / a + 1.0 / b), 2.0);
+    const double referenceLoss = 1.0 - std::exp(-silicon.AtomsPerMillibarn() * sigma_mb);
+    EXPECT_NEAR(mcLoss, referenceLoss, 0.3 * referenceLoss);
+    EXPECT_NEAR(transportLoss, referenceLoss, 0.3 * referenceLoss);
+    EXPECT_NEAR(mcLoss, transportLoss, std::max(3.0 * std::sqrt(transportLoss / c.P[0]), 0.05 * transportLoss));
+}
