@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """The layer order of src/, checked: exits 1 on any fault, 0 on a clean tree.
 
-Usage: python3 tools/layer_check.py [--allow FILE] [--order FILE] [PROJECT_ROOT]
+Usage: python3 tools/layer_check.py [--allow FILE] [--order FILE] [--layers FILE] [PROJECT_ROOT]
 
 Faults, each printed as "path:line: message" (paths relative to the project root):
-  include  an #include from a folder to a higher layer, between the sibling folders reactions/ and beamline/,
-           or between ordered subfolders against their order;
+  include  an #include from a folder to a higher layer, between sibling folders (of different libraries of
+           one layer, such as reactions/ and beamline/), or between ordered subfolders against their order;
   cycle    folders of one layer (and one rank) that reach each other through includes or through the
            definitions below: the cycle is printed with one witness per step;
   defined  a function or method declared in a folder's header and defined (out of line) in a folder that
@@ -15,8 +15,10 @@ Faults, each printed as "path:line: message" (paths relative to the project root
            contexts installed on the thread) from a file below the session (L0-L5) other than the wrapper
            files themselves (*_in_force.cpp, *_in_force.h): code there takes its contexts as arguments.
 
-The layers are those of LAYERS.md (the table below); every */ui/ folder is L8. A folder of src/ that has no
-layer is a fault too, so a new folder is placed before it is used.
+The layers are those of the layer table (--layers FILE, default tools/layers.txt beside this script); every
+*/ui/ folder is in the highest layer. A folder of src/ that has no layer is a fault too, so a new folder is
+placed before it is used. A table that does not make an order (a folder twice, a link to a library that is
+not below) stops the check with status 2.
 
 --order FILE (default PROJECT_ROOT/tools/layer_subfolders.txt, optional) ranks the subfolders of a folder,
 lowest first, one rank per line; several folders on one line share a rank (they may include each other, and
@@ -40,27 +42,58 @@ import re
 import sys
 from collections import defaultdict
 
-# LAYERS.md: the folder of each layer. dialogs/<name> folders take the layer of dialogs.
-LAYER = {
-    "platform": 0, "base": 0, "levmar": 0, "options": 0,
-    "numerics": 1,
-    "eloss": 2,
-    "nucdata": 3,
-    "reactions": 4, "beamline": 4,
-    "transport": 5, "calculation": 5, "montecarlo": 5, "run": 5,
-    "settings": 6, "session": 6,
-    "views": 7, "plot": 7, "selection": 7, "resultplots": 7, "calculators": 7,
-    "radioactivity": 7, "utilities": 7, "analysis": 7, "dialogs": 7,
-    "app": 8,
-}
-UI_LAYER = 8
+# The layer table (layers.txt beside this script): the layer of each folder, the layer of every */ui/ folder
+# (the highest) and the sibling folders (of different libraries of one layer), which must not include
+# each other. dialogs/<name> folders take the layer of dialogs.
+LAYERS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layers.txt")
+
+
+def read_layers(path):
+    """(layer of each folder, layer of the ui/ folders, sibling pairs) from the layer table; ValueError
+    names the lines that do not make an order."""
+    layer = {}
+    library_layer = {}
+    libraries = defaultdict(list)
+    problems = []
+    with open(path, encoding="utf-8") as f:
+        for no, line in enumerate(f, 1):
+            fields = line.split("#", 1)[0].split()
+            if not fields:
+                continue
+            if len(fields) < 4 or not fields[0].isdigit():
+                problems.append(f"{path}:{no}: expected 'layer library links folders...'")
+                continue
+            rank, library, links, folders = int(fields[0]), fields[1], fields[2], fields[3:]
+            for link in ([] if links == "-" else links.split(",")):
+                if library_layer.get(link, rank) >= rank:
+                    problems.append(f"{path}:{no}: {library} links {link}, which is not on a line of a "
+                                    f"lower layer above")
+            for folder in folders:
+                if folder in layer:
+                    problems.append(f"{path}:{no}: {folder} is placed twice")
+                layer[folder] = rank
+            library_layer[library] = rank
+            libraries[rank].append(folders)
+    if not layer and not problems:
+        problems.append(f"{path}: no layers")
+    if problems:
+        raise ValueError("\n".join(problems))
+    siblings = {frozenset({a, b})
+                for groups in libraries.values()
+                for i, first in enumerate(groups) for second in groups[i + 1:]
+                for a in first for b in second}
+    return layer, max(layer.values()), siblings
+
+
+try:
+    LAYER, UI_LAYER, SIBLINGS = read_layers(LAYERS_FILE)
+except (OSError, ValueError) as error:
+    sys.exit(f"layer table: {error}")
 # The session's layer: the wrapper headers may be included from here up, below only by wrapper files.
-SESSION_LAYER = 6
+SESSION_LAYER = LAYER["session"]
 WRAPPER_SUFFIXES = ("_in_force.h", "_in_force.cpp")
 # Top folders whose subfolders are folders of their own (each dialog group is one).
 SPLIT_TOP = {"dialogs"}
-# Folders of one layer that must not include each other.
-SIBLINGS = [frozenset({"reactions", "beamline"})]
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc")
 HEADER_SUFFIXES = (".h", ".hpp")
 
@@ -686,7 +719,16 @@ def main(argv):
     parser.add_argument("root", nargs="?", default=".", help="project root (holds src/)")
     parser.add_argument("--allow", help="known faults (default ROOT/tools/layer_check_allow.txt)")
     parser.add_argument("--order", help="ranked subfolders (default ROOT/tools/layer_subfolders.txt)")
+    parser.add_argument("--layers", help="the layer table (default: layers.txt beside this script)")
     args = parser.parse_args(argv)
+    if args.layers:
+        global LAYER, UI_LAYER, SIBLINGS, SESSION_LAYER
+        try:
+            LAYER, UI_LAYER, SIBLINGS = read_layers(args.layers)
+        except (OSError, ValueError) as error:
+            print(f"layer table: {error}")
+            return 2
+        SESSION_LAYER = LAYER.get("session", UI_LAYER)
     root = args.root
     if not os.path.isdir(os.path.join(root, "src")):
         print(f"layer check: no src/ under {root}")
