@@ -8,7 +8,7 @@
 # when src/ has been read (zefo_place_layer_sources), so zefo_core is always right for a new file.
 
 # The layer table tools/layers.txt (one line per library, lowest layer first: layer, library, links,
-# folders), which the layer check reads too. From it: ZEFO_LAYER_LIBRARIES, every library, lowest first;
+# folders, which "|" may split into steps), which the layer check reads too. From it: ZEFO_LAYER_LIBRARIES, every library, lowest first;
 # ZEFO_LAYER_LINKS_<library>, the libraries it links; ZEFO_LAYER_LIBRARY_FOLDERS, "library:folder,folder"
 # for the libraries below the window logic, which take the files of their folders (zefo_core takes every
 # other folder, zefo_ui every ui/ folder).
@@ -29,6 +29,7 @@ foreach(line IN LISTS layer_table_lines)
         message(FATAL_ERROR "${ZEFO_LAYER_TABLE}: expected 'layer library links folders...': ${line}")
     endif()
     list(POP_FRONT fields layer library links)
+    list(REMOVE_ITEM fields "|")   # the steps inside a line order includes only (tools/layer_check.py)
     list(APPEND ZEFO_LAYER_LIBRARIES ${library})
     set(ZEFO_LAYER_LINKS_${library})
     if(NOT links STREQUAL "-")

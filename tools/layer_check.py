@@ -5,7 +5,8 @@ Usage: python3 tools/layer_check.py [--allow FILE] [--order FILE] [--layers FILE
 
 Faults, each printed as "path:line: message" (paths relative to the project root):
   include  an #include from a folder to a higher layer, between sibling folders (of different libraries of
-           one layer, such as reactions/ and beamline/), or between ordered subfolders against their order;
+           one layer, such as reactions/ and beamline/), from a folder to a later step of its library's
+           line in the layer table, or between ordered subfolders against their order;
   cycle    folders of one layer (and one rank) that reach each other through includes or through the
            definitions below: the cycle is printed with one witness per step;
   defined  a function or method declared in a folder's header and defined (out of line) in a folder that
@@ -49,9 +50,11 @@ LAYERS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layers.t
 
 
 def read_layers(path):
-    """(layer of each folder, layer of the ui/ folders, sibling pairs) from the layer table; ValueError
-    names the lines that do not make an order."""
+    """(layer of each folder, layer of the ui/ folders, sibling pairs, steps) from the layer table; steps
+    maps each folder of a line ordered with "|" to (library, step from 1 on). ValueError names the lines
+    that do not make an order."""
     layer = {}
+    steps = {}
     library_layer = {}
     libraries = defaultdict(list)
     problems = []
@@ -63,17 +66,29 @@ def read_layers(path):
             if len(fields) < 4 or not fields[0].isdigit():
                 problems.append(f"{path}:{no}: expected 'layer library links folders...'")
                 continue
-            rank, library, links, folders = int(fields[0]), fields[1], fields[2], fields[3:]
+            level, library, links = int(fields[0]), fields[1], fields[2]
+            groups = [[]]
+            for name in fields[3:]:
+                if name == "|":
+                    groups.append([])
+                else:
+                    groups[-1].append(name)
+            if not all(groups):
+                problems.append(f"{path}:{no}: a step of {library} without folders")
+            folders = [folder for group in groups for folder in group]
+            if len(groups) > 1:
+                for step, group in enumerate(groups, 1):
+                    steps.update((folder, (library, step)) for folder in group)
             for link in ([] if links == "-" else links.split(",")):
-                if library_layer.get(link, rank) >= rank:
+                if library_layer.get(link, level) >= level:
                     problems.append(f"{path}:{no}: {library} links {link}, which is not on a line of a "
                                     f"lower layer above")
             for folder in folders:
                 if folder in layer:
                     problems.append(f"{path}:{no}: {folder} is placed twice")
-                layer[folder] = rank
-            library_layer[library] = rank
-            libraries[rank].append(folders)
+                layer[folder] = level
+            library_layer[library] = level
+            libraries[level].append(folders)
     if not layer and not problems:
         problems.append(f"{path}: no layers")
     if problems:
@@ -82,11 +97,11 @@ def read_layers(path):
                 for groups in libraries.values()
                 for i, first in enumerate(groups) for second in groups[i + 1:]
                 for a in first for b in second}
-    return layer, max(layer.values()), siblings
+    return layer, max(layer.values()), siblings, steps
 
 
 try:
-    LAYER, UI_LAYER, SIBLINGS = read_layers(LAYERS_FILE)
+    LAYER, UI_LAYER, SIBLINGS, STEPS = read_layers(LAYERS_FILE)
 except (OSError, ValueError) as error:
     sys.exit(f"layer table: {error}")
 # The session's layer: the wrapper headers may be included from here up, below only by wrapper files.
@@ -163,6 +178,10 @@ class Order:
         stop, ttop = source.split("/")[0], target.split("/")[0]
         if stop != ttop and frozenset({stop, ttop}) in SIBLINGS and sl == tl:
             return f"{source} -> {target}: siblings of L{sl} that must not include each other"
+        ss, ts = STEPS.get(stop), STEPS.get(ttop)
+        in_line = sl == tl == LAYER.get(stop)   # not a ui/ folder, which is only named after its parent
+        if stop != ttop and in_line and ss and ts and ss[0] == ts[0] and ts[1] > ss[1]:
+            return f"{source} (step {ss[1]}) -> {target} (step {ts[1]}): a later step of {ss[0]}"
         sr, tr = self.ranks.get(source), self.ranks.get(target)
         if sr and tr and sr[0] == tr[0] and tr[1] > sr[1]:
             return f"{source} (rank {sr[1]}) -> {target} (rank {tr[1]}): a later subfolder of {sr[0]}/"
@@ -722,9 +741,9 @@ def main(argv):
     parser.add_argument("--layers", help="the layer table (default: layers.txt beside this script)")
     args = parser.parse_args(argv)
     if args.layers:
-        global LAYER, UI_LAYER, SIBLINGS, SESSION_LAYER
+        global LAYER, UI_LAYER, SIBLINGS, STEPS, SESSION_LAYER
         try:
-            LAYER, UI_LAYER, SIBLINGS = read_layers(args.layers)
+            LAYER, UI_LAYER, SIBLINGS, STEPS = read_layers(args.layers)
         except (OSError, ValueError) as error:
             print(f"layer table: {error}")
             return 2
