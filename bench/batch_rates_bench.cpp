@@ -25,17 +25,21 @@
 // To check that a change keeps the results bit for bit, set ZEFO_BENCH_LINES to a file name (the batch
 // run's lines of the last one-thread run are written there) and ZEFO_BENCH_STORE to another (the area
 // calculation's store after its last one-thread run, every value in hexadecimal floating point), and
-// compare the files of two builds. ZEFO_BENCH_RUNS sets the whole runs per thread count (default 3).
+// compare the files of two builds. ZEFO_BENCH_RESULT_THREADS names another thread count whose run writes
+// them instead of the one-thread run (the results must not depend on it). ZEFO_BENCH_RUNS sets the whole
+// runs per thread count (default 3).
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "session/Session.h"
 #include "session/global_state.h"
 #include "session/installation_data.h"
 #include "settings/DocumentText.h"
 #include "settings/document_context.h"
 #include "settings/document_reader.h"
+#include "transport/transport_in_force.h"
 #include "views/batch_rates.h"
 #include "views/batch_rates_program.h"
 #include "views/calculation_commands.h"
@@ -64,6 +68,14 @@
 using namespace zefo;
 
 namespace {
+
+// The thread count whose run writes the result files: 1, or ZEFO_BENCH_RESULT_THREADS.
+int resultThreads()
+{
+    const char* asked = std::getenv("ZEFO_BENCH_RESULT_THREADS");
+    return asked && std::atoi(asked) >= 1 ? std::atoi(asked) : 1;
+}
+
 
 [[noreturn]] void fail(const std::string& message)
 {
@@ -204,7 +216,7 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
         std::fclose(file);
         firstRun.Stop();
     }
-    if (const char* linesPath = std::getenv("ZEFO_BENCH_LINES"); linesPath && threads == 1) {
+    if (const char* linesPath = std::getenv("ZEFO_BENCH_LINES"); linesPath && threads == resultThreads()) {
         std::FILE* file = std::fopen(linesPath, "w");
         if (!file)
             fail(std::string("cannot write ") + linesPath);
@@ -296,7 +308,7 @@ void BM_AreaOverTheSampleDocumentBox(benchmark::State& state)
         firstRun.Stop();
         stored = CalculatedFragments(s.calculation).Top() + 1;
     }
-    if (const char* storePath = std::getenv("ZEFO_BENCH_STORE"); storePath && threads == 1)
+    if (const char* storePath = std::getenv("ZEFO_BENCH_STORE"); storePath && threads == resultThreads())
         writeStore(s, storePath);
     const double user_s = processUserSeconds() - userStart_s;   // the store's emptying included: small
     InstallSession(previous);

@@ -5,6 +5,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Celement.h"
 #include "session/Session.h"
 #include "bench_session.h"

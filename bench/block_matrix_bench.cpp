@@ -8,6 +8,7 @@
 #include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
 #include "beamline/cosy_map.h"
+#include "beamline/line_in_force.h"
 #include "bench_session.h"
 #include "dialogs/beamline/ui/TBlockOpticMatrixDlg.h"
 #include "qt_bench_main.h"

@@ -3,6 +3,7 @@
 #include "beamline/BLOCK_Buncher.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
+#include "beamline/line_in_force.h"
 #include "dialogs/optics/buncher_phase_scan.h"
 #include "nucdata/Creglage.h"
 #include "bench_session.h"

@@ -3,6 +3,7 @@
 // timed through the session (what the transport calls) and with the inputs gathered once.
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "bench_session.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
@@ -12,6 +13,7 @@
 #include "reactions/secondary/Base_SR.h"
 #include "session/Session.h"
 #include "transport/CalculationState.h"
+#include "transport/transport_in_force.h"
 
 #include <benchmark/benchmark.h>
 

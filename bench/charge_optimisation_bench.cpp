@@ -10,17 +10,20 @@
 #include "beamline/CalcBlock.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/line_charge_states.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Creglage.h"
 #include "platform/user_hooks.h"
 #include "selection/charge_state_optimisation.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 #include "settings/DocumentText.h"
 #include "settings/document_context.h"
 #include "settings/document_reader.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
-#include "transport/charge_search_services.h"
+#include "selection/charge_search_services.h"
 #include "bench_session.h"
+#include "transport/transport_in_force.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,7 +60,7 @@ private:
 void runSearch(benchmark::State& state, Session& g, Creglage fragment)
 {
     UserHooks silent;
-    LineChargeSearchServices services(zefo::CalculationContextOf(g));
+    LineChargeSearchServices services(g.options, zefo::CalculationContextOf(g));
     g.calculation.QuietFlag = true;
     int leaves = 0;
     for (auto _ : state) {

@@ -5,6 +5,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/TabChargeBase.h"
 #include "nucdata/charge_states.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "session/Session.h"
 #include "bench_session.h"
 

@@ -11,6 +11,9 @@
 #include "beamline/CalcBlock.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/line_charge_states.h"
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
+#include "session/global_state.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "nucdata/TabChargeBase.h"
 #include "transport/Ccalc.h"
@@ -23,6 +26,7 @@
 #include "session/Session.h"
 #include "transport/FragmentTransport.h"
 #include "bench_session.h"
+#include "transport/transport_in_force.h"
 
 #include <benchmark/benchmark.h>
 

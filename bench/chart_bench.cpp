@@ -2,6 +2,7 @@
 // - a full repaint of the visible chart at 1920 x 1080 around 132Sn with a store of 2000 calculated nuclei;
 // - one page scroll and its repaint;
 // - the cells of every nucleus of the status grid (what a cell shows, without drawing).
+#include "nucdata/nuclear_data_in_force.h"
 #include "qt_bench_main.h"
 
 #include "bench_session.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/CommandTarget.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 #include "views/ProgramFonts.h"
 #include "views/calculation_commands.h"
 #include "views/chart_cells.h"

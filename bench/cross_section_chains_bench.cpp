@@ -9,6 +9,7 @@
 #include "resultplots/cross_section_names.h"
 #include "settings/sample_documents.h"
 #include "transport/CalculationState.h"
+#include "transport/transport_in_force.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,6 +11,7 @@
 #include "sample_wedge_line.h"
 #include "support/installed_session.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 
 #include <benchmark/benchmark.h>
 

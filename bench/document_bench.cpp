@@ -1,5 +1,6 @@
 // Reading and writing a document of 40 blocks: the sample experiment's line extended with dipoles,
 // drifts, wedges, materials and Wien filters.
+#include "beamline/line_in_force.h"
 #include "bench_session.h"
 
 #include "beamline/BeamLine.h"

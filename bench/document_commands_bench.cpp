@@ -49,7 +49,7 @@ void BM_OpenTheSampleFromTheFileMenu(benchmark::State& state)
     zefo::TFrame& frame = *p.app->Frame();
     QAction* open = frame.mainMenu()->action(24332);
     for (auto _ : state) {
-        p.session.calculation.DocumentModifiedFlag = false;   // no save question
+        p.session.windows.DocumentModifiedFlag = false;   // no save question
         answerOpenDialog(kSample);
         open->trigger();
         frame.repaint();

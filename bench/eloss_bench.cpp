@@ -4,6 +4,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/RangeTableCache.h"
 #include "nucdata/energy_straggling.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/stopping_power.h"
 #include "session/Session.h"

@@ -1,12 +1,14 @@
 // Reaction models: the level density and its parameter run per excitation bin and per decay channel of
 // every nucleus of an evaporation cascade; the decay step once or twice per excitation bin of every nucleus;
 // the cascade of a whole abrasion-ablation run.
+#include "beamline/line_in_force.h"
 #include "bench_session.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
 #include "calculators/EvaporationCalculatorModel.h"
 #include "nucdata/Creglage.h"
+#include "reactions/evaporation/evaporation_in_force.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "../tests/reactions/prefragment/evaporation_run_double.h"
 #include "nucdata/Celement.h"
@@ -84,11 +86,12 @@ static void BM_SCelement_Setup(benchmark::State& state)
 {
     zefo::bench::InstalledSession session;
     const zefo::DecayWidthSettings settings = zefo::DecayWidthSettingsFrom(session.state().options);
-    zefo::SCelement nucleus(settings, 92, 146, 0);
+    zefo::Session& s = session.state();
+    zefo::SCelement nucleus(s.options, s.nuclear, settings, 92, 146, 0);
     int i = 0;
     for (auto _ : state) {
         const zefo::Celement& next = kNuclei[i % 4];
-        nucleus.Setup(settings, next.GetZ(), next.GetN(), 0, true);
+        nucleus.Setup(s.options, s.nuclear, settings, next.GetZ(), next.GetN(), 0, true);
         benchmark::DoNotOptimize(nucleus.lowestThreshold());
         ++i;
     }
@@ -105,6 +108,8 @@ struct UraniumOnBeryllium {
         reaction.partners.beam = &beam;
         reaction.partners.target = &target;
         reaction.prefragments = &fireball;
+        reaction.options = &session.options;
+        reaction.nuclear = &session.nuclear;
     }
     // A run of every prefragment from the projectile down to Z = 60, not yet cascaded.
     std::unique_ptr<zefo::test::EvaporationRunDouble> seededRun() const

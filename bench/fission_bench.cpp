@@ -26,7 +26,7 @@ using namespace zefo;
 
 struct Uranium {
     bench::InstalledSession state;
-    FissionCS fission{state.state().options, Celement(92, 146, 92, 0), 3};
+    FissionCS fission{state.state().options, state.state().nuclear, Celement(92, 146, 92, 0), 3};
 
     explicit Uranium(bool postScission)
     {
@@ -82,6 +82,8 @@ struct UraniumOnLead {
         reaction.partners.beam = &uranium;
         reaction.partners.target = &lead;
         Session& s = state.state();
+        reaction.options = &s.options;
+        reaction.nuclear = &s.nuclear;
         return {s.options, s.nuclear, uranium, &lead, reaction};
     }
 };
@@ -127,7 +129,7 @@ void BM_FissionTkeScan_Uranium236(benchmark::State& st)
     bench::InstalledSession installed;
     Session& session = installed.state();
     const ReactionCinematique reaction = excitedUranium();
-    const FissionScanContext context{session.options};
+    const FissionScanContext context{session.options, session.nuclear};
     std::size_t splits = 0;
     for (auto _ : st) {
         const FissionTkeScanResult r = FissionTkeScan(reaction, context, {});
@@ -145,7 +147,7 @@ void BM_FissionTkeScan_EscapeAfterFirstSplit(benchmark::State& st)
     bench::InstalledSession installed;
     Session& session = installed.state();
     const ReactionCinematique reaction = excitedUranium();
-    const FissionScanContext context{session.options};
+    const FissionScanContext context{session.options, session.nuclear};
     ScanHooks hooks;
     hooks.escapePressed = [] { return true; };
     for (auto _ : st)

@@ -4,6 +4,7 @@
 #include "transport/Ccalc.h"
 #include "session/Session.h"
 #include "bench_session.h"
+#include "transport/transport_in_force.h"
 
 #include <benchmark/benchmark.h>
 

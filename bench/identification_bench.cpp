@@ -10,6 +10,7 @@
 #include "session/global_state.h"
 #include "transport/Ccalc.h"
 #include "transport/physline_calculation.h"
+#include "transport/transport_in_force.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,6 +13,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/s_gamma_detector.h"
+#include "transport/transport_in_force.h"
 
 #include <benchmark/benchmark.h>
 

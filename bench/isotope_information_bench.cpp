@@ -3,6 +3,7 @@
 // - composing its text (settings selection and sort, charge states, the result table of every block's
 //   columns, database values, user cross sections);
 // - composing it and showing the window, repainted once.
+#include "beamline/line_in_force.h"
 #include "qt_bench_main.h"
 
 #include "bench_session.h"
@@ -12,8 +13,10 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "beamline/line_charge_states.h"
+#include "session/global_state.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 #include "views/isotope_report.h"
 #include "views/ui/TShowCalc.h"
 

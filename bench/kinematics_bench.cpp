@@ -12,6 +12,7 @@
 #include "reactions/kinematics/fragment_velocity.h"
 #include "session/Session.h"
 #include "transport/fragment_kinematics.h"
+#include "transport/transport_in_force.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,6 +9,7 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
+#include "beamline/line_in_force.h"
 #include "bench_session.h"
 #include "dialogs/beamline/line_edit_rules.h"
 #include "dialogs/beamline/ui/TMListWindow.h"

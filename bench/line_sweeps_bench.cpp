@@ -4,6 +4,7 @@
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "beamline/times_of_flight.h"
 #include "nucdata/Celement.h"

@@ -3,6 +3,7 @@
 // distributions of 30 stored fragments in the last material of the sample line. The transport there is a
 // stand-in that leaves a narrow momentum peak at 50 MeV/u behind every block, so the figure is the
 // profiles' own work (energy conversion, change of variable to depth, straggling fold, cut).
+#include "beamline/line_in_force.h"
 #include "bench_session.h"
 
 #include "beamline/BLOCK_Compound.h"
@@ -13,6 +14,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "resultplots/matter_plots.h"
 #include "resultplots/range_distributions.h"
@@ -21,6 +23,7 @@
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
+#include "transport/transport_in_force.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,9 +108,10 @@ void BM_RangeDistributionsAtLastMaterial(benchmark::State& state)
     PeakTransport transport(line);
     const int method = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const BlockRateContext rates = CurrentBlockRateContext(CalculationContextOf(s), last);
+        const CalculationContext context = CalculationContextOf(s);
+        const BlockRateContext rates = CurrentBlockRateContext(context, last);
         const RangeDistributionsPlot plot = ComputeRangeDistributions(
-            {rates, transport, s.options.option}, *last, *s.lineSetup.secondFragment,
+            {context, rates, transport}, *last, *s.lineSetup.secondFragment,
             s.lineSetup.settingFragment.get(), 30, method, {});
         benchmark::DoNotOptimize(plot.yMax);
     }

@@ -100,7 +100,9 @@ static void BM_FusionPotentialMapWindow(benchmark::State& state)
     const zefo::FusionPlotReaction reaction = source.PlotReaction();
     for (auto _ : state) {
         zefo::TGraph* graph =
-            zefo::ShowPotentialMapWindow(nullptr, options, session.state().calculation, reaction);
+            zefo::ShowPotentialMapWindow(nullptr, options, session.state().calculation,
+                                         session.state().windows,
+                                         reaction);
         graph->repaint();
         graph->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

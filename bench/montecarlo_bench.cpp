@@ -26,6 +26,7 @@
 #include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_in_force.h"
 #include "dialogs/montecarlo/monte_carlo_run.h"
 #include "montecarlo/LineRayTransport.h"
 #include "montecarlo/McCounterTable.h"
@@ -44,6 +45,7 @@
 #include "sample_document.h"
 #include "transport/reference_momenta.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 
 #include <benchmark/benchmark.h>
 
@@ -357,7 +359,9 @@ McRunResult runOnce(Separator& line, RayTransport& transport, int sourceMode)
     const std::array<o_gate, 4> gates{};
     RandomGenerator random(4711);
     const CalculationContext calc = CalculationContextOf(session);
-    const McRunContext context{calc, gates, session.options.rayFile, 0, "", "", {0, 1e6, {}}, random};
+    const McRunContext context{
+        calc, session.options, session.windows.previousArea, gates, session.options.rayFile, 0, "", "",
+        {0, 1e6, {}}, random};
     McRunDialogState dialog;
     const Creglage fragment(Separator::kFragmentZ, Separator::kFragmentN, Separator::kFragmentZ);
     dialog.fragment = &fragment;

@@ -1,6 +1,7 @@
 // Number parsing: every line of every data file goes through the token readers.
 #include "base/number_text.h"
 #include "calculators/error_of_mean.h"
+#include "numerics/numerics_in_force.h"
 #include "numerics/random_numbers.h"
 #include "session/Session.h"
 #include "bench_session.h"

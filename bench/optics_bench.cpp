@@ -1,6 +1,7 @@
 // The optics plots of a 40-block line: the walk with its markers, the envelope curves and the nine-plot
 // matrix-element window's curves (everything shown, the worst case). The inclination scan of a
 // compensating dipole on a 20-block line: the whole scan, and the answer to ESC after one point.
+#include "beamline/line_in_force.h"
 #include "bench_session.h"
 
 #include "beamline/BLOCK.h"

@@ -36,7 +36,8 @@ struct SevenPlotWindow {
     SevenPlotWindow()
     {
         Options& options = session.state().options;
-        graph = std::make_unique<TGraph>(nullptr, kGraphCurves, 1, 0, options, session.state().calculation);
+        graph = std::make_unique<TGraph>(nullptr, kGraphCurves, 1, 0, options, session.state().calculation,
+                                         session.state().windows);
         graph->resize(1600, 900);
         graph->SetTitle("Distributions after the blocks");
         graph->CreatePlots(7, false);
@@ -134,7 +135,7 @@ void BM_RepaintAfterEachContourClick(benchmark::State& state)
 {
     bench::InstalledSession session;
     Options& options = session.state().options;
-    TGraph graph(nullptr, kGraphCurves, 1, 0, options, session.state().calculation);
+    TGraph graph(nullptr, kGraphCurves, 1, 0, options, session.state().calculation, session.state().windows);
     graph.resize(900, 900);
     graph.CreatePlots(1, false);
     fillSpectrum(*graph.Plot(0));

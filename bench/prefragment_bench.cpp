@@ -1,6 +1,7 @@
 // Prefragments: the abrasion tables are rebuilt whenever the beam or the target changes, the hole
 // distributions once per fireball (twice at start-up), the geometry and the search once per fragment of a
 // velocity or momentum-width calculation.
+#include "beamline/line_in_force.h"
 #include "bench_session.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
@@ -11,6 +12,7 @@
 #include "nucdata/ReactionPartners.h"
 #include "reactions/prefragment/Fireball.h"
 #include "reactions/prefragment/GaimardDistribution.h"
+#include "reactions/prefragment/prefragment_in_force.h"
 #include "reactions/prefragment/prefragment_search.h"
 #include "session/Session.h"
 #include "transport/CalculationContext.h"

@@ -8,6 +8,7 @@
 #include "beamline/LineSetup.h"
 #include "beamline/block_walkers.h"
 #include "../tests/support/passing_transport.h"
+#include "beamline/line_in_force.h"
 #include "bench_session.h"
 #include "numerics/distribution.h"
 #include "platform/ui/controls.h"
@@ -19,6 +20,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
+#include "transport/transport_in_force.h"
 
 #include <QComboBox>
 

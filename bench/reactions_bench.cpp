@@ -5,6 +5,7 @@
 // Monte Carlo aims at 1e5 ions per second through ten blocks) and of the kinematics plot's event source.
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "bench_session.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
@@ -25,6 +26,7 @@
 #include "transport/cross_section_branch_context.h"
 #include "transport/evaporation_reaction.h"
 #include "transport/secondary_reaction_run_context.h"
+#include "transport/transport_in_force.h"
 
 #include <benchmark/benchmark.h>
 
@@ -146,7 +148,9 @@ static void BM_RuthDistr_SampleAngle(benchmark::State& state)
 {
     zefo::bench::InstalledSession session;
     const zefo::Compound gold(79, 10.0, 3);
-    zefo::RuthDistr scattering(zefo::Celement(6, 6, 6, 1), 50.0, gold, 10.0, 30.0, 10.0);
+    zefo::RuthDistr scattering(session.state().options, session.state().nuclear, zefo::Celement(6, 6, 6, 1),
+                               50.0,
+                               gold, 10.0, 30.0, 10.0);
     scattering.PrepareSampler(64);
     zefo::RandomGenerator gen(12345);
     double energy = 0.0;
@@ -164,7 +168,9 @@ static void BM_RuthDistr_Construct(benchmark::State& state)
     zefo::bench::InstalledSession session;
     const zefo::Compound gold(79, 10.0, 3);
     for (auto _ : state) {
-        zefo::RuthDistr scattering(zefo::Celement(6, 6, 6, 1), 50.0, gold, 10.0, 30.0, 10.0);
+        zefo::RuthDistr scattering(session.state().options, session.state().nuclear, zefo::Celement(6, 6, 6,
+                                                                                                    1),
+                                   50.0, gold, 10.0, 30.0, 10.0);
         benchmark::DoNotOptimize(scattering.tailTotal);
     }
 }
@@ -181,7 +187,9 @@ static void BM_MonteCarloFissionPlot_NextEvent(benchmark::State& state)
                                                          0.0, false);
     zefo::s_kinematics_plot_settings settings;
     settings.detectorMode = settings.targetMode = static_cast<int>(state.range(0));
-    zefo::MonteCarloFissionPlot plot(reaction, settings, 50.0, nullptr);
+    zefo::MonteCarloFissionPlot plot(session.state().options, session.state().nuclear, reaction, settings,
+                                     50.0,
+                                     nullptr);
     zefo::RandomGenerator gen(777);
     const zefo::s_option& option = session.state().options.option;
     double x = 0.0, y = 0.0;
@@ -202,8 +210,8 @@ static void BM_AbrasionAblationCrossSection_Cached(benchmark::State& state)
     zefo::Options& options = session.state().options;
     options.option.Mechanism_Reaction = 0;
     options.values.AA_fast = 1;
-    options.abrasionRange.callerMode = 3;
-    options.abrasionRange.lastZ = 10;
+    session.state().calculation.abrasionRange.callerMode = 3;
+    session.state().calculation.abrasionRange.lastZ = 10;
     const zefo::CrossSectionBranchContext context = zefo::CurrentCrossSectionBranchContext();
     benchmark::DoNotOptimize(zefo::AbrasionAblationCrossSection(context, 40, 16, 48, 20, 9, 4));   // the run
     zefo::EPAX& model = zefo::GlobalCrossSectionModel();
@@ -233,7 +241,7 @@ static void BM_PrepareCoulombFission_Uranium(benchmark::State& state)
     s.options.option.Mechanism_Reaction = 3;
     s.options.option.Fission_FisPostScissionEvaporation = static_cast<int>(state.range(0));
     const zefo::CrossSectionBranchContext context = zefo::CurrentCrossSectionBranchContext();
-    zefo::FissionCS cs(s.options, zefo::Celement(92, 146, 92, 0), 3);
+    zefo::FissionCS cs(s.options, s.nuclear, zefo::Celement(92, 146, 92, 0), 3);
     zefo::FissionCompare key;
     for (auto _ : state) {
         cs.ResetCache();

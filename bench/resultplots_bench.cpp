@@ -2,6 +2,7 @@
 // fragments: reordering, the copies and conversions of six curves per fragment, scaling to the rates,
 // limits and bands. The transport is a stand-in that leaves Gaussians in the blocks, so the figure is the
 // plot's own work on top of whatever the line transport costs.
+#include "beamline/line_in_force.h"
 #include "bench_session.h"
 
 #include "beamline/BLOCK.h"
@@ -17,6 +18,7 @@
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
+#include "transport/transport_in_force.h"
 
 #include <benchmark/benchmark.h>
 

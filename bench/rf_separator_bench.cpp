@@ -34,8 +34,8 @@ RfScanSettings separatorScan(BLOCK_Kicker& K, Session& s, int n, int d)
     settings.dP = settings.dN = d;
     const ScanRectangle box = RfScanRectangle(test::SeparatorFixture::kFragmentZ, test::SeparatorFixture::kFragmentN,
                                               d, d);
-    s.calculation.previousArea = {CalculationState::AreaCorner{box.Zmax, box.Nmax},
-                                  CalculationState::AreaCorner{box.Zmin, box.Nmin}};
+    s.windows.previousArea = {WindowFlags::AreaCorner{box.Zmax, box.Nmax},
+                                  WindowFlags::AreaCorner{box.Zmin, box.Nmin}};
     RfScanSettings request;
     request.grid = RfScanGridOf(settings, 0);
     request.block = &K;

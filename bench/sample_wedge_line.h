@@ -12,6 +12,7 @@
 #include "settings/document_context.h"
 #include "settings/document_reader.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 
 #include <filesystem>
 #include <string>

@@ -5,6 +5,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
+#include "beamline/line_in_force.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/DialogRegistry.h"
 #include "session/Session.h"

@@ -5,6 +5,7 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/G_twinsol.h"
 #include "beamline/block_kinds.h"
+#include "beamline/line_in_force.h"
 #include "beamline/solenoid_matrix.h"
 #include "dialogs/optics/solenoid_tuning_scan.h"
 #include "nucdata/Creglage.h"
@@ -32,9 +33,10 @@ static void BM_TraceRay_TwoSolenoids(benchmark::State& state)   // range(0): out
     std::array<std::unique_ptr<zefo::distribution>, 8> out;
     for (auto& d : out)
         d = std::make_unique<zefo::distribution>(0.0, end, n);
+    zefo::Session& s = global.state();
     for (auto _ : state)
-        benchmark::DoNotOptimize(system.TraceRay(*out[0], *out[1], *out[2], *out[3], *out[4], *out[5],
-                                                 *out[6], *out[7]));
+        benchmark::DoNotOptimize(system.TraceRay(s.options, s.nuclear, *out[0], *out[1], *out[2], *out[3],
+                                                 *out[4], *out[5], *out[6], *out[7]));
     state.SetItemsProcessed(state.iterations() * 20 * n);   // steps
 }
 BENCHMARK(BM_TraceRay_TwoSolenoids)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
@@ -73,7 +75,7 @@ static void BM_TwinsolDefaultCalculation(benchmark::State& state)
     zefo::G_twinsol system;
     system.beamSigmas = zefo::BEAM(1, 20, 1, 20, 0, 0);
     system.initialRay = zefo::BEAM(5, 20, -5, 25, 0, 0);
-    zefo::TwinsolCalculation calculation;
+    zefo::TwinsolCalculation calculation(global.state().options, global.state().nuclear);
     for (auto _ : state)
         benchmark::DoNotOptimize(calculation.Calculate(system, zefo::TwinsolMode::Interactive));
 }
@@ -89,7 +91,7 @@ static void BM_TwinsolScan(benchmark::State& state)
     system.beamSigmas = zefo::BEAM(1, 20, 1, 20, 0, 0);
     system.initialRay = zefo::BEAM(5, 20, -5, 25, 0, 0);
     system.UpdateOffsets();
-    zefo::TwinsolCalculation calculation;
+    zefo::TwinsolCalculation calculation(global.state().options, global.state().nuclear);
     for (auto _ : state)
         benchmark::DoNotOptimize(zefo::RunTwinsolScan(system, calculation, {0, 0, 100}, {}).place_m);
     state.SetItemsProcessed(state.iterations() * 129);

@@ -6,6 +6,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/angular_straggling.h"
 #include "nucdata/energy_straggling.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/straggling_shapes.h"
 #include "numerics/MonteCarloPlot.h"

@@ -4,6 +4,7 @@
 #include "bench_session.h"
 
 #include "nucdata/ReactionPartners.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "options/Options.h"
 #include "platform/ui/QtCanvas.h"
 #include "plot/PlotWindowModel.h"

@@ -33,8 +33,8 @@ void BM_TargetWedgeScanOnTheSeparator(benchmark::State& state)
     const ScanRectangle box = TargetWedgeRectangle(test::SeparatorFixture::kFragmentZ,
                                                    test::SeparatorFixture::kFragmentN, d, d,
                                                    test::SeparatorFixture::kBeamZ, test::SeparatorFixture::kBeamN, 2);
-    s.calculation.previousArea = {CalculationState::AreaCorner{box.Zmax, box.Nmax},
-                                  CalculationState::AreaCorner{box.Zmin, box.Nmin}};
+    s.windows.previousArea = {WindowFlags::AreaCorner{box.Zmax, box.Nmax},
+                                  WindowFlags::AreaCorner{box.Zmin, box.Nmin}};
     ProgramCalculationSteps steps(s);
     TargetWedgeResult result;
     for (auto _ : state) {

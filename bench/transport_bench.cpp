@@ -10,6 +10,7 @@
 // The target's energy spectrum over 64 production depths, and the reaction step of a fission product with
 // its kinematics matrix fill.
 // The whole transport of one fragment through a fifteen-block separator, and of a fission product.
+#include "beamline/line_in_force.h"
 #include "bench_session.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
@@ -27,6 +28,7 @@
 #include "session/Session.h"
 #include "beamline/line_sweeps.h"
 #include "nucdata/kinematics.h"
+#include "session/global_state.h"
 #include "transport/Ccalc.h"
 #include "transport/D2calc.h"
 #include "transport/block_steps.h"
@@ -51,6 +53,7 @@
 #include "transport/reference_momenta.h"
 #include "transport/charge_states_transmission.h"
 #include "transport/ChargeStateOptimization.h"
+#include "transport/transport_in_force.h"
 
 #include <benchmark/benchmark.h>
 
@@ -147,7 +150,8 @@ static void BM_ProduceFragmentsInBlock(benchmark::State& state)
 {
     const bool tin = state.range(1) == 1;
     Arrival a(static_cast<int>(state.range(0)), tin ? 50 : 16, tin ? 82 : 20, tin ? 200.0 : 120.0);
-    zefo::ResetSecondaryTargetFilter(a.session.state().options.secondaryTarget, *a.q);
+    a.session.state().options.secondaryTarget.regions[zefo::s_ST_option::kDaughterRegion] =
+        zefo::SecondaryTargetFilterFor(*a.q);
     const zefo::CalculationContext context = zefo::CalculationContextOf(a.session.state());
     int made = 0;
     for (auto _ : state) {
@@ -248,7 +252,9 @@ static void BM_MatrixKinemFillAndSpectrum(benchmark::State& state)
     setting.target = zefo::Celement(4, 5, 0, 0);
     setting.options = &options;
     setting.nuclear = &session.state().nuclear;
-    const zefo::FissileNucleus compound(options, zefo::Celement(92, 144, 0, 0), 20.0, 1.0, false);
+    const zefo::FissileNucleus compound(options, session.state().nuclear, zefo::Celement(92, 144, 0, 0),
+                                        20.0, 1.0,
+                                        false);
     const zefo::Celement fragment(40, 60, 0, 0);
     zefo::MatrixKinem matrix;
     for (auto _ : state) {
@@ -271,7 +277,9 @@ static void BM_MatrixKinemSpectrum(benchmark::State& state)
     setting.target = zefo::Celement(4, 5, 0, 0);
     setting.options = &options;
     setting.nuclear = &session.state().nuclear;
-    const zefo::FissileNucleus compound(options, zefo::Celement(92, 144, 0, 0), 20.0, 1.0, false);
+    const zefo::FissileNucleus compound(options, session.state().nuclear, zefo::Celement(92, 144, 0, 0),
+                                        20.0, 1.0,
+                                        false);
     zefo::MatrixKinem matrix;
     const zefo::Celement fragment(40, 60, 0, 0);
     zefo::FillMatrixKinem(matrix, setting, fragment, &compound, nullptr, 10.0, 20.0, false, 0);

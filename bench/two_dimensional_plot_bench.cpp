@@ -6,6 +6,7 @@
 // - the pixel map of 100 peaks over a plot of 800 x 600 pixels, computed outside the paint.
 #include "bench_session.h"
 
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_chains.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/Options.h"

@@ -1,31 +1,50 @@
 # One static library per layer (L4's siblings and levmar/ apart), each linking only the libraries below it,
 # so that the linker holds the layer order: a call from a lower layer into a higher one is an undefined
 # reference (the link checks at the end make sure of it for every library). The layers, their folders,
-# libraries and links: docs/architecture.md.
+# libraries and links: tools/layers.txt (docs/architecture.md describes them).
 #
 # A folder's CMakeLists adds its sources to its layer's library (target_sources(zefo_nucdata PRIVATE ...)),
 # a ui/ subfolder's to zefo_ui. A file of a lower folder added to zefo_core is moved to its layer's library
 # when src/ has been read (zefo_place_layer_sources), so zefo_core is always right for a new file.
 
-# Library name, then its folders (a folder is the first path component under src/), lowest layer first.
-set(ZEFO_LAYER_LIBRARY_FOLDERS
-    zefo_base:platform,base,options
-    zefo_levmar:levmar
-    zefo_numerics:numerics
-    zefo_eloss:eloss
-    zefo_nucdata:nucdata
-    zefo_reactions:reactions
-    zefo_beamline:beamline
-    zefo_transport:transport,calculation,montecarlo,run
-    zefo_session:settings,session)
-
-# Every layer library, lowest first.
+# The layer table tools/layers.txt (one line per library, lowest layer first: layer, library, links,
+# folders, which "|" may split into steps), which the layer check reads too. From it: ZEFO_LAYER_LIBRARIES, every library, lowest first;
+# ZEFO_LAYER_LINKS_<library>, the libraries it links; ZEFO_LAYER_LIBRARY_FOLDERS, "library:folder,folder"
+# for the libraries below the window logic, which take the files of their folders (zefo_core takes every
+# other folder, zefo_ui every ui/ folder).
+set(ZEFO_LAYER_TABLE ${PROJECT_SOURCE_DIR}/tools/layers.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZEFO_LAYER_TABLE})
+file(STRINGS ${ZEFO_LAYER_TABLE} layer_table_lines)
 set(ZEFO_LAYER_LIBRARIES)
-foreach(entry IN LISTS ZEFO_LAYER_LIBRARY_FOLDERS)
-    string(REGEX REPLACE ":.*" "" library "${entry}")
+set(ZEFO_LAYER_LIBRARY_FOLDERS)
+foreach(line IN LISTS layer_table_lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "")
+        continue()
+    endif()
+    string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+    list(LENGTH fields field_count)
+    if(field_count LESS 4)
+        message(FATAL_ERROR "${ZEFO_LAYER_TABLE}: expected 'layer library links folders...': ${line}")
+    endif()
+    list(POP_FRONT fields layer library links)
+    list(REMOVE_ITEM fields "|")   # the steps inside a line order includes only (tools/layer_check.py)
     list(APPEND ZEFO_LAYER_LIBRARIES ${library})
+    set(ZEFO_LAYER_LINKS_${library})
+    if(NOT links STREQUAL "-")
+        string(REPLACE "," ";" ZEFO_LAYER_LINKS_${library} "${links}")
+    endif()
+    if(NOT library STREQUAL "zefo_core" AND NOT library STREQUAL "zefo_ui")
+        list(JOIN fields "," folders)
+        list(APPEND ZEFO_LAYER_LIBRARY_FOLDERS ${library}:${folders})
+    endif()
 endforeach()
-list(APPEND ZEFO_LAYER_LIBRARIES zefo_core zefo_ui)
+foreach(library zefo_core zefo_ui)
+    if(NOT library IN_LIST ZEFO_LAYER_LIBRARIES)
+        message(FATAL_ERROR "${ZEFO_LAYER_TABLE}: no line for ${library}")
+    endif()
+endforeach()
 
 # Usage requirements every layer shares: includes read "nucdata/Celement.h"; where the installation data
 # files live in the source tree (tests and a program run from the build tree).

@@ -3,6 +3,7 @@
 #include "fuzz_support.h"
 
 #include "nucdata/charge_exchange.h"
+#include "nucdata/nuclear_data_in_force.h"
 
 using namespace zefo;
 

@@ -1,6 +1,7 @@
 // Maps of an outside ion-optics code: read into a block as the relink does. A read either takes the whole
 // file or leaves the block exactly as it was; what it takes is flagged cm, keeps the unit d row and gives
 // only ascending coordinate indices of orders 3 to 5 to the high-order list.
+#include "beamline/line_in_force.h"
 #include "fuzz_support.h"
 
 #include "beamline/BLOCK_Optic.h"

@@ -2,6 +2,7 @@
 #include "fuzz_support.h"
 
 #include "nucdata/Celement.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/NuclearData.h"
 #include "session/startup_tables.h"

@@ -1,5 +1,6 @@
 // Documents and configurations of the older program generation: converted into the scratch session in
 // both modes. A refused file gives its reason; a converted one always ends in the old fixed line.
+#include "beamline/line_in_force.h"
 #include "fuzz_support.h"
 
 #include "beamline/BeamLine.h"

@@ -3,6 +3,7 @@
 #include "fuzz_support.h"
 
 #include "nucdata/NuclearData.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/Options.h"
 #include "session/Session.h"

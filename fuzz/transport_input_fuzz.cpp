@@ -1,6 +1,7 @@
 // Input files of the TRANSPORT beam-optics program: read into cards, then imported into the line of the
 // scratch session. A refused file names one of the three reasons; an import makes one block at most per
 // card (the beam card's reference dipole included).
+#include "beamline/line_in_force.h"
 #include "fuzz_support.h"
 
 #include "beamline/BeamLine.h"

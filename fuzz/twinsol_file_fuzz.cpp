@@ -5,6 +5,7 @@
 #include "fuzz_support.h"
 
 #include "beamline/G_twinsol.h"
+#include "session/Session.h"
 #include "utilities/twinsol_calculation.h"
 #include "utilities/twinsol_file.h"
 
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::Require(options.ComboSelectPos >= 0 && options.ComboSelectPos <= 5, "twinsol: a plot coordinate out of range");
 
-    TwinsolCalculation calculation;
+    Session& session = Global();
+    TwinsolCalculation calculation(session.options, session.nuclear);
     calculation.Calculate(system, TwinsolMode::Silent);
     fuzz::Require(calculation.BinCount() >= 1 && calculation.BinCount() <= kTwinsolMaxBins,
                   "twinsol: a grid of unbounded size");

@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
 """The layer order of src/, checked: exits 1 on any fault, 0 on a clean tree.
 
-Usage: python3 tools/layer_check.py [--allow FILE] [--order FILE] [PROJECT_ROOT]
+Usage: python3 tools/layer_check.py [--allow FILE] [--order FILE] [--layers FILE] [PROJECT_ROOT]
 
 Faults, each printed as "path:line: message" (paths relative to the project root):
-  include  an #include from a folder to a higher layer, between the sibling folders reactions/ and beamline/,
-           or between ordered subfolders against their order;
+  include  an #include from a folder to a higher layer, between sibling folders (of different libraries of
+           one layer, such as reactions/ and beamline/), from a folder to a later step of its library's
+           line in the layer table, or between ordered subfolders against their order;
   cycle    folders of one layer (and one rank) that reach each other through includes or through the
            definitions below: the cycle is printed with one witness per step;
   defined  a function or method declared in a folder's header and defined (out of line) in a folder that
            the header's folder may not include, which ties the lower layer to the higher one at link time
-           although no include shows it.
+           although no include shows it;
+  in force an include of a wrapper header (a name ending in "_in_force.h": the named forms that read the
+           contexts installed on the thread) from a file below the session (L0-L5) other than the wrapper
+           files themselves (*_in_force.cpp, *_in_force.h): code there takes its contexts as arguments.
 
-The layers are those of LAYERS.md (the table below); every */ui/ folder is L8. A folder of src/ that has no
-layer is a fault too, so a new folder is placed before it is used.
+The layers are those of the layer table (--layers FILE, default tools/layers.txt beside this script); every
+*/ui/ folder is in the highest layer. A folder of src/ that has no layer is a fault too, so a new folder is
+placed before it is used. A table that does not make an order (a folder twice, a link to a library that is
+not below) stops the check with status 2.
 
 --order FILE (default PROJECT_ROOT/tools/layer_subfolders.txt, optional) ranks the subfolders of a folder,
 lowest first, one rank per line; several folders on one line share a rank (they may include each other, and
@@ -37,24 +43,72 @@ import re
 import sys
 from collections import defaultdict
 
-# LAYERS.md: the folder of each layer. dialogs/<name> folders take the layer of dialogs.
-LAYER = {
-    "platform": 0, "base": 0, "levmar": 0, "options": 0,
-    "numerics": 1,
-    "eloss": 2,
-    "nucdata": 3,
-    "reactions": 4, "beamline": 4,
-    "transport": 5, "calculation": 5, "montecarlo": 5, "run": 5,
-    "settings": 6, "session": 6,
-    "views": 7, "plot": 7, "selection": 7, "resultplots": 7, "calculators": 7,
-    "radioactivity": 7, "utilities": 7, "analysis": 7, "dialogs": 7,
-    "app": 8,
-}
-UI_LAYER = 8
+# The layer table (layers.txt beside this script): the layer of each folder, the layer of every */ui/ folder
+# (the highest) and the sibling folders (of different libraries of one layer), which must not include
+# each other. dialogs/<name> folders take the layer of dialogs.
+LAYERS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layers.txt")
+
+
+def read_layers(path):
+    """(layer of each folder, layer of the ui/ folders, sibling pairs, steps) from the layer table; steps
+    maps each folder of a line ordered with "|" to (library, step from 1 on). ValueError names the lines
+    that do not make an order."""
+    layer = {}
+    steps = {}
+    library_layer = {}
+    libraries = defaultdict(list)
+    problems = []
+    with open(path, encoding="utf-8") as f:
+        for no, line in enumerate(f, 1):
+            fields = line.split("#", 1)[0].split()
+            if not fields:
+                continue
+            if len(fields) < 4 or not fields[0].isdigit():
+                problems.append(f"{path}:{no}: expected 'layer library links folders...'")
+                continue
+            level, library, links = int(fields[0]), fields[1], fields[2]
+            groups = [[]]
+            for name in fields[3:]:
+                if name == "|":
+                    groups.append([])
+                else:
+                    groups[-1].append(name)
+            if not all(groups):
+                problems.append(f"{path}:{no}: a step of {library} without folders")
+            folders = [folder for group in groups for folder in group]
+            if len(groups) > 1:
+                for step, group in enumerate(groups, 1):
+                    steps.update((folder, (library, step)) for folder in group)
+            for link in ([] if links == "-" else links.split(",")):
+                if library_layer.get(link, level) >= level:
+                    problems.append(f"{path}:{no}: {library} links {link}, which is not on a line of a "
+                                    f"lower layer above")
+            for folder in folders:
+                if folder in layer:
+                    problems.append(f"{path}:{no}: {folder} is placed twice")
+                layer[folder] = level
+            library_layer[library] = level
+            libraries[level].append(folders)
+    if not layer and not problems:
+        problems.append(f"{path}: no layers")
+    if problems:
+        raise ValueError("\n".join(problems))
+    siblings = {frozenset({a, b})
+                for groups in libraries.values()
+                for i, first in enumerate(groups) for second in groups[i + 1:]
+                for a in first for b in second}
+    return layer, max(layer.values()), siblings, steps
+
+
+try:
+    LAYER, UI_LAYER, SIBLINGS, STEPS = read_layers(LAYERS_FILE)
+except (OSError, ValueError) as error:
+    sys.exit(f"layer table: {error}")
+# The session's layer: the wrapper headers may be included from here up, below only by wrapper files.
+SESSION_LAYER = LAYER["session"]
+WRAPPER_SUFFIXES = ("_in_force.h", "_in_force.cpp")
 # Top folders whose subfolders are folders of their own (each dialog group is one).
 SPLIT_TOP = {"dialogs"}
-# Folders of one layer that must not include each other.
-SIBLINGS = [frozenset({"reactions", "beamline"})]
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc")
 HEADER_SUFFIXES = (".h", ".hpp")
 
@@ -124,6 +178,10 @@ class Order:
         stop, ttop = source.split("/")[0], target.split("/")[0]
         if stop != ttop and frozenset({stop, ttop}) in SIBLINGS and sl == tl:
             return f"{source} -> {target}: siblings of L{sl} that must not include each other"
+        ss, ts = STEPS.get(stop), STEPS.get(ttop)
+        in_line = sl == tl == LAYER.get(stop)   # not a ui/ folder, which is only named after its parent
+        if stop != ttop and in_line and ss and ts and ss[0] == ts[0] and ts[1] > ss[1]:
+            return f"{source} (step {ss[1]}) -> {target} (step {ts[1]}): a later step of {ss[0]}"
         sr, tr = self.ranks.get(source), self.ranks.get(target)
         if sr and tr and sr[0] == tr[0] and tr[1] > sr[1]:
             return f"{source} (rank {sr[1]}) -> {target} (rank {tr[1]}): a later subfolder of {sr[0]}/"
@@ -500,10 +558,22 @@ def check(root, order, order_problems):
             if why:
                 faults.append(Fault("include", f"src/{f.rel}:{line}", f"include of {path} against the layer "
                                     f"order: {why}", f"include {f.rel} {path}"))
+        faults += wrapper_includes(f, order)
 
     faults += check_definitions(files, order, edges)
     faults += check_cycles(edges, order)
     return faults
+
+
+def wrapper_includes(f, order):
+    """Includes of wrapper headers from a file below the session that is not a wrapper file itself."""
+    layer = order.layer(f.folder)
+    if layer is None or layer >= SESSION_LAYER or f.rel.endswith(WRAPPER_SUFFIXES):
+        return []
+    return [Fault("in force", f"src/{f.rel}:{line}", f"include of {path} below the session: only the wrapper "
+                  "files read the contexts in force; pass the contexts as arguments",
+                  f"inforce {f.rel} {path}")
+            for line, path in f.includes if path.endswith("_in_force.h")]
 
 
 def check_definitions(files, order, edges):
@@ -668,7 +738,16 @@ def main(argv):
     parser.add_argument("root", nargs="?", default=".", help="project root (holds src/)")
     parser.add_argument("--allow", help="known faults (default ROOT/tools/layer_check_allow.txt)")
     parser.add_argument("--order", help="ranked subfolders (default ROOT/tools/layer_subfolders.txt)")
+    parser.add_argument("--layers", help="the layer table (default: layers.txt beside this script)")
     args = parser.parse_args(argv)
+    if args.layers:
+        global LAYER, UI_LAYER, SIBLINGS, STEPS, SESSION_LAYER
+        try:
+            LAYER, UI_LAYER, SIBLINGS, STEPS = read_layers(args.layers)
+        except (OSError, ValueError) as error:
+            print(f"layer table: {error}")
+            return 2
+        SESSION_LAYER = LAYER.get("session", UI_LAYER)
     root = args.root
     if not os.path.isdir(os.path.join(root, "src")):
         print(f"layer check: no src/ under {root}")

@@ -7,6 +7,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "numerics/BEAM.h"
 #include "numerics/MATRIX.h"

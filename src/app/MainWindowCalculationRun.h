@@ -8,6 +8,7 @@
 // would change the experiment or start another calculation, and the refresh commands that arrive meanwhile
 // wait here and run once, in the order they came, when the outermost calculation ends. Nothing rebuilds
 // the line or empties the store under a running loop.
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
-#include "options/current_option_calls.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "options/s_paths.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/MainMenu.h"

@@ -2,6 +2,9 @@
 
 #include "analysis/ui/optics_fit_registrations.h"
 
+#include "nucdata/nuclear_data_in_force.h"
+#include "numerics/numerics_in_force.h"
+#include "options/options_in_force.h"
 #include "settings/option_file.h"
 #include "settings/settings_file.h"
 
@@ -11,11 +14,10 @@
 #include "calculators/ui/range_registrations.h"
 #include "app/main_window_layout.h"
 #include "base/dates.h"
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
 #include "nucdata/s_ionization.h"
 #include "nucdata/s_mass.h"
 #include "numerics/random_numbers.h"
-#include "options/current_option_calls.h"
 #include "options/option_groups.h"
 #include "options/s_paths.h"
 #include "platform/DBF.h"
@@ -199,6 +201,10 @@ void TMainWindow::SetupWindow()
         m_files.readSettingsFile(s);
     else
         RaiseSetupStage(s, 5);   // the settings stay at their defaults
+    if (!s.nuclear.mass) {
+        CreateMassTables(s.nuclear, paths);
+        KeepMassExcessFileRelative(paths);
+    }
     LoadMassTables(s.nuclear, paths);
     s.nuclear.ionization = std::make_unique<s_ionization>(paths.ionisationTable);
 
@@ -263,7 +269,7 @@ void TMainWindow::SetupWindow()
 
     checkForNewVersion();
     SynchroniseState();
-    s.calculation.DocumentModifiedFlag = false;
+    s.windows.DocumentModifiedFlag = false;
     s.calculation.StopFlag = false;
     RebuildPlotMenu();
 
@@ -277,7 +283,7 @@ void TMainWindow::SetupWindow()
         OpenConfigurationFile();
         // A configuration the program was started with is where the user begins, as the default one is:
         // not a change of a document (its views' refresh marks one), so a plain close asks nothing.
-        s.calculation.DocumentModifiedFlag = false;
+        s.windows.DocumentModifiedFlag = false;
     }
     // The transport reads the beam from the line set-up itself: there is no projectile record to refresh.
     if (mode != 1)
@@ -328,7 +334,7 @@ void TMainWindow::SetTitle()
 
 void TMainWindow::ShowModifiedMarker()
 {
-    const bool modified = m_session.calculation.DocumentModifiedFlag;
+    const bool modified = m_session.windows.DocumentModifiedFlag;
     QWidget* frame = window();
     if (frame->isWindowModified() != modified && frame->windowTitle().contains(QStringLiteral("[*]")))
         frame->setWindowModified(modified);

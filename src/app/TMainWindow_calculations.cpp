@@ -98,7 +98,8 @@ void TMainWindow::CmIdentificationPlot(int id)
     if (count < 0)
         return;
     auto* window = new TGraph2(this, id - kFirstIdentificationPlot, count, m_session.options, m_session.nuclear,
-                               m_session.calculation, {m_session.lineSetup, m_session.monteCarloGates});
+                               m_session.calculation, m_session.windows,
+                               {m_session.lineSetup, m_session.monteCarloGates});
     window->Create();
 }
 

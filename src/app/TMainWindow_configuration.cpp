@@ -6,7 +6,7 @@
 #include "app/document_names.h"
 #include "base/file_support.h"
 #include "base/missing_value.h"
-#include "options/current_option_calls.h"
+#include "options/options_in_force.h"
 #include "options/s_paths.h"
 #include "platform/AtomicFile.h"
 #include "platform/stored_path.h"

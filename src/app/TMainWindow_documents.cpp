@@ -2,15 +2,17 @@
 // file, and the save question that every path away from a modified document asks first.
 #include "app/TMainWindow.h"
 
+#include "nucdata/nuclear_data_in_force.h"
+#include "options/options_in_force.h"
 #include "platform/ui/MainMenu.h"
 #include "app/TFrame.h"
+#include "transport/transport_in_force.h"
 #include "views/ui/TMyRecentFiles.h"
 #include "app/document_names.h"
 #include "base/missing_value.h"
 #include "beamline/BeamLine.h"
 #include "nucdata/Creglage.h"
-#include "nucdata/mechanism_mask.h"
-#include "options/current_option_calls.h"
+#include "options/mechanism_mask.h"
 #include "options/s_paths.h"
 #include "platform/AtomicFile.h"
 #include "platform/stored_path.h"
@@ -164,7 +166,7 @@ int TMainWindow::AskSaveChanges()
 {
     // Yes saves under a chosen name and asks again: a cancelled save dialog brings the question back, a
     // save that went through clears the flag and ends the loop.
-    while (m_session.calculation.DocumentModifiedFlag) {
+    while (m_session.windows.DocumentModifiedFlag) {
         const int answer =
             MessageBox("\"ZEFO++\" -  Attention!", "Save changes in file?", MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer != IDYES)
@@ -176,7 +178,7 @@ int TMainWindow::AskSaveChanges()
 
 bool TMainWindow::WriteRecoveryCopy()
 {
-    if (!m_session.calculation.DocumentModifiedFlag)
+    if (!m_session.windows.DocumentModifiedFlag)
         return false;
     const std::string& userFolder = m_session.options.paths.userFolder;
     std::error_code ec;
@@ -216,7 +218,7 @@ void TMainWindow::OfferRecoveryCopy()
         documentUnnamed = original.empty();
         m_loadedDocumentName = documentName;
         m_loadedDocumentUnnamed = documentUnnamed;
-        m_session.calculation.DocumentModifiedFlag = true;
+        m_session.windows.DocumentModifiedFlag = true;
         SetTitle();
     }
     std::error_code ec;
@@ -289,7 +291,7 @@ void TMainWindow::OpenDocumentFile()
         rememberRecentDocument(name);
     paths.recentDocumentFlag = false;
     documentUnnamed = false;
-    s.calculation.DocumentModifiedFlag = false;
+    s.windows.DocumentModifiedFlag = false;
     m_loadedDocumentName = name;
     m_loadedDocumentUnnamed = false;
 
@@ -305,13 +307,13 @@ void TMainWindow::OpenDocumentFile()
                 CmClearRates();
         } else if (MessageBox("Repeat calculations???", kOldVersionText, MB_YESNO | MB_ICONQUESTION) == IDYES) {
             // The rectangle of every stored nucleus is calculated again by the previous-area command.
-            CalculationState::AreaCorner upper{0, 0};
-            CalculationState::AreaCorner lower{1000, 1000};
+            WindowFlags::AreaCorner upper{0, 0};
+            WindowFlags::AreaCorner lower{1000, 1000};
             for (const auto& fragment : store->fragments) {
                 upper = {std::max(upper.Z, fragment->GetZ()), std::max(upper.N, fragment->GetN())};
                 lower = {std::min(lower.Z, fragment->GetZ()), std::min(lower.N, fragment->GetN())};
             }
-            s.calculation.previousArea = {upper, lower};
+            s.windows.previousArea = {upper, lower};
             CmClearRates();
             WaitMs(1000);
             PostCommand(this, kCmPreviousArea);
@@ -385,7 +387,7 @@ void TMainWindow::CmSave()
         MessageBox(path, withReason("Writing Error!", written.error.message), MB_ICONSTOP);
     } else {
         documentUnnamed = false;
-        s.calculation.DocumentModifiedFlag = false;
+        s.windows.DocumentModifiedFlag = false;
         m_loadedDocumentName = path;
         m_loadedDocumentUnnamed = false;
     }
@@ -514,7 +516,7 @@ void TMainWindow::CmAppendBlocks()
     const Result<int> appended = AppendBlocksFromFile(context, file, insertAfter, version.Number());
     tellRefusedValues(name, context.refusedValues);
     if (appended && *appended.value >= 0)
-        m_session.calculation.DocumentModifiedFlag = true;
+        m_session.windows.DocumentModifiedFlag = true;
     else
         MessageBox(name, withReason("ZEFO++ didn't append blocks\nbecause ... No blocks!", appended.error.message),
                    MB_ICONSTOP);

@@ -13,9 +13,10 @@
 #include "beamline/block_walkers.h"
 #include "beamline/line_acceptance.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "numerics/scoped_restore.h"
-#include "options/current_option_calls.h"
+#include "options/options_in_force.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "resultplots/gas_pressure_scan.h"
@@ -28,6 +29,7 @@
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 #include "views/ui/TMyGauge.h"
 
@@ -193,7 +195,7 @@ void TMainWindow::CmGasPressureScan()
 
     LongCommandScope busy(m_longCommandActive, m_closeAfterLongCommand, this);
     const std::string name = selected.Name();
-    auto* graph = new TGraph(this, kGraphCurves, 1, 0, options, m_session.calculation);
+    auto* graph = new TGraph(this, kGraphCurves, 1, 0, options, m_session.calculation, m_session.windows);
     graph->Create();
     graph->SetTitle(kGasScanCaption);
 
@@ -207,8 +209,8 @@ void TMainWindow::CmGasPressureScan()
         ScopedRestore chargeStates(options.option.Display_ChargeState, 0);
         ScopedRestore threshold(options.option.Display_threshold, 1e-20);
         // The evaporation code takes the fragment's Z as its last Z without asking.
-        ScopedRestore ask(options.abrasionRange.callerMode, 0);
-        ScopedRestore lastZ(options.abrasionRange.lastZ, selected.GetZ());
+        ScopedRestore ask(m_session.calculation.abrasionRange.callerMode, 0);
+        ScopedRestore lastZ(m_session.calculation.abrasionRange.lastZ, selected.GetZ());
         ScopedRestore stop(m_session.calculation.StopFlag, false);
         std::unique_ptr<GasScanServices> services =
             gasScanServices ? gasScanServices(separator)

@@ -36,6 +36,7 @@
 #include "transport/Ccalc.h"
 #include "transport/evaporation_reaction.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 #include "views/abrasion_ablation_fit.h"
 #include "views/batch_rates.h"
 #include "views/batch_rates_program.h"
@@ -164,8 +165,8 @@ void TMainWindow::CmAbrasionAblationFit()
         ScopedRestore show(userData.ShowCSinPlot, 1);
         ScopedRestore chi2(userData.Chi2, 1);
         // The calculation takes the fit's lowest Z without asking, and goes over the whole chart.
-        ScopedRestore ask(options.abrasionRange.callerMode, 0);
-        ScopedRestore lastZ(options.abrasionRange.lastZ, 130);
+        ScopedRestore ask(m_session.calculation.abrasionRange.callerMode, 0);
+        ScopedRestore lastZ(m_session.calculation.abrasionRange.lastZ, 130);
         ScopedRestore stop(calculation.StopFlag, false);
 
         std::unique_ptr<AbrasionAblationFitModel> model =
@@ -219,7 +220,7 @@ void TMainWindow::CmAbrasionAblationFit()
         grid.coef3, grid.Divide > 0 ? "Yes" : "No");
     for (int i = 0; i < kFitFigures; ++i) {
         const auto fi = static_cast<std::size_t>(i);
-        auto* graph = new TGraph(this, kGraphChart, 1, 0, options, calculation);
+        auto* graph = new TGraph(this, kGraphChart, 1, 0, options, calculation, m_session.windows);
         graph->Create();
         graph->SetTitle(StringPrintf("Fit plot: %s", kFitFigureNames[fi]).c_str());
         graph->CreatePlots(1, false);

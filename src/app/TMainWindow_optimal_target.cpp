@@ -14,10 +14,12 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "beamline/line_charge_states.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
-#include "options/current_option_calls.h"
+#include "options/options_in_force.h"
 #include "platform/user_hooks.h"
 #include "plot/PlotWindowModel.h"
 #include "plot/TMyPlot.h"
@@ -29,9 +31,11 @@
 #include "selection/scan_settings.h"
 #include "selection/ui/TOptChargeShowResultsDlg.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 #include "session/settings_summary.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 #include "views/nucleus_choice.h"
 
@@ -225,17 +229,18 @@ void TMainWindow::PlotOptimalTarget()
         // rates.
         const bool quietWindows = step == kOptimalTargetBatch || chargeMode;
         if (energyDependent) {
-            crossSectionWindow = new TGraph(this, kGraphCurves, 1, 0, options, calculation);
+            crossSectionWindow = new TGraph(this, kGraphCurves, 1, 0, options, calculation,
+                                            m_session.windows);
             crossSectionWindow->Create();
             crossSectionWindow->SetTitle("Transmission for optimal target plot");
         }
-        transmissionWindow = new TGraph(this, kGraphCurves, 1, 0, options, calculation);
+        transmissionWindow = new TGraph(this, kGraphCurves, 1, 0, options, calculation, m_session.windows);
         transmissionWindow->Create();
         transmissionWindow->SetTitle("Transmission for optimal target plot");
         transmissionWindow->move(transmissionWindow->pos() - QPoint(30, 50));
         if (quietWindows)
             transmissionWindow->hide();
-        mainWindow = new TGraph(this, kGraphOptimalTarget, 1, 0, options, calculation,
+        mainWindow = new TGraph(this, kGraphOptimalTarget, 1, 0, options, calculation, m_session.windows,
                                 {m_session.lineSetup, m_session.monteCarloGates});
         mainWindow->Create();
         mainWindow->SetTitle(title.c_str());
@@ -251,7 +256,7 @@ void TMainWindow::PlotOptimalTarget()
         calculation.transportFlags.OptimisationInProgress = true;
         const std::string name = current.Name();
         calculationRun().SetStatusText(StringPrintf("Optimal target thickness for %s .....  ESC - abort", name.c_str()));
-        options.abrasionRange.callerMode = 3;
+        m_session.calculation.abrasionRange.callerMode = 3;
 
         OptimalTargetRequest request;
         request.variable = variable;
@@ -307,7 +312,8 @@ void TMainWindow::PlotOptimalTarget()
         if (chargeMode) {
             options.option.Display_ChargeState = kept.savedChargeStates();
             WaitMs(kChargeSearchWait_ms);
-            const double merit = OptimizeChargeStates(current, CalculationContextOf(m_session), true);
+            const double merit = OptimizeChargeStates(current, m_session.options,
+                                                      CalculationContextOf(m_session), true);
             if (merit > 0.0 && currentBefore) {
                 OptChargeResultsRequest held{&*currentBefore, &current, &resultCode, merit,
                                              scanResults.OptimalTargetValue};

@@ -4,7 +4,9 @@
 
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/cosy_map.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/s_paths.h"
 #include "platform/ui/qt_text.h"
@@ -135,7 +137,8 @@ void TMainWindow::PlotRateTable(int index, int beams)
         }
     }
 
-    auto* graph = new TGraph(this, p.graphKind, beams != 0 ? 2 : 1, 0, m_session.options, m_session.calculation);
+    auto* graph = new TGraph(this, p.graphKind, beams != 0 ? 2 : 1, 0, m_session.options,
+                             m_session.calculation, m_session.windows);
     graph->Create();
     graph->SetTitle(RateTable(index).title);
     graph->update();

@@ -8,6 +8,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "beamline/line_charge_states.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "beamline/reaction_blocks.h"
 #include "nucdata/C_fusion_compound.h"
@@ -18,8 +19,10 @@
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 #include "views/main_menu_resource.h"
 #include "views/main_window_rules.h"
 #include "views/ui/TIsoTable.h"
@@ -176,7 +179,7 @@ void TMainWindow::CmClearRates()
         f->ShowChargeStates();
         f->ShowCalculationCount();   // the emptied store, not the count before
     }
-    s.calculation.DocumentModifiedFlag = true;
+    s.windows.DocumentModifiedFlag = true;
 
     BeamLine* line = s.lineSetup.line.get();
     if (line && s.lineSetup.calcBlock)

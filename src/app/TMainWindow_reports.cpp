@@ -6,10 +6,12 @@
 #include "beamline/BeamLine.h"
 #include "beamline/line_reversal.h"
 #include "nucdata/isotope_database.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/fragment_values.h"
+#include "transport/transport_in_force.h"
 #include "views/optics_listings.h"
 #include "views/results_report.h"
 #include "views/ui/TListWin.h"
@@ -157,11 +159,13 @@ void TMainWindow::CreateReverseConfiguration(int mode)
     }
     const LineReversal reversal = ReverseConfiguration(line, m_session.options, mode);
     if (reversal.reversed) {
+        m_session.options.scheme.angle = reversal.schemeAngle_deg;
+        m_session.options.option.Mechanism_Reaction = reversal.mechanism;
         // A shown scheme is closed and opened again to draw with its turned angle.
         EvCommand(kCmToggleScheme);
         EvCommand(kCmToggleScheme);
     }
-    m_session.calculation.DocumentModifiedFlag = true;
+    m_session.windows.DocumentModifiedFlag = true;
     RefreshViews();
     if (!reverses)
         return;

@@ -41,7 +41,8 @@ void showRfMaps(TMainWindow& window, Session& session, const RfScanResult& r, co
     const RfScanGridSpec& g = r.grid;
     const std::vector<double>* values[kRfFigures] = {&r.rate, &r.purity, &r.IP, &r.combined};
     for (int q = 0; q < kRfFigures; ++q) {
-        auto* graph = new TGraph(&window, kGraphChart, 1, 0, session.options, session.calculation);
+        auto* graph = new TGraph(&window, kGraphChart, 1, 0, session.options, session.calculation,
+                                 session.windows);
         graph->Create();
         graph->SetTitle(StringPrintf("RF separator optimization plot: %s", RfScanFigureName(q)).c_str());
         graph->CreatePlots(1, false);
@@ -99,8 +100,8 @@ void TMainWindow::CmRfSeparatorOptimisation()
     request.WIP = settings.coef2;
     const Creglage& fragment = *setup.settingFragment;
     const ScanRectangle box = RfScanRectangle(fragment.GetZ(), fragment.GetN(), settings.dP, settings.dN);
-    calculation.previousArea = {CalculationState::AreaCorner{box.Zmax, box.Nmax},
-                                CalculationState::AreaCorner{box.Zmin, box.Nmin}};
+    m_session.windows.previousArea = {WindowFlags::AreaCorner{box.Zmax, box.Nmax},
+                                       WindowFlags::AreaCorner{box.Zmin, box.Nmin}};
 
     RfScanResult result;
     {

@@ -15,9 +15,10 @@
 #include "beamline/block_walkers.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "numerics/scoped_restore.h"
-#include "options/current_option_calls.h"
+#include "options/options_in_force.h"
 #include "platform/user_hooks.h"
 #include "plot/PlotWindowModel.h"
 #include "plot/TMyPlot.h"
@@ -31,6 +32,7 @@
 #include "transport/Cisomer.h"
 #include "transport/SecondaryTargetLists.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 #include "views/ui/TMyGauge.h"
 
@@ -199,8 +201,8 @@ void TMainWindow::CmBrhoScanning()
     LongCommandScope busy(m_longCommandActive, m_closeAfterLongCommand, this);
     const ScanRectangle box = ScanRectangleOf(record.area);
     // The area calculation of the background works on the rectangle.
-    m_session.calculation.previousArea = {CalculationState::AreaCorner{box.Zmax, box.Nmax},
-                                          CalculationState::AreaCorner{box.Zmin, box.Nmin}};
+    m_session.windows.previousArea = {WindowFlags::AreaCorner{box.Zmax, box.Nmax},
+                                          WindowFlags::AreaCorner{box.Zmin, box.Nmin}};
     const int mechanism = options.option.Mechanism_Reaction;
     BrhoScanRequest request;
     request.brhoMin_Tm = record.brhoMin_Tm;
@@ -213,7 +215,7 @@ void TMainWindow::CmBrhoScanning()
     request.allStatesShown = options.option.Display_ChargeState == 1 || abrasionFissionMechanism(mechanism);
     const std::string name = selected.Name();
 
-    auto* graph = new TGraph(this, kGraphCurves, 1, 0, options, m_session.calculation);
+    auto* graph = new TGraph(this, kGraphCurves, 1, 0, options, m_session.calculation, m_session.windows);
     graph->Create();
     graph->SetTitle(kBrhoScanCaption);
 
@@ -224,8 +226,8 @@ void TMainWindow::CmBrhoScanning()
         SettingFragmentScope settingBack(setup, selected);
         ScopedRestore threshold(options.option.Display_threshold, 1e-20);
         // The evaporation code takes the fragment's Z as its last Z without asking.
-        ScopedRestore ask(options.abrasionRange.callerMode, 0);
-        ScopedRestore lastZ(options.abrasionRange.lastZ, selected.GetZ());
+        ScopedRestore ask(m_session.calculation.abrasionRange.callerMode, 0);
+        ScopedRestore lastZ(m_session.calculation.abrasionRange.lastZ, selected.GetZ());
         ScopedRestore stop(m_session.calculation.StopFlag, false);
         std::unique_ptr<ScanServices> services =
             scanServices ? scanServices() : std::make_unique<ProgramScanServices>(*this, calculationRun());

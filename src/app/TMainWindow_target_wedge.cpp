@@ -21,9 +21,10 @@
 #include "nucdata/C_fusion_compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
-#include "options/current_option_calls.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "platform/ui/file_dialogs.h"
 #include "numerics/scoped_restore.h"
 #include "platform/AtomicFile.h"
@@ -44,6 +45,7 @@
 #include "transport/Ccalc.h"
 #include "transport/reference_momenta.h"
 #include "transport/secondary_reaction_run_context.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 #include "views/ui/TListWin.h"
 #include "views/ui/TMyGauge.h"
@@ -71,7 +73,8 @@ void showMaps(TMainWindow& window, Session& session, const TargetWedgeResult& r,
     const TargetWedgeGrid& g = r.grid;
     const std::vector<double>* values[kQuantities] = {&r.rate, &r.purity, &r.IP, &r.combined, &r.total};
     for (int q = 0; q < kQuantities; ++q) {
-        auto* graph = new TGraph(&window, kGraphChart, 1, 0, session.options, session.calculation);
+        auto* graph = new TGraph(&window, kGraphChart, 1, 0, session.options, session.calculation,
+                                 session.windows);
         graph->Create();
         graph->SetTitle(StringPrintf("%s & %s plot: %s", g.xName.c_str(), g.yName.c_str(), kQuantityNames[q]).c_str());
         graph->CreatePlots(1, false);
@@ -215,15 +218,15 @@ void TMainWindow::CmTargetWedgeOptimisation()
         setup.settingFragment->Assign(selected);
         // An ESC from before the questions does not end the scan before it starts.
         calculation.StopFlag = false;
-        ScopedRestore ask(options.abrasionRange.callerMode);
-        ScopedRestore lastZ(options.abrasionRange.lastZ);
+        ScopedRestore ask(m_session.calculation.abrasionRange.callerMode);
+        ScopedRestore lastZ(m_session.calculation.abrasionRange.lastZ);
 
         const bool fusion = options.option.Mechanism_Reaction == kFusionResidues && setup.fusion;
         const Celement& reference = fusion ? static_cast<const Celement&>(*setup.fusion) : projectile;
         const ScanRectangle box = TargetWedgeRectangle(selected.GetZ(), selected.GetN(), settings.dP, settings.dN,
                                                        reference.GetZ(), reference.GetN(), fusion ? 0 : 2);
-        calculation.previousArea = {CalculationState::AreaCorner{box.Zmax, box.Nmax},
-                                    CalculationState::AreaCorner{box.Zmin, box.Nmin}};
+        m_session.windows.previousArea = {WindowFlags::AreaCorner{box.Zmax, box.Nmax},
+                                           WindowFlags::AreaCorner{box.Zmin, box.Nmin}};
 
         options.values.SecReactions_SecondaryReactions = secondary ? 1 : 0;
         if (secondary) {
@@ -235,7 +238,7 @@ void TMainWindow::CmTargetWedgeOptimisation()
             const Celement lower(box.Zmin, box.Nmin, box.Zmin, 0);
             Base_SR& store = SecondaryReactionCurvesFor(calculation.secondaryReactions, true);
             if (store.FindNucleus(lower, true) < 0) {
-                options.abrasionRange.lastZ = box.Zmin;
+                m_session.calculation.abrasionRange.lastZ = box.Zmin;
                 options.values.SecReactions_NPsecondary_reactions =
                     std::max(options.values.SecReactions_NPsecondary_reactions, kSecondaryPoints);
                 int listSize = 0;

@@ -11,6 +11,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/file_dialogs.h"

@@ -166,7 +166,5 @@ private:
 struct LineSetup;
 // The line of a set-up (made with its permanent blocks on first use).
 BeamLine& CurrentBeamLine(LineSetup& setup);
-// The line of the set-up in force (entry points and the named wrappers only).
-BeamLine& CurrentBeamLine();
 
 } // namespace zefo

@@ -11,7 +11,5 @@ class BeamLine;
 // Without a name the block gets its default numbered name. Matter blocks start as beryllium (target,
 // stripper, wedge), silicon (material) or tungsten (Faraday cup).
 BLOCK* CreateBlock(BeamLine& line, int kind, const char* name, BLOCK* insertAfter);
-// The same in insertAfter's line, or at the end of the line of the state in force when it is null.
-BLOCK* CreateBlock(int kind, const char* name, BLOCK* insertAfter);
 
 } // namespace zefo

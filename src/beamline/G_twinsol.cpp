@@ -82,12 +82,12 @@ void G_twinsol::Assign(const G_twinsol& other)
     ZmQ = other.ZmQ;
 }
 
-int G_twinsol::TraceRay(distribution& xOut, distribution& aOut, distribution& yOut, distribution& bOut,
-                        distribution& betaOut, distribution& timeOut, distribution& BrOut,
-                        distribution& BzOut)
+int G_twinsol::TraceRay(const Options& options, NuclearData& data, distribution& xOut, distribution& aOut,
+                        distribution& yOut, distribution& bOut, distribution& betaOut, distribution& timeOut,
+                        distribution& BrOut, distribution& BzOut)
 {
     double Q = particle.GetQ();
-    const double mass_u = particle.GetIonMass();
+    const double mass_u = particle.GetIonMass(data, options.option);
     double qm = Q / mass_u * kChargePerMass;
 
     const double tanA = std::tan(initialRay(kCoordA, 0) * kRadPerMrad);
@@ -167,7 +167,7 @@ int G_twinsol::TraceRay(distribution& xOut, distribution& aOut, distribution& yO
             const double s = norm(v);
             const double path_mgcm2 = absorber.GetThicknessUnit3() * s / v.z;
             const double E0 = EnergyPerNucleonFromBeta(s * kInverseSpeedOfLight);
-            const double E1 = EnergyAfterMaterial(particle, E0, absorber, path_mgcm2);
+            const double E1 = EnergyAfterMaterial(options, data, particle, E0, absorber, path_mgcm2);
             if (E1 <= 0.0)
                 return kStoppedInAbsorber;
             const double scale = BetaFromEnergyPerNucleon(E1) * kSpeedOfLight_ms / s;

@@ -12,6 +12,8 @@
 namespace zefo {
 
 class distribution;
+struct NuclearData;
+struct Options;
 
 class G_twinsol : public o_twinsol {
 public:
@@ -34,9 +36,11 @@ public:
     // 20 n steps for n the bin count of x. Every 20th step writes, at index step / 20 of each output, the
     // positions (mm), angles (mrad), beta, the time of flight (ns) and the field Br, Bz (T) at the step.
     // Returns kThrough, kMissingValue x (i + 1) when the ray hit the electrode of solenoid i,
-    // kStoppedInAbsorber or kTurnedBack; the outputs keep what was written until then.
-    int TraceRay(distribution& x, distribution& xAngle, distribution& y, distribution& yAngle,
-                 distribution& beta, distribution& time, distribution& Br, distribution& Bz);
+    // kStoppedInAbsorber or kTurnedBack; the outputs keep what was written until then. The ion's mass and its
+    // energy loss in the absorber with the options' settings and the data's tables.
+    int TraceRay(const Options& options, NuclearData& data, distribution& x, distribution& xAngle,
+                 distribution& y, distribution& yAngle, distribution& beta, distribution& time,
+                 distribution& Br, distribution& Bz);
 
     Cproj particle;
     OPTICAL_MATRIX systemMatrix;

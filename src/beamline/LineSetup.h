@@ -75,7 +75,4 @@ struct LineSetup {
     std::unique_ptr<BeamLine> line;
 };
 
-// The set-up in force (installed by the session, or by a test).
-LineSetup& CurrentLineSetup();
-
 } // namespace zefo

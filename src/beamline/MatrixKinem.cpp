@@ -5,6 +5,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
+#include "numerics/DistributionDebugLog.h"
 #include "numerics/NumericServices.h"
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
@@ -486,13 +487,13 @@ bool MatrixKinem::WriteEnergyFile(const std::string& folder, int& counter) const
 void MatrixKinem::WriteSpectrumFile(const Options& options, NumericServices& numerics, int layer,
                                     bool scale) const
 {
-    if (options.option.distributionDebug)
+    if (DistributionDebugOn(options, numerics))
         WriteSpectrumFile(options.paths.folderSpectra, numerics.kinematicsSpectrumCounter, layer, scale);
 }
 
 void MatrixKinem::WriteEnergyFile(const Options& options, NumericServices& numerics) const
 {
-    if (options.option.distributionDebug)
+    if (DistributionDebugOn(options, numerics))
         WriteEnergyFile(options.paths.folderSpectra, numerics.kinematicsEnergyCounter);
 }
 

@@ -42,8 +42,8 @@ struct KinematicsMatrixSetting {
     Celement projectile;              // the beam nucleus: the projectile of a reaction without compound
     double projectileEnergy = 0.0;    // MeV/u: the reaction energy when none is given
     Celement target;                  // the first element of the target material
-    Options* options = nullptr;       // bin count, fission spread and fission-fragment settings; not owned
-    const NuclearData* nuclear = nullptr;   // the nuclides known to exist (null: those in force); not owned
+    const Options* options = nullptr;   // bin count, fission spread and fission-fragment settings; not owned
+    NuclearData* nuclear = nullptr;   // known nuclides, fission barriers; not owned, must be given
 };
 
 class MatrixKinem {

@@ -18,41 +18,32 @@ namespace zefo {
 
 namespace {
 
-// The momentum behind (backwards: in front of) a layer, with the options and nuclear data of the line's
-// set-up; with those in force for a line that has none bound (a line on its own).
+// The momentum behind (backwards: in front of) a layer, with the options and nuclear data the line is
+// calculated with.
 double throughLayer(const BeamLine& line, const Celement& ion, double p_MeVc, const Compound& layer,
                     bool backwards)
 {
-    const LineSetup* setup = line.Setup();
-    if (setup && setup->options && setup->nuclear)
-        return MomentumThroughLayer(*setup->options, *setup->nuclear, ion, p_MeVc, layer, backwards);
-    return MomentumThroughLayer(ion, p_MeVc, layer, backwards);
+    return MomentumThroughLayer(line.CalculationOptions(), line.CalculationNuclearData(), ion, p_MeVc, layer,
+                                backwards);
 }
 
-// The energy per nucleon behind a layer, with the options and nuclear data of the line's set-up as above.
+// The energy per nucleon behind a layer, with the line's options and nuclear data as above.
 double energyThroughLayer(const BeamLine& line, const Celement& ion, double E_MeVu, const Compound& layer)
 {
-    const LineSetup* setup = line.Setup();
-    if (setup && setup->options && setup->nuclear)
-        return EnergyAfterCompound(*setup->options, *setup->nuclear, ion, E_MeVu, layer);
-    return EnergyAfterCompound(ion, E_MeVu, layer);
+    return EnergyAfterCompound(line.CalculationOptions(), line.CalculationNuclearData(), ion, E_MeVu, layer);
 }
 
 // Momentum (MeV/c) of the ion at an energy per nucleon and back, with the line's masses as above.
 double momentumOfEnergy(const BeamLine& line, const Celement& ion, double E_MeVu)
 {
-    const LineSetup* setup = line.Setup();
-    if (setup && setup->options && setup->nuclear)
-        return MomentumFromEnergyPerNucleon(*setup->options, *setup->nuclear, ion, E_MeVu, 0.0);
-    return MomentumFromEnergyPerNucleon(ion, E_MeVu, 0.0);
+    return MomentumFromEnergyPerNucleon(line.CalculationOptions(), line.CalculationNuclearData(), ion, E_MeVu,
+                                        0.0);
 }
 
 double energyOfMomentum(const BeamLine& line, const Celement& ion, double p_MeVc)
 {
-    const LineSetup* setup = line.Setup();
-    if (setup && setup->options && setup->nuclear)
-        return EnergyPerNucleonFromMomentum(*setup->options, *setup->nuclear, ion, p_MeVc, 0.0);
-    return EnergyPerNucleonFromMomentum(ion, p_MeVc, 0.0);
+    return EnergyPerNucleonFromMomentum(line.CalculationOptions(), line.CalculationNuclearData(), ion, p_MeVc,
+                                        0.0);
 }
 
 // Through the materials of the enabled blocks strictly between from and to (to after from in the list).

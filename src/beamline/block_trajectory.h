@@ -9,6 +9,5 @@ class BeamLine;
 // Before a Monte Carlo run: every block of the line, enabled or not, forgets its reference ray and its
 // fitted trajectory, and its recorded kind-0 and ray-file values become -777 (not reached).
 void ResetBlockMarkers(BeamLine& line);
-void ResetBlockMarkers();   // the line in force
 
 } // namespace zefo

@@ -6,7 +6,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/reaction_mechanism.h"
-#include "options/Options.h"
+#include "options/s_option.h"
 
 #include <algorithm>
 #include <vector>
@@ -35,7 +35,7 @@ int defaultChargeOffset(const s_option& option, const BeamLine& line)
 
 } // namespace
 
-void ResizeChargeStateArrays(Options& options, BeamLine& line)
+std::vector<int> ResizeChargeStateArrays(const s_option& option, BeamLine& line)
 {
     int rigidityBlocks = 0;
     for (BLOCK* b = firstEnabledBehindStripper(line); b; b = NextEnabledBlock(b)) {
@@ -48,11 +48,11 @@ void ResizeChargeStateArrays(Options& options, BeamLine& line)
             optic->SetChargeStateIndex(std::max(rigidityBlocks - 1, 0));
     }
 
-    std::vector<int>& table = options.option.blockChargeOffsets;
+    std::vector<int> table = option.blockChargeOffsets;
     const auto n = static_cast<std::size_t>(std::max(rigidityBlocks, 1));
     if (table.size() != n)
         table.assign(n, 0);
-    const int offset = defaultChargeOffset(options.option, line);
+    const int offset = defaultChargeOffset(option, line);
     table[0] = offset;
 
     std::size_t i = 0;
@@ -60,20 +60,20 @@ void ResizeChargeStateArrays(Options& options, BeamLine& line)
         if (!b->IsOptic())
             continue;
         auto* optic = static_cast<BLOCK_Optic*>(b);
-        if (options.option.Display_ChargeState != 1)
+        if (option.Display_ChargeState != 1)
             optic->SetChargeState(offset);
         if (b->IsOpticalElement())
             table[i++] = optic->GetChargeState();
     }
+    return table;
 }
 
-void ApplyChargeStatesToBlocks(Options& options, BeamLine& line)
+void ApplyChargeStatesToBlocks(std::vector<int>& table, BeamLine& line)
 {
     Creglage* fragment = line.SettingFragment();
     if (!fragment)
         return;
     fragment->SizeChargeStates();
-    std::vector<int>& table = options.option.blockChargeOffsets;
     std::size_t i = 0;
     for (BLOCK* b = firstEnabledBehindStripper(line); b && i < table.size();
          b = NextEnabledBlock(b)) {

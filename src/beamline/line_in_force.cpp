@@ -1,6 +1,8 @@
 // The named forms that work on the line, options and numeric services in force. Each reads the installed
 // context once and forwards to its explicit form, which takes the line (or the contexts) as arguments:
 // entry points and tests on an installed session may call these, calculation code passes what it has.
+#include "beamline/line_in_force.h"
+
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
@@ -9,7 +11,6 @@
 #include "beamline/LineSetup.h"
 #include "beamline/MatrixKinem.h"
 #include "beamline/block_trajectory.h"
-#include "beamline/line_charge_states.h"
 #include "beamline/line_positions.h"
 #include "beamline/line_sweeps.h"
 #include "beamline/loss_counters.h"
@@ -17,8 +18,11 @@
 #include "beamline/times_of_flight.h"
 #include "base/installed.h"
 #include "nucdata/NuclearData.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "numerics/NumericServices.h"
+#include "numerics/numerics_in_force.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 
 #include <string>
 
@@ -62,10 +66,6 @@ BLOCK* CheckDriftLengths()
     return CheckDriftLengths(line, line.Optics().driftCheckCode);
 }
 
-void ResizeChargeStateArrays() { ResizeChargeStateArrays(CurrentOptions(), CurrentBeamLine()); }
-
-void ApplyChargeStatesToBlocks() { ApplyChargeStatesToBlocks(CurrentOptions(), CurrentBeamLine()); }
-
 // No block asks for the count over the line in force.
 int CountedBlockOrdinal(const BLOCK* block) { return CountedBlockOrdinal(lineOf(block), block); }
 
@@ -108,19 +108,14 @@ int MatrixKinem::RemapEnergies(const Celement& ion, const double* before, const 
     return RemapEnergies(CurrentOptions(), CurrentNuclearData(), ion, before, after);
 }
 
-// The numeric services are only looked up while the debugging switch is on.
 void MatrixKinem::WriteSpectrumFile(int layer, bool scale) const
 {
-    const Options& options = CurrentOptions();
-    if (options.option.distributionDebug)
-        WriteSpectrumFile(options, CurrentNumericServices(), layer, scale);
+    WriteSpectrumFile(CurrentOptions(), CurrentNumericServices(), layer, scale);
 }
 
 void MatrixKinem::WriteEnergyFile() const
 {
-    const Options& options = CurrentOptions();
-    if (options.option.distributionDebug)
-        WriteEnergyFile(options, CurrentNumericServices());
+    WriteEnergyFile(CurrentOptions(), CurrentNumericServices());
 }
 
 // The program folder is only looked up when a file is loaded.

@@ -27,6 +27,5 @@ double BlockDistance(BLOCK* a, BLOCK* b);
 // blocks belongs to the earlier), with the position's offset inside it; null past the end of the line.
 // Fitting-constraint blocks are passed over.
 BLOCK* FindBlockAtPosition(const BeamLine& line, double position_m, double& offset_m);
-BLOCK* FindBlockAtPosition(double position_m, double& offset_m);   // the line in force
 
 } // namespace zefo

@@ -138,7 +138,7 @@ bool ReverseBlock(BLOCK& block, int mode)
     }
 }
 
-LineReversal ReverseConfiguration(BeamLine& line, Options& options, int mode)
+LineReversal ReverseConfiguration(BeamLine& line, const Options& options, int mode)
 {
     LineReversal outcome;
     const ReversedPart part = reversedPart(line);   // both ends lie before the cup and stay
@@ -155,7 +155,9 @@ LineReversal ReverseConfiguration(BeamLine& line, Options& options, int mode)
     outcome.brho_Tm = last->GetRigidity();
     last->GiveBlockChargeState(*setting);
     outcome.Q = setting->GetQ();
-    outcome.energy_MeVu = EnergyFromBrho(outcome.brho_Tm, setting->IonMass(outcome.Q), outcome.Q);
+    outcome.energy_MeVu = EnergyFromBrho(
+        outcome.brho_Tm, setting->IonMass(line.CalculationNuclearData(), options.option,
+                                          outcome.Q), outcome.Q);
 
     // Reverse the order from first to last, pair by pair from both ends inwards. A block left alone in the
     // middle keeps its place but is mirrored like the others.
@@ -198,8 +200,8 @@ LineReversal ReverseConfiguration(BeamLine& line, Options& options, int mode)
     tuning->SetChargeState(setting->GetZ() - outcome.Q);
     tuning->SetRigidity(outcome.brho_Tm);
 
-    options.scheme.angle = std::fmod(options.scheme.angle + kHalfTurn_deg, kFullTurn_deg);
-    options.option.Mechanism_Reaction = 0;
+    outcome.schemeAngle_deg = std::fmod(options.scheme.angle + kHalfTurn_deg, kFullTurn_deg);
+    outcome.mechanism = 0;
     if (BLOCK_Cible* target = line.TargetBlock())
         target->Material().SetThicknessInCurrentUnit(0.0);
     if (LineSetup* setup = line.Setup(); setup && setup->projectile) {

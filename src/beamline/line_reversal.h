@@ -23,13 +23,17 @@ struct LineReversal {
     double brho_Tm = 0.0;    // of the last optical block of the old line
     int Q = 0;               // the setting fragment's charge state there
     double energy_MeVu = 0.0;
+    // What the options of a reversed line become (the caller takes them over): the scheme drawing turned
+    // by 180 degrees and the reaction set to projectile fragmentation.
+    double schemeAngle_deg = 0.0;
+    int mechanism = 0;
 };
 
 // Cuts the line at its first Faraday cup, then (when there is something to reverse) reverses the blocks
 // between the stripper and the last optical block, removes the old reference dipoles, inserts the new one,
-// turns the scheme drawing by 180 degrees, sets the reaction to projectile fragmentation, empties the
-// target and makes the setting fragment, at the old line's end, the new beam.
-LineReversal ReverseConfiguration(BeamLine& line, Options& options, int mode);
+// empties the target and makes the setting fragment, at the old line's end, the new beam. The ion's mass
+// with the options' ionisation switch; the options' new scheme angle and reaction come back in the result.
+LineReversal ReverseConfiguration(BeamLine& line, const Options& options, int mode);
 
 // Whether ReverseConfiguration would turn the line around (reversed true), judged without changing it:
 // the line has a block after the stripper and an optical block before its first Faraday cup, and a

@@ -13,11 +13,11 @@ class BeamLine;
 class OPTICAL_MATRIX;
 
 // Recomputes the optics of the enabled line up to its first Faraday cup: the frame rotations are brought up
-// to date, every optical block's maps are brought to unit 0, gas-filled separators set on the mean charge follow the setting fragment, drifts and
-// solenoids rebuild their matrices, and each optical block's cumulative matrix is formed in line order.
+// to date, every optical block's maps are brought to unit 0, gas-filled separators set on the mean charge
+// follow the setting fragment, drifts and solenoids rebuild their matrices, and each optical block's
+// cumulative matrix is formed in line order.
 // The last one becomes the line's matrix. Raises the recalculation count and clears the changed flag.
 // Returns the number of optical blocks recomputed.
-int RecalculateBeamLine();
 int RecalculateBeamLine(BeamLine& line);
 
 // The accumulated rotation (degrees) of the head and its enabled successors: the previous enabled block's
@@ -30,10 +30,8 @@ void UpdateFrameRotations(BeamLine& line);
 void UpdateCumulativeMatricesFrom(BLOCK* block);
 // Every optical block behind the stripper, enabled or not, to the units flag.
 void ConvertLineUnits(BeamLine& line, int unit);
-void ConvertLineUnits(int unit);
 // The largest matrix order among the enabled optical blocks behind the stripper; at least 1.
 int HighestMatrixOrder(const BeamLine& line);
-int HighestMatrixOrder();
 
 // The cumulative matrix of the nearest optical block at or before the block (the block itself when it is
 // optical, then its enabled predecessors); null when there is none.
@@ -46,7 +44,6 @@ double DispersionBeforeBlock(BLOCK* block, int plane);
 // Element index (0..5) of the line's beam carried to the front of the block by the cumulative matrix of
 // the nearest optical block strictly before it; the beam's own element when there is none (or no block).
 double BeamElementBeforeBlock(const BeamLine& line, BLOCK* block, int index);
-double BeamElementBeforeBlock(BLOCK* block, int index);   // the block's line (null: the line in force)
 
 // What CheckDriftLengths finds wrong with a drift.
 enum DriftCheckCode : int {
@@ -61,7 +58,6 @@ enum DriftCheckCode : int {
 // electrostatic quadrupole whose effective length differs from its block length borrows from (or lends
 // to) its neighbours, so it must sit between two plain drifts. Returns the first offending drift (its
 // code also in the line's drift-check code, which a pass leaves 0) or null.
-BLOCK* CheckDriftLengths();
 BLOCK* CheckDriftLengths(BeamLine& line, int& code);
 
 } // namespace zefo

@@ -20,6 +20,5 @@ int CountLoss(LossCounters& record, int stage);
 double LossPercent(const LossCounters& record, int stage);
 // The target's four extra records and every block's record of the line.
 void ResetAllLossCounters(BeamLine& line);
-void ResetAllLossCounters();   // the line in force
 
 } // namespace zefo

@@ -17,13 +17,10 @@ bool IsCountedMatterBlock(const BLOCK* block);
 // plus 1. With no block, 1 + the number of reaction blocks of the line (the production targets counting the
 // target itself).
 int CountedBlockOrdinal(const BeamLine& line, const BLOCK* block);
-int CountedBlockOrdinal(const BLOCK* block);   // with no block, the line in force
 // Keeps the reactions flag of the first three reaction blocks behind the stripper and clears it on every
 // further one. Returns 1 + the number kept (1..4).
 int LimitCountedMatterBlocks(BeamLine& line);
-int LimitCountedMatterBlocks();   // the line in force
 // The n-th (0-based) reaction block behind the stripper, or null.
 BLOCK* NthCountedBlock(BeamLine& line, int n);
-BLOCK* NthCountedBlock(int n);   // the line in force
 
 } // namespace zefo

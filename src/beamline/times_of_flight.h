@@ -25,9 +25,6 @@ double FlightTimeBetweenBlocks(const Celement& ion, BLOCK* a, BLOCK* b, double& 
 // given, are blocks of the line.
 double TimeOfFlightBetween(const BeamLine& line, const Celement& ion, int bunch, double& total_ns,
                            double energy_MeVu, BLOCK* first, BLOCK* last, bool forward);
-// The same on the line of first (else of last, else the line in force).
-double TimeOfFlightBetween(const Celement& ion, int bunch, double& total_ns, double energy_MeVu, BLOCK* first,
-                           BLOCK* last, bool forward);
 
 // The same for a fragment that changes at the change block (made in a secondary target): the first ion
 // flies up to and through the change block, the second from there on; each starts from its own energy
@@ -38,11 +35,6 @@ double TimeOfFlightBetween(const Celement& ion, int bunch, double& total_ns, dou
 // starts it. -777 everywhere when a block is reached at no velocity.
 double TimeOfFlightWithChange(const BeamLine& line, const Celement& first_ion, const Celement& second_ion,
                               int bunch, std::array<double, 3>& parts_ns, double first_energy_MeVu,
-                              double second_energy_MeVu, BLOCK* first, BLOCK* change, BLOCK* last,
-                              bool forward);
-// The same on the line of first (else of last, else the line in force).
-double TimeOfFlightWithChange(const Celement& first_ion, const Celement& second_ion, int bunch,
-                              std::array<double, 3>& parts_ns, double first_energy_MeVu,
                               double second_energy_MeVu, BLOCK* first, BLOCK* change, BLOCK* last,
                               bool forward);
 

@@ -17,6 +17,7 @@
 #include "transport/CalculationContext.h"
 #include "transport/evaporation_reaction.h"
 #include "transport/fusion_over_target.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <filesystem>

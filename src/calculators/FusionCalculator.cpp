@@ -4,6 +4,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/C_fusion_compound.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
@@ -11,6 +12,7 @@
 #include "options/Options.h"
 #include "reactions/fusion/fusion_depth.h"
 #include "transport/fusion_over_target.h"
+#include "transport/transport_in_force.h"
 
 #include <memory>
 #include <optional>
@@ -140,7 +142,8 @@ FusionCalculatorResult FusionCalculator::Compute(int mode, double E)
 
     // The entrance record of a table of the calculator's own: the program's depth records stay as they are.
     FusionDepthTable depths;
-    CompoundEnergyOverTarget(CurrentBeamLine(m_context.setup), depths, m_context.options);
+    CompoundEnergyOverTarget(CurrentBeamLine(m_context.setup), depths, m_context.options,
+                             m_context.options.option.Mechanism_Reaction);
     const double* entrance = depths.records[0];
     const double Mp = p.fusion->GetProjectileMass(m_context.options, m_context.nuclear);
     const double Tlab = Mp * E;

@@ -8,10 +8,12 @@
 #include "beamline/line_positions.h"
 #include "beamline/s_physline_request.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "options/Options.h"
 #include "options/s_plot_detectors.h"
 #include "transport/physline_calculation.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <cstdlib>

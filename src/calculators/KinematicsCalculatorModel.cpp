@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/solid_angles.h"
 #include "options/Options.h"

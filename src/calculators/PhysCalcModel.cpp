@@ -12,6 +12,7 @@
 #include "nucdata/charge_states.h"
 #include "nucdata/energy_straggling.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/units.h"
 #include "options/Options.h"

@@ -6,8 +6,8 @@
 // or a sweep that has been answered, and turns a cancel into a break request for the running loop.
 //
 // The run values it reads and writes belong to the calculation commands and the reaction models:
-// - runState, the range question's mode (Options::abrasionRange.callerMode): 0 no multi-nucleus run, 1 an
-//   area or all-nuclei run, 2 a sweep that asks once, 3 a sweep that has been answered;
+// - runState, the range question's mode (CalculationState::abrasionRange.callerMode): 0 no multi-nucleus
+//   run, 1 an area or all-nuclei run, 2 a sweep that asks once, 3 a sweep that has been answered;
 // - breakRequest (CalculationState::StopFlag): the running loop asks "Cancel?" after the current nucleus;
 // - unattended (ReactionCaches::batchMode) and the remembered lowest Z (ReactionCaches::batchLastZ);
 // - whether the user cross-section values dialog is open (it then owns typed cross sections).

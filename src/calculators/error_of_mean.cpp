@@ -3,6 +3,7 @@
 #include "base/missing_value.h"
 #include "base/number_text.h"
 #include "base/text_lines.h"
+#include "numerics/numerics_in_force.h"
 
 #include <algorithm>
 #include <cmath>

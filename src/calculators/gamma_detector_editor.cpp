@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 
 #include <algorithm>
 #include <memory>

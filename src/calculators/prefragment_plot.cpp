@@ -10,6 +10,7 @@
 #include "reactions/prefragment/Fireball.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "reactions/prefragment/excitation_models.h"
+#include "reactions/prefragment/prefragment_in_force.h"
 #include "transport/CalculationContext.h"
 #include "transport/evaporation_reaction.h"
 #include "views/remaining_time.h"

@@ -6,6 +6,7 @@
 #include "beamline/LineSetup.h"
 #include "beamline/block_walkers.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "options/Options.h"
 #include "resultplots/range_distributions.h"
@@ -14,6 +15,7 @@
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 
 #include <memory>
 
@@ -81,7 +83,7 @@ RangeOptimizerPhysics::StopperPoint RangeOptimizerLinePhysics::AtStopper(BLOCK_C
     distribution profile(0.0, 1.0, kRangeOptimProfileBins);
     const BlockRateContext rates = CurrentBlockRateContext(m_context, &stopper);
     point.stoppedFraction =
-        RangeDistributionInMaterial({rates, TransportOf(m_context.state), m_context.options.option}, stopper,
+        RangeDistributionInMaterial({m_context, rates, TransportOf(m_context.state)}, stopper,
                                     -1, profile, point.rate_pps, true, true, stragglingImplementation);
     return point;
 }

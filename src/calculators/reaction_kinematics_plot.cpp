@@ -2,11 +2,13 @@
 
 #include "base/number_text.h"
 #include "nucdata/Compound.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
 #include "numerics/units.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "platform/program_sounds.h"
 #include "platform/user_hooks.h"
 #include "reactions/fusion/ReactionNew.h"

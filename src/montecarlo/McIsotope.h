@@ -101,6 +101,8 @@ struct McIsotope {
     double energyLoss_MeV = 0.0;
     double deposition_MeVmm = 0.0;
     double range_mm = 0.0;
+    // Set while the energy-deposition trace passes a layer: no nuclear-reaction losses on the way.
+    bool reactionLossesOff = false;
     double rfStartOffset_ns = 0.0;
     BLOCK* currentBlock = nullptr;
     BLOCK* lastReached = nullptr;

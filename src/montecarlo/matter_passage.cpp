@@ -141,7 +141,9 @@ RuthDistr* rutherfordSampler(MC_TransPlot& entry, const Celement& ion, const Com
     auto& slot = s.rutherford[0].layer == nullptr ? s.rutherford[0] : s.rutherford[1];
     slot.layer = &material;
     slot.step_mgcm2 = step;
-    slot.sampler = std::make_unique<RuthDistr>(ion, E, material, step, kRutherfordLimit_deg,
+    const CalculationContext& c = Context(entry);
+    slot.sampler = std::make_unique<RuthDistr>(c.options, c.nuclear, ion, E, material, step,
+                                               kRutherfordLimit_deg,
                                                kRutherfordStepFactor);
     if (slot.sampler->GetStatus() < 1)
         return nullptr;
@@ -318,7 +320,8 @@ double PassMaterial(MC_TransPlot& entry, const Celement& ion, const Compound& ma
     if (loss < 0.0)
         return kMatterGained;
     const double effective = steps * step / cosine;
-    if (o.MC_options_loss_reaction && step > 0.0 && !survives(entry, ion, layer, material, E0, effective))
+    if (o.MC_options_loss_reaction && !st.reactionLossesOff && step > 0.0 &&
+        !survives(entry, ion, layer, material, E0, effective))
         return kMatterReaction;
     if (chargeMode >= 1 && step > 0.0) {
         if (chargeMode & 1) {
@@ -403,7 +406,7 @@ void TraceEnergyDeposition(MC_TransPlot& entry, BLOCK& block, const Compound& ma
 {
     McIsotope& st = Iso(entry);
     const CalculationContext& c = Context(entry);
-    Options& options = c.options;
+    const Options& options = c.options;
     RandomGenerator& gen = Gen(entry);
     const int n = std::max(st.sliceCount, 1);
     distribution* profiles[2] = {st.depthProfiles[0].get(), st.depthProfiles[1].get()};
@@ -433,7 +436,7 @@ void TraceEnergyDeposition(MC_TransPlot& entry, BLOCK& block, const Compound& ma
             profiles[1]->SetBin(i, y);
     };
     store(0);
-    const ScopedRestore<int> noReactions(options.option.MC_options_loss_reaction, 0);
+    const ScopedRestore<bool> noReactions(st.reactionLossesOff, true);
     const int lastMode = ChargeModeForMaterial(entry, block);
     const Celement& ion = st.ion;
     bool stopped = false;

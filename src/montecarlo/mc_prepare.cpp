@@ -210,7 +210,7 @@ void buildDepthSampler(MC_TransPlot& entry, McIsotope& st, BLOCK_Compound& targe
     const Compound& targetLayer = target.Material();
     const double tTarget = targetLayer.GetThicknessUnit3();
     const bool stripperCounts = stripper && stripper->Material().GetThicknessUnit3() > 0.0 &&
-                                c.options.option.Mechanism_Reaction == 0;
+                                c.mechanism == 0;
     const bool beamLosesIons = c.options.option.MC_options_loss_reaction != 0;
     double depth = 0.0, intensity = 1.0, E = beamEnergy;
     points.SetPoint(0, 0.0, 0.0);
@@ -335,8 +335,8 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
                 beam(coordinates[i], 0) = kept[i] > kMinEmittance ? kept[i] : kMinEmittance;
         }
     } raise(line.Optics().beam);
-    Options& options = c.options;
-    s_option& o = options.option;
+    const Options& options = c.options;
+    const s_option& o = options.option;
     st.context = &c;
     st.gen = &gen;
     st.ready = false;
@@ -415,10 +415,8 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
     st.fixedCharge = chargeStates && o.MC_options_charge == 0;
     st.equilibrium = st.chargeChange && (o.Mechanism_ChargeState == 3 || o.Mechanism_ChargeState == 4) &&
                      o.Mechanism_EquilibriumMode == 1;
-    {
-        const ScopedRestore<int> mechanism(o.Mechanism_Reaction, std::max(st.mechanism, 0));
-        st.models = std::make_unique<FragmentModels>(FragmentModelsOf(c));
-    }
+    st.models = std::make_unique<FragmentModels>(FragmentModelsOf(c.WithMechanism(std::max(st.mechanism,
+                                                                                           0))));
 
     if (entry.inputRays) {
         st.reader.Close();
@@ -451,17 +449,14 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
     if (!target)
         return kPrepareReady;
 
-    {
-        const ScopedRestore<int> mechanism(o.Mechanism_Reaction, st.mechanism);
-        ProductionCrossSectionOfFragment(c, st.crossSectionTarget_mb, st.crossSectionStripper_mb, fragment);
-    }
+    ProductionCrossSectionOfFragment(c.WithMechanism(st.mechanism), st.crossSectionTarget_mb,
+                                     st.crossSectionStripper_mb, fragment);
     buildDepthSampler(entry, st, *target, stripper, beam->GetEnergy());
     if (st.twoBody)
         return kPrepareReady;
 
     // Fragmentation and fusion residues: the mean reaction at mid-target.
     {
-        const ScopedRestore<int> mechanism(o.Mechanism_Reaction, st.mechanism);
         double longitudinal = 0.0;
         st.rawTransverse_MeVc = FragmentMomentumWidth(*st.models, *fragment, false, longitudinal);
         st.rawLongitudinal_MeVc = longitudinal;
@@ -471,8 +466,6 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
     if (!(E > 0.0))
         E = beam->GetEnergy();
     if (E > 0.0) {
-        const ScopedRestore<int> noAngle(o.MC_options_reaction_ang, 0);
-        const ScopedRestore<int> noMomentum(o.MC_options_reaction_mom, 0);
         McRay& r = entry.ray;
         r = McRay{};
         r.energy_MeVu = E;

@@ -69,7 +69,7 @@ void twoBodyReaction(MC_TransPlot& entry, bool prepare)
         if (mc > 0.0)
             E = EnergyPerNucleonFromBeta(BetaFromEnergyPerNucleon(E) * mp / mc);
     } else if (st.mechanism >= 4 && st.mechanism <= 6 && o.AbrasionFission_Velocity && c.state.fissileRegion) {
-        E = c.state.fissileRegion->PrefragmentEnergy(st.mechanism - 4, E);
+        E = c.state.fissileRegion->PrefragmentEnergy(FragmentModelsOf(c), st.mechanism - 4, E);
     }
     if (!o.MC_options_reaction_mom) {
         if (!prepare && o.Fission_FisEXsigma > 0.0 && st.mechanism != kMechanismTwoBody) {
@@ -222,13 +222,13 @@ void ApplyReaction(MC_TransPlot& entry, bool prepare)
         twoBodyReaction(entry, prepare);
         return;
     }
-    const CalculationContext& c = Context(entry);
-    Options& options = c.options;
+    // The context of the isotope's own production mechanism.
+    const CalculationContext c = Context(entry).WithMechanism(st.mechanism);
+    const Options& options = c.options;
     const s_option& o = options.option;
     RandomGenerator& gen = Gen(entry);
     McRay& r = entry.ray;
     const Ccalc& fragment = *entry.Fragment();
-    const ScopedRestore<int> mechanism(options.option.Mechanism_Reaction, st.mechanism);
     double longitudinal = st.meanMomentumWidth, transverse = st.meanWidthTerm;
     if (o.MC_options_reaction_mom == 1 && !prepare) {
         r.energy_MeVu = EnergyWithVelocityFactor(r.energy_MeVu, st.velocitySampler.Sample(gen));

@@ -18,7 +18,6 @@ struct s_paths;
 // name made full under <user folder>CrossSections (full set), or with that folder removed from its front.
 std::string PathUnderCrossSections(const s_paths& paths, const std::string& name, bool full);
 std::string PathUnderCrossSectionsFolder(const std::string& folder, const std::string& name, bool full);
-std::string PathUnderCrossSections(const std::string& name, bool full);   // the paths of the options in force
 
 class DifCcross {
 public:
@@ -47,7 +46,10 @@ public:
     bool HasDescription() const { return !m_description.empty(); }
     const std::string& GetFileName() const { return m_fileName; }        // without folder
     const std::string& GetDescription() const { return m_description; }
-    std::string FullPath(bool full) const { return PathUnderCrossSections(m_fileName, full); }
+    std::string FullPath(const s_paths& paths, bool full) const
+    {
+        return PathUnderCrossSections(paths, m_fileName, full);
+    }
 
     // Excitation energies of the two reaction products entered with the table (MeV).
     void SetExcitations(double first_MeV, double second_MeV);

@@ -109,7 +109,4 @@ struct NuclearData {
     std::unique_ptr<BassPlotCurves> bassPlotCurves;
 };
 
-// The data in force (installed by the session, or by a test).
-NuclearData& CurrentNuclearData();
-
 } // namespace zefo

@@ -27,13 +27,13 @@ std::size_t listLength(const std::int16_t* list)
 
 } // namespace
 
-Radiation::Radiation(const std::int16_t* list, const DecayChainSources& sources, s_option& settings)
+Radiation::Radiation(const std::int16_t* list, const DecayChainSources& sources, const s_option& settings)
 {
     build(list, listLength(list), sources, settings);
 }
 
 Radiation::Radiation(const std::vector<std::int16_t>& list, const DecayChainSources& sources,
-                     s_option& settings)
+                     const s_option& settings)
 {
     // The list may or may not carry its end mark.
     std::size_t n = 0;
@@ -43,7 +43,7 @@ Radiation::Radiation(const std::vector<std::int16_t>& list, const DecayChainSour
 }
 
 void Radiation::build(const std::int16_t* list, std::size_t n, const DecayChainSources& sources,
-                      s_option& settings)
+                      const s_option& settings)
 {
     slotOfCode.assign(kNuclideCodeCount, kNoSlot);
     SetHalfLifeBounds(settings);
@@ -99,14 +99,18 @@ void Radiation::build(const std::int16_t* list, std::size_t n, const DecayChainS
     m_forward.assign(codes.size(), 0.0);
 }
 
-void Radiation::SetHalfLifeBounds(s_option& settings)
+std::pair<double, double> Radiation::HalfLifeBounds(const s_option& settings)
 {
-    double& lo = settings.RadiationRes_T12min;
-    double& hi = settings.RadiationRes_T12max;
-    lo = std::clamp(lo, 1e-20, 1e19);
-    hi = std::clamp(hi, 1e-19, 1e20);
+    double lo = std::clamp(settings.RadiationRes_T12min, 1e-20, 1e19);
+    double hi = std::clamp(settings.RadiationRes_T12max, 1e-19, 1e20);
     if (hi < lo)
         std::swap(lo, hi);
+    return {lo, hi};
+}
+
+void Radiation::SetHalfLifeBounds(const s_option& settings)
+{
+    const auto [lo, hi] = HalfLifeBounds(settings);
     lambdaMin = kChainLn2 / hi;
     lambdaMax = kChainLn2 / lo;
     m_conservation = settings.RadiationRes_Conservation != 0;

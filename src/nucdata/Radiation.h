@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zefo {
@@ -18,14 +19,17 @@ class Radiation {
 public:
     // list: nuclide codes ended by a value <= 0 (null: every nuclide of Z 1..100, N 0..199 whose status is
     // not 0). A list code gets a slot only when the status of its nuclide is positive. settings: the
-    // half-life bounds (clamped and written back) and the conservation switch.
-    Radiation(const std::int16_t* list, const DecayChainSources& sources, s_option& settings);
-    Radiation(const std::vector<std::int16_t>& list, const DecayChainSources& sources, s_option& settings);
+    // half-life bounds (as HalfLifeBounds keeps them) and the conservation switch.
+    Radiation(const std::int16_t* list, const DecayChainSources& sources, const s_option& settings);
+    Radiation(const std::vector<std::int16_t>& list, const DecayChainSources& sources,
+              const s_option& settings);
 
-    // Re-reads T12min and T12max (s) from the settings: T12min clamped to 1e-20..1e19, T12max to
-    // 1e-19..1e20, exchanged when T12max < T12min; the values written back. lambdaMin = ln2 / T12max,
-    // lambdaMax = ln2 / T12min. Also takes the settings' conservation switch.
-    void SetHalfLifeBounds(s_option& settings);
+    // T12min and T12max (s) of the settings as the chain uses them: T12min clamped to 1e-20..1e19, T12max
+    // to 1e-19..1e20, exchanged when T12max < T12min. The owner of the settings stores them back.
+    static std::pair<double, double> HalfLifeBounds(const s_option& settings);
+    // Re-reads the bounds: lambdaMin = ln2 / T12max, lambdaMax = ln2 / T12min (HalfLifeBounds). Also takes
+    // the settings' conservation switch.
+    void SetHalfLifeBounds(const s_option& settings);
     void SetLambdaMax(double value) { lambdaMax = value; }
     void SetConservation(bool on) { m_conservation = on; }
 
@@ -66,7 +70,7 @@ public:
 
 private:
     void build(const std::int16_t* list, std::size_t listLength, const DecayChainSources& sources,
-               s_option& settings);
+               const s_option& settings);
     // Hands x to the daughter slot d of an eliminated element; an eliminated daughter passes it on at once,
     // at most kMaxForwardDepth generations deep (the decay network may hold loops such as beta+ / beta-).
     void giveToDaughter(int d, double x, double* dydt, int depth);

@@ -27,7 +27,5 @@ struct ReactionPartners {
 
 // The partners that the source installed in data gives: empty when none is installed.
 ReactionPartners ReactionPartnersOf(const NuclearData& data);
-// The partners of the session in force: empty when no source is installed.
-ReactionPartners CurrentReactionPartners();
 
 } // namespace zefo

@@ -14,6 +14,5 @@ struct Options;
 double AlphaDecayHalfLife(NuclearData& data, const Celement& nucleus, int model, double measuredHalfLife_s);
 // The same with the database's half-life for model 4 (nucdata/half_lives.cpp).
 double AlphaDecayHalfLife(const Options& options, NuclearData& data, const Celement& nucleus, int model);
-double AlphaDecayHalfLife(const Celement& nucleus, int model);
 
 } // namespace zefo

@@ -24,8 +24,6 @@ constexpr double kMaxStragglingAngle = 174.0;
 // those in force (as for the other functions that take them).
 double AngularStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
                                    const Compound& material, double t, int method);
-double AngularStragglingInMaterial(const Celement& ion, double E, const Compound& material, double t,
-                                   int method);
 
 // AngularStragglingInMaterial of one ion in one material for layers no thicker than the range, given the range
 // at E: the ion's mass and what each element's term depends on apart from the energy and the thickness (its
@@ -69,7 +67,6 @@ double AnneAngularStraggling(int Zp, double Mp, int Zt, double Mt, double t, dou
 // Highland's width (mrad) with the material's radiation length; 0 when it or the ion's p beta is below 1e-20.
 double HighlandAngularStraggling(const Options& options, const NuclearData& data, const Celement& ion,
                                  double E, const Compound& material, double t);
-double HighlandAngularStraggling(const Celement& ion, double E, const Compound& material, double t);
 
 // Lateral spread (mm) behind a layer of thickness t: the angle accumulated over 50 logarithmic energy steps
 // down to the exit energy (2 % of E when the ion stops in the layer, which then counts as thick as the
@@ -77,8 +74,6 @@ double HighlandAngularStraggling(const Celement& ion, double E, const Compound& 
 // layer). method as AngularStragglingInMaterial; 0 for t or E not above 1e-20 or a layer without density.
 double LateralStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
                                    const Compound& material, double t, int method);
-double LateralStragglingInMaterial(const Celement& ion, double E, const Compound& material, double t,
-                                   int method);
 // Energy per u (MeV/u) at which the Sommerfeld parameter Zp Zt alpha / beta equals n (0 counts as 500).
 double EnergyForSommerfeldParameter(int Zp, double Zt, int n);
 

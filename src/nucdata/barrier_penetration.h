@@ -37,13 +37,6 @@ struct s_option;
 // call's code.
 int StoreDecayWidths(NuclearData& data, const DecayWidths& widths);
 
-// The older interface on the nuclear data and options in force: StoreDecayWidths of the call.
-int TunnelCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q);
-int ProtonCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q);
-// By the [ProtonDecay] Code setting, and by the [ClusterEmission] Code setting.
-int ProtonBarrierWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q);
-int ClusterBarrierWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q);
-
 // Regular and irregular Coulomb functions F_L, G_L and their derivatives at rho for L = Lmin..Lmax, stored
 // at index L of the arrays (which hold Lmax + 1 entries). mode 1: F, G, F', G'; 2: F, G; 3: F only. kind 0
 // (Coulomb functions) is the only kind. Steed's continued fractions, with the JWKB approximation for G

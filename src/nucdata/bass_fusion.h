@@ -44,8 +44,6 @@ std::optional<BassFusionResult> ComputeBassFusion(const Celement& projectile, co
 void BassFusion(const s_option& option, NuclearData& data, const Celement& projectile, const Celement& target,
                 double E, double* VB, double* Rcrit, double* RB, double sigma[3], double Q, int shape,
                 unsigned char plot);
-void BassFusion(const Celement& projectile, const Celement& target, double E, double* VB, double* Rcrit,
-                double* RB, double sigma[3], double Q, int shape, unsigned char plot);
 
 // Bass half-density radius R' (fm) of a nucleus of mass number A, with the light-nucleus correction.
 double BassHalfDensityRadius(int A);

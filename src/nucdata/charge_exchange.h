@@ -37,7 +37,6 @@ constexpr long kMaxChargeDataShell = 7;
 // the user was told of a missing file is kept in data.
 double EquilibriumThicknessFromCrossSections(const s_paths& paths, NuclearData& data, const Celement& ion,
                                              double E, const Compound& material);
-double EquilibriumThicknessFromCrossSections(const Celement& ion, double E, const Compound& material);
 
 // Sums the non-radiative capture over the entries of the data file of element Zt: sigmaBare for the bare
 // projectile, sigmaOne for a projectile that holds one electron. Returns a status code above; with -1 (no
@@ -45,6 +44,5 @@ double EquilibriumThicknessFromCrossSections(const Celement& ion, double E, cons
 // paths (the form without them: of the options in force).
 int ReadChargeExchangeData(const s_paths& paths, double Zp, double Zt, double E, double& sigmaBare,
                            double& sigmaOne);
-int ReadChargeExchangeData(double Zp, double Zt, double E, double& sigmaBare, double& sigmaOne);
 
 } // namespace zefo

@@ -159,15 +159,6 @@ double LeonPowerFactor(const ProgramOptionValues& values)
     return P <= 0.0 || P > 10.0 ? kLeonDefaultPower : P;
 }
 
-bool StoreLeonPowerFactor(ProgramOptionValues& values)
-{
-    const double P = LeonPowerFactor(values);
-    if (P == values.Mechanism_G_LeonP)
-        return false;
-    values.Mechanism_G_LeonP = P;
-    return true;
-}
-
 double LeonChargeStates(const ProgramOptionValues& values, double* out, const Celement& ion, double E,
                         double Zt, int flag)
 {

@@ -15,7 +15,7 @@
 // Every function has a form that takes the options and nuclear data it reads first; the forms without them
 // work on those in force. No function here writes the options: a Leon power factor outside (0, 10] is
 // replaced in the calculation only, and the owner of the options stores the repaired value
-// (StoreLeonPowerFactor) where it takes values in.
+// (LeonPowerFactor) where it takes values in.
 #include <array>
 
 namespace zefo {
@@ -47,44 +47,31 @@ const char* EquilibriumThicknessMethodLabel(int method);
 ChargeStateResult ChargeStateFractions(const Options& options, NuclearData& data, const ChargeStateArray& incoming,
                                        const Celement& ion, double E, const Compound& material,
                                        bool forceEquilibrium);
-ChargeStateResult ChargeStateFractions(const ChargeStateArray& incoming, const Celement& ion, double E,
-                                       const Compound& material, bool forceEquilibrium);
 // The same from and into the fraction table of data; returns the mean charge.
 double ChargeStateFractions(const Options& options, NuclearData& data, const Celement& ion, double E,
                             const Compound& material, bool forceEquilibrium);
-double ChargeStateFractions(const Celement& ion, double E, const Compound& material, bool forceEquilibrium);
 // The same, with the width (standard deviation of the charge) written to width; 0 and width 0 when the
 // mean charge is not positive.
 double MeanChargeAndWidth(const Options& options, NuclearData& data, const Celement& ion, double E,
                           const Compound& material, double& width, bool forceEquilibrium);
-double MeanChargeAndWidth(const Celement& ion, double E, const Compound& material, double& width,
-                          bool forceEquilibrium);
 // One charge state drawn (from random) from the distribution behind the material of an ion that enters
 // with charge q0.
 int SampleChargeStateAfterMaterial(const Options& options, NuclearData& data, RandomGenerator& random,
                                    const Celement& ion, double E, const Compound& material, int q0,
                                    bool forceEquilibrium);
-int SampleChargeStateAfterMaterial(const Celement& ion, double E, const Compound& material, int q0,
-                                   bool forceEquilibrium);
 // Charge states of ions from an ion source (ISOL): mostly 1+, each higher charge ten times rarer. Fills
 // the fraction table; returns the mean charge.
 double IsolChargeStates(NuclearData& data, const Celement& ion);
-double IsolChargeStates(const Celement& ion);
 
 // The power factor the Leon model uses: option "G_LeonP" where it lies in (0, 10], else 0.477.
 double LeonPowerFactor(const ProgramOptionValues& values);
-// Stores that power factor in values (what an option file read or a dialog's OK does with a value out of
-// range); true when the stored value changed.
-bool StoreLeonPowerFactor(ProgramOptionValues& values);
 
 // The models. out receives Z fractions; the result is the mean charge. Leon reads its coefficients from
 // values (its power factor is LeonPowerFactor); Winger falls back on Leon where its shape fails.
 double WingerChargeStates(const ProgramOptionValues& values, double* out, const Celement& ion, double E,
                           double Zt);
-double WingerChargeStates(double* out, const Celement& ion, double E, double Zt);
 double LeonChargeStates(const ProgramOptionValues& values, double* out, const Celement& ion, double E,
                         double Zt, int flag);   // flag: 1
-double LeonChargeStates(double* out, const Celement& ion, double E, double Zt, int flag);
 double ShimaChargeStates(double* out, const Celement& ion, double E, double Zt);
 double SchiwietzChargeStates(double* out, const Celement& ion, double E, double Zt, int solid);
 // The rate-equation calculation above 30 MeV/u for Z >= "MinZ_Global" (blended with the low-energy model,
@@ -92,8 +79,6 @@ double SchiwietzChargeStates(double* out, const Celement& ion, double E, double 
 // used); thickness in mg/cm2 along the beam.
 double GlobalChargeStateModel(const Options& options, double* out, const Celement& ion, double E, double Zt,
                               double Mt, int lowModel, double thickness);
-double GlobalChargeStateModel(double* out, const Celement& ion, double E, double Zt, double Mt, int lowModel,
-                              double thickness);
 
 // Width of the Winger distribution from ln X, ln Zp and ln Zt: the first local maximum of the fitted width
 // function on the way up from ln X.
@@ -107,7 +92,6 @@ double EvaluatePolynomial(int n, double x, const double* c);
 // loss cross sections, method 1 ("GLOBAL") from the rate-equation calculation; other methods count as 0.
 double ChargeStateEquilibriumThickness(const Options& options, NuclearData& data, int method,
                                        const Celement& ion, double E, const Compound& material);
-double ChargeStateEquilibriumThickness(int method, const Celement& ion, double E, const Compound& material);
 
 // From the rate-equation calculation for target element Zt of atomic mass Mt; -777 for Z <= 2, E <= 30
 // MeV/u or a failed calculation.

@@ -18,7 +18,6 @@ double NuclearRadius(const Celement& nucleus);
 double MassCubeRootPolynomial(double A, double a0, double a1, double a2);
 // With the [EvapAuto] coefficients of values (without them: of the options in force).
 double MassCubeRootPolynomial(const ProgramOptionValues& values, double A);
-double MassCubeRootPolynomial(double A);
 
 // Barrier (MeV) for emitting a from the residue b: 1.44 Za Zb / (1.22 (Aa^(1/3) + Ab^(1/3)) + d) with the
 // radius term d in fm.
@@ -27,7 +26,6 @@ double EvaporationCoulombBarrierWithRadius(const Celement& a, const Celement& b,
 // option; mode -1 takes the [Evaporation] "Mode_manual" option (0 automatic, 1 manual).
 double EvaporationCoulombBarrier(const ProgramOptionValues& values, const Celement& a, const Celement& b,
                                  int mode);
-double EvaporationCoulombBarrier(const Celement& a, const Celement& b, int mode);
 
 // 1 - V / Ecm for the ion on the first element of the material (V its CoulombBarrier, Ecm from the mass
 // numbers at E in MeV/u); 0 at and below the barrier.

@@ -52,10 +52,8 @@ const char* DecayModeName(int code);
 // (alpha); Coulomb barriers from CoulombBarrier. The masses are those of data, from the formula of its mass
 // choice (the forms without data: the nuclear data in force).
 int DecayModeText(NuclearData& data, const Celement& nucleus, std::string* text, double* energies);
-int DecayModeText(const Celement& nucleus, std::string* text, double* energies);
 
 // True for the codes that mean unbound at once (1, 2, 3, 4, 7); the code goes to code when given.
 bool IsUnboundNucleus(NuclearData& data, const Celement& nucleus, int* code);
-bool IsUnboundNucleus(const Celement& nucleus, int* code);
 
 } // namespace zefo

@@ -22,50 +22,34 @@ struct Options;
 // (ExtrapolateFirstBin).
 void BuildEnergyDistributionFromMomentum(const Options& options, const NuclearData& data, const Celement& ion,
                                          const distribution& src, distribution& dst);
-void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst);
 // Energy per nucleon -> momentum; direct evaluates the change of variable by interpolation instead of the
 // spline.
 void BuildMomentumDistributionFromEnergy(const Options& options, const NuclearData& data, const Celement& ion,
                                          const distribution& src, distribution& dst, bool direct);
-void BuildMomentumDistributionFromEnergy(const Celement& ion, const distribution& src, distribution& dst,
-                                         bool direct);
 // The two with the caller's buffers (numerics/change_of_variable_workspace.h), for callers that convert
 // over and over.
 void BuildEnergyDistributionFromMomentum(const Options& options, const NuclearData& data, const Celement& ion,
                                          const distribution& src, distribution& dst,
                                          ChangeOfVariableWorkspace& work);
-void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst,
-                                         ChangeOfVariableWorkspace& work);
 void BuildMomentumDistributionFromEnergy(const Options& options, const NuclearData& data, const Celement& ion,
                                          const distribution& src, distribution& dst, bool direct,
                                          ChangeOfVariableWorkspace& work);
-void BuildMomentumDistributionFromEnergy(const Celement& ion, const distribution& src, distribution& dst,
-                                         bool direct, ChangeOfVariableWorkspace& work);
 // Magnetic rigidity of charge state Q -> energy per nucleon, first point repaired.
 void BuildEnergyDistributionFromBrho(const Options& options, const NuclearData& data, const Celement& ion,
                                      double Q, const distribution& src, distribution& dst);
-void BuildEnergyDistributionFromBrho(const Celement& ion, double Q, const distribution& src,
-                                     distribution& dst);
 // Energy per nucleon -> magnetic rigidity of charge state Q.
 void BuildBrhoDistributionFromEnergy(const Options& options, const NuclearData& data, const Celement& ion,
                                      double Q, const distribution& src, distribution& dst);
-void BuildBrhoDistributionFromEnergy(const Celement& ion, double Q, const distribution& src,
-                                     distribution& dst);
 // Momentum -> electric rigidity of charge state Q, first point repaired.
 void BuildElectricRigidityDistributionFromMomentum(const Options& options, const NuclearData& data,
                                                    const Celement& ion, double Q, const distribution& src,
                                                    distribution& dst);
-void BuildElectricRigidityDistributionFromMomentum(const Celement& ion, double Q, const distribution& src,
-                                                   distribution& dst);
 // Momentum -> velocity (cm/ns).
 void BuildVelocityDistributionFromMomentum(const Options& options, const NuclearData& data,
                                            const Celement& ion, const distribution& src, distribution& dst);
-void BuildVelocityDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst);
 // Momentum -> v / vref; a reference velocity betaRef (v/c) outside (0, 1) counts as 0.9999999.
 void BuildVelocityRatioDistributionFromMomentum(const Options& options, const NuclearData& data,
                                                 const Celement& ion, double betaRef, const distribution& src,
-                                                distribution& dst);
-void BuildVelocityRatioDistributionFromMomentum(const Celement& ion, double betaRef, const distribution& src,
                                                 distribution& dst);
 // Any variable x -> 100 (x - ref) / ref percent, negative deviations kept and not normalised; a reference
 // ref <= 0 counts as 0.9999999.

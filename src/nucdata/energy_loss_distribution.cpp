@@ -16,14 +16,16 @@ namespace {
 constexpr double kSmallestSlope = 1e-9;
 }
 
-double EnergyLossDistribution(const Celement& ion, const Compound& material, distribution2& d)
+double EnergyLossDistribution(const Options& options, NuclearData& data, const Celement& ion,
+                              const Compound& material, distribution2& d)
 {
     const int n = d.GetNumberOfBins();
     const double A = ion.GetA();
     std::vector<double> loss(static_cast<std::size_t>(n) + 1), density(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i) {
         const double E = d.GetGridX(i);
-        loss[static_cast<std::size_t>(i)] = E > 0.0 ? A * (E - EnergyAfterCompound(ion, E, material)) : 0.0;
+        loss[static_cast<std::size_t>(i)] = E > 0.0 ? A * (E - EnergyAfterCompound(options, data, ion, E,
+                                                                                   material)) : 0.0;
     }
     // Change of variable: f(loss) = g(E) / |d loss / dE|, the slope from the neighbouring grid points.
     for (int i = 0; i <= n; ++i) {

@@ -18,7 +18,8 @@ struct Options;
 struct ProgramOptionValues;
 
 // Every function has a form that takes the options (models, methods, coefficients) and the nuclear data
-// (the ion's mass, the range tables) first; the forms without them use those in force.
+// (the ion's mass, the range tables) first; the named forms without them
+// (nucdata/nuclear_data_in_force.h) use those in force.
 
 // Variance of the ion's energy loss per mg/cm2 of the compound, MeV^2/(mg/cm2), at energy E per u (MeV/u).
 // model -1 takes the option; 2 gives 0. The element terms combine with the mass fractions
@@ -26,7 +27,6 @@ struct ProgramOptionValues;
 // used for the whole compound.
 double EnergyStragglingTerm(const Options& options, const NuclearData& data, const Celement& ion, double E,
                             const Compound& material, int model);
-double EnergyStragglingTerm(const Celement& ion, double E, const Compound& material, int model);
 // The same for an ion given by Z and bare-ion mass (u).
 double EnergyStragglingTermOfIon(const Options& options, int Zp, double Mp, double E,
                                  const Compound& material, int model);
@@ -39,33 +39,25 @@ double LibraryOrOwnStragglingTerm(const ProgramOptionValues& values, int Zp, dou
 // The own element term, [Zp sqrt(0.001 Zt/Mt) (K1 ln E + K2) / 2.355]^2 with the options CoefStraggK1 and
 // CoefStraggK2 (a FWHM fit turned into a variance); 0 for E <= 0.001 MeV/u.
 double OwnEnergyStragglingTerm(const ProgramOptionValues& values, int Zp, int Zt, double Mt, double E);
-double OwnEnergyStragglingTerm(int Zp, int Zt, double Mt, double E);
 // Energy spread behind a layer of thickness t entered at E. model and method -1 take the options; model 2,
 // t = 0 or an ion Z < 1 give 0. Method 0 falls back to the stepwise method where the range straggling
 // cannot give a value.
 double EnergyStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
                                   const Compound& material, double t, int model, int method);
-double EnergyStragglingInMaterial(const Celement& ion, double E, const Compound& material, double t,
-                                  int model, int method);
 // sigma_E = S(E_out) sqrt(sigma_R(E)^2 - sigma_R(E_out)^2) / Mp; -1 when the range spread behind the layer
 // exceeds the one in front of it; 0 for E <= 0 or t <= 0.
 double EnergyStragglingFromRangeStraggling(const Options& options, NuclearData& data, const Celement& ion,
                                            double E, const Compound& material, double t);
-double EnergyStragglingFromRangeStraggling(const Celement& ion, double E, const Compound& material, double t);
 // The variance terms over the step count of the options of equal steps (stopping at the step where the ion
 // stops), each carried to the exit with (S_out / S_step)^2; 0 for E <= 0 or t <= 0.
 double EnergyStragglingBySteps(const Options& options, NuclearData& data, const Celement& ion, double E,
                                const Compound& material, double t, int model);
-double EnergyStragglingBySteps(const Celement& ion, double E, const Compound& material, double t, int model);
 // EnergyStragglingTerm x dt: the variance (MeV^2) of a thin layer dt.
 double EnergyStragglingOverThickness(const Options& options, const NuclearData& data, const Celement& ion,
                                      double E, const Compound& material, double dt, int model);
-double EnergyStragglingOverThickness(const Celement& ion, double E, const Compound& material, double dt,
-                                     int model);
 // Range spread of the ion entering the material at E, from the range table's variance column; 0 for E <= 0.
 double RangeStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
                                  const Compound& material);
-double RangeStragglingInMaterial(const Celement& ion, double E, const Compound& material);
 
 } // namespace zefo
 

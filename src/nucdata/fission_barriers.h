@@ -20,10 +20,8 @@ struct s_option;
 // (the forms without them: of the options and nuclear data in force).
 double FissionBarrier(const Options& options, NuclearData& data, int A, int Z, int L, double factor,
                       int model, bool raw);
-double FissionBarrier(int A, int Z, int L, double factor, int model, bool raw);
 double FissionBarrierOf(const Options& options, NuclearData& data, const Celement& nucleus, int L,
                         double factor, int model, bool raw);
-double FissionBarrierOf(const Celement& nucleus, int L, double factor, int model, bool raw);
 
 // Sierk's fit: Bf barrier (MeV; -1 outside the fit's range of Z and A, 50 for Z < 19), Egs the rotating
 // ground-state energy (MeV) and Lmax the angular momentum (hbar) at which the barrier vanishes.
@@ -53,7 +51,6 @@ double LiquidDropBarrier(double A, double Z);
 // drop, any other 1; a negative mode takes the [Fusion] VanishMode setting of option (without it: of the
 // options in force).
 double BarrierAngularMomentumFactor(const s_option& option, int A, int Z, int L, int mode);
-double BarrierAngularMomentumFactor(int A, int Z, int L, int mode);
 double ZivevBarrierRatio(int A, int Z, int L);
 double VadovBarrierRatio(int A, int Z, int L);
 

@@ -10,6 +10,5 @@ struct NuclearData;
 // of the current production mechanism (nucdata/NuclearData.h fissionSources), else 0. The chains of the
 // fission plots run over these nuclei.
 int IsFissionFragmentAvailable(const NuclearData& data, const Celement& nucleus);
-int IsFissionFragmentAvailable(const Celement& nucleus);   // the nuclear data in force
 
 } // namespace zefo

@@ -37,19 +37,16 @@ double DatabaseNumber(std::string_view text);
 // when a record cannot be read and when no table is open. Every lookup here reads the tables of data; the
 // forms without it read those of the nuclear data in force.
 bool FindIsotopeRecord(NuclearData& data, const Celement& nucleus);
-bool FindIsotopeRecord(const Celement& nucleus);
 
 // The text of a field (1-based) of the isotope table's current record as the table holds it, blanks
 // included; empty when no table is open or the field does not exist. FindIsotopeRecord picks the record.
 std::string IsotopeRecordField(NuclearData& data, int field);
-std::string IsotopeRecordField(int field);
 
 // Value kinds of DatabaseValue (those of NuclearProperty that the table holds directly).
 // kind: 0 Sn, 1 S2n, 2 Sp, 3 S2p, 4 Q-alpha, 5 and 6 the beta-decay Q field, 7 the half-life, 8 mass excess,
 // 9 binding energy, 10 binding energy per nucleon. -777 (error -777) for an absent nucleus, an unknown value
 // or another kind.
 double DatabaseValue(NuclearData& data, const Celement& nucleus, int kind, double& error);
-double DatabaseValue(const Celement& nucleus, int kind, double& error);
 
 // What the isotope table says of a nucleus's half-life.
 struct HalfLifeLookup {
@@ -64,10 +61,8 @@ struct HalfLifeLookup {
 // number as the abundance; "private" gives -777 with the note. Other words, unknown units, a zero number
 // and an absent nucleus give -777.
 HalfLifeLookup LookUpHalfLife(NuclearData& data, const Celement& nucleus);
-HalfLifeLookup LookUpHalfLife(const Celement& nucleus);
 // The same as a half-life with its error; note (when given) receives the note text of a "private" entry.
 double HalfLifeFromDatabase(NuclearData& data, const Celement& nucleus, double& error, std::string* note);
-double HalfLifeFromDatabase(const Celement& nucleus, double& error, std::string* note);
 
 // The half-life in the largest unit of the table not above it: the unit's name, with the number in value.
 // Below 1e-21 s: -776 in "ys"; 1e20 s or more: -777 in "stable".
@@ -78,11 +73,9 @@ const char* HalfLifeInUnits(double seconds, double& value);
 // the first; a state outside 1..count becomes 1. -1 when the table holds no record of the nucleus (or no
 // table is open), -7 when a record cannot be read.
 int FindIsomerRecords(NuclearData& data, const Celement& nucleus, int& state);
-int FindIsomerRecords(const Celement& nucleus, int& state);
 
 // The nuclei (Z x 1000 + N, ascending, each once) that the isomer table holds records of, read in one pass;
 // the table's current record is kept. Empty without a table.
 std::vector<int> IsomerTableNuclei(NuclearData& data);
-std::vector<int> IsomerTableNuclei();
 
 } // namespace zefo

@@ -18,7 +18,8 @@ struct NuclearData;
 struct Options;
 
 // Every function but SmearWithGauss has a form that takes the options (models, settings) and the nuclear
-// data (masses, range tables) first; the forms without them use those in force.
+// data (masses, range tables) first; the named forms without them
+// (nucdata/nuclear_data_in_force.h) use those in force.
 
 // The energy at which to evaluate the spread of a distribution: the middle of its range (a negative lower
 // end counted as 0), or the punch-through energy (whose range equals the layer thickness) when that lies
@@ -26,7 +27,6 @@ struct Options;
 // distribution whose upper end is not positive.
 double MeanEnergyForLayer(const Options& options, NuclearData& data, const Celement& ion,
                           const Compound& layer, const distribution& energies);
-double MeanEnergyForLayer(const Celement& ion, const Compound& layer, const distribution& energies);
 
 // Energy spread (MeV/u, one sigma) behind the layer for an ion entering it at E: thickness variation,
 // straggling and extraWidth in quadrature. 0 when the ion does not leave the layer. effectiveThickness (may
@@ -35,28 +35,21 @@ double MeanEnergyForLayer(const Celement& ion, const Compound& layer, const dist
 double EnergySpreadAfterLayer(const Options& options, NuclearData& data, const Celement& ion,
                               const Compound& layer, double E, double extraWidth, double* effectiveThickness,
                               bool reduce, double stragglingDecrease);
-double EnergySpreadAfterLayer(const Celement& ion, const Compound& layer, double E, double extraWidth,
-                              double* effectiveThickness, bool reduce, double stragglingDecrease);
 // The same with the [Plots] "StragglingDecrease" setting of the options.
 double EnergySpreadAfterLayer(const Options& options, NuclearData& data, const Celement& ion,
                               const Compound& layer, double E, double extraWidth, double* effectiveThickness,
                               bool reduce);
-double EnergySpreadAfterLayer(const Celement& ion, const Compound& layer, double E, double extraWidth,
-                              double* effectiveThickness, bool reduce);
 
 // EnergySpreadAfterLayer at MeanEnergyForLayer; 0 for an empty distribution.
 double EnergySpreadForDistribution(const Options& options, NuclearData& data, const Celement& ion,
                                    const Compound& layer, const distribution& energies, double extraWidth,
                                    bool reduce);
-double EnergySpreadForDistribution(const Celement& ion, const Compound& layer, const distribution& energies,
-                                   double extraWidth, bool reduce);
 
 // Range spread (mg/cm2) that the layer adds, at MeanEnergyForLayer: the full range straggling when the ion
 // stops in the layer, otherwise sqrt(sigma_R(E)^2 - sigma_R(E_out)^2) (0 when the spread behind the layer
 // is the larger one). 0 for an empty distribution.
 double RangeStragglingAfterLayer(const Options& options, NuclearData& data, const Celement& ion,
                                  const Compound& layer, const distribution& energies);
-double RangeStragglingAfterLayer(const Celement& ion, const Compound& layer, const distribution& energies);
 
 // Replaces the energy distribution by the distribution of the energy lost in the layer (MeV), smeared with
 // the spread of EnergySpreadForDistribution in MeV, which is returned. An ion that stops loses its whole
@@ -65,16 +58,12 @@ double RangeStragglingAfterLayer(const Celement& ion, const Compound& layer, con
 double EnergyLossDistributionInLayer(const Options& options, NuclearData& data, const Celement& ion,
                                      const Compound& layer, distribution2& energies, double extraWidth,
                                      bool continued);
-double EnergyLossDistributionInLayer(const Celement& ion, const Compound& layer, distribution2& energies,
-                                     double extraWidth, bool continued);
 
 // Moves every point of the energy distribution to its energy behind the layer (an ion that stops: minus
 // the energy that the thickness left over would take) and returns the spread of
 // EnergySpreadForDistribution (MeV/u). The values are not re-weighted.
 double EnergyDistributionAfterLayer(const Options& options, NuclearData& data, const Celement& ion,
                                     const Compound& layer, distribution2& energies, double extraWidth);
-double EnergyDistributionAfterLayer(const Celement& ion, const Compound& layer, distribution2& energies,
-                                    double extraWidth);
 
 // Folds d with a Gaussian of this sigma (nothing when 4 sigma is within one step) and returns 1. An empty
 // distribution (upper end not positive) becomes the marker rectangle of width 0.098 around -0.95 and 0 is

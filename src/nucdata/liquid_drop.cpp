@@ -75,8 +75,6 @@ double ShellCorrectionTerm(double Z, double N, double Z0, double N0, double ampl
 
 double LiquidDropBindingEnergy(double A, double Z, int formulaIndex, bool withCorrections)
 {
-    if (formulaIndex == -1)
-        formulaIndex = MassFormulaIndex();
     if (A <= 0.0 || formulaIndex < 0 || formulaIndex >= kMassFormulaCount)
         return kMissingValue;
     const LiquidDropCoefficients& c = kCoefficients[formulaIndex];

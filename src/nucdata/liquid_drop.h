@@ -17,12 +17,9 @@ constexpr int kMassFormulaCount = 3;
 
 // The formula index of the mass choice of data (2, the start-up choice, while it has no mass holder).
 int MassFormulaIndex(const NuclearData& data);
-// The same for the nuclear data in force.
-int MassFormulaIndex();
 
-// Binding energy B (MeV, positive for bound nuclei). formulaIndex -1 takes the formula of the mass choice
-// in force (callers with nuclear data pass MassFormulaIndex). -777 for A <= 0 or an index outside 0..2.
-// Corrections apply to formula 2 only.
+// Binding energy B (MeV, positive for bound nuclei) of formula formulaIndex (the mass choice's is
+// MassFormulaIndex). -777 for A <= 0 or an index outside 0..2. Corrections apply to formula 2 only.
 double LiquidDropBindingEnergy(double A, double Z, int formulaIndex, bool withCorrections);
 
 // One shell-correction term centred on the magic pair (Z0, N0): zero from the distance range / scale on.
@@ -38,16 +35,12 @@ double MassExcessDifference(const Celement& nucleus);
 // tables give their stored error (-777 unknown). Table codes read the mass holder of data (of the nuclear
 // data in force when not given); without one the value is 0 with error -777.
 double MassExcessByCode(const NuclearData& data, double A, double Z, double& error, int code);
-double MassExcessByCode(double A, double Z, double& error, int code);
 double MassExcessOfNucleus(const NuclearData& data, const Celement& nucleus, double& error, int code);
-double MassExcessOfNucleus(const Celement& nucleus, double& error, int code);
 
 // Binding energy (MeV) from the source the code names: a formula directly (error -777), a table through
 // B = Z * M(1H) + N * M(n) - mass excess (error the table's).
 double BindingEnergyByCode(const NuclearData& data, double A, double Z, double& error, int code);
-double BindingEnergyByCode(double A, double Z, double& error, int code);
 double BindingEnergyOfNucleus(const NuclearData& data, const Celement& nucleus, double& error, int code);
-double BindingEnergyOfNucleus(const Celement& nucleus, double& error, int code);
 
 // The formula part of a code as a mass excess: Z * M(1H) + N * M(n) - B (MeV).
 double LiquidDropMassExcess(double A, double Z, int formulaIndex, bool withCorrections);

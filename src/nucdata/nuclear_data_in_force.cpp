@@ -1,6 +1,8 @@
 // The named forms of the nuclear data that work on the state in force. Each reads the installed contexts
 // once and forwards to its explicit form, which takes them as arguments: entry points and tests on an
 // installed session may call these; calculation code passes the contexts it was given.
+#include "nucdata/nuclear_data_in_force.h"
+
 #include "base/file_support.h"
 #include "base/installed.h"
 #include "base/made_on_first_use.h"
@@ -49,7 +51,6 @@
 #include "nucdata/liquid_drop.h"
 #include "nucdata/mass_fraction_sum.h"
 #include "nucdata/mass_lookup.h"
-#include "nucdata/mechanism_mask.h"
 #include "nucdata/nuclear_properties.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/proton_emission.h"
@@ -70,9 +71,11 @@
 #include "numerics/distribution2.h"
 #include "numerics/interpolation.h"
 #include "numerics/math_functions.h"
+#include "numerics/numerics_in_force.h"
 #include "numerics/random_numbers.h"
 #include "numerics/units.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "platform/AtomicFile.h"
 #include "platform/DBF.h"
 #include "platform/stored_path.h"
@@ -550,25 +553,6 @@ double BindingEnergyOfNucleus(const Celement& nucleus, double& error, int code)
     return BindingEnergyOfNucleus(CurrentNuclearData(), nucleus, error, code);
 }
 
-// mechanism_mask
-void SelectOnlyCurrentMechanism() { SelectOnlyCurrentMechanism(CurrentOptions()); }
-
-std::uint32_t SetMechanismBit(int index) { return SetMechanismBit(CurrentOptions(), index); }
-
-std::uint32_t ClearMechanismBit(int index) { return ClearMechanismBit(CurrentOptions(), index); }
-
-bool IsMechanismSelected(int index) { return IsMechanismSelected(CurrentOptions().MechanismMask, index); }
-
-void EnsureCurrentMechanismSelected() { EnsureCurrentMechanismSelected(CurrentOptions()); }
-
-bool IsAbrasionFissionSelected() { return IsAbrasionFissionSelected(CurrentOptions().MechanismMask); }
-
-int CountSelectedMechanisms() { return CountSelectedMechanisms(CurrentOptions().MechanismMask); }
-
-void SaveMechanismMask() { SaveMechanismMask(CurrentOptions()); }
-
-void RestoreMechanismMask() { RestoreMechanismMask(CurrentOptions()); }
-
 // nuclear_properties
 double NuclearProperty(const Celement& nucleus, int kind, double& error, int code, bool prefer)
 {
@@ -807,6 +791,18 @@ double SampleBetween(double a, double b) { return SampleBetween(CurrentNuclearDa
 double SampleBetween(RandomGenerator& gen, double a, double b)
 {
     return SampleBetween(CurrentNuclearData(), gen, a, b);
+}
+
+// nucdata/energy_loss_distribution.h
+double EnergyLossDistribution(const Celement& ion, const Compound& material, distribution2& d)
+{
+    return EnergyLossDistribution(CurrentOptions(), CurrentNuclearData(), ion, material, d);
+}
+
+// nucdata/nuclide_chains.h
+void ChainRangeOfKnownNuclides(NuclideChain& chain, int fixedValue, int source, bool include15)
+{
+    ChainRangeOfKnownNuclides(CurrentOptions(), CurrentNuclearData(), chain, fixedValue, source, include15);
 }
 
 } // namespace zefo

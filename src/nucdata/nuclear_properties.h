@@ -69,7 +69,6 @@ enum NuclearPropertyKind : int {
 // N 0..500 and unknown inputs give -777; other kinds give -777 with error -777.
 double NuclearProperty(const Options& options, NuclearData& data, const Celement& nucleus, int kind,
                        double& error, int code, bool prefer);
-double NuclearProperty(const Celement& nucleus, int kind, double& error, int code, bool prefer);
 // NuclearProperty of the kinds that need only masses and the database: every kind but the emission
 // thresholds 14 and 15 (which compare with fission barriers and give -777 here).
 double MassProperty(NuclearData& data, const Celement& nucleus, int kind, double& error, int code,
@@ -79,9 +78,6 @@ double MassProperty(NuclearData& data, const Celement& nucleus, int kind, double
 // neutrons and that Q is known; else ME(nucleus) - ME(beam). Table in use.
 double EnergyRelativeToProjectile(NuclearData& data, const ReactionPartners& partners,
                                   const Celement& nucleus);
-double EnergyRelativeToProjectile(const ReactionPartners& partners, const Celement& nucleus);
-// The same with the partners of the session in force.
-double EnergyRelativeToProjectile(const Celement& nucleus);
 
 // Q = ME(beam) [+ ME(target)] - ME(nucleus) - ME(complement) - the nucleus's pairing gaps asked for (an
 // unknown gap counts 0); the complement holds the rest of the beam's (and target's) protons and neutrons and
@@ -89,29 +85,18 @@ double EnergyRelativeToProjectile(const Celement& nucleus);
 // target block's material). -777 when a mass is unknown or a partner is missing. Table in use.
 double ReactionQValue(NuclearData& data, const ReactionPartners& partners, const Celement& nucleus,
                       double& error, bool withTarget, bool neutronPairing, bool protonPairing);
-double ReactionQValue(const ReactionPartners& partners, const Celement& nucleus, double& error, bool withTarget,
-                      bool neutronPairing, bool protonPairing);
-double ReactionQValue(const Celement& nucleus, double& error, bool withTarget, bool neutronPairing,
-                      bool protonPairing);
 // ME(beam) - ME(nucleus) - the pairing gaps asked for.
 double ProjectileFragmentMassDifference(NuclearData& data, const ReactionPartners& partners,
                                         const Celement& nucleus, double& error, bool neutronPairing,
-                                        bool protonPairing);
-double ProjectileFragmentMassDifference(const ReactionPartners& partners, const Celement& nucleus, double& error,
-                                        bool neutronPairing, bool protonPairing);
-double ProjectileFragmentMassDifference(const Celement& nucleus, double& error, bool neutronPairing,
                                         bool protonPairing);
 
 // The largest binding energy among the isotopes N = 0..499 of the nucleus's element minus its own (table in
 // use). mode 1: -777 when the nucleus lies beyond that isotope in N, else Sn is added (-777 when Sn < 0).
 double BindingRelativeToMostBoundIsotope(NuclearData& data, const Celement& nucleus, double& error, int mode);
-double BindingRelativeToMostBoundIsotope(const Celement& nucleus, double& error, int mode);
 
 // Half the (non-negative) odd-even staggering of Sn at N against N-1 (or 0 below N = 2) and N+1; likewise
 // of Sp over Z. -777 when a separation energy is unknown. Table in use.
 double NeutronPairingGap(NuclearData& data, const Celement& nucleus);
-double NeutronPairingGap(const Celement& nucleus);
 double ProtonPairingGap(NuclearData& data, const Celement& nucleus);
-double ProtonPairingGap(const Celement& nucleus);
 
 } // namespace zefo

@@ -204,19 +204,6 @@ void ChainRangeOfKnownNuclides(const Options& options, NuclearData& data, Nuclid
     });
 }
 
-void ChainRangeOfKnownNuclides(NuclideChain& chain, int fixedValue, int source, bool include15)
-{
-    // The statuses of the tables and options in force.
-    chainRange(chain, fixedValue, include15, [&](int Z, int N) {
-        switch (source) {
-        case kChainStatusGrid: return IsotopeStatusAt(Z, N);
-        case kChainFissionAvailable: return IsFissionFragmentAvailable(Celement(Z, N, Z, 0));
-        case kChainDecayData: return DecayDataClass(Celement(Z, N, Z, 0));
-        default: return 0;
-        }
-    });
-}
-
 int CountNuclideRangeMembers(const NuclideRange& range)
 {
     if (range.last < range.first || range.parity < 0 || range.parity > 2)

@@ -68,11 +68,9 @@ enum ChainStatusSource : int {
 // N - Z -199..498, N - 2Z -399..497) at fixed coordinate value fixedValue and stores in chain.first the
 // lowest and in chain.end the highest running value plus 1 whose nucleus has a positive status (status 15,
 // unbound, only with include15). When none has, first = end + 1 (an empty stretch: -298 and -299). The
-// statuses are those of data (the decay models' with the settings of options); the form without them uses
-// those in force.
+// statuses are those of data (the decay models' with the settings of options).
 void ChainRangeOfKnownNuclides(const Options& options, NuclearData& data, NuclideChain& chain, int fixedValue,
                                int source, bool include15);
-void ChainRangeOfKnownNuclides(NuclideChain& chain, int fixedValue, int source, bool include15);
 
 // Number of values of the range that its parity selects.
 int CountNuclideRangeMembers(const NuclideRange& range);

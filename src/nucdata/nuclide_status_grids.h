@@ -59,7 +59,6 @@ struct NuclideStatusGrids {
 // below has a form that takes the nuclear data (and the path record) it works on first; the forms without
 // them work on those in force.
 NuclideStatusGrids& IsotopeGrids(NuclearData& data);
-NuclideStatusGrids& IsotopeGrids();
 
 // The status and discovery files: <user folder>bin/<status file name of the paths, table2016.iso> and
 // <user folder>bin/discovery.iso.
@@ -72,63 +71,46 @@ std::filesystem::path DiscoveryFilePath(const s_paths& paths);
 // than 501 characters or holding another character gives -2 with the reason in error; either way the
 // grid keeps its old content.
 int ReadIsotopeTableFile(NuclearData& data, const s_paths& paths, std::string* error = nullptr);   // status
-int ReadIsotopeTableFile(std::string* error = nullptr);   // grid; 1 when read
 int ReadDiscoveryFile(NuclearData& data, const s_paths& paths, std::string* error = nullptr);   // discovery
-int ReadDiscoveryFile(std::string* error = nullptr);      // grid; 1 when read
 // Comparison grid; returns the number of characters copied from the file (cells not filled with '0').
 int ReadIsotopeStatusFile(NuclearData& data, const std::filesystem::path& path, std::string* error = nullptr);
-int ReadIsotopeStatusFile(const std::filesystem::path& path, std::string* error = nullptr);
 
 // Writers: 201 lines of 501 characters and "\n" each, row 0 always written as '0's. The old file is
 // replaced only when the whole grid was written; false with the reason in error otherwise.
 [[nodiscard]] bool WriteIsotopeStatusFile(NuclearData& data, const s_paths& paths,
                                           std::string* error = nullptr);
-[[nodiscard]] bool WriteIsotopeStatusFile(std::string* error = nullptr);
 [[nodiscard]] bool WriteDiscoveryFile(NuclearData& data, const s_paths& paths, std::string* error = nullptr);
-[[nodiscard]] bool WriteDiscoveryFile(std::string* error = nullptr);
 
 // Setters: cell = '0' + code; nuclei outside Z 0..200, N 0..500 and codes outside 0..19 are ignored.
 // Return N.
 int SetIsotopeStatus(NuclearData& data, const Celement& nucleus, int code);
-int SetIsotopeStatus(const Celement& nucleus, int code);
 int SetDiscoveryStatus(NuclearData& data, const Celement& nucleus, int code);
-int SetDiscoveryStatus(const Celement& nucleus, int code);
 
 // Accessors: 0 for Z outside 0..200 or N outside 0..500, -1 for (0, 0), which is not a nucleus. The status
 // and discovery grids answer 0 for the comparison-only code 19; the comparison grid returns it. Grids not
 // made yet read as every cell '0'.
 int IsotopeStatusAt(const NuclearData& data, int Z, int N);
-int IsotopeStatusAt(int Z, int N);
 // The status grid's code of (Z, N) in the given grids (for loops over many nuclei).
 int IsotopeStatusIn(const NuclideStatusGrids& grids, int Z, int N);
 int DiscoveryStatusAt(const NuclearData& data, int Z, int N);
-int DiscoveryStatusAt(int Z, int N);
 int RateGridStatusAt(const NuclearData& data, int Z, int N);
-int RateGridStatusAt(int Z, int N);
 int IsotopeStatus(const NuclearData& data, const Celement& nucleus);
-int IsotopeStatus(const Celement& nucleus);
 int DiscoveryStatus(const NuclearData& data, const Celement& nucleus);
-int DiscoveryStatus(const Celement& nucleus);
 int RateGridStatus(const NuclearData& data, const Celement& nucleus);
-int RateGridStatus(const Celement& nucleus);
 
 // The comparison grid becomes a copy of the status grid in which every unknown nucleus (code 16) that the
 // facility rate file <program folder>bin/rates/DURM_rate108.cs gives more than one nucleus in the time
 // (days / max(divisor, 1) per unit of the rates) is marked code 19. Returns the number of rate items, or -1
 // (the comparison grid then a plain copy of the status grid) when the rate file cannot be read.
 int MarkReachableUnknownNuclei(NuclearData& data, const Options& options, double days, int divisor);
-int MarkReachableUnknownNuclei(double days, int divisor);
 
 // Index of the nucleus in the isomer list read at start, -1 when it is not listed.
 int FindInIsomerList(const NuclearData& data, const Celement& nucleus);
-int FindInIsomerList(const Celement& nucleus);
 
 // True when Z is 0..200, N is 0..500 and the isotope table holds the nucleus.
 bool IsInIsotopeDatabase(NuclearData& data, const Celement& nucleus);
-bool IsInIsotopeDatabase(const Celement& nucleus);
 // Number of isomer-table records of the nucleus (0 when it has none); -1 when the isomer table is not open,
 // -2 for Z outside 0..200 or N outside 0..500.
 int IsomerRecordCount(NuclearData& data, const Celement& nucleus);
-int IsomerRecordCount(const Celement& nucleus);
 
 } // namespace zefo

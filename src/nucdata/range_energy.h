@@ -13,26 +13,22 @@ struct Options;
 struct RangeTable;
 
 // Every function has a form that takes the options (the stopping and straggling models of the tables, the
-// ion-mass option) and the nuclear data (the range-table cache, the ion's mass) first; the forms without
-// them use those in force.
+// ion-mass option) and the nuclear data (the range-table cache, the ion's mass) first; the named forms
+// without them (nucdata/nuclear_data_in_force.h) use those in force.
 
 // Range of the ion at energy E; 0 for E <= 0.
 double RangeInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
                        const Compound& material);
-double RangeInMaterial(const Celement& ion, double E, const Compound& material);
 // The range of |E| with the sign of E (E = 0 counts as positive).
 double SignedRangeInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
                              const Compound& material);
-double SignedRangeInMaterial(const Celement& ion, double E, const Compound& material);
 // Energy whose range is R (the inverse of RangeInMaterial); 0 for R <= 0.
 double EnergyFromRange(const Options& options, NuclearData& data, const Celement& ion, double R,
                        const Compound& material);
-double EnergyFromRange(const Celement& ion, double R, const Compound& material);
 // The same on the table of the last lookup (the cache's found slot), without a lookup; row receives the
 // grid row j whose range bounds R from above (R[j-1] < R <= R[j]), or 0 when R lies outside the table.
 double EnergyFromRangeInCurrentTable(const Options& options, NuclearData& data, const Celement& ion, double R,
                                      int& row);
-double EnergyFromRangeInCurrentTable(const Celement& ion, double R, int& row);
 // The same on a given slot of the cache.
 double EnergyFromRangeInTable(const Options& options, NuclearData& data, int slot, const Celement& ion,
                               double R, int& row);
@@ -40,7 +36,6 @@ double EnergyFromRangeInTable(const Options& options, NuclearData& data, int slo
 // A negative t crosses the layer backwards and gives the energy in front of it.
 double EnergyAfterMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
                            const Compound& material, double t);
-double EnergyAfterMaterial(const Celement& ion, double E, const Compound& material, double t);
 // Energy losses of one ion in one material many times over (the steps of an integration through a layer):
 // After(E, t) is EnergyAfterMaterial(options, data, ion, E, material, t) bit for bit, with the range table
 // looked up and the ion's mass read once, at the first call that needs them, instead of at every call (and
@@ -83,7 +78,6 @@ private:
 // EnergyAfterMaterial with the material's own thickness.
 double EnergyAfterCompound(const Options& options, NuclearData& data, const Celement& ion, double E,
                            const Compound& material);
-double EnergyAfterCompound(const Celement& ion, double E, const Compound& material);
 // The same for a momentum (MeV/c): behind the layer for the ion entering it with p_MeVc (in front of it for
 // a negative t); 0 when p_MeVc is not positive or the ion stops in the layer.
 double MomentumAfterMaterial(const Options& options, NuclearData& data, const Celement& ion, double p_MeVc,
@@ -91,13 +85,11 @@ double MomentumAfterMaterial(const Options& options, NuclearData& data, const Ce
 // MomentumAfterMaterial through the material's own thickness, backwards (in front of it) when asked.
 double MomentumThroughLayer(const Options& options, NuclearData& data, const Celement& ion, double p_MeVc,
                             const Compound& layer, bool backwards);
-double MomentumThroughLayer(const Celement& ion, double p_MeVc, const Compound& layer, bool backwards);
 // E > 0: the energy behind the layer, or when the ion stops in it minus the energy that the missing range
 // would need. E < 0: minus the energy in front of the layer for an ion that leaves it with |E| (times -1 for
 // a negative thickness). E = 0 counts as -0.00001.
 double EnergyBeforeMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
                             const Compound& material, double t);
-double EnergyBeforeMaterial(const Celement& ion, double E, const Compound& material, double t);
 
 // A column of a range table (range or range variance, 268 values) at E1 <= E <= E268: linear in the first
 // interval of the energy grid, elsewhere the parabola through the rows E(j-1), E(j), E(j+1) with
@@ -107,15 +99,12 @@ double InterpolateEnergyGridColumn(const double* column, double E);
 // The slot of the cache holding the table of this ion and material (built when missing).
 int FindOrBuildRangeTable(const Options& options, NuclearData& data, const Celement& ion,
                           const Compound& material);
-int FindOrBuildRangeTable(const Celement& ion, const Compound& material);
 // Builds the table into the slot of the ring index.
 void BuildRangeTable(const Options& options, NuclearData& data, const Celement& ion,
                      const Compound& material);
-void BuildRangeTable(const Celement& ion, const Compound& material);
 // Range increment over grid interval b (1..267) of the table's ion (mass A_tab), as a table built now
 // integrates it; no table changes (the data are not read: the form keeps the calculation's signature).
 double RangeSegmentIntegral(const Options& options, NuclearData& data, const Celement& ion, int b,
                             const Compound& material);
-double RangeSegmentIntegral(const Celement& ion, int b, const Compound& material);
 
 } // namespace zefo

@@ -33,14 +33,13 @@ constexpr int kFieldMassExcessError = 16;
 
 } // namespace
 
-s_mass::s_mass(s_paths& paths, const NuclearData* data, int source, int tableIndex, int formulaIndex)
+s_mass::s_mass(const s_paths& paths, const NuclearData* data, int source, int tableIndex, int formulaIndex)
     : m_data(data), m_source(source), m_tableIndex(tableIndex), m_formulaIndex(formulaIndex)
 {
     m_pendingCode = Code();
     const std::string binFolder = paths.workFolder + "bin";
     m_path = paths.massExcessFile;
     MakeFullPath(m_path, binFolder);
-    RemovePathPrefix(paths.massExcessFile, binFolder);
     m_current = std::make_unique<s_me_table>(this, 0, true);
     m_database = std::make_unique<s_me_table>(this, 1, true);
     m_user = std::make_unique<s_me_table>(this, 2, true);
@@ -217,13 +216,14 @@ void s_mass::BuildCurrentTable()
             if (m_statusAt(Z, N) <= 0)
                 continue;
             double error = 0.0;
-            const double value = MassExcessByCode(Z + N, Z, error, code);
+            const double value = m_data ? zefo::MassExcessByCode(*m_data, Z + N, Z, error, code)
+                                        : this->MassExcessByCode(Z + N, Z, error, code);
             m_current->SetEntryFlagged(Z + N, Z, value, error, 0);
         }
     }
 }
 
-void CreateMassTables(NuclearData& data, s_paths& paths)
+void CreateMassTables(NuclearData& data, const s_paths& paths)
 {
     data.mass = std::make_unique<s_mass>(paths, &data, 0, 0, 2);
     // A formula choice fills the table in use for the nuclei the status grid calls existing.
@@ -238,7 +238,7 @@ void CreateMassTables(NuclearData& data, s_paths& paths)
     data.branchingRatios = valueTable();
 }
 
-int LoadMassTables(NuclearData& data, s_paths& paths)
+int LoadMassTables(NuclearData& data, const s_paths& paths)
 {
     if (!data.mass)
         CreateMassTables(data, paths);

@@ -24,11 +24,12 @@ class s_mass {
 public:
     // source: 0 a table, nonzero a formula; tableIndex: 0 the database table, nonzero the user table;
     // formulaIndex 0..2. Resolves the user table's file from the [Mechanism] MassExcessFile setting against
-    // the work folder's "bin" folder and stores the setting back relative to that folder. Creates the
+    // the work folder's "bin" folder (KeepMassExcessFileRelative of options/s_paths.h then makes the
+    // setting relative to that folder). Creates the
     // three (empty) tables; LoadDatabaseTable and BuildCurrentTable fill them. data is the nuclear data the
     // holder serves (not owned; null: none): its isotope table fills the database table, and before its
     // start-up stage 2 the mass number stands in for every mass.
-    s_mass(s_paths& paths, const NuclearData* data, int source, int tableIndex, int formulaIndex);
+    s_mass(const s_paths& paths, const NuclearData* data, int source, int tableIndex, int formulaIndex);
     // The same for the paths and nuclear data in force.
     s_mass(int source, int tableIndex, int formulaIndex);
     ~s_mass();
@@ -110,9 +111,9 @@ private:
 // Start-up: creates the mass holder of data with the choice (0, 0, 2) and the empty beta half-life, alpha
 // half-life and branching-ratio tables (no holder, no flags, no extrapolation). A formula choice fills the
 // table in use for the nuclei that data's status grid calls existing.
-void CreateMassTables(NuclearData& data, s_paths& paths);
+void CreateMassTables(NuclearData& data, const s_paths& paths);
 // Start-up, once the isotope table is open: fills the holder's tables and reads the three value tables from
 // the files the path record names. Returns how many of those three files could be read.
-int LoadMassTables(NuclearData& data, s_paths& paths);
+int LoadMassTables(NuclearData& data, const s_paths& paths);
 
 } // namespace zefo

@@ -12,6 +12,5 @@ struct Options;
 // barrier of the settings' barrier model. -777 for another formula number.
 double SpontaneousFissionHalfLife(const Options& options, NuclearData& data, const Celement& nucleus,
                                   int formula);
-double SpontaneousFissionHalfLife(const Celement& nucleus, int formula);   // the options and data in force
 
 } // namespace zefo

@@ -21,7 +21,6 @@ struct s_option;
 // without them use those in force.
 double StoppingPowerInCompound(const Options& options, const NuclearData& data, const Celement& ion,
                                const Compound& material, double E, int model = -1);
-double StoppingPowerInCompound(const Celement& ion, const Compound& material, double E, int model = -1);
 // The same for an ion given by Z and bare-ion mass (u), for callers that evaluate many energies; model -1
 // takes that of option.
 double StoppingPowerOfIon(const s_option& option, int Zp, double Mp, const Compound& material, double E,
@@ -29,20 +28,15 @@ double StoppingPowerOfIon(const s_option& option, int Zp, double Mp, const Compo
 
 double HubertStoppingInCompound(const Options& options, const NuclearData& data, const Celement& ion,
                                 double E, const Compound& material);
-double HubertStoppingInCompound(const Celement& ion, double E, const Compound& material);
 double ZieglerTotalStoppingInCompound(const Options& options, const NuclearData& data, const Celement& ion,
                                       double E, const Compound& material);
-double ZieglerTotalStoppingInCompound(const Celement& ion, double E, const Compound& material);
 double ZieglerStoppingInCompound(const Celement& ion, double E, const Compound& material);
 double NuclearStoppingInCompound(const Options& options, const NuclearData& data, const Celement& ion,
                                  double E, const Compound& material);
-double NuclearStoppingInCompound(const Celement& ion, double E, const Compound& material);
 double NuclearStoppingForElement(const Options& options, const NuclearData& data, const Celement& ion, int Zt,
                                  double Mt, double E);
-double NuclearStoppingForElement(const Celement& ion, int Zt, double Mt, double E);
 // option 1 with the Lindhard-Sorensen correction (model 2), 0 without (model 3).
 double DedxStoppingInCompound(const Options& options, const NuclearData& data, const Celement& ion, double E,
                               const Compound& material, unsigned char option);
-double DedxStoppingInCompound(const Celement& ion, double E, const Compound& material, unsigned char option);
 
 } // namespace zefo

@@ -38,8 +38,6 @@ double ScaledMoyalDensity(double x, double x0, double w);
 int FillMoyalDistribution(distribution& d, double w);
 
 // Builds the samplers of the nuclear data in force (start-up).
-void BuildMoyalSampler();
-void BuildPolynomialSampler();
 // The same into the given samplers, at their sizes.
 void BuildMoyalSampler(StragglingSamplers& samplers);
 void BuildPolynomialSampler(StragglingSamplers& samplers);
@@ -49,11 +47,7 @@ StragglingSamplers& StragglingSamplersOf(NuclearData& data);
 // An energy drawn (from gen, with the samplers of data) from the Moyal shape of width w whose mean is E (w
 // below 1e-10: E itself). The forms without them use the generator and nuclear data in force.
 double EnergyWithLossCorrection(NuclearData& data, RandomGenerator& gen, double E, double w);
-double EnergyWithLossCorrection(RandomGenerator& gen, double E, double w);
-double EnergyWithLossCorrection(double E, double w);
 // A value in [min(a, b), max(a, b)] (equal ends: [a, a + 0.1]) drawn from the symmetric polynomial shape.
 double SampleBetween(NuclearData& data, RandomGenerator& gen, double a, double b);
-double SampleBetween(RandomGenerator& gen, double a, double b);
-double SampleBetween(double a, double b);
 
 } // namespace zefo

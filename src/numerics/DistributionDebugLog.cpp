@@ -15,9 +15,14 @@ void DistributionDebugLog::close()
     m_file = nullptr;
 }
 
+bool DistributionDebugOn(const Options& options, const NumericServices& services)
+{
+    return options.option.distributionDebug && !services.distributionDebugEnded;
+}
+
 std::FILE* DistributionDebugLog::Current(NumericServices& services, const Options& options)
 {
-    if (!options.option.distributionDebug) {
+    if (!DistributionDebugOn(options, services)) {
         if (services.distributionDebugLog)
             services.distributionDebugLog->close();
         return nullptr;

@@ -29,4 +29,8 @@ private:
     std::FILE* m_file = nullptr;
 };
 
+// Whether the distribution debugging mode is on for a calculation with these options and services: the
+// options' switch, unless a stored fragment of the calculation ended the dumps.
+bool DistributionDebugOn(const Options& options, const NumericServices& services);
+
 } // namespace zefo

@@ -49,8 +49,6 @@ void MonteCarloPlot::AddItem(int i, const distribution& xWeights, const distribu
             yWidth1, xWidth2, yWidth2, medianX, medianY);
 }
 
-int MonteCarloPlot::Sample(double& x, double& y) { return Sample(GlobalRandom(), x, y); }
-
 int MonteCarloPlot::Sample(RandomGenerator& gen, double& x, double& y)
 {
     x = y = 0.0;

@@ -37,7 +37,6 @@ public:
                  double yWidth1, double xWidth2, double yWidth2, double& medianX, double& medianY);
     // Draws a point, clamped into the bounds; returns its item, or -1 (and x = y = 0) when the selected table
     // is not usable or the drawn item has no samplers.
-    int Sample(double& x, double& y);
     int Sample(RandomGenerator& gen, double& x, double& y);
     // Selects table k (0..2) when it is usable; returns the selected index.
     int SelectTable(int k);

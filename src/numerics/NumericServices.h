@@ -27,9 +27,10 @@ struct NumericServices {
     // counter for the four layer names) and the energy spectra "denergy00.txt"; 0 at start.
     int kinematicsSpectrumCounter = 0;
     int kinematicsEnergyCounter = 0;
+    // Set when a fragment stored while the distribution debugging mode was on ended the dumps (one stored
+    // fragment's worth): the dumps stay off from then on, and the session switches the mode of its options
+    // off and clears this.
+    bool distributionDebugEnded = false;
 };
-
-// The services in force (installed by the session, or by a test).
-NumericServices& CurrentNumericServices();
 
 } // namespace zefo

@@ -367,16 +367,6 @@ void DEInterpolate(double x, const double* y, double xout, double* yout, double*
         yout[l] = y[l] + hi * yout[l];
 }
 
-void DE(const OdeDerivative& f, int neqn, double* y, double* t, double tout, double relerr, double abserr,
-        int* iflag, double* yy, double* wt, double* p, double* yp, double* ypout, double* phi, double* alpha,
-        double* beta, double* sig, double* v, double* w, double* g, bool& phase1, double* psi, double& x,
-        double& h, double& hold, bool& start, double& told, double& delsgn, int& ns, bool& nornd, int& k,
-        int& kold, int& isnold)
-{
-    DE(Integration(), f, neqn, y, t, tout, relerr, abserr, iflag, yy, wt, p, yp, ypout, phi, alpha, beta, sig,
-       v, w, g, phase1, psi, x, h, hold, start, told, delsgn, ns, nornd, k, kold, isnold);
-}
-
 void DE(IntegrationState& shared, const OdeDerivative& f, int neqn, double* y, double* t, double tout,
         double relerr, double abserr, int* iflag, double* yy, double* wt, double* p, double* yp,
         double* ypout, double* phi, double* alpha, double* beta, double* sig, double* v, double* w, double* g,
@@ -472,12 +462,6 @@ void DE(IntegrationState& shared, const OdeDerivative& f, int neqn, double* y, d
         if (kle4 >= kStiffRun)
             stiff = true;
     }
-}
-
-void SolveODE(const OdeDerivative& f, int neqn, double* y, double* t, double tout, double relerr,
-              double abserr, int* iflag, double* work, int* iwork)
-{
-    SolveODE(Integration(), f, neqn, y, t, tout, relerr, abserr, iflag, work, iwork);
 }
 
 void SolveODE(IntegrationState& state, const OdeDerivative& f, int neqn, double* y, double* t, double tout,

@@ -31,8 +31,6 @@ constexpr int kSolveOdeIntWorkSize = 5;
 // force).
 void SolveODE(IntegrationState& state, const OdeDerivative& f, int neqn, double* y, double* t, double tout,
               double relerr, double abserr, int* iflag, double* work, int* iwork);
-void SolveODE(const OdeDerivative& f, int neqn, double* y, double* t, double tout, double relerr,
-              double abserr, int* iflag, double* work, int* iwork);
 
 // SolveODE on separate state: yy solution at x, wt error weights, p prediction, yp derivatives at x, ypout
 // derivatives at tout (neqn each), phi (neqn x 16, column c of component l at l + c neqn), coefficient
@@ -42,11 +40,6 @@ void DE(IntegrationState& state, const OdeDerivative& f, int neqn, double* y, do
         double* ypout, double* phi, double* alpha, double* beta, double* sig, double* v, double* w, double* g,
         bool& phase1, double* psi, double& x, double& h, double& hold, bool& start, double& told,
         double& delsgn, int& ns, bool& nornd, int& k, int& kold, int& isnold);
-void DE(const OdeDerivative& f, int neqn, double* y, double* t, double tout, double relerr, double abserr,
-        int* iflag, double* yy, double* wt, double* p, double* yp, double* ypout, double* phi, double* alpha,
-        double* beta, double* sig, double* v, double* w, double* g, bool& phase1, double* psi, double& x,
-        double& h, double& hold, bool& start, double& told, double& delsgn, int& ns, bool& nornd, int& k,
-        int& kold, int& isnold);
 
 // One Adams step of size h from (x, y) with local error tolerance eps in the weights wt. crash is set when h
 // had to be raised to the roundoff limit or eps to what the machine precision allows (then nothing moved).

@@ -102,12 +102,6 @@ bool rkqs(double* y, double* dydx, int n, double* x, double htry, double eps, co
     return qualityStep(w, y, dydx, n, x, htry, eps, yscal, hdid, hnext, derivs);
 }
 
-int odeint(double* ystart, int nvar, double x1, double x2, double eps, double h1, double hmin, int* nok,
-           int* nbad, const OdeDerivative& derivs)
-{
-    return odeint(Integration(), ystart, nvar, x1, x2, eps, h1, hmin, nok, nbad, derivs);
-}
-
 int odeint(IntegrationState& state, double* ystart, int nvar, double x1, double x2, double eps, double h1,
            double hmin, int* nok, int* nbad, const OdeDerivative& derivs)
 {

@@ -19,8 +19,6 @@ constexpr int kOdeintStepUnderflow = 6;  // the step size underflowed in rkqs; y
 // force.
 int odeint(IntegrationState& state, double* ystart, int nvar, double x1, double x2, double eps, double h1,
            double hmin, int* nok, int* nbad, const OdeDerivative& derivs);
-int odeint(double* ystart, int nvar, double x1, double x2, double eps, double h1, double hmin, int* nok,
-           int* nbad, const OdeDerivative& derivs);
 
 // One quality-controlled step from (*x, y) with dydx = f(*x, y) known: retries with smaller steps (by at
 // most a factor 10 each) until max |error_i / yscal_i| <= eps, then advances y and *x; *hdid is the step

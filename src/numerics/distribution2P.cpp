@@ -100,8 +100,6 @@ void distribution2P::SetupFromBins(int order, bool logFlag, const distribution& 
 
 double distribution2P::Quantile(double u) { return InterpolateAt(u, m_order, m_log, false); }
 
-double distribution2P::Sample() { return Quantile(UniformRandom()); }
-
 double distribution2P::Sample(RandomGenerator& gen) { return Quantile(UniformRandom(gen)); }
 
 } // namespace zefo

@@ -27,8 +27,7 @@ public:
 
     // The sampled variable at cumulative probability u (interpolated with the kept order and log flag).
     double Quantile(double u);
-    // A value drawn with the program's random generator, or with gen.
-    double Sample();
+    // A value drawn with gen.
     double Sample(RandomGenerator& gen);
 
     double LowEnd() const { return m_low; }

@@ -45,11 +45,6 @@ distributionR::distributionR(int groupSize, const distribution& weights, const d
 
 distributionR::~distributionR() = default;
 
-double distributionR::Sample(double u)
-{
-    return GaussRandom(m_table->InterpolateAt(u, 2, false, false), m_sigma);
-}
-
 double distributionR::Sample(RandomGenerator& gen, double u)
 {
     return GaussRandom(gen, m_table->InterpolateAt(u, 2, false, false), m_sigma);

@@ -30,8 +30,7 @@ public:
     // The inverse cumulative table: grid the cumulative fraction before each group, values the positions.
     distribution2& Table() { return *m_table; }
 
-    // The position at cumulative fraction u (linear), smeared by a Gaussian of width Sigma.
-    double Sample(double u);
+    // The position at cumulative fraction u (linear), smeared by a Gaussian of width Sigma drawn from gen.
     double Sample(RandomGenerator& gen, double u);
 
 private:

@@ -37,8 +37,6 @@ int distributionRint::IndexAt(double u) const
     return found == m_table.end() ? 0 : static_cast<int>(found - m_table.begin());
 }
 
-int distributionRint::Sample() { return IndexAt(UniformRandom()); }
-
 int distributionRint::Sample(RandomGenerator& gen) { return IndexAt(UniformRandom(gen)); }
 
 } // namespace zefo

@@ -19,8 +19,7 @@ public:
     // The weights become their running sums divided by the total; valid when the total is positive (and
     // then a second call changes nothing). Returns validity.
     bool Normalize();
-    // The first index whose cumulative fraction exceeds a uniform draw; 0 when there is none.
-    int Sample();
+    // The first index whose cumulative fraction exceeds a uniform draw from gen; 0 when there is none.
     int Sample(RandomGenerator& gen);
     int IndexAt(double u) const;
 

@@ -70,6 +70,5 @@ public:
 
 // The integrators' state of the numeric services (made on first use); without them, of those in force.
 IntegrationState& Integration(NumericServices& services);
-IntegrationState& Integration();
 
 } // namespace zefo

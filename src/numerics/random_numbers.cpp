@@ -26,9 +26,6 @@ std::int32_t ClockSeedOfDay()
 
 RandomGenerator& GlobalRandom(NumericServices& services) { return MadeOnFirstUse(services.random); }
 
-void SeedRandomFromClock() { GlobalRandom().seedFromClock(); }
-
-double UniformRandom() { return GlobalRandom().uniform(); }
 double UniformRandom(RandomGenerator& gen) { return gen.uniform(); }
 
 double GaussRandom(RandomGenerator& gen, double mean, double sigma)
@@ -36,13 +33,6 @@ double GaussRandom(RandomGenerator& gen, double mean, double sigma)
     if (!(sigma > 0.0))
         return mean;
     return mean + sigma * gen.twelveUniformsLessSix();
-}
-
-double GaussRandom(double mean, double sigma)
-{
-    if (!(sigma > 0.0))
-        return mean;
-    return GaussRandom(GlobalRandom(), mean, sigma);
 }
 
 double TwoSidedGaussRandom(RandomGenerator& gen, double mean, double left, double right)
@@ -53,11 +43,6 @@ double TwoSidedGaussRandom(RandomGenerator& gen, double mean, double left, doubl
         return mean;
     const double h = (e <= (e + f) * gen.uniform()) ? f : -e;
     return mean + h * std::fabs(gen.twelveUniformsLessSix());
-}
-
-double TwoSidedGaussRandom(double mean, double left, double right)
-{
-    return TwoSidedGaussRandom(GlobalRandom(), mean, left, right);
 }
 
 double TruncatedGaussRandom(RandomGenerator& gen, double mean, double sigma, double limit)
@@ -81,19 +66,12 @@ double TruncatedGaussRandom(RandomGenerator& gen, double mean, double sigma, dou
     return mean + s * t;
 }
 
-double TruncatedGaussRandom(double mean, double sigma, double limit)
-{
-    return TruncatedGaussRandom(GlobalRandom(), mean, sigma, limit);
-}
-
 // 2 pi cut after 14 decimals, as the program has always drawn its azimuths.
 constexpr double kTwoPi14 = 6.28318530717958;
 
 double RandomAngle(RandomGenerator& gen) { return kTwoPi14 * gen.uniform(); }
-double RandomAngle() { return RandomAngle(GlobalRandom()); }
 
 double RandomPolarAngle(RandomGenerator& gen) { return std::acos(2.0 * gen.uniform() - 1.0); }
-double RandomPolarAngle() { return RandomPolarAngle(GlobalRandom()); }
 
 double RandomPointInDisc(RandomGenerator& gen, int kind, double radius, double& x, double& y, double sigma)
 {
@@ -106,11 +84,6 @@ double RandomPointInDisc(RandomGenerator& gen, int kind, double radius, double& 
     x = r * std::cos(phi);
     y = r * std::sin(phi);
     return r;
-}
-
-double RandomPointInDisc(int kind, double radius, double& x, double& y, double sigma)
-{
-    return RandomPointInDisc(GlobalRandom(), kind, radius, x, y, sigma);
 }
 
 void RandomPointOnRectangle(RandomGenerator& gen, int kind, double x1, double x2, double y1, double y2,
@@ -149,12 +122,6 @@ void RandomPointOnRectangle(RandomGenerator& gen, int kind, double x1, double x2
         x = GaussRandom(gen, x, sigmaX);
         y = GaussRandom(gen, y, sigmaY);
     }
-}
-
-void RandomPointOnRectangle(int kind, double x1, double x2, double y1, double y2, double& x, double& y,
-                            double sigmaX, double sigmaY)
-{
-    RandomPointOnRectangle(GlobalRandom(), kind, x1, x2, y1, y2, x, y, sigmaX, sigmaY);
 }
 
 } // namespace zefo

@@ -94,48 +94,35 @@ std::int32_t ClockSeedOfDay();
 
 // The generator of the numeric services (made on first use); without them, of those in force.
 RandomGenerator& GlobalRandom(NumericServices& services);
-RandomGenerator& GlobalRandom();
-
-// Reseeds the program's generator from the time of day (at start-up).
-void SeedRandomFromClock();
 
 // A uniform deviate in (0, 1).
-double UniformRandom();
 double UniformRandom(RandomGenerator& gen);
 
 // mean + sigma * (U1 + ... + U12 - 6); mean itself, without drawing, when sigma is not positive.
-double GaussRandom(double mean, double sigma);
 double GaussRandom(RandomGenerator& gen, double mean, double sigma);
 
 // A Gaussian whose left half has width |left| and right half |right|: the left side is taken with
 // probability |left| / (|left| + |right|). mean when both widths are (nearly) 0.
-double TwoSidedGaussRandom(double mean, double left, double right);
 double TwoSidedGaussRandom(RandomGenerator& gen, double mean, double left, double right);
 
 // A Gaussian cut at +-|limit| around mean (redrawn until inside); a limit of at most 0.1 |sigma| (or NaN)
 // becomes |sigma|. mean when sigma is 0; a sigma that is not finite gives NaN or an infinity.
-double TruncatedGaussRandom(double mean, double sigma, double limit);
 double TruncatedGaussRandom(RandomGenerator& gen, double mean, double sigma, double limit);
 
 // 2 pi U, radians.
-double RandomAngle();
 double RandomAngle(RandomGenerator& gen);
 
 // arccos(2 U - 1): a polar angle of an isotropic direction, radians.
-double RandomPolarAngle();
 double RandomPolarAngle(RandomGenerator& gen);
 
 // A point on the circle of radius r at a uniform azimuth. kind 1 first draws r uniformly over the disc
 // (r sqrt(U)); kind 2 draws it from a Gaussian around r with width sigma; other kinds keep r.
 // Returns the radius used.
-double RandomPointInDisc(int kind, double radius, double& x, double& y, double sigma);
 double RandomPointInDisc(RandomGenerator& gen, int kind, double radius, double& x, double& y, double sigma);
 
 // A point of the rectangle spanned by x1, x2 and y1, y2 (a zero extent becomes 0.1). kind 1: uniform over
 // the area; kind 0: on the border, each of the four sides with probability 1/4; kind 2: on the border and
 // then smeared by Gaussians of widths sigmaX, sigmaY; other kinds give (0, 0) (after drawing twice).
-void RandomPointOnRectangle(int kind, double x1, double x2, double y1, double y2, double& x, double& y,
-                            double sigmaX, double sigmaY);
 void RandomPointOnRectangle(RandomGenerator& gen, int kind, double x1, double x2, double y1, double y2,
                             double& x, double& y, double sigmaX, double sigmaY);
 

@@ -60,12 +60,6 @@ void FehlbergStep(const OdeDerivative& f, int neqn, const double* y, double t, d
                            - 9.0 / 50.0 * f4[i] + 2.0 / 55.0 * f5[i]);
 }
 
-int R8_RKF45(const OdeDerivative& f, int neqn, double* y, double* yp, double* t, double tout, double* relerr,
-             double abserr, int flag)
-{
-    return R8_RKF45(Integration(), f, neqn, y, yp, t, tout, relerr, abserr, flag);
-}
-
 int R8_RKF45(IntegrationState& shared, const OdeDerivative& f, int neqn, double* y, double* yp, double* t,
              double tout, double* relerr, double abserr, int flag)
 {
@@ -297,15 +291,16 @@ Rkf45SelfTestResult runLogistic(bool singleStep)
     double y[1] = {1.0}, yp[1];
     double t = 0.0;
     LogisticTestRate(t, y, yp);
+    IntegrationState state;   // the test problem's own integrator state
     Rkf45SelfTestResult result;
     int flag = singleStep ? -1 : 1;
     for (int i = 1; i <= nStep; ++i) {
         const double tOut = static_cast<double>(i) * tStop / nStep;
         if (singleStep) {
             while (flag < 0)
-                flag = R8_RKF45(LogisticTestRate, 1, y, yp, &t, tOut, &relerr, abserr, flag);
+                flag = R8_RKF45(state, LogisticTestRate, 1, y, yp, &t, tOut, &relerr, abserr, flag);
         } else {
-            flag = R8_RKF45(LogisticTestRate, 1, y, yp, &t, tOut, &relerr, abserr, flag);
+            flag = R8_RKF45(state, LogisticTestRate, 1, y, yp, &t, tOut, &relerr, abserr, flag);
         }
         result.maxError = std::max(result.maxError, std::fabs(y[0] - LogisticTestSolution(t)));
         result.flag = flag;
@@ -338,6 +333,7 @@ Rkf45SelfTestResult TEST05(std::ostream& out)
     double y[2] = {1.0, 0.0}, yp[2];
     double t = 0.0;
     OscillatorTestRate(t, y, yp);
+    IntegrationState state;   // the test problem's own integrator state
     int flag = 1;
     auto row = [&]() {
         StreamApplyManipulator(out, std::setw(4));
@@ -350,7 +346,7 @@ Rkf45SelfTestResult TEST05(std::ostream& out)
     Rkf45SelfTestResult result;
     for (int i = 1; i <= nStep; ++i) {
         const double tOut = static_cast<double>(i) * tStop / nStep;
-        flag = R8_RKF45(OscillatorTestRate, 2, y, yp, &t, tOut, &relerr, abserr, flag);
+        flag = R8_RKF45(state, OscillatorTestRate, 2, y, yp, &t, tOut, &relerr, abserr, flag);
         row();
         const double error = std::max(std::fabs(y[0] - std::cos(t)), std::fabs(y[1] + std::sin(t)));
         result.maxError = std::max(result.maxError, error);

@@ -26,8 +26,6 @@ namespace zefo {
 // without it uses the integration state in force.
 int R8_RKF45(IntegrationState& state, const OdeDerivative& f, int neqn, double* y, double* yp, double* t,
              double tout, double* relerr, double abserr, int flag);
-int R8_RKF45(const OdeDerivative& f, int neqn, double* y, double* yp, double* t, double tout, double* relerr,
-             double abserr, int flag);
 
 // One Fehlberg step of length h from (t, y) with yp = f(t, y) known: five evaluations at t + h/4, t + 3h/8,
 // t + 12h/13, t + h and t + h/2 into f1 .. f5, and the fifth-order solution in s (s may be f1: the stage at

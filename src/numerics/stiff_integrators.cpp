@@ -377,19 +377,6 @@ bool stifbs(IntegrationState& state, double* y, double* dydx, int n, double* x, 
                                 hdid, hnext, derivs, dfdy.rows(), differenceJacobian(n, derivs));
 }
 
-bool stifbs(double* y, double* dydx, int n, double* x, double htry, double eps, const double* yscal,
-            double* hdid, double* hnext, const OdeDerivative& derivs)
-{
-    return stifbs(Integration(), y, dydx, n, x, htry, eps, yscal, hdid, hnext, derivs);
-}
-
-bool stifbs(double* y, double* dydx, int n, double* x, double htry, double eps, const double* yscal,
-            double* hdid, double* hnext, const OdeDerivative& derivs, double** dfdy,
-            const OdeDifferenceJacobian& jacobian)
-{
-    return stifbs(Integration(), y, dydx, n, x, htry, eps, yscal, hdid, hnext, derivs, dfdy, jacobian);
-}
-
 bool stifbs(IntegrationState& state, double* y, double* dydx, int n, double* x, double htry, double eps,
             const double* yscal, double* hdid, double* hnext, const OdeDerivative& derivs, double** dfdy,
             const OdeDifferenceJacobian& jacobian)
@@ -476,12 +463,6 @@ bool stifbs(IntegrationState& state, double* y, double* dydx, int n, double* x, 
                                 hdid, hnext, derivs, dfdy.rows(), analyticJacobian(n, jacobn));
 }
 
-bool stifbs(double* y, double* dydx, int n, double* x, double htry, double eps, const double* yscal,
-            double* hdid, double* hnext, const OdeDerivative& derivs, const OdeJacobian& jacobn)
-{
-    return stifbs(Integration(), y, dydx, n, x, htry, eps, yscal, hdid, hnext, derivs, jacobn);
-}
-
 void SemiImplicitMidpoint(const double* y, const double* dydx, const double* dfdx, double** dfdy, int n,
                           double xs, double htot, int nstep, double* yout, const OdeDerivative& derivs)
 {
@@ -540,11 +521,12 @@ StiffTestResult StiffTestZeroBased(int flag, std::ostream& out)
 {
     out << "\n" << "i       x       htry         hnext      Y[0]    Y[1]     Y[2] \n" << "\n";
     const OdeDerivative derivs = StiffTestDerivatives;
+    IntegrationState state;   // the test problem's own extrapolation state
     return runStiffTest<0>(out, derivs, [&](double* y, double* dydx, double* x, double htry, const double* yscal,
                                             double* hdid, double* hnext) {
         if (flag == 0)
             return stiff(y, dydx, 3, x, htry, 1e-4, yscal, hdid, hnext, derivs);
-        return stifbs(y, dydx, 3, x, htry, 1e-4, yscal, hdid, hnext, derivs);
+        return stifbs(state, y, dydx, 3, x, htry, 1e-4, yscal, hdid, hnext, derivs);
     });
 }
 
@@ -552,11 +534,12 @@ StiffTestResult StiffTestOneBased(int flag, std::ostream& out)
 {
     const OdeDerivative derivs = one_based::StiffTestDerivatives;
     const OdeJacobian jacobian = one_based::StiffTestJacobian;
+    IntegrationState state;   // the test problem's own extrapolation state
     return runStiffTest<1>(out, derivs, [&](double* y, double* dydx, double* x, double htry, const double* yscal,
                                             double* hdid, double* hnext) {
         if (flag == 0)
             return one_based::stiff(y, dydx, 3, x, htry, 1e-4, yscal, hdid, hnext, derivs, jacobian);
-        return one_based::stifbs(y, dydx, 3, x, htry, 1e-4, yscal, hdid, hnext, derivs, jacobian);
+        return one_based::stifbs(state, y, dydx, 3, x, htry, 1e-4, yscal, hdid, hnext, derivs, jacobian);
     });
 }
 

@@ -44,14 +44,9 @@ bool stiff(double* y, double* dydx, int n, double* x, double htry, double eps, c
 // state between calls in the given integration state (the forms without it: in the state in force).
 bool stifbs(IntegrationState& state, double* y, double* dydx, int n, double* x, double htry, double eps,
             const double* yscal, double* hdid, double* hnext, const OdeDerivative& derivs);
-bool stifbs(double* y, double* dydx, int n, double* x, double htry, double eps, const double* yscal,
-            double* hdid, double* hnext, const OdeDerivative& derivs);
 // The same with the caller's Jacobian source and dfdy storage (its own persistent state).
 bool stifbs(IntegrationState& state, double* y, double* dydx, int n, double* x, double htry, double eps,
             const double* yscal, double* hdid, double* hnext, const OdeDerivative& derivs, double** dfdy,
-            const OdeDifferenceJacobian& jacobian);
-bool stifbs(double* y, double* dydx, int n, double* x, double htry, double eps, const double* yscal,
-            double* hdid, double* hnext, const OdeDerivative& derivs, double** dfdy,
             const OdeDifferenceJacobian& jacobian);
 
 // Semi-implicit midpoint rule over htot in nstep substeps from (xs, y) with dydx = f(xs, y): yout. One LU
@@ -101,8 +96,6 @@ bool stiff(double* y, double* dydx, int n, double* x, double htry, double eps, c
 bool stifbs(IntegrationState& state, double* y, double* dydx, int n, double* x, double htry, double eps,
             const double* yscal, double* hdid, double* hnext, const OdeDerivative& derivs,
             const OdeJacobian& jacobn);
-bool stifbs(double* y, double* dydx, int n, double* x, double htry, double eps, const double* yscal,
-            double* hdid, double* hnext, const OdeDerivative& derivs, const OdeJacobian& jacobn);
 void SemiImplicitMidpoint(const double* y, const double* dydx, const double* dfdx, double** dfdy, int n,
                           double xs, double htot, int nstep, double* yout, const OdeDerivative& derivs);
 

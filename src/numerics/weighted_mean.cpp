@@ -62,11 +62,6 @@ void WeightedMeanStatistics(Measurement* const* records, int n, WeightedMeanResu
         (spread > 0.0 && sumSpreadInstr > 0.0) ? std::sqrt(sumSpreadInstr) / spread : 0.0;
 }
 
-void WeightedMeanMonteCarlo(Measurement* const* records, int n, WeightedMeanResult& result)
-{
-    WeightedMeanMonteCarlo(GlobalRandom(), records, n, result);
-}
-
 void WeightedMeanMonteCarlo(RandomGenerator& gen, Measurement* const* records, int n,
                             WeightedMeanResult& result)
 {

@@ -48,6 +48,5 @@ void WeightedMeanStatistics(Measurement* const* records, int n, WeightedMeanResu
 // the generator in force).
 void WeightedMeanMonteCarlo(RandomGenerator& gen, Measurement* const* records, int n,
                             WeightedMeanResult& result);
-void WeightedMeanMonteCarlo(Measurement* const* records, int n, WeightedMeanResult& result);
 
 } // namespace zefo

@@ -1,8 +1,8 @@
 #pragma once
 // The user's choices as plain values: the option records, the program option values, the chart-cell
 // styles, what a new material layer starts with, the paths, the bin count of the blocks' distributions and
-// the selected production mechanisms. The session holds one; code below the session reads it through
-// CurrentOptions() or gets the values it needs as arguments.
+// the selected production mechanisms. The session holds one; code below the session gets it (or the values
+// it needs) as arguments and only reads it.
 #include "options/LayerDefaults.h"
 #include "options/ProgramOptionValues.h"
 #include "options/calculator_memory.h"
@@ -12,7 +12,6 @@
 #include "options/monte_carlo_memory.h"
 #include "options/s_RayFileData.h"
 #include "options/s_ST_option.h"
-#include "options/s_abrasion_range.h"
 #include "options/s_batch_options.h"
 #include "options/s_datafit_options.h"
 #include "options/s_datatw_options.h"
@@ -44,12 +43,9 @@ struct Options {
     int CurrentDistributionPoints = 64;    // bin count of the blocks' distributions
 
     // The selected production mechanisms, one bit per mechanism index, and its saved copy
-    // (nucdata/mechanism_mask.h). Not stored in any file.
+    // (options/mechanism_mask.h). Not stored in any file.
     std::uint32_t MechanismMask = 0;
     std::uint32_t SavedMechanismMask = 0;
-    // The range the calculations of many nuclei ask for and set (options/s_abrasion_range.h). Not stored
-    // in any file.
-    s_abrasion_range abrasionRange;
     // The text size (window units of 1000 per height) and the line-width factor that new plot windows and
     // their plots start with; the plot windows' commands change them. Not stored in any file.
     int DefaultPlotTextSize = 35;
@@ -121,8 +117,5 @@ struct Options {
     std::string currentConfigurationName = "*";
     std::string currentOptionFileName;
 };
-
-// The options in force (installed by the session, or by a test).
-Options& CurrentOptions();
 
 } // namespace zefo

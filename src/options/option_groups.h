@@ -37,9 +37,6 @@ std::optional<OptionGroup> OptionGroupOfKey(std::string_view section, std::strin
 // Sets bit (group modulo 32) of the option mask and returns that bit's value.
 std::uint32_t MarkOptionGroupChanged(Options& options, int group);
 void MarkConfigGroupChanged(Options& options, int group);
-// The same on the options in force.
-std::uint32_t MarkOptionGroupChanged(int group);
-void MarkConfigGroupChanged(int group);
 
 // Whether a group is marked as changed.
 bool IsGroupMarked(const Options& options, OptionGroup group);

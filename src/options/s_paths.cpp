@@ -1,5 +1,6 @@
 #include "options/s_paths.h"
 
+#include "base/file_support.h"
 #include "platform/stored_path.h"
 
 namespace zefo {
@@ -12,6 +13,11 @@ std::string withSeparator(const std::string& folder)
     return folder + "/";
 }
 } // namespace
+
+void KeepMassExcessFileRelative(s_paths& paths)
+{
+    RemovePathPrefix(paths.massExcessFile, paths.workFolder + "bin");
+}
 
 void InitPathRecord(s_paths& paths, const std::string& programFolder, const std::string& userFolder)
 {

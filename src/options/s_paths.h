@@ -99,5 +99,8 @@ struct s_paths {
 
 // Sets the folders (each given with or without a trailing separator) and every name derived from them.
 void InitPathRecord(s_paths& paths, const std::string& programFolder, const std::string& userFolder);
+// The mass-excess file name made relative to the work folder's "bin" when it lies there (as the settings
+// file stores it); the mass tables are made from the full name first.
+void KeepMassExcessFileRelative(s_paths& paths);
 
 } // namespace zefo

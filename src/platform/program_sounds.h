@@ -1,7 +1,7 @@
 #pragma once
 // The break key of long calculations and the program's sounds, played through the user hooks from the
-// installation's data folder "<program folder>bin/". The switch and the folder come as arguments; the named
-// forms that read them from the options in force are in options/current_option_calls.h.
+// installation's data folder "<program folder>bin/". The switch and the folder come as arguments
+// (options/option_calls.h takes them from an options record).
 #include <string_view>
 
 namespace zefo {

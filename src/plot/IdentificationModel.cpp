@@ -11,6 +11,7 @@
 #include "beamline/block_walkers.h"
 #include "nucdata/energy_straggling.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/MATRIX.h"
 #include "numerics/MonteCarloPlot.h"

@@ -5,6 +5,7 @@
 #include "numerics/MonteCarloPlot.h"
 #include "numerics/distribution.h"
 #include "numerics/distribution2P.h"
+#include "numerics/numerics_in_force.h"
 #include "numerics/random_numbers.h"
 #include "plot/TMyPlot.h"
 #include "plot/RaysFileWriter.h"
@@ -211,7 +212,7 @@ int McLiveRun::chooseIsotope(int isotopes)
     const McPaintState& st = m_plot.mcState;
     int isotope = 0;
     if (m_plot.mcSampleByCrossSection && m_plot.mcSampler && m_plot.mcTotalWeight > 0.0)
-        isotope = std::clamp(static_cast<int>(m_plot.mcSampler->Sample()), 0, isotopes - 1);
+        isotope = std::clamp(static_cast<int>(m_plot.mcSampler->Sample(GlobalRandom())), 0, isotopes - 1);
     else
         isotope = st.tries % isotopes;
     if (m_plot.mcGenerated)
@@ -301,7 +302,7 @@ McLiveRun::Status McLiveRun::RunBatch()
             // Events that end without a point answer a negative code.
             code = plot.mcIsolPlot->Draw(GlobalRandom(), &x, &y);
         } else {
-            code = plot.mcPlotSource->Sample(x, y);
+            code = plot.mcPlotSource->Sample(GlobalRandom(), x, y);
         }
         if (code >= 0 && !IsMissing(x) && !IsMissing(y)) {
             if (transmission) {

@@ -1,6 +1,7 @@
 // Nuclide-chart plots: a value (kind 25) or a category (kind 35) per nuclide as coloured cells over the
 // plane of two nuclide-chain coordinates, with the known nuclei behind them, element names and values in
 // the cells, marks and band lines.
+#include "nucdata/nuclear_data_in_force.h"
 #include "plot/TMyPlot.h"
 
 #include "base/missing_value.h"

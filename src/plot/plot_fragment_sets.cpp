@@ -1,12 +1,14 @@
 // The data sets of the distributions-after-a-block plots: a list of calculated fragments with one
 // distribution each becomes one set per isotope, the charge states (and, by option, the reactions) of an
 // isotope summed into one curve, each labelled with the fragment's name and its value at the block.
+#include "nucdata/nuclear_data_in_force.h"
+#include "options/options_in_force.h"
 #include "plot/TMyPlot.h"
 
 #include "beamline/CalcBlock.h"
 #include "beamline/LineSetup.h"
 #include "nucdata/Creglage.h"
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
 #include "transport/Ccalc.h"

@@ -1,5 +1,6 @@
 // The isotope entries of Monte Carlo transmission views, the trajectory histogram, the live cell image
 // and the rates box.
+#include "beamline/line_in_force.h"
 #include "plot/TMyPlot.h"
 #include "plot/McLiveRun.h"
 

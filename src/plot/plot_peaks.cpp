@@ -1,19 +1,21 @@
 // Two-dimensional peaks: identification peaks of the calculated fragments, the value drawn for them, their
 // painting as level-coloured sigma ellipses or as a pixel map of summed peak shapes, their labels; and the
 // projection of two-dimensional content onto a distribution.
+#include "nucdata/nuclear_data_in_force.h"
+#include "options/options_in_force.h"
 #include "plot/TMyPlot.h"
 
 #include "base/missing_value.h"
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
 #include "numerics/Contour.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
-#include "options/current_option_calls.h"
 #include "platform/drawing.h"
 #include "plot/two_dimensional.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/Cisomer.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,6 +5,7 @@
 #include "nucdata/alpha_decay.h"
 #include "nucdata/decay_modes.h"
 #include "nucdata/half_lives.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "options/Options.h"
 
 namespace zefo {

@@ -5,6 +5,7 @@
 #include "nucdata/Shell.h"
 #include "nucdata/barrier_penetration.h"
 #include "nucdata/decay_modes.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/proton_emission.h"
 #include "nucdata/radioactivity_state.h"
 #include "options/Options.h"

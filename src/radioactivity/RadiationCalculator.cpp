@@ -16,6 +16,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/block_rates.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <charconv>
@@ -198,6 +199,7 @@ const s_option& RadiationCalculator::settings() const { return m_context.options
 void RadiationCalculator::Setup(UserHooks& hooks)
 {
     RadiationChains& chains = m_context.chains;
+    KeepHalfLifeBounds(m_context.options.option);
     if (!chains.chart) {
         hooks.progressStart("Radiation class init");
         hooks.progressSetPercent(10);

@@ -6,6 +6,7 @@
 #include "nucdata/fission_barriers.h"
 #include "nucdata/half_lives.h"
 #include "nucdata/liquid_drop.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/spontaneous_fission.h"
 #include "options/Options.h"
 

@@ -6,6 +6,7 @@
 #include "nucdata/element_table.h"
 #include "nucdata/half_lives.h"
 #include "nucdata/isotope_database.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_me_table.h"
 

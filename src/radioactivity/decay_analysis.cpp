@@ -6,6 +6,7 @@
 #include "nucdata/decay_kinds.h"
 #include "nucdata/decay_modes.h"
 #include "nucdata/half_lives.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclear_properties.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_mass.h"

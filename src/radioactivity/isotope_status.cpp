@@ -4,6 +4,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/NuclearData.h"
 #include "nucdata/decay_modes.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/proton_emission.h"
 #include "options/Options.h"

@@ -4,6 +4,7 @@
 #include "nucdata/Radiation.h"
 #include "numerics/adams_integrator.h"
 #include "numerics/adaptive_runge_kutta.h"
+#include "numerics/numerics_in_force.h"
 #include "numerics/rkf45.h"
 #include "numerics/scoped_restore.h"
 #include "options/s_option.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <cstdlib>
 #include <limits>
 
@@ -408,8 +410,15 @@ int RunIrradiationAndDecay(const RadiationRequest& request, RadiationContexts& c
     return code;
 }
 
+void KeepHalfLifeBounds(s_option& settings)
+{
+    std::tie(settings.RadiationRes_T12min,
+             settings.RadiationRes_T12max) = Radiation::HalfLifeBounds(settings);
+}
+
 RadiationResult RadiationRun(const RadiationRequest& request, RadiationContexts& contexts, UserHooks& hooks)
 {
+    KeepHalfLifeBounds(contexts.settings);
     RadiationResult result;
     RadiationChains& chains = contexts.chains;
     chains.residue.reset();

@@ -66,6 +66,10 @@ struct RadiationResult {
 // integrators is 200 during the discovery and is restored on every way out.
 RadiationResult RadiationRun(const RadiationRequest& request, RadiationContexts& contexts, UserHooks& hooks);
 
+// The settings' half-life bounds stored as the chains use them (Radiation::HalfLifeBounds), so that the
+// settings show what the run used.
+void KeepHalfLifeBounds(s_option& settings);
+
 // The phases, for callers that drive them one by one; each returns 1 or a negative code.
 int DiscoverChain(const RadiationRequest& request, RadiationContexts& contexts, UserHooks& hooks,
                   RadiationResult& result);

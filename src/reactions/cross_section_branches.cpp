@@ -4,8 +4,10 @@
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/range_energy.h"
+#include "nucdata/reaction_mechanism.h"
 #include "numerics/distribution.h"
 #include "options/Options.h"
+#include "options/s_abrasion_range.h"
 #include "platform/user_hooks.h"
 #include "reactions/epax/EPAX.h"
 #include "reactions/ReactionCaches.h"
@@ -16,7 +18,7 @@
 #include "reactions/fission/FissionCompare.h"
 #include "reactions/fission/fusion_fission_depths.h"
 #include "reactions/fusion/fusion_depth.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/Fireball.h"
 #include "reactions/prefragment/electromagnetic_excitation.h"
 
@@ -26,11 +28,9 @@ namespace zefo {
 
 namespace {
 
-constexpr int kMechanismFragmentation = 0;
 constexpr int kMechanismFusionResidue = 1;
 constexpr int kMechanismFusionFission = 2;
 constexpr int kMechanismCoulombFission = 3;
-constexpr int kMechanismFirstAbrasionFission = 4;
 // Evaporation kinds of the on-demand runs, and the two the range question can turn them into.
 constexpr int kKindTypedCrossSection = -1;
 constexpr int kKindCancelled = -2;
@@ -55,7 +55,7 @@ constexpr double kAbrasionBeam_MeVu = 50.0, kAbrasionUpper_MeV = 32.0;
 
 FissionKeyInputs keyInputsOf(const CrossSectionBranchContext& c)
 {
-    return {*c.options, c.partners.beam, c.partners.target, c.massTableCode};
+    return {*c.options, c.partners.beam, c.partners.target, c.massTableCode, c.mechanism};
 }
 
 FissionCompare& keyOf(const CrossSectionBranchContext& c, int cache)
@@ -75,7 +75,7 @@ FissionCS* fissionOf(const CrossSectionBranchContext& c, int cache)
 
 FissionCS& makeFission(const CrossSectionBranchContext& c, int cache, const Celement& nucleus, int mechanism)
 {
-    auto cs = std::make_unique<FissionCS>(*c.options, nucleus, mechanism);
+    auto cs = std::make_unique<FissionCS>(*c.options, *c.nuclear, nucleus, mechanism);
     FissionCS& made = *cs;
     c.caches->fissionCaches[static_cast<std::size_t>(cache)] = std::move(cs);
     return made;
@@ -114,7 +114,7 @@ EvaporationReaction reactionOf(const CrossSectionBranchContext& c, bool fusion)
 
 AAcompare snapshotNow(const CrossSectionBranchContext& c)
 {
-    return AAcompare::Of(*c.options,
+    return AAcompare::Of(*c.options, c.mechanism, c.range->lastZ,
                          SnapshotReactionOf(c.partners.beam, c.partners.target, c.targetThickness_mgcm2),
                          c.massTableCode < 0 ? 0 : c.massTableCode);
 }
@@ -148,7 +148,6 @@ bool fillFission(const CrossSectionBranchContext& c, FissionCS& cs, FissionCompa
 // down to the last-Z setting. False when stopped with ESC (the partial run is kept as the kind's run).
 bool runEvaporation(const CrossSectionBranchContext& c, int kind)
 {
-    Options& options = *c.options;
     const Celement* nucleus = kind == 1 ? c.partners.compoundNucleus : c.partners.beam;
     if (!nucleus)
         return false;
@@ -157,28 +156,30 @@ bool runEvaporation(const CrossSectionBranchContext& c, int kind)
     bool& aborted = c.windowControl.abortFlag ? *c.windowControl.abortFlag : localAbort;
     aborted = false;
     {
-        const EvaporationSettingsGuard guard(options.values);
-        if (kind == 0 && options.values.AA_fast != 0) {
-            options.values.Evaporation_NPevaporation = kFastPoints;
-            options.values.Evaporation_EvaporationVelocity = 0;
+        // The fast mode's run takes fewer points and no evaporation velocity: the run's own settings.
+        Options run = *c.options;
+        if (kind == 0 && run.values.AA_fast != 0) {
+            run.values.Evaporation_NPevaporation = kFastPoints;
+            run.values.Evaporation_EvaporationVelocity = 0;
         }
         if (kind == 1 && c.fillFusionDepths)
-            c.fillFusionDepths(options);
+            c.fillFusionDepths(run, c.mechanism);
         EvaporationDriverContext context;
-        context.settings = EvaporationRunSettingsFrom(options);
+        context.settings = EvaporationRunSettingsFrom(run);
         context.reaction = reactionOf(c, kind == 1);
-        context.driver = EvaporationDriverSettingsFrom(options);
+        context.reaction.options = &run;
+        context.driver = EvaporationDriverSettingsFrom(run);
         context.window = c.window();
         EvaporationRunRequest request;
         request.nucleus = bareNucleus(*nucleus);
         request.mode = kind;
-        request.lowestZ = options.abrasionRange.lastZ;
+        request.lowestZ = c.range->lastZ;
         request.initialCS = -1.0;
         c.caches->evaporationManagers[slot] = std::make_unique<ManagementAbrationAblation>(context, request);
     }
     if (aborted)
         return false;
-    options.abrasionRange.lastZ = c.caches->evaporationManagers[slot]->lowestZ;
+    c.range->lastZ = c.caches->evaporationManagers[slot]->lowestZ;
     c.caches->evaporationSnapshots[slot] = snapshotNow(c);
     return true;
 }
@@ -195,6 +196,11 @@ distribution& excitationDistribution(std::unique_ptr<distribution>& slot, double
 double CrossSectionOfBranch(const CrossSectionBranchContext& c, EPAX& model, int branchModel, int mechanism, int Z,
                             int A)
 {
+    if (mechanism != c.mechanism) {   // the branches answer for the mechanism the model asks with
+        CrossSectionBranchContext asked = c;
+        asked.mechanism = mechanism;
+        return CrossSectionOfBranch(asked, model, branchModel, mechanism, Z, A);
+    }
     if (branchModel == EPAX::kAbrasionAblation)
         return AbrasionAblationCrossSection(c, A, Z, model.projectileA, model.projectileZ, model.componentA,
                                             model.componentZ);
@@ -218,8 +224,8 @@ double AbrasionAblationCrossSection(const CrossSectionBranchContext& c, double A
 {
     if (Z <= 0.0)
         return 0.0;
-    Options& options = *c.options;
-    const int mechanism = options.option.Mechanism_Reaction;
+    const Options& options = *c.options;
+    const int mechanism = c.mechanism;
     if (mechanism != kMechanismFragmentation && mechanism != kMechanismFusionResidue)
         return 0.0;
     int kind = mechanism == kMechanismFragmentation ? 0 : 1;
@@ -234,7 +240,7 @@ double AbrasionAblationCrossSection(const CrossSectionBranchContext& c, double A
         if (!AAcompare::Matches(snapshot, snapshotNow(c), false) || snapshot.lowestZ > Z)
             manager.reset();
     }
-    s_abrasion_range& range = options.abrasionRange;
+    s_abrasion_range& range = *c.range;
     if (!manager && range.callerMode != kNeverCalculate) {
         const Celement fragment(static_cast<int>(Z), static_cast<int>(A - Z), static_cast<int>(Z), 0);
         if (range.callerMode == kAskEveryTime || range.callerMode == kAskOnce) {
@@ -284,7 +290,7 @@ double AnalyticalAbrasionCrossSection(const CrossSectionBranchContext& c, double
 double CoulombFissionCrossSection(const CrossSectionBranchContext& c, double A, double Z, bool primary)
 {
     const Options& options = *c.options;
-    if (Z <= 1.0 || options.option.Mechanism_Reaction != kMechanismCoulombFission || !c.partners.beam)
+    if (Z <= 1.0 || c.mechanism != kMechanismCoulombFission || !c.partners.beam)
         return 0.0;
     const int mode = options.option.CoulombFission_FisDeexcitFunctionPoints;
     const double E = mode == kManualExcitation ? options.option.CoulombFission_FisEXmanually : 0.0;
@@ -307,7 +313,7 @@ double CoulombFissionCrossSection(const CrossSectionBranchContext& c, double A, 
 double FusionFissionCrossSection(const CrossSectionBranchContext& c, double A, double Z, bool primary)
 {
     const Options& options = *c.options;
-    if (Z <= 1.0 || options.option.Mechanism_Reaction != kMechanismFusionFission || !c.partners.compoundNucleus)
+    if (Z <= 1.0 || c.mechanism != kMechanismFusionFission || !c.partners.compoundNucleus)
         return 0.0;
     const int mode = options.option.CoulombFission_FisDeexcitFunctionPoints;
     FissionCompare& key = keyOf(c, kFusionFissionCache);
@@ -332,7 +338,7 @@ double FissionFragmentCrossSectionForComponent(const CrossSectionBranchContext& 
     if (Z <= 1.0 || region < 0 || region >= AF_FissileRegion::kRegions)
         return 0.0;
     // The branch answers only for the mechanism of its region.
-    if (c.options->option.Mechanism_Reaction != kMechanismFirstAbrasionFission + region || !c.fissileRegion)
+    if (c.mechanism != kMechanismFirstAbrasionFission + region || !c.fissileRegion)
         return 0.0;
     const int cache = kAbrasionFissionLowCache + region;
     FissionCompare& key = keyOf(c, cache);
@@ -362,9 +368,7 @@ bool PrepareCoulombFission(const CrossSectionBranchContext& c, FissionCS& cs, Fi
     const double upper = excitation_MeV != 0.0 && crossSection_mb != 0.0 ? kManualUpper_MeV : kFullUpper_MeV;
     const double halfTarget = c.targetThickness_mgcm2 / 2.0;
     const double E0 = beam->GetEnergy();
-    const double energy = c.nuclear
-                              ? EnergyAfterMaterial(*c.options, *c.nuclear, *beam, E0, *target, halfTarget)
-                              : EnergyAfterMaterial(*beam, E0, *target, halfTarget);
+    const double energy = EnergyAfterMaterial(*c.options, *c.nuclear, *beam, E0, *target, halfTarget);
     if (!FissionProbabilityVsExcitation(c.window(), d, energy, upper, *c.options, reactionOf(c, false))) {
         key.MarkStale();
         return false;
@@ -384,7 +388,7 @@ bool PrepareFusionFission(const CrossSectionBranchContext& c, FissionCS& cs, Fis
         return false;
     }
     if (c.fillFusionDepths)
-        c.fillFusionDepths(*c.options);
+        c.fillFusionDepths(*c.options, c.mechanism);
     const Celement nucleus = bareNucleus(*compound);
     FissionExcitationPlotData(*c.fusionDepths, nucleus, *c.options, reactionOf(c, true), c.window(), 0, 3,
                               nullptr);

@@ -23,11 +23,18 @@ struct FusionDepthTable;
 struct NuclearData;
 struct Options;
 struct ReactionCaches;
+struct s_abrasion_range;
 
 // Everything the branches read and keep besides the fragment. Nothing is owned.
 struct CrossSectionBranchContext {
-    Options* options = nullptr;
-    NuclearData* nuclear = nullptr;            // range tables, barriers, statuses; null: those in force
+    const Options* options = nullptr;
+    // The production mechanism of the calculation, which decides the branch (the options' may differ:
+    // a run of abrasion-fission variants).
+    int mechanism = 0;
+    // The lowest Z of the on-demand runs and the mode of the range question, which the questions and the
+    // runs update (the calculation state's).
+    s_abrasion_range* range = nullptr;
+    NuclearData* nuclear = nullptr;            // range tables, barriers, statuses; must be given
     ReactionCaches* caches = nullptr;
     ReactionPartners partners;                 // beam, target material, fusion compound nucleus
     double targetThickness_mgcm2 = 0.0;        // of the target block
@@ -42,8 +49,8 @@ struct CrossSectionBranchContext {
     const EvaporationRunControl* window() const { return hasWindow ? &windowControl : nullptr; }
     FusionDepthTable* fusionDepths = nullptr;  // the fusion quantities over the target depth
     // Refills fusionDepths for the line (beam, target, stripper, setting fragment) with the options given
-    // (production mechanism, fusion settings); may be empty.
-    std::function<void(const Options& options)> fillFusionDepths;
+    // (fusion settings) and the production mechanism; may be empty.
+    std::function<void(const Options& options, int mechanism)> fillFusionDepths;
 };
 
 // The branch of the cross-section model (reactions/epax/EPAX.h, CrossSectionBranches) in the context: for

@@ -5,6 +5,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/charge_states.h"
 #include "nucdata/distribution_conversions.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "numerics/scoped_restore.h"
 #include "options/Options.h"
 

@@ -2,16 +2,18 @@
 
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_chains.h"
 #include "options/Options.h"
-#include "options/current_option_calls.h"
+#include "options/options_in_force.h"
 #include "reactions/ReactionCaches.h"
 #include "reactions/epax/EPAX.h"
 #include "reactions/fission/FissionCS.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "transport/CalculationState.h"
 #include "transport/cross_section_branch_context.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 
@@ -77,11 +79,12 @@ bool CrossSectionChainModelsInForce::StopRequested()
 
 void CrossSectionChainModelsInForce::ClearStop() { m_state.StopFlag = false; }
 
-FusionExcitationModelsInForce::FusionExcitationModelsInForce(Options& options, const Cproj& projectile,
-                                                             Compound& target, const Celement& residue,
-                                                             int mechanism, int lowestZ)
-    : m_options(options), m_projectile(projectile), m_target(target), m_residue(residue), m_mechanism(mechanism),
-      m_lowestZ(lowestZ), m_capture(options.option.Fusion_P_CN > 0),
+FusionExcitationModelsInForce::FusionExcitationModelsInForce(Options& options, NuclearData& data,
+                                                             const Cproj& projectile, Compound& target,
+                                                             const Celement& residue, int mechanism,
+                                                             int lowestZ)
+    : m_options(options), m_data(data), m_projectile(projectile), m_target(target), m_residue(residue),
+      m_mechanism(mechanism), m_lowestZ(lowestZ), m_capture(options.option.Fusion_P_CN > 0),
       m_reaction(FusionSettingsFrom(options), projectile, target, projectile.GetEnergy(), false)
 {
 }
@@ -117,6 +120,8 @@ ResidueValues FusionExcitationModelsInForce::Residue(double excitation_MeV, doub
     context.reaction.partners.beam = &m_projectile;
     context.reaction.partners.target = &m_target;
     context.reaction.partners.compoundNucleus = &compound;
+    context.reaction.options = &m_options;
+    context.reaction.nuclear = &m_data;
     EvaporationRunRequest request;
     request.nucleus = compound;
     request.mode = 1;
@@ -133,7 +138,7 @@ ResidueValues FusionExcitationModelsInForce::Residue(double excitation_MeV, doub
     out.breakup_mb = std::min(sigmaFus_mb, run.channelDaughterSums[kChannelBreakup]);
     if (m_mechanism == 2) {
         // The residue of fusion-fission is a fission fragment of the compound nucleus.
-        FissionCS fission(m_options, compound, 2);
+        FissionCS fission(m_options, m_data, compound, 2);
         fission.SetPropertySwitch(m_options.option.Fission_FisOddEvenCorrections != 0);
         fission.SetPostScissionEvaporation(m_options.option.Fission_FisPostScissionEvaporation != 0);
         fission.SetNucleus(compound);

@@ -13,6 +13,7 @@ namespace zefo {
 class Compound;
 class Cproj;
 class EPAX;
+struct NuclearData;
 struct Options;
 struct CalculationState;
 
@@ -44,7 +45,8 @@ private:
 // fragment of the compound nucleus). The options' evaporation settings are changed only for each run.
 class FusionExcitationModelsInForce : public FusionExcitationModels {
 public:
-    FusionExcitationModelsInForce(Options& options, const Cproj& projectile, Compound& target,
+    FusionExcitationModelsInForce(Options& options, NuclearData& data, const Cproj& projectile,
+                                  Compound& target,
                                   const Celement& residue, int mechanism, int lowestZ);
     FusionPointValues AtCmEnergy(double Ecm_MeV) override;
     ResidueValues Residue(double excitation_MeV, double sigmaFus_mb) override;
@@ -52,6 +54,7 @@ public:
 
 private:
     Options& m_options;
+    NuclearData& m_data;
     const Cproj& m_projectile;
     Compound& m_target;
     Celement m_residue;

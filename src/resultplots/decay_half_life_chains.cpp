@@ -2,6 +2,7 @@
 
 #include "nucdata/Celement.h"
 #include "nucdata/alpha_decay.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/spontaneous_fission.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "numerics/distribution.h"
 #include "options/ProgramOptionValues.h"
 #include "reactions/evaporation/decay_widths.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -10,6 +10,7 @@
 // The evaporation runs take 32 excitation points up to 3 MeV above the fission barrier, 16 up to 20 MeV, 8 up
 // to 50 MeV, 4 beyond, with 1n, 1p, fission and gamma emission only; the user's evaporation settings are put
 // back on every way out. ESC between points ends the computation without a plot.
+#include "nucdata/nuclear_data_in_force.h"
 #include "resultplots/curve_window.h"
 
 #include <array>

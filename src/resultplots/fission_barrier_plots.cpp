@@ -3,6 +3,7 @@
 #include "base/missing_value.h"
 #include "nucdata/Celement.h"
 #include "nucdata/fission_barriers.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "options/s_option.h"
 #include "resultplots/cross_section_chains.h"
 #include "resultplots/decay_half_life_chains.h"

@@ -417,9 +417,9 @@ CurveWindow BuildFissionBarrierPotential(const std::string& nucleusName, int N, 
     return window;
 }
 
-CurveWindow BuildFissionBarrierPotential(const Celement& nucleus, Options& options)
+CurveWindow BuildFissionBarrierPotential(const Celement& nucleus, Options& options, NuclearData& data)
 {
-    const FissileNucleus fissile(options, nucleus, 0.0, 1.0, true);
+    const FissileNucleus fissile(options, data, nucleus, 0.0, 1.0, true);
     return BuildFissionBarrierPotential(nucleus.Name(10), nucleus.GetN(), fissile.GetAsymmetryStiffness(),
                                         FissionShellsFromOptions(options.option));
 }

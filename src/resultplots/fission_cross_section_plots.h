@@ -13,6 +13,8 @@
 // The fragment plots weight each excitation energy with the electromagnetic-fission spectrum of the beam
 // (normalisation 1) or take a fission cross section of 1 mb (normalisation 0).
 // Energies in MeV (beam energies in MeV/u), cross sections in mb, dsigma/dE in mb/MeV.
+#include "nucdata/nuclear_data_in_force.h"
+#include "reactions/prefragment/prefragment_in_force.h"
 #include "resultplots/curve_window.h"
 
 #include <array>
@@ -24,6 +26,7 @@
 namespace zefo {
 
 class Celement;
+struct NuclearData;
 struct Options;
 struct s_fission_shell;
 
@@ -100,8 +103,8 @@ CurveWindow BuildFissionFragmentExcitationFunctions(const FissionPlotRequest& re
 // (each min(0, C/2 (n - P)^2 + dU) for P the shell and its complement N - P), over n = 2 .. N - 2.
 CurveWindow BuildFissionBarrierPotential(const std::string& nucleusName, int N, double stiffness_MeV,
                                          const std::array<s_fission_shell, 2>& shells);
-// The same for nucleus with the stiffness of its fission model and the shells of options.
-CurveWindow BuildFissionBarrierPotential(const Celement& nucleus, Options& options);
+// The same for nucleus with the stiffness of its fission model (options and data) and the shells of options.
+CurveWindow BuildFissionBarrierPotential(const Celement& nucleus, Options& options, NuclearData& data);
 
 template <class Status>
 std::vector<int> FragmentIsotopeSearch(int Z, int N, int requested, Status&& status)

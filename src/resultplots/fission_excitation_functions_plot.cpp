@@ -4,7 +4,7 @@
 #include "numerics/distribution2.h"
 #include "reactions/fission/AF_FissileRegion.h"
 #include "reactions/fission/abrasion_fission_regions.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 
 #include <algorithm>
 #include <memory>

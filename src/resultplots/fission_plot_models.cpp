@@ -3,10 +3,12 @@
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/fission_barriers.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "numerics/distribution.h"
 #include "options/Options.h"
 #include "reactions/prefragment/electromagnetic_excitation.h"
+#include "reactions/prefragment/prefragment_in_force.h"
 
 #include <algorithm>
 
@@ -78,8 +80,8 @@ EMDeexcitation EMExcitationModelsInForce::Deexcite(double low_MeV, double high_M
     return result;
 }
 
-FissionCSFragmentSource::FissionCSFragmentSource(Options& options, const Celement& nucleus)
-    : m_cs(options, nucleus, kCoulombFission)
+FissionCSFragmentSource::FissionCSFragmentSource(Options& options, NuclearData& data, const Celement& nucleus)
+    : m_cs(options, data, nucleus, kCoulombFission)
 {
 }
 
@@ -150,7 +152,8 @@ int FissionPlotModelsInForce::IsotopeStatus(int Z, int N) { return IsotopeStatus
 
 std::unique_ptr<FissionFragmentSource> FissionPlotModelsInForce::Source()
 {
-    return std::make_unique<FissionCSFragmentSource>(m_context.options, nucleusOf(m_context.projectile));
+    return std::make_unique<FissionCSFragmentSource>(m_context.options, m_context.nuclear,
+                                                     nucleusOf(m_context.projectile));
 }
 
 } // namespace zefo

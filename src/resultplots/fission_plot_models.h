@@ -3,9 +3,11 @@
 // material: the electromagnetic excitation functions, the fission barrier of the settings, the evaporation
 // engine and the Coulomb-fission fragment model (FissionCS).
 #include "nucdata/Celement.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "reactions/evaporation/EvaporationRun.h"
 #include "reactions/fission/FissionCS.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
+#include "reactions/prefragment/prefragment_in_force.h"
 #include "resultplots/em_excitation_plot.h"
 #include "resultplots/fission_cross_section_plots.h"
 
@@ -44,7 +46,7 @@ private:
 // FissionCS of the projectile, production mechanism 3 (Coulomb fission).
 class FissionCSFragmentSource : public FissionFragmentSource {
 public:
-    FissionCSFragmentSource(Options& options, const Celement& nucleus);
+    FissionCSFragmentSource(Options& options, NuclearData& data, const Celement& nucleus);
     void SetExcitationEnergy(double E_MeV) override { m_cs.SetExcitationEnergy(E_MeV, true); }
     void MassYields() override { m_cs.MassYields(); }
     bool FillMatrices(int zFirst, int zLast) override { return m_cs.FillMatrices(zFirst, zLast) >= 0.0; }

@@ -3,6 +3,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/half_lives.h"
 #include "nucdata/isotope_database.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "options/plot_chain_records.h"
 
 #include <cstdio>

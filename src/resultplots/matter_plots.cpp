@@ -6,6 +6,7 @@
 #include "nucdata/angular_straggling.h"
 #include "nucdata/charge_states.h"
 #include "nucdata/energy_straggling.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/stopping_power.h"
 #include "numerics/distribution_bin_scaling.h"

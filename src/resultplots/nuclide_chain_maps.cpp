@@ -1,6 +1,7 @@
 #include "resultplots/nuclide_chain_maps.h"
 
 #include "nucdata/Celement.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "resultplots/cross_section_names.h"
 

@@ -11,6 +11,7 @@
 // services; putting the line back is the caller's (one restore guard in the command).
 #include "numerics/distribution.h"
 #include "resultplots/brho_scan.h"
+#include "transport/transport_in_force.h"
 
 #include <optional>
 #include <string>

@@ -7,6 +7,7 @@
 #include "beamline/CalcBlock.h"
 #include "beamline/block_walkers.h"
 #include "nucdata/charge_states.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "reactions/fission/FissionCS.h"
 #include "reactions/fission/FissionCompare.h"
 #include "reactions/secondary/Base_SR.h"
@@ -18,6 +19,7 @@
 #include "transport/fragment_values.h"
 #include "transport/reference_momenta.h"
 #include "transport/secondary_reaction_run_context.h"
+#include "transport/transport_in_force.h"
 #include "transport/useful_target_thickness.h"
 #include "views/batch_rates.h"
 #include "views/calculation_commands.h"
@@ -61,7 +63,7 @@ public:
     }
     void BeginPoint(int) override
     {
-        m_session.options.abrasionRange.lastZ = m_session.lineSetup.settingFragment->GetZ();
+        m_session.calculation.abrasionRange.lastZ = m_session.lineSetup.settingFragment->GetZ();
     }
     void FreezeFissionCaches() override
     {
@@ -169,8 +171,8 @@ OptimalTargetRestore::OptimalTargetRestore(Session& session)
       m_secondary(session.options.values.SecReactions_SecondaryReactions),
       m_secondaryPoints(session.options.values.SecReactions_NPsecondary_reactions),
       m_chargeStates(session.options.option.Display_ChargeState),
-      m_callerMode(session.options.abrasionRange.callerMode),
-      m_lastZ(session.options.abrasionRange.lastZ),
+      m_callerMode(session.calculation.abrasionRange.callerMode),
+      m_lastZ(session.calculation.abrasionRange.lastZ),
       m_targetSearch(session.calculation.transportFlags.TargetSearchInProgress, true),
       m_optimisation(session.calculation.transportFlags.OptimisationInProgress)
 {

@@ -2,6 +2,7 @@
 
 #include "base/file_support.h"
 #include "nucdata/Celement.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclear_properties.h"
 
 #include <cstdio>

@@ -6,9 +6,9 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/distribution_conversions.h"
 #include "nucdata/energy_straggling.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution2.h"
-#include "numerics/scoped_restore.h"
 #include "options/Options.h"
 #include "options/s_option.h"
 #include "transport/CalculatedFragmentStore.h"
@@ -16,6 +16,7 @@
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -93,10 +94,8 @@ double RangeDistributionInMaterial(const RangeDistributionServices& services, BL
     distribution* momentum = previous ? previous->MomentumDistribution(BLOCK::kOutgoingMomentum) : nullptr;
     if (momentum)
         momentum->Clear();
-    {
-        ScopedRestore<int> mechanism(services.option.Mechanism_Reaction, fragment->GetMechanism());
-        services.transport.TransportFragment(*fragment, nullptr, nullptr, 0, 0, reset ? 1 : 0);
-    }
+    services.transport.TransportFragment(services.context.WithMechanism(fragment->GetMechanism()), *fragment,
+                                         nullptr, nullptr, 0, 0, reset ? 1 : 0);
     rate = FragmentRateAtBlock(rates, &block, index, false);
     if (!momentum) {
         profile.Clear();
@@ -149,7 +148,7 @@ double RangeDistributionInMaterial(const CalculationContext& context, BLOCK* blo
         return 0.0;
     }
     const BlockRateContext rates = CurrentBlockRateContext(context, block);
-    return RangeDistributionInMaterial({rates, TransportOf(context.state), context.options.option}, *matter,
+    return RangeDistributionInMaterial({context, rates, TransportOf(context.state)}, *matter,
                                        index, profile, rate, keepWhole != 0, reset != 0, method);
 }
 
@@ -159,7 +158,7 @@ RangeDistributionsPlot ComputeRangeDistributions(const RangeDistributionServices
                                                  const std::function<bool(int percent)>& progress)
 {
     const BlockRateContext& rates = services.rates;
-    const s_option& option = services.option;
+    const s_option& option = services.context.options.option;
     const Compound& material = block.Material();
     RangeDistributionsPlot plot;
     char text[300];

@@ -20,15 +20,14 @@ class Creglage;
 class FragmentTransport;
 struct BlockRateContext;
 struct CalculationContext;
-struct s_option;
 
-// What the profile needs besides the block: the store, line and working fragment (rates), the transport
-// that fills the blocks' distributions, and the option record (the current production mechanism is set to
-// the fragment's for the transport and put back; the physics reads its models).
+// What the profile needs besides the block: the calculation context (its options give the models and the
+// plot settings; the transport runs on it with the fragment's production mechanism), the store, line and
+// working fragment (rates) and the transport that fills the blocks' distributions.
 struct RangeDistributionServices {
+    const CalculationContext& context;
     const BlockRateContext& rates;
     FragmentTransport& transport;
-    s_option& option;
 };
 
 // Range-straggling methods: one Gaussian for the whole profile (the straggling at the middle energy), or

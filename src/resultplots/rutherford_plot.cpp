@@ -31,11 +31,12 @@ const char* statusMessage(int status)
 
 } // namespace
 
-RutherfordPlot ComputeRutherfordPlot(const Celement& ion, double energy_MeVu, const Compound& material,
-                                     double thickness_mgcm2)
+RutherfordPlot ComputeRutherfordPlot(const Options& options, NuclearData& data, const Celement& ion,
+                                     double energy_MeVu, const Compound& material, double thickness_mgcm2)
 {
     RutherfordPlot plot;
-    const RuthDistr model(ion, energy_MeVu, material, thickness_mgcm2, kMaxAngle_deg, kAngleStepFactor);
+    const RuthDistr model(options, data, ion, energy_MeVu, material, thickness_mgcm2, kMaxAngle_deg,
+                          kAngleStepFactor);
     plot.status = model.GetStatus();
     if (const char* message = statusMessage(plot.status)) {
         plot.error = message;

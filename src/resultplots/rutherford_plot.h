@@ -14,6 +14,8 @@ namespace zefo {
 
 class Celement;
 class Compound;
+struct NuclearData;
+struct Options;
 
 struct RutherfordPanel {
     std::string title;
@@ -48,9 +50,9 @@ inline constexpr const char* kRutherfordTitle =
     "Angular Straggling & Rutherford scattering probabilities in compound";
 
 // The plots of the ion at energy (MeV/u) through thickness (mg/cm2 along the beam) of the material, angles
-// up to 90 degrees in steps of 0.02 degree.
-RutherfordPlot ComputeRutherfordPlot(const Celement& ion, double energy_MeVu, const Compound& material,
-                                     double thickness_mgcm2);
+// up to 90 degrees in steps of 0.02 degree; energy losses and straggling with the options and the data.
+RutherfordPlot ComputeRutherfordPlot(const Options& options, NuclearData& data, const Celement& ion,
+                                     double energy_MeVu, const Compound& material, double thickness_mgcm2);
 
 // The information box after the window: caption and text; empty for RutherfordNotice::None.
 std::pair<std::string, std::string> RutherfordNoticeText(RutherfordNotice notice);

@@ -3,6 +3,7 @@
 #include "base/missing_value.h"
 #include "nucdata/Celement.h"
 #include "nucdata/ReactionPartners.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclear_properties.h"
 #include "nucdata/nuclide_chains.h"
 #include "nucdata/s_mass.h"

@@ -19,6 +19,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 
 namespace zefo {
@@ -125,7 +126,8 @@ double ProgramTargetWedgeServices::OptimizeChargeStates()
     LineSetup& setup = m_session.lineSetup;
     Creglage& selected = SelectedFragment(setup);
     selected.Assign(*setup.settingFragment);
-    return zefo::OptimizeChargeStates(selected, CalculationContextOf(m_session), m_showChargeSearch);
+    return zefo::OptimizeChargeStates(selected, m_session.options, CalculationContextOf(m_session),
+                                     m_showChargeSearch);
 }
 
 void ProgramTargetWedgeServices::AcceptChargeStates()

@@ -6,6 +6,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 
 #include <algorithm>

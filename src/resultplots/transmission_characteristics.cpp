@@ -9,6 +9,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/fragment_filters.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <cstdio>

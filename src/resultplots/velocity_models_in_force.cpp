@@ -38,12 +38,10 @@ double VelocityModelsInForce::Borrel(const Celement& fragment, double E) { retur
 
 double VelocityModelsInForce::Rami(const Celement& fragment, double E, bool prefragment)
 {
-    // The prefragment switch is the user's option: it is changed for this one value only.
-    int& option = m_context.options.option.Velocity_RamiPrefragment;
-    const int kept = std::exchange(option, prefragment ? 1 : 0);
-    const double v = ratio(fragment, E, kRami);
-    option = kept;
-    return v;
+    // The prefragment switch is the user's option: this one value takes the asked one.
+    FragmentModels models = FragmentModelsOf(m_context);
+    models.settings.velocity.ramiPrefragment = prefragment ? 1 : 0;
+    return FragmentVelocityRatio(models, m_projectile, fragment, E, kRami, false, m_material, false);
 }
 
 double VelocityModelsInForce::TwoBody(double E, const Celement& ejectile, const Celement& residue)

@@ -5,12 +5,14 @@
 #include "nucdata/NuclearData.h"
 #include "nucdata/element_table.h"
 #include "nucdata/isotope_database.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "platform/DBF.h"
 #include "platform/user_hooks.h"
 #include "selection/isomer_database.h"
 #include "selection/status_names.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 

@@ -10,9 +10,11 @@
 #include "beamline/block_walkers.h"
 #include "nucdata/distribution_conversions.h"
 #include "nucdata/energy_loss_distribution.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/block_rates.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <array>

@@ -10,6 +10,7 @@
 #include "beamline/LineSetup.h"
 #include "beamline/block_walkers.h"
 #include "beamline/line_charge_states.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/NuclearData.h"
 #include "nucdata/reaction_mechanism.h"
@@ -19,7 +20,7 @@
 #include "session/global_state.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
-#include "transport/charge_search_services.h"
+#include "selection/charge_search_services.h"
 #include "transport/reference_momenta.h"
 #include "numerics/scoped_restore.h"
 
@@ -397,9 +398,10 @@ bool TurnChargeStatesOn(Session& session)
     return true;
 }
 
-double OptimizeChargeStates(Creglage& fragment, const CalculationContext& context, bool showGauge)
+double OptimizeChargeStates(Creglage& fragment, Options& options, const CalculationContext& context,
+                            bool showGauge)
 {
-    LineChargeSearchServices services(context);
+    LineChargeSearchServices services(options, context);
     return OptimizeChargeStates(fragment, services, Hooks(), showGauge);
 }
 

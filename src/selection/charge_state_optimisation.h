@@ -44,9 +44,10 @@ ChargeSearchResult SearchBestChargeStates(Creglage& fragment, ChargeSearchServic
 // The best rate of SearchBestChargeStates.
 double OptimizeChargeStates(Creglage& fragment, ChargeSearchServices& services, UserHooks& hooks,
                             bool showGauge);
-// The same with the program's services on the line, options and store of the context, and the program's
-// hooks.
-double OptimizeChargeStates(Creglage& fragment, const CalculationContext& context, bool showGauge);
+// The same with the program's services on the line and store of the context, and the program's hooks;
+// options: the context's options, which the search changes while it runs.
+double OptimizeChargeStates(Creglage& fragment, Options& options, const CalculationContext& context,
+                            bool showGauge);
 
 // The progress caption: "%s charge state optimization" with the nucleus (mass number and symbol).
 std::string ChargeSearchCaption(const Creglage& fragment);

@@ -6,6 +6,7 @@
 #include "platform/DBF.h"
 #include "platform/user_hooks.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/transport_in_force.h"
 
 #include <memory>
 

@@ -14,6 +14,7 @@
 #include "options/Options.h"
 #include "options/s_switch_caption.h"
 #include "session/DocumentTexts.h"
+#include "session/window_flags.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 
@@ -39,6 +40,8 @@ public:
     NumericServices numerics;
     NuclearData nuclear;
     CalculationState calculation;
+    // The flags and memories the windows share (session/window_flags.h).
+    WindowFlags windows;
 
     // The normal and small fonts of the nuclide chart (session/ChartFonts.h), made on first use.
     std::unique_ptr<ChartFonts> chartFonts;

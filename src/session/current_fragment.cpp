@@ -2,6 +2,7 @@
 
 #include "beamline/selected_fragment.h"
 #include "session/Session.h"
+#include "transport/transport_in_force.h"
 
 namespace zefo {
 

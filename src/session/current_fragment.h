@@ -3,6 +3,7 @@
 // nuclides (the set-up's selected fragment, beamline/selected_fragment.h). The nucleus calculations start
 // from it; the dialogs copy it when they open and write the choice back on OK. Code below the session takes
 // the line set-up (SelectedFragment) or the fragment itself; only entry points read this one.
+#include "transport/transport_in_force.h"
 namespace zefo {
 
 class Creglage;

@@ -10,6 +10,7 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "beamline/line_charge_states.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "eloss/element_data.h"
 #include "nucdata/CSfile.h"
@@ -20,6 +21,7 @@
 #include "nucdata/Shell.h"
 #include "nucdata/TabChargeBase.h"
 #include "nucdata/element_table.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_FB_table.h"
 #include "nucdata/s_ionization.h"
@@ -41,9 +43,11 @@
 #include "transport/reference_momenta.h"
 #include "transport/s_gamma_detector.h"
 #include "nucdata/ReactionPartners.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace zefo {
 
@@ -97,7 +101,8 @@ void makeCalculationObjects(Session& s, const Creglage& setting)
     BeamLine& line = CurrentBeamLine(setup);
     setup.projectile = std::make_unique<Cproj>(20, 28, 20, 140.0, 1.0, 1);   // 48Ca, 140 MeV/u, 1 pnA
     // Secondary targets produce every nucleus lighter than the beam until the user narrows the filter.
-    ResetSecondaryTargetFilter(s.options.secondaryTarget, *setup.projectile);
+    s.options.secondaryTarget.regions[s_ST_option::kDaughterRegion] =
+        SecondaryTargetFilterFor(*setup.projectile);
     setup.settingFragment = std::make_unique<Creglage>(setting);
     const BLOCK_Cible* target = line.TargetBlock();
     setup.fusion = std::make_unique<C_fusion_compound>(
@@ -160,6 +165,16 @@ void InitPhysicsTables(Session& s)
 }
 
 void InitPhysicsTables() { InitPhysicsTables(Global()); }
+
+void ResizeChargeStateArrays(Options& options, BeamLine& line)
+{
+    options.option.blockChargeOffsets = ResizeChargeStateArrays(options.option, line);
+}
+
+void ApplyChargeStatesToBlocks(Options& options, BeamLine& line)
+{
+    ApplyChargeStatesToBlocks(options.option.blockChargeOffsets, line);
+}
 
 void RaiseSetupStage(Session& session, int stage)
 {
@@ -420,5 +435,7 @@ void DestroyBaseSR(bool withCurveStores) { DestroyBaseSR(Global(), withCurveStor
 void CreateSwitchObjects() { CreateSwitchObjects(Global()); }
 void RecomputeBlocks(int points) { RecomputeBlocks(Global(), points); }
 void FreeGlobalState() { FreeGlobalState(Global()); }
+void ResizeChargeStateArrays() { ResizeChargeStateArrays(Global().options, CurrentBeamLine()); }
+void ApplyChargeStatesToBlocks() { ApplyChargeStatesToBlocks(Global().options, CurrentBeamLine()); }
 
 } // namespace zefo

@@ -10,6 +10,7 @@ namespace zefo {
 
 class BeamLine;
 class Session;
+struct Options;
 
 enum class LineAtStart {
     Default,               // target, stripper, two dipoles with a wedge between, a Wien filter, seven materials
@@ -52,6 +53,11 @@ void FreeGlobalState(Session& session);
 void InitPhysicsTables(Session& session);
 void InitPhysicsTables();
 
+// The block charge-offset table of options made for line, and the setting fragment's charge states put into
+// it and into the rigidity blocks (beamline/line_charge_states.h); the table is stored in options.
+void ResizeChargeStateArrays(Options& options, BeamLine& line);
+void ApplyChargeStatesToBlocks(Options& options, BeamLine& line);
+
 // Raises the session's stage to `stage` when it is lower.
 void RaiseSetupStage(Session& session, int stage);
 
@@ -65,5 +71,7 @@ void DestroyBaseSR(bool withCurveStores);
 void CreateSwitchObjects();
 void RecomputeBlocks(int points);
 void FreeGlobalState();
+void ResizeChargeStateArrays();
+void ApplyChargeStatesToBlocks();
 
 } // namespace zefo

@@ -4,6 +4,7 @@
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_ionization.h"
 #include "nucdata/s_mass.h"
+#include "options/s_paths.h"
 #include "platform/DBF.h"
 #include "session/Session.h"
 #include "session/startup_tables.h"
@@ -59,6 +60,7 @@ Result<InstallationDataLoaded> LoadInstallationData(Session& session, const std:
     if (AllocateIsotopeGrids(&error) < 0)
         return R::failure(3, "The nuclide status grid could not be read: " + error);
     CreateMassTables(data, paths);
+    KeepMassExcessFileRelative(paths);
     loaded.valueTables = LoadMassTables(data, paths);
 
     data.ionization = std::make_unique<s_ionization>(paths.ionisationTable);

@@ -8,6 +8,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
 #include "beamline/line_acceptance.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/reaction_mechanism.h"
@@ -18,6 +19,7 @@
 #include "transport/CalculationState.h"
 #include "reactions/evaporation/s_excitation_coefficients.h"
 #include "session/Session.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <iterator>
@@ -131,7 +133,7 @@ std::string acceptanceWedgesRigiditiesLine(bool extended)
 
 const char* onOff(bool on) { return on ? "On" : "Off"; }
 
-std::string quoted(std::string_view text)
+std::string quotedText(std::string_view text)
 {
     std::string out(1, '"');
     out.append(text).push_back('"');
@@ -182,7 +184,7 @@ std::string excitationModelLine(int method, const s_excitation_coefficients* rec
         text += StringPrintf("g=%.2f;  Sigma=%.1f;  c1,2=(%.1f,%.1f)  Friction:",
                              values.Evaporation_Gamma_Surface, values.Excitation_SigmaCoef_A,
                              values.Excitation_FactorCoef1, values.Excitation_FactorCoef2);
-        text += quoted(onOff(values.Excitation_Friction == 1));
+        text += quotedText(onOff(values.Excitation_Friction == 1));
         if (values.Excitation_Friction == 1)
             text += StringPrintf("  cf1,2=(%.1f,%.1f)", values.Excitation_FrictionCoef1,
                                  values.Excitation_FrictionCoef2);
@@ -206,7 +208,7 @@ std::string excitationModelLine(int method, const s_excitation_coefficients* rec
         text += "; No Intrinsic Thermalization";
     if (state.nuclear.mass && state.nuclear.mass->GetMassSource() == 0 && state.nuclear.mass->GetTableIndex() == 1) {
         const std::string file = StripPathAndExtension(state.nuclear.mass->path(), 0);
-        text.append(";  DB~1~=").append(quoted(StringPrintf("$%s$", file.c_str())));
+        text.append(";  DB~1~=").append(quotedText(StringPrintf("$%s$", file.c_str())));
     }
     return text;
 }
@@ -256,10 +258,10 @@ std::string fusionModelLine()
     if (manual && values.Evaporation_State_density_mode >= 0 && values.Evaporation_State_density_mode <= 2)
         density = std::string(1, static_cast<char>('A' + values.Evaporation_State_density_mode));
 
-    std::string text = StringPrintf("NP=%d; SE:", values.Plot_NP_fusion_plot) + quoted(massSource);
-    text.append(" Density:").append(quoted(density));
-    text.append(" GeomCor:").append(quoted(onOff(values.Evaporation_GeomAA_Correction != 0)));
-    text.append(" Tunlg:").append(quoted(tunnelling));
+    std::string text = StringPrintf("NP=%d; SE:", values.Plot_NP_fusion_plot) + quotedText(massSource);
+    text.append(" Density:").append(quotedText(density));
+    text.append(" GeomCor:").append(quotedText(onOff(values.Evaporation_GeomAA_Correction != 0)));
+    text.append(" Tunlg:").append(quotedText(tunnelling));
     if (std::string_view(tunnelling) == "On")
         text += StringPrintf("  dR=%.1ffm", values.Evaporation_R_Evaporation);
     text += StringPrintf(" $Fis$Bar=#%d  Bar$Fac$=%.2f  Modes=$%s$", state.options.option.FissionBarrier_Mode,

@@ -1,6 +1,7 @@
 #include "session/startup_tables.h"
 
 #include "nucdata/Celement.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "base/missing_value.h"
 #include "base/number_text.h"

@@ -3,6 +3,7 @@
 // renews on every save, and the program-lifetime objects that no context holds yet. The schema builder
 // binds to exactly these, so a schema can be built over a fresh state as well as over the session's.
 #include "session/DocumentTexts.h"
+#include "session/window_flags.h"
 #include "settings/schema_targets.h"
 
 #include <array>
@@ -24,11 +25,12 @@ struct DocumentBindings {
     // ("OptBeam_X".."OptBeam_D") and the energy calibration ([plot] "TKE_calibration"). NuclearData: the
     // user cross-section file and the mass-table choice. CalculationState: the gamma detector, the
     // abrasion-fission regions ([abrasion_fission] "LowEx_nucleus" .. "H_CS_Ex", once the start-up made
-    // them) and the corners of the previous area calculation ([previous] "Lowerst", "Highest").
+    // them). WindowFlags: the corners of the previous area calculation ([previous] "Lowerst", "Highest").
     Options& options;
     LineSetup& lineSetup;
     NuclearData& nuclear;
     CalculationState& calculation;
+    WindowFlags& windows;
     DocumentTexts& texts;
 
     // Objects of the whole run that the session holds once they exist; each is not owned. An entry whose

@@ -8,7 +8,8 @@ namespace zefo {
 
 DocumentBindings BindingsOf(Session& session, DocumentTexts& texts)
 {
-    DocumentBindings bindings{session.options, session.lineSetup, session.nuclear, session.calculation, texts};
+    DocumentBindings bindings{session.options, session.lineSetup, session.nuclear, session.calculation,
+                              session.windows, texts};
     bindings.beamOffset = &session.lineSetup.beamOffset;
     bindings.monteCarloGates = &session.monteCarloGates;
     // The gate components: kind, RF flag and the ids of their blocks (the stripper's for a reference not

@@ -14,6 +14,7 @@
 #include "beamline/CurvedProfile.h"
 #include "beamline/CustomShape.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "montecarlo/o_gate.h"
 #include "nucdata/CSfile.h"
@@ -38,6 +39,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <array>

@@ -9,6 +9,7 @@
 #include "beamline/CurvedProfile.h"
 #include "beamline/CustomShape.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/CSfile.h"
 #include "nucdata/DifCcross.h"
 #include "nucdata/NuclearData.h"

@@ -5,6 +5,7 @@
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "montecarlo/o_gate.h"
 #include "nucdata/CSfile.h"
 #include "nucdata/Cproj.h"
@@ -72,7 +73,7 @@ ExcitationRegionTarget excitationRegion(AF_FissileNucleus& region)
 // A corner of the previous area, kept as Z and N, written and read as a nucleus. The nucleus lives with the
 // entry (made from the corner when the schema is built, just before its pass); a value read goes back into
 // the corner.
-void bindAreaCorner(SectionBinder& binder, const char* key, CalculationState::AreaCorner& corner,
+void bindAreaCorner(SectionBinder& binder, const char* key, WindowFlags::AreaCorner& corner,
                     const Options& options)
 {
     auto n = std::make_shared<Celement>(corner.Z, corner.N, corner.Z, 1);
@@ -529,7 +530,7 @@ void bindSecondaryTarget(SchemaSection* section, DocumentBindings& b)
 
 void bindPrevious(SchemaSection* section, DocumentBindings& b)
 {
-    auto& corners = b.calculation.previousArea;   // upper corner first
+    auto& corners = b.windows.previousArea;   // upper corner first
     SectionBinder binder(section);
     bindAreaCorner(binder, "Lowerst", corners[1], b.options);
     bindAreaCorner(binder, "Highest", corners[0], b.options);

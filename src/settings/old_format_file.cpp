@@ -12,6 +12,7 @@
 #include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
 #include "beamline/line_acceptance.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "nucdata/CSfile.h"
 #include "nucdata/Celement.h"

@@ -222,7 +222,7 @@ std::vector<std::string> ReadOptionValues(OptionFileContext& context, const Prof
         }
     }
     // A Leon power factor out of range is kept as the one the charge-state model uses.
-    StoreLeonPowerFactor(options.values);
+    options.values.Mechanism_G_LeonP = LeonPowerFactor(options.values);
     return refused;
 }
 

@@ -5,6 +5,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "beamline/block_kinds.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Creglage.h"
 #include "session/Session.h"
 #include "session/global_state.h"

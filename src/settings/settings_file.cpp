@@ -3,9 +3,12 @@
 #include "base/file_support.h"
 #include "base/number_text.h"
 #include "nucdata/NuclearData.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/s_FB_table.h"
 #include "nucdata/s_mass.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
+#include "options/s_paths.h"
 #include "platform/ProfileFile.h"
 #include "platform/stored_path.h"
 #include "session/s_version.h"
@@ -150,6 +153,7 @@ void ReadSettingsFile(Options& options, NuclearData& nuclear)
     ReadSettingsValues(options, file);
 
     CreateMassTables(nuclear, options.paths);
+    KeepMassExcessFileRelative(options.paths);
     const std::string bin = folderOf(options.paths, Folder::ProgramBin);
     for (std::size_t i = 0; i < options.paths.fissionBarrierFiles.size(); ++i) {
         std::string& name = options.paths.fissionBarrierFiles[i];

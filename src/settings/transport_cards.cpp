@@ -13,6 +13,7 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
@@ -21,6 +22,7 @@
 #include "options/Options.h"
 #include "settings/document_context.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/transport_in_force.h"
 
 #include <cmath>
 #include <cstring>

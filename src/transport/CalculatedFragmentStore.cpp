@@ -1,7 +1,8 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "base/missing_value.h"
 
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
+#include "numerics/NumericServices.h"
 #include "transport/Ccalc.h"
 #include "transport/Cisomer.h"
 #include "nucdata/reaction_mechanism.h"
@@ -97,12 +98,13 @@ CalculatedFragmentStore& CalculatedFragments(CalculationState& state)
 int StoreCalculatedFragment(const CalculationContext& context, const Ccalc& fragment)
 {
     CalculatedFragmentStore& store = CalculatedFragments(context.state);
-    const int mechanism = context.options.option.Mechanism_Reaction;
+    const int mechanism = context.mechanism;
     int i = FindCalculatedFragment(store, fragment, 3, mechanism);
     if (i < 0) {
         if (store.Top() >= CalculatedFragmentStore::kCapacity - 1)
             return -1;
-        context.options.option.distributionDebug = false;
+        if (context.options.option.distributionDebug)
+            context.numerics.distributionDebugEnded = true;
         store.fragments.push_back(std::make_unique<Ccalc>(fragment));
         i = store.Top();
         store.rateSum += store.Entry(i).GetValue(Ccalc::kProductionRate);
@@ -149,11 +151,6 @@ int FindCalculatedFragment(const CalculatedFragmentStore& store, const Creglage&
     return -1;
 }
 
-int FindCalculatedFragment(const Creglage& fragment, int mode, int mechanism)
-{
-    return FindCalculatedFragment(CalculatedFragments(), fragment, mode, mechanism);
-}
-
 int CountCalculatedFragments(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
                              int mechanism)
 {
@@ -164,11 +161,6 @@ int CountCalculatedFragments(const CalculatedFragmentStore& store, const Creglag
         if (matches(*entry, fragment, mode, mechanism))
             ++count;
     return count;
-}
-
-int CountCalculatedFragments(const Creglage& fragment, int mode, int mechanism)
-{
-    return CountCalculatedFragments(CalculatedFragments(), fragment, mode, mechanism);
 }
 
 int FindFragmentVariant(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
@@ -184,22 +176,12 @@ int FindFragmentVariant(const CalculatedFragmentStore& store, const Creglage& fr
     return -1;
 }
 
-int FindFragmentVariant(const Creglage& fragment, int mode, int mechanism)
-{
-    return FindFragmentVariant(CalculatedFragments(), fragment, mode, mechanism);
-}
-
 int FindCalculatedNucleus(const CalculatedFragmentStore& store, const Celement& nucleus)
 {
     for (int i = 0; i <= store.Top(); ++i)
         if (store.Entry(i).SameNucleus(nucleus))
             return i;
     return -1;
-}
-
-int FindCalculatedNucleus(const Celement& nucleus)
-{
-    return FindCalculatedNucleus(CalculatedFragments(), nucleus);
 }
 
 int RemoveCalculatedNucleus(CalculatedFragmentStore& store, const Celement& nucleus)
@@ -222,11 +204,6 @@ int RemoveCalculatedNucleus(CalculatedFragmentStore& store, const Celement& nucl
     return removed;
 }
 
-int RemoveCalculatedNucleus(const Celement& nucleus)
-{
-    return RemoveCalculatedNucleus(CalculatedFragments(), nucleus);
-}
-
 void ClearCalculatedFragments(CalculationState& state)
 {
     CalculatedFragmentStore& store = CalculatedFragments(state);
@@ -242,17 +219,10 @@ void ClearCalculatedFragments(CalculationState& state)
 
 void ClearSecondFragmentStore(CalculatedFragmentStore& store) { store.secondFragments.clear(); }
 
-void ClearSecondFragmentStore() { ClearSecondFragmentStore(CalculatedFragments()); }
-
 void AddToSecondFragmentStore(CalculatedFragmentStore& store, const Ccalc& fragment)
 {
     if (store.SecondTop() < CalculatedFragmentStore::kSecondCapacity - 1)
         store.secondFragments.push_back(std::make_unique<Ccalc>(fragment));
-}
-
-void AddToSecondFragmentStore(const Ccalc& fragment)
-{
-    AddToSecondFragmentStore(CalculatedFragments(), fragment);
 }
 
 void CopyFragmentsToSecondStore(CalculatedFragmentStore& store)
@@ -262,11 +232,7 @@ void CopyFragmentsToSecondStore(CalculatedFragmentStore& store)
         AddToSecondFragmentStore(store, *entry);
 }
 
-void CopyFragmentsToSecondStore() { CopyFragmentsToSecondStore(CalculatedFragments()); }
-
 void ClearIsomerStore(CalculatedFragmentStore& store) { store.isomers.clear(); }
-
-void ClearIsomerStore() { ClearIsomerStore(CalculatedFragments()); }
 
 int FindStoredIsomer(const CalculatedFragmentStore& store, const Celement& nucleus)
 {
@@ -277,8 +243,6 @@ int FindStoredIsomer(const CalculatedFragmentStore& store, const Celement& nucle
             return i;
     return -2;
 }
-
-int FindStoredIsomer(const Celement& nucleus) { return FindStoredIsomer(CalculatedFragments(), nucleus); }
 
 int RebuildIsomerStore(const CalculationContext& context)
 {
@@ -340,11 +304,6 @@ double AllMechanismsTransmissionSimple(const CalculatedFragmentStore& store, con
     const MechanismRates rates = ratesOfNucleus(store, nucleus, MechanismRates::kMechanisms, true);
     const double sum = sumOfPositive(rates.production, MechanismRates::kMechanisms);
     return sum > 0.0 ? rates.totalRate / sum * 100.0 : kMissingValue;
-}
-
-double AllMechanismsTransmissionSimple(const Celement& nucleus)
-{
-    return AllMechanismsTransmissionSimple(CalculatedFragments(), nucleus);
 }
 
 } // namespace zefo

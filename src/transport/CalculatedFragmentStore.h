@@ -61,7 +61,6 @@ public:
 
 // The store of the state, made empty on first use; without a state, that of the state in force.
 CalculatedFragmentStore& CalculatedFragments(CalculationState& state);
-CalculatedFragmentStore& CalculatedFragments();
 
 // Stores a fragment after a successful transport, for the current mechanism of the options. A fragment
 // already stored (mode 3) keeps its entry and values; a new one is appended as a copy unless the table is
@@ -70,7 +69,6 @@ CalculatedFragmentStore& CalculatedFragments();
 // becomes exactly 1.0, so a full transmission reads 100 %. Returns the entry's index, or -1 when the table
 // was full.
 int StoreCalculatedFragment(const CalculationContext& context, const Ccalc& fragment);
-int StoreCalculatedFragment(const Ccalc& fragment);
 // Takes an entry that another store holds (a worker's) as StoreCalculatedFragment would have stored it here:
 // appended when the store has no entry of its nucleus, charge states and mechanism (and room), else the
 // entry there stays. The index of the entry and whether it was appended; -1 when the store is full.
@@ -84,47 +82,35 @@ MergedFragment MergeCalculatedFragment(CalculatedFragmentStore& store, const Cca
 // empty store and for another mode.
 int FindCalculatedFragment(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
                            int mechanism);
-int FindCalculatedFragment(const Creglage& fragment, int mode, int mechanism);
 // Number of entries matching in mode 0..3 (0 for another mode); -1 for an empty store.
 int CountCalculatedFragments(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
                              int mechanism);
-int CountCalculatedFragments(const Creglage& fragment, int mode, int mechanism);
 // The first entry of the same nucleus that differs: mode 1 in its charge states or beam status, mode 2 in
 // its mechanism. -1 when none and for another mode.
 int FindFragmentVariant(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
                         int mechanism);
-int FindFragmentVariant(const Creglage& fragment, int mode, int mechanism);
 // The first entry of the nucleus, -1 when none.
 int FindCalculatedNucleus(const CalculatedFragmentStore& store, const Celement& nucleus);
-int FindCalculatedNucleus(const Celement& nucleus);
 // Deletes every entry of the nucleus, the last entry moving into each freed slot (the order changes), and
 // recomputes the rate sum. Returns the number removed.
 int RemoveCalculatedNucleus(CalculatedFragmentStore& store, const Celement& nucleus);
-int RemoveCalculatedNucleus(const Celement& nucleus);
 // Deletes every main entry of the state's store (rate sum 0). Unless the state's keep-lists flag is set,
 // also clears the isomer table and empties the arrival and production lists of the secondary targets.
 void ClearCalculatedFragments(CalculationState& state);
-void ClearCalculatedFragments();
 
 // The Monte Carlo list: appending a copy is refused beyond 30000 entries; the copy from the main table
 // keeps its order and drops what does not fit.
 void ClearSecondFragmentStore(CalculatedFragmentStore& store);
-void ClearSecondFragmentStore();
 void AddToSecondFragmentStore(CalculatedFragmentStore& store, const Ccalc& fragment);
-void AddToSecondFragmentStore(const Ccalc& fragment);
 void CopyFragmentsToSecondStore(CalculatedFragmentStore& store);
-void CopyFragmentsToSecondStore();
 
 // The isomer table. FindStoredIsomer: the first index of the nucleus; -1 for an empty table, -2 when the
 // nucleus is absent. RebuildIsomerStore clears it and adds the isomers of every stored fragment again
 // (AddFragmentIsomers, transport/Cisomer.h), for example after the detector or the line changed; returns
 // the isomer top.
 void ClearIsomerStore(CalculatedFragmentStore& store);
-void ClearIsomerStore();
 int FindStoredIsomer(const CalculatedFragmentStore& store, const Celement& nucleus);
-int FindStoredIsomer(const Celement& nucleus);
 int RebuildIsomerStore(const CalculationContext& context);
-int RebuildIsomerStore();
 
 // The share (percent) of a nucleus's production, summed over the production mechanisms, that reaches the
 // end of the line: the total rate of all mechanisms (entry 3 of the nucleus's last entry) over the sum of
@@ -139,9 +125,7 @@ double AllMechanismsTransmission(const CalculatedFragmentStore& store, std::uint
                                  const AbrasionFissionRegionCrossSection& crossSection);
 // The same with the mechanism mask, the store and the cross-section model of the calculation.
 double AllMechanismsTransmission(const CalculationContext& calc, const Celement& nucleus, bool estimate);
-double AllMechanismsTransmission(const Celement& nucleus, bool estimate);
 // The same without the estimate, over mechanisms 0..8, taking each mechanism's entry with the largest rate.
 double AllMechanismsTransmissionSimple(const CalculatedFragmentStore& store, const Celement& nucleus);
-double AllMechanismsTransmissionSimple(const Celement& nucleus);
 
 } // namespace zefo

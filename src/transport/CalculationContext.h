@@ -14,11 +14,29 @@ struct NumericServices;
 struct Options;
 
 struct CalculationContext {
-    Options& options;
+    // The five contexts; the run's production mechanism and secondary-reaction switch are the options'.
+    CalculationContext(const Options& options, NumericServices& numerics, NuclearData& nuclear,
+                       LineSetup& setup,
+                       CalculationState& state);
+
+    // What the calculation reads and never writes: the options (the run's own choices below stand beside
+    // them); the numeric services, the nuclear data and its caches, the line set-up and the state of the
+    // run, which it works in.
+    const Options& options;
     NumericServices& numerics;
     NuclearData& nuclear;
     LineSetup& setup;          // the line, beam, setting fragment, result columns, fusion compound
     CalculationState& state;
+
+    // The production mechanism of the calculation (0..11) and its secondary-reaction switch ([SecReactions]
+    // "SecondaryReactions"): the options' [Mechanism] "Reaction" and switch unless a run names others, as
+    // the variants of an abrasion-fission group do.
+    int mechanism = 0;
+    int secondaryReactions = 0;
+
+    // The same contexts for another production mechanism (and secondary-reaction switch).
+    CalculationContext WithMechanism(int otherMechanism) const;
+    CalculationContext WithMechanism(int otherMechanism, int otherSecondaryReactions) const;
 
     // The beam line of the set-up (it must have one: InitPhysicsTables or a document made it).
     BeamLine& line() const;
@@ -26,9 +44,5 @@ struct CalculationContext {
     // fragments (Creglage::IsBeam) compare with.
     const Celement* beam() const;
 };
-
-// The context of the five contexts in force (installed by the session or a test): what a one-line wrapper
-// of a named signature forwards; calculation code takes the context it is given instead.
-CalculationContext CurrentCalculationContext();
 
 } // namespace zefo

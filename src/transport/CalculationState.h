@@ -3,8 +3,10 @@
 // the cross-section model, the transport, the secondary-reaction curves, the fragments the charge-state
 // transmission works on, the state of each production mechanism in a run, the optimisation report, the
 // fusion quantities over the target depth, the gamma detector and the flags that long calculations read.
-// One per session; a calculation on another thread would get its own.
+// One per session; a calculation on another thread would get its own. The windows' own flags are the
+// session's (session/window_flags.h).
 #include "nucdata/Ccross.h"
+#include "options/s_abrasion_range.h"
 #include "reactions/ReactionCaches.h"
 #include "reactions/kinematics/convolution_momentum.h"
 #include "reactions/secondary/SecondaryReactionStores.h"
@@ -49,17 +51,9 @@ struct CalculationState {
     bool QuietFlag = false;                // no progress window while set
     bool KeepListsFlag = false;            // ClearCalculatedFragments clears only the main table
     bool EnvelopeCalculationFlag = false;
-    // Set while a tool redraws plots by itself (the cross-section data fit, a Monte Carlo run): the
-    // plot-type dialogs then close at once with the choices they remember.
-    bool AutomaticPlotFlag = false;
     // Set while the search for the best combination of charge states runs (selection/
     // charge_state_optimisation.h); the transport reads it.
     bool ChargeStateSearchRunning = false;
-    // Set while plots serve a calculation only (a Monte Carlo run, a fit): plot windows made meanwhile stay
-    // hidden and make no widgets of their own.
-    bool PlotsSuppressed = false;
-    // Set while a printout draws a window: plots paint their whole body, with wider pens and black legends.
-    bool PrintingActive = false;
     // Raised while a cross section or a secondary-reaction run is being calculated, once more by each
     // nested call; the set-up panel does not refresh while it is positive.
     int BusyCount = 0;
@@ -71,19 +65,14 @@ struct CalculationState {
     // Raised by the calculator dialog while it fills its controls: the cross-section model then answers
     // 1 mb at once for every production mechanism but projectile fragmentation.
     bool CrossSectionSuppressed = false;
-    // Set when a calculation or a command changed what the document keeps; cleared when it is saved.
-    bool DocumentModifiedFlag = false;
     // The production mechanism from which the Monte Carlo run of a chosen nucleus takes its reaction
     // (mechanism index 0..11), as last chosen in the nucleus dialog's reaction list; -1 until the dialog
     // first opens, which starts it at the current mechanism. Kept for the whole run of the program.
     int ReactionChoice = -1;
-    // The corners of the last area of nuclei calculated (upper, then lower), which the previous-area command
-    // calculates again; kept for the program's life.
-    struct AreaCorner {
-        int Z = 0;
-        int N = 0;
-    };
-    std::array<AreaCorner, 2> previousArea{};
+    // The lowest Z of the on-demand evaporation runs and the mode of the range question that the
+    // calculations of many nuclei ask and set (options/s_abrasion_range.h); kept for the program's life,
+    // not stored in any file.
+    s_abrasion_range abrasionRange;
 
     // The store of calculated fragments with the Monte Carlo list and the isomer states
     // (transport/CalculatedFragmentStore.h); made on first use.
@@ -116,13 +105,6 @@ struct CalculationState {
     ConvolutionResult convolutionResult;
     // The abrasion-fission regions (stage 6 of the start-up).
     std::unique_ptr<AF_FissileRegion> fissileRegion;
-    // Set while the abrasion-fission dialog edits the regions: the set-up panel does not check them then.
-    bool AbrasionFissionDialogOpen = false;
-    // Set while the rate and transmission dialog is open: it recalculates the nucleus itself, so the
-    // charge-state settings dialog of the line does not ask the main window to refresh its views meanwhile.
-    bool RateDialogOpen = false;
-    // The quantity whose statistics that dialog shows (0 "X [mm]" .. 14), kept for its next opening.
-    int RateDialogQuantity = 0;
     // The charge-state transmission (transport/charge_states_transmission.h): the fragment it works on, the
     // copy kept while the abrasion-fission variants are calculated in turn, the state of each production
     // mechanism in that run, and the counters of the last run made with the optimisation debugging switch
@@ -159,22 +141,12 @@ struct CalculationState {
     std::unique_ptr<BlockStepWorkspace> blockStepWorkspace;
 };
 
-// The state in force (installed by the session, or by a test).
-CalculationState& CurrentCalculationState();
-
-// Members of the state, made on first use: the program's cross-section model, the store of the secondary-
-// reaction curves of the one-nucleus command (shrink check on) and the fusion quantities over the target
-// depth. The forms without a state read the state in force; the cross-section model of a calculation's own
-// contexts is CrossSectionModelOf (transport/cross_section_branch_context.h).
-EPAX& GlobalCrossSectionModel();
 // The busy count and suppression flag of the state, for a cross-section model made elsewhere (a
 // short-lived one of a dialog or calculator) that must raise and read the program's.
 CrossSectionFlags CrossSectionFlagsOf(CalculationState& state);
 Base_SR& SecondaryReactionCurves(CalculationState& state);
-Base_SR& SecondaryReactionCurves();
 // The curves the transport reads: the optimisations' own store while one runs, else the one above.
 Base_SR& SecondaryReactionCurvesInUse(CalculationState& state);
-Base_SR& SecondaryReactionCurvesInUse();
 // The key of the fission cache of a production mechanism, made (taken from the session in force) on first
 // use; null for a mechanism without fission.
 FissionCompare* FissionKeyOfMechanism(CalculationState& state, int mechanism);
@@ -184,6 +156,5 @@ void MakeFissionKeys(CalculationState& state);
 FusionDepthTable& CurrentFusionDepths(CalculationState& state);
 // The radiation calculator's chains and list file, made (empty) on first use.
 RadiationChains& RadiationChainsOf(CalculationState& state);
-FusionDepthTable& CurrentFusionDepths();
 
 } // namespace zefo

@@ -35,16 +35,16 @@ Ccalc::Ccalc(LineSetup& setup, int mechanism, const Creglage& fragment)
 {
     SizeValueArray();
     SetMechanism(mechanism);
-    SetBeamFlag(fragment.IsBeam());
+    SetBeamFlag(fragment.IsBeam(setup.projectile.get()));
 }
 
 Ccalc::Ccalc(const CalculationContext& context, int Z, int N)
-    : Ccalc(context.setup, context.options.option.Mechanism_Reaction, Z, N)
+    : Ccalc(context.setup, context.mechanism, Z, N)
 {
 }
 
 Ccalc::Ccalc(const CalculationContext& context, const Creglage& fragment)
-    : Ccalc(context.setup, context.options.option.Mechanism_Reaction, fragment)
+    : Ccalc(context.setup, context.mechanism, fragment)
 {
 }
 

@@ -10,7 +10,6 @@ namespace zefo {
 
 struct CalculationContext;
 struct LineSetup;
-struct TransportStepEnergies;
 
 class Ccalc : public Creglage {
 public:
@@ -71,10 +70,6 @@ public:
     // True only while the nucleus is the projectile (beam) and the stored mechanism is 0.
     bool IsBeam(const Celement* beam) const override;
     using Creglage::IsBeam;
-
-    // The energy-loss step of the fragment's production through the target (and the stripper with strip),
-    // as the transport in force computes it (transport/FragmentTransport.h).
-    static TransportStepEnergies TransportStep(const Creglage& fragment, int strip);
 
     bool GetSecondaryReactionFlag() const { return m_secondaryReaction; }
     void SetSecondaryReactionFlag(bool flag) { m_secondaryReaction = flag; }

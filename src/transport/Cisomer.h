@@ -42,7 +42,6 @@ private:
 // full. The flight time is taken from the target block to the end of the line. The context gives the
 // isomer table, the store, the line and the detector.
 int AddFragmentIsomers(const CalculationContext& context, const Ccalc& fragment);
-int AddFragmentIsomers(const Ccalc& fragment);
 
 // The reference line of the isomer gamma plots: the detected gammas of GammaPerFragment gammas per
 // implanted fragment within the acquisition gate of the state's detector, integrated over 0..4000 keV; 0

@@ -117,11 +117,6 @@ double D2matrix_MC::sampleTable(std::optional<distribution2P>& table, RandomGene
     return table ? table->Quantile(u) : 0.0;
 }
 
-int D2matrix_MC::SampleRay(double& angleX, double& angleY, double& x, double& y, double& energy)
-{
-    return SampleRay(GlobalRandom(), angleX, angleY, x, y, energy);
-}
-
 int D2matrix_MC::SampleRay(RandomGenerator& gen, double& angleX, double& angleY, double& x, double& y,
                            double& energy)
 {

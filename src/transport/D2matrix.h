@@ -52,11 +52,9 @@ public:
 
     bool IsEmpty() const { return m_cumulative.empty(); }
 
-    // One ray: X and Y angle (mrad), X and Y position (mm) and energy (MeV/u), from the program's
-    // generator or from gen. The axis position and the energy come from a cell drawn with its weight,
-    // smeared by 0.85 of a grid step; the angles and the other position from their tables. 1, or 0 for an
-    // empty sampler (everything 0).
-    int SampleRay(double& angleX, double& angleY, double& x, double& y, double& energy);
+    // One ray: X and Y angle (mrad), X and Y position (mm) and energy (MeV/u), drawn from gen. The axis
+    // position and the energy come from a cell drawn with its weight, smeared by 0.85 of a grid step; the
+    // angles and the other position from their tables. 1, or 0 for an empty sampler (everything 0).
     int SampleRay(RandomGenerator& gen, double& angleX, double& angleY, double& x, double& y, double& energy);
     // The cell index of one uniform draw; -1 for an empty sampler.
     int SampleCell(RandomGenerator& gen) const;

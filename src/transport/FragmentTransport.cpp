@@ -71,7 +71,7 @@ private:
 
 int FragmentTransport::TransportFragmentWithOwnSettings(const CalculationContext&, Ccalc& fragment, int reset)
 {
-    return TransportFragmentWithOwnSettings(fragment, reset);
+    return this->TransportFragmentWithOwnSettings(fragment, reset);
 }
 
 TransportStepEnergies FragmentTransport::TransportStep(const CalculationContext&, const Creglage& fragment,
@@ -83,7 +83,7 @@ TransportStepEnergies FragmentTransport::TransportStep(const CalculationContext&
 double FragmentTransport::TransportFragment(const CalculationContext&, Ccalc& fragment, ObmenStruct* plot,
                                             distrFour* stopAt, int stopIndex, int full, int reset)
 {
-    return TransportFragment(fragment, plot, stopAt, stopIndex, full, reset);
+    return this->TransportFragment(fragment, plot, stopAt, stopIndex, full, reset);
 }
 
 double FragmentTransport::TransportFragment(Ccalc&, ObmenStruct*, distrFour*, int, int, int) { return 0.0; }
@@ -154,11 +154,6 @@ double TransportFragment(const CalculationContext& context, Ccalc& fragment, Obm
 TransportStepEnergies TransportStep(const CalculationContext& context, const Creglage& fragment, int strip)
 {
     return TransportOf(context.state).TransportStep(context, fragment, strip);
-}
-
-TransportStepEnergies Ccalc::TransportStep(const Creglage& fragment, int strip)
-{
-    return Transport().TransportStep(fragment, strip);
 }
 
 } // namespace zefo

@@ -88,14 +88,7 @@ std::unique_ptr<FragmentTransport> InstallFragmentTransport(CalculationState& st
 int TransportFragmentWithOwnSettings(const CalculationContext& context, Ccalc& fragment, int reset);
 double TransportFragment(const CalculationContext& context, Ccalc& fragment, ObmenStruct* plot,
                          distrFour* stopAt, int stopIndex, int full, int reset);
-// The energy-loss step of the transport of the context's state (Ccalc::TransportStep).
+// The energy-loss step of the transport of the context's state.
 TransportStepEnergies TransportStep(const CalculationContext& context, const Creglage& fragment, int strip);
-
-// The same with the session in force.
-FragmentTransport& Transport();
-std::unique_ptr<FragmentTransport> InstallFragmentTransport(std::unique_ptr<FragmentTransport> transport);
-int TransportFragmentWithOwnSettings(Ccalc& fragment, int reset);
-double TransportFragment(Ccalc& fragment, ObmenStruct* plot, distrFour* stopAt, int stopIndex, int full,
-                         int reset);
 
 } // namespace zefo

@@ -21,6 +21,5 @@ struct CalculationState;
 
 // The lists of the state, made empty on first use; without a state, those of the state in force.
 SecondaryTargetLists& CurrentSecondaryTargetLists(CalculationState& state);
-SecondaryTargetLists& CurrentSecondaryTargetLists();
 
 } // namespace zefo

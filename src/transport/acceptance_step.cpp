@@ -1,6 +1,7 @@
 // The angular acceptance step of the fragment transport: the cut of each plane's angle distribution at an
 // optical block's acceptance, traced back into the contributions of that distribution, and for fragments
 // described by the reaction-kinematics matrix the cut of the matrix with the set re-weighted per energy.
+#include "numerics/DistributionDebugLog.h"
 #include "transport/block_steps.h"
 
 #include "beamline/BLOCK.h"
@@ -42,10 +43,12 @@ void multiplyBy(distribution& d, distribution& p)
 
 // The kinematics part of a plane's cut: the matrix cut by the acceptance seen in the initial angle, and
 // the set's intensity re-weighted per energy by the change of the matrix's energy spectrum. Returns the
-// plane factor to keep (result on entry), or a negative value when the step must return 0.
+// plane factor to keep (result on entry), or a negative value when the step must return 0. The debugging
+// mode of the context writes the matrix's spectra.
 double cutKinematics(double result, const distribution& R, distribution* gate0, double e0, int plane,
-                     MatrixKinem& m, distrFour& set, BlockStepWorkspace& w, bool debug)
+                     MatrixKinem& m, distrFour& set, BlockStepWorkspace& w, const BlockStepContext& context)
 {
+    const bool debug = DistributionDebugOn(context.options, context.calculation.numerics);
     distribution& T = w.spare[2];
     T.Assign(R);
     T.ScaleX(-1.0 / e0, true);
@@ -102,8 +105,8 @@ double cutKinematics(double result, const distribution& R, distribution* gate0, 
         return -1.0;
     if (debug) {
         for (int layer = 0; layer < MatrixKinem::kLayers; ++layer)
-            m.WriteSpectrumFile(layer, true);
-        m.WriteEnergyFile();
+            m.WriteSpectrumFile(context.options, context.calculation.numerics, layer, true);
+        m.WriteEnergyFile(context.options, context.calculation.numerics);
     }
     return result;
 }
@@ -162,7 +165,7 @@ double AcceptAngleDistribution(distribution& in, distribution& out, double acc, 
     if (kin && std::fabs(e[0]) > kSmallestKinematicsElement) {
         BLOCK_Cible& target = *block.Line().TargetBlock();
         const double kept = cutKinematics(result, R, G[0], e[0], plane, target.Kinematics(),
-                                          target.DistributionSet(0), w, context.option.distributionDebug);
+                                          target.DistributionSet(0), w, context);
         if (kept < 0.0)
             return 0.0;
         result = kept;

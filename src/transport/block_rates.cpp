@@ -201,17 +201,7 @@ BlockRateContext CurrentBlockRateContext(const CalculationContext& context, cons
     BeamLine& line = block ? block->Line() : context.line();
     const Cproj* beam = line.Beam();
     return BlockRateContext{CalculatedFragments(context.state), line, beam ? beam->GetPps() : 0.0,
-                            context.options.option.Mechanism_Reaction, context.state.workFragment.get()};
-}
-
-double FragmentRateAtBlock(const BLOCK* block, int index, std::uint8_t inclusive)
-{
-    return FragmentRateAtBlock(CurrentBlockRateContext(block), block, index, inclusive != 0);
-}
-
-double FragmentRateInBlock(const BLOCK* block, int index)
-{
-    return FragmentRateInBlock(CurrentBlockRateContext(block), block, index);
+                            context.mechanism, context.state.workFragment.get()};
 }
 
 void BuildBlockResultArrays(const CalculationContext& context, const BLOCK* block, bool copy)

@@ -63,11 +63,4 @@ void BuildBlockResultArrays(const CalculationContext& context, const BLOCK* bloc
 // The reference block of the context's plot options (see above).
 BLOCK* FindReferenceBlock(const CalculationContext& context, const BLOCK* block);
 
-// The same on the program state in force (store, working fragment, line, beam, options).
-double FragmentRateAtBlock(const BLOCK* block, int index, std::uint8_t inclusive);
-double FragmentRateInBlock(const BLOCK* block, int index);
-void BuildBlockResultArrays(const BLOCK* block, int copy);
-BLOCK* FindReferenceBlock(const BLOCK* block);
-BlockRateContext CurrentBlockRateContext(const BLOCK* block);
-
 } // namespace zefo

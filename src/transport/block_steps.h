@@ -97,7 +97,6 @@ BlockStepContext BlockStepContextOf(const CalculationContext& context);
 // fission angular cut leaves nothing. Also moves the fragment's momenta through an RF buncher and writes
 // the kick coefficients of an RF separator.
 double TransportSlitsAndObjects(BLOCK& block, Ccalc& fragment, BlockStepContext& context);
-double TransportSlitsAndObjects(BLOCK& block, Ccalc& fragment);
 
 // Traces a gate back through one contribution of a fold: the other contributions folded with the mirrored
 // gate give the window seen by contribution index; when the contribution reaches outside that window it is
@@ -116,7 +115,6 @@ void FlattenGateTop(distribution& D, double width, double& low, double& high);
 // distribution at the block's exit as a fold of its five contributions, and the partial gates. Nothing
 // when the transport is no longer alive.
 void TransportOptics(BLOCK_Optic& block, Ccalc& fragment, BlockStepContext& context);
-void TransportOptics(BLOCK_Optic& block, Ccalc& fragment);
 // The new centroid angle of the plane against momentum, from the set as it entered the block, into out;
 // returns the grid direction that FitAxisCoordinate gave.
 int OpticAngleCentroids(BLOCK_Optic& block, Ccalc& fragment, int plane, distribution2& out,
@@ -129,7 +127,6 @@ int OpticAngleCentroids(BLOCK_Optic& block, Ccalc& fragment, int plane, distribu
 // reaction-kinematics matrix describes the fragment), cuts the matrix and re-weights the set per energy.
 // Returns the product of the two planes' factors; 0 when a plane passes nothing or the set empties.
 double TransportAcceptance(BLOCK& block, Ccalc& fragment, bool kinematics, BlockStepContext& context);
-double TransportAcceptance(BLOCK& block, Ccalc& fragment, bool kinematics);
 // One plane: in (the previous block's angle distribution) cut into out; contributions[k] (may be null)
 // replaced by their cut versions through elements[k] and gates[k]; elements[4] becomes -777 when the
 // set's contribution was cut. Returns the plane's factor.
@@ -139,10 +136,8 @@ double AcceptAngleDistribution(distribution& in, distribution& out, double halfW
 
 // A beam rotation (only -+90 and 180 degrees act): the planes exchanged and mirrored.
 void TransportRotate(BLOCK& block, BlockStepContext& context);
-void TransportRotate(BLOCK& block);
 // An optical-axis shift: positions and angles moved by minus the block's offsets.
 void TransportShift(BLOCK& block, Ccalc& fragment, BlockStepContext& context);
-void TransportShift(BLOCK& block, Ccalc& fragment);
 // Beam coordinates (x, a, y, b of a coordinate vector) turned by angle_deg about the beam: mode 1 writes
 // the rotation of first into second, any other mode the inverse rotation of second into first.
 void RotateCoordinates(VECTOR& first, VECTOR& second, double angle_deg, int mode);
@@ -154,7 +149,6 @@ void ShiftKinematicsAngle(MatrixKinem& matrix, int plane, double dx);
 // zero are cut down. Clears the distribution when the transport is no longer alive; ends the transport
 // when the whole spectrum lies at or below zero.
 void RealignOutput(BLOCK& block, Ccalc& fragment, int mode, BlockStepContext& context);
-void RealignOutput(BLOCK& block, Ccalc& fragment, int mode);
 
 // The matter steps. TransportNewAxes carries every energy slice of the set through the block's layer
 // (thickness at the slice's centroid for shaped layers), widens it by energy straggling and thickness
@@ -163,19 +157,15 @@ void RealignOutput(BLOCK& block, Ccalc& fragment, int mode);
 // fragment no longer carried: the output momentum distribution is then a copy of the input); 0 when the
 // whole fragment stops in the layer.
 double TransportNewAxes(BLOCK_Compound& block, Ccalc& fragment, BlockStepContext& context);
-double TransportNewAxes(BLOCK_Compound& block, Ccalc& fragment);
 // The same through the gas of a gas-filled separator (uniform thickness), which also sets the separator's
 // charge-state factor: the share of the fragment's charge state at the block in the gas's charge-state
 // distribution, as the charge-state sum takes it. 1 when done, 0 when the fragment stops in the gas, 2
 // with the gas off, 3 for a gas of no thickness.
 double TransportMomentumAxis(BLOCK_GFS& block, Ccalc& fragment, BlockStepContext& context);
-double TransportMomentumAxis(BLOCK_GFS& block, Ccalc& fragment);
 // Widens the angles by the angular straggling in the block's layer (at least 0.5 MeV/u, at most 15 mrad).
 void TransportMaterialAngles(BLOCK& block, Ccalc& fragment, BlockStepContext& context);
-void TransportMaterialAngles(BLOCK& block, Ccalc& fragment);
 // Widens the target's initial position distributions by a lateral spread L (mm), seen through the line's
 // magnification at the block; nothing when L is below 0.5 % of the beam's summed x and y sizes.
 void TransportLateralSpread(BLOCK& block, double L_mm, BlockStepContext& context);
-void TransportLateralSpread(BLOCK& block, double L_mm);
 
 } // namespace zefo

@@ -8,6 +8,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
 #include "beamline/reaction_blocks.h"
+#include "options/option_calls.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/Cisomer.h"
@@ -18,7 +19,6 @@
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/reaction_mechanism.h"
-#include "options/current_option_calls.h"
 #include "base/number_text.h"
 #include "numerics/scoped_restore.h"
 #include "platform/user_hooks.h"
@@ -283,7 +283,7 @@ double ChargeStatesTransmissionStep(const CalculationContext& context, int a, Cc
         setSingleCharge(row, Z, keptCharge);
     }
 
-    if (CheckEscapeBreak())
+    if (CheckEscapeBreak(context.options))
         context.state.StopFlag = true;
     if (context.state.StopFlag)
         return kResultBreak;
@@ -393,7 +393,7 @@ private:
 // The charge-state sum of the work fragment for the mechanism; true when a combination was transmitted.
 bool runOverChargeStates(const CalculationContext& context, Ccalc& work, int mechanism)
 {
-    Options& options = context.options;
+    const Options& options = context.options;
     const s_option& o = options.option;
     const int Z = work.GetZ();
     const bool beam = work.IsBeam(context.beam());
@@ -423,15 +423,18 @@ bool runOverChargeStates(const CalculationContext& context, Ccalc& work, int mec
                                    progress.shown());
         } else {
             double E = 0.0;
-            {
+            if (mechanism == kMechanismTwoBody) {
                 // Two-body products leave the target as the fragmentation step with the two-body
-                // velocities computes them.
-                ScopedRestore<int> reaction(options.option.Mechanism_Reaction);
-                ScopedRestore<int> velocity(options.option.Velocity_Method);
-                if (mechanism == kMechanismTwoBody) {
-                    options.option.Mechanism_Reaction = 0;
-                    options.option.Velocity_Method = kTwoBodyVelocityMethod;
-                }
+                // velocities computes them: that step's own choices.
+                Options twoBody = options;
+                twoBody.option.Mechanism_Reaction = kMechanismFragmentation;
+                twoBody.option.Velocity_Method = kTwoBodyVelocityMethod;
+                const CalculationContext step =
+                    CalculationContext(twoBody, context.numerics, context.nuclear, context.setup,
+                                       context.state)
+                        .WithMechanism(kMechanismFragmentation, context.secondaryReactions);
+                E = TransportStep(step, work, 1).middle_MeVu;
+            } else {
                 E = TransportStep(context, work, 1).middle_MeVu;
             }
             ChargeStatesTransmissionStep(context, 0, work, E, context.line().StripperAsBlock(), 1.0, run,
@@ -442,10 +445,10 @@ bool runOverChargeStates(const CalculationContext& context, Ccalc& work, int mec
     // the same rates as summing after each of them, without a pass over the store per combination.
     if (run.record.transmitted > 0)
         sumRatesOfMechanism(CalculatedFragments(context.state), work, mechanism);
-    if (options.option.chargeStateOptimizationDebug) {
+    // The first run with the debugging switch on leaves its counters; the session switches it off when it
+    // finds them (the statistics window shows them and clears them).
+    if (options.option.chargeStateOptimizationDebug && !context.state.chargeStateOptimizationReport)
         context.state.chargeStateOptimizationReport = std::make_unique<ChargeStateOptimization>(run.record);
-        options.option.chargeStateOptimizationDebug = false;
-    }
     return run.record.transmitted > 0;
 }
 
@@ -476,7 +479,7 @@ void sumRatesOfNucleus(const CalculationContext& context, const Creglage& nucleu
 ChargeStatesOutcome calculate(const CalculationContext& context, const Creglage& current, int mode, int flag,
                               bool inGroup)
 {
-    Options& options = context.options;
+    const Options& options = context.options;
     CalculationState& state = context.state;
     if (mode == 2)
         return ChargeStatesOutcome::kNotRun;
@@ -484,9 +487,8 @@ ChargeStatesOutcome calculate(const CalculationContext& context, const Creglage&
     if (status < 1 || (status == kStatusUnbound && options.option.Display_ShowUnbound == 0)
         || (status == kStatusUnknown && options.option.Display_ShowUnknown == 0))
         return ChargeStatesOutcome::kNotShown;
-    state.DocumentModifiedFlag = true;
 
-    const int mechanism = options.option.Mechanism_Reaction;
+    const int mechanism = context.mechanism;
     if (!flag && !state.EnvelopeCalculationFlag
         && FindCalculatedFragment(CalculatedFragments(state), current, 2, mechanism) >= 0)
         return ChargeStatesOutcome::kAlreadyCalculated;
@@ -499,8 +501,8 @@ ChargeStatesOutcome calculate(const CalculationContext& context, const Creglage&
         work.SetAllChargeStates(beamCharge(context.setup));
     }
 
-    // An abrasion-fission group: this variant first, then every other enabled one. The production
-    // mechanism and the secondary-reaction switch come back on every way out (user break included).
+    // An abrasion-fission group: this variant first, then every other enabled one, each with its own
+    // production mechanism.
     const bool group = !flag && !state.EnvelopeCalculationFlag && mechanism >= kMechanismFirstAbrasionFission
                        && mechanism < kMechanismFirstAbrasionFission + kAbrasionFissionMechanisms;
     if (group) {
@@ -510,14 +512,10 @@ ChargeStatesOutcome calculate(const CalculationContext& context, const Creglage&
                 variant == mechanism ? kMechanismStartedGroup : kMechanismToCalculate;
         }
     }
-    int& secondaryReactions = options.values.SecReactions_SecondaryReactions;
-    ScopedRestore<int> keepSecondaryReactions(secondaryReactions);
-    ScopedRestore<int> keepMechanism(options.option.Mechanism_Reaction);
-
     work.SetMechanism(mechanism);
     FragmentValuesFromStore(context, work);
     bool produced = work.GetValue(Ccalc::kCrossSectionTarget) >= kProducedCrossSection;
-    if (!produced && secondaryReactions == 1 && !flag)
+    if (!produced && context.secondaryReactions == 1 && !flag)
         produced = SecondaryReactionCurvesInUse(state).FactorAtTargetThickness(work, true)
                    > kProducedBySecondaryReactions;
     if (!produced) {
@@ -526,15 +524,14 @@ ChargeStatesOutcome calculate(const CalculationContext& context, const Creglage&
         work.SetMechanism(mechanism);
     }
     // The further variants of a group leave the secondary reactions to the first.
-    if (flag)
-        secondaryReactions = 0;
+    const CalculationContext run = flag ? context.WithMechanism(mechanism, 0) : context;
 
     // Whether the fragment got through: with charge states, whether any combination did (the work
     // fragment's rate is that of the last combination, or still the 1.0 it started with when none was
     // transported).
     const bool transmitted = produced && options.option.Display_ChargeState == 1
-                                 ? runOverChargeStates(context, work, mechanism)
-                                 : TransportFragmentWithOwnSettings(context, work, 0) > 0;
+                                 ? runOverChargeStates(run, work, mechanism)
+                                 : TransportFragmentWithOwnSettings(run, work, 0) > 0;
 
     sumRatesOfNucleus(context, current);
     Ccalc& saved = madeFromSettingFragment(context, state.savedWorkFragment);
@@ -560,8 +557,7 @@ ChargeStatesOutcome calculate(const CalculationContext& context, const Creglage&
             }
             if (state.StopFlag)
                 break;
-            options.option.Mechanism_Reaction = variant;
-            calculate(context, current, mode, 1, true);
+            calculate(context.WithMechanism(variant), current, mode, 1, true);
         }
         if (work.GetValue(Ccalc::kProductionRate) <= 0.0)
             work.Assign(saved);

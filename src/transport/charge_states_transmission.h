@@ -68,23 +68,20 @@ struct ChargeStatesRun {
 // The context gives the line, the fraction table, the stop flag and what the transport reads.
 double ChargeStatesTransmissionStep(const CalculationContext& context, int a, Ccalc& fragment, double E,
                                     BLOCK* start, double weight, ChargeStatesRun& run, bool progress);
-double ChargeStatesTransmissionStep(int a, Ccalc& fragment, double E, BLOCK* start, double weight,
-                                    ChargeStatesRun& run, bool progress);
 
-// Calculates the fragment (a nucleus with its charge states and beam flag) for the current production
+// Calculates the fragment (a nucleus with its charge states and beam flag) for the context's production
 // mechanism, over all combinations of charge states when [Display] "ChargeState" is 1, else with one
 // transport. flag set: a forced recalculation (also each further variant of an abrasion-fission group).
 // Without flag (and outside an envelope calculation) a fragment already stored for the mechanism is not
 // calculated again, and an abrasion-fission mechanism (4, 5, 6) starts a group that calculates every
-// enabled variant in turn ([AbrasionFission] "HML"): the state's mechanism status says which were
-// calculated, and the production mechanism and the secondary-reaction switch are put back when the group
-// ends, however it ends. Everything read and written (options, line, store, state) is the context's.
+// enabled variant in turn ([AbrasionFission] "HML"), each with a context of its own mechanism: the state's
+// mechanism status says which were calculated. With the optimisation debugging switch on and no report
+// waiting, the run leaves its counters in the state's report. Everything read (options, line) and written
+// (store, state) is the context's; the options are only read (the session marks the document changed and
+// switches the one-run debugging off: views/calculation_commands.h).
 ChargeStatesOutcome CalculateChargeStatesTransmission(const CalculationContext& context,
                                                       const Creglage& fragment, int mode, int flag);
 // The same for the context's setting fragment.
 ChargeStatesOutcome CalculateChargeStatesTransmission(const CalculationContext& context, int mode, int flag);
-// The same in the context in force.
-ChargeStatesOutcome CalculateChargeStatesTransmission(const Creglage& fragment, int mode, int flag);
-ChargeStatesOutcome CalculateChargeStatesTransmission(int mode, int flag);
 
 } // namespace zefo

@@ -22,10 +22,11 @@ namespace zefo {
 CrossSectionBranchContext CrossSectionBranchContextOf(const CalculationContext& calc)
 {
     CalculationState& state = calc.state;
-    Options& options = calc.options;
     BeamLine& line = calc.line();
     CrossSectionBranchContext c;
-    c.options = &options;
+    c.options = &calc.options;
+    c.mechanism = calc.mechanism;
+    c.range = &state.abrasionRange;
     c.nuclear = &calc.nuclear;
     c.caches = &state.reactionCaches;
     const EvaporationReaction reaction = EvaporationReactionOf(calc, false);
@@ -40,8 +41,8 @@ CrossSectionBranchContext CrossSectionBranchContextOf(const CalculationContext& 
     FusionDepthTable* depths = &MadeOnFirstUse(state.fusionDepths);
     c.fusionDepths = depths;
     // Two references: small enough to be kept inside the function object, so a context costs no allocation.
-    c.fillFusionDepths = [&line, depths](const Options& options) {
-        CompoundEnergyOverTarget(line, *depths, options);
+    c.fillFusionDepths = [&line, depths](const Options& options, int mechanism) {
+        CompoundEnergyOverTarget(line, *depths, options, mechanism);
     };
     return c;
 }
@@ -62,6 +63,14 @@ EPAX& CrossSectionModelOf(const CalculationContext& calc)
     if (!model)
         model = std::make_unique<EPAX>(CrossSectionFlagsOf(calc));
     return *model;
+}
+
+double ModelCrossSection(const CalculationContext& calc, int Z, int A, int model)
+{
+    EPAX& crossSections = CrossSectionModelOf(calc);
+    if (crossSections.inputsInForce().mechanism == calc.mechanism)   // the model's own inputs
+        return crossSections.CrossSection(Z, A, model, true);
+    return crossSections.CrossSectionForMechanism(Z, A, model, calc.mechanism);
 }
 
 void FissionExcitationPlotData(const CalculationContext& calc, const EvaporationRunControl* window,

@@ -19,8 +19,6 @@ struct CrossSectionFlags;
 // the user cross-section file, the mass table, the state's window seam and its fusion depth table with the
 // fill for the line. Refers to the contexts of calc, not to calc itself.
 CrossSectionBranchContext CrossSectionBranchContextOf(const CalculationContext& calc);
-// The same for the session in force.
-CrossSectionBranchContext CurrentCrossSectionBranchContext();
 
 // What the calculation's cross-section model reads of it: the state's busy count and suppression flag, the
 // options and reaction partners of every CrossSection call and the branches in CrossSectionBranchContextOf
@@ -28,18 +26,9 @@ CrossSectionBranchContext CurrentCrossSectionBranchContext();
 CrossSectionFlags CrossSectionFlagsOf(const CalculationContext& calc);
 // The state's cross-section model, made with CrossSectionFlagsOf(calc) when missing.
 EPAX& CrossSectionModelOf(const CalculationContext& calc);
-
-// The branches on the session in force (the model argument is not read).
-double AbrasionAblationCrossSection(EPAX& model, double A, double Z, double Ap, double Zp, double At, double Zt);
-double AnalyticalAbrasionCrossSection(double A, double Z, double Ap, double Zp, double At, double Zt);
-double CoulombFissionCrossSection(EPAX& model, double A, double Z, bool primary);
-double FusionFissionCrossSection(EPAX& model, double A, double Z, bool primary);
-double FissionFragmentCrossSectionForComponent(EPAX& model, double A, double Z, int region, bool primary);
-// The preparations on the session in force; window stands for the caller's window (null: silent).
-bool PrepareCoulombFission(const EvaporationRunControl* window, FissionCS& cs, FissionCompare& key,
-                           double excitation_MeV, double crossSection_mb);
-bool PrepareFusionFission(const EvaporationRunControl* window, FissionCS& cs, FissionCompare& key);
-bool PrepareAbrasionFission(const EvaporationRunControl* window, int region);
-void FreeFissionExcitationDistributions();
+// The production cross section (mb) of the nucleus (Z, A) from that model (EPAX::CrossSection with the
+// branch of the production mechanism) for the calculation's production mechanism; model -1: the one of
+// the settings.
+double ModelCrossSection(const CalculationContext& calc, int Z, int A, int model);
 
 } // namespace zefo

@@ -272,7 +272,7 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
     const Cproj& projectile = *c.setup.projectile;
     const Compound& target = targetBlock->Material();
     const s_option& option = c.options.option;
-    const int mechanism = option.Mechanism_Reaction;
+    const int mechanism = c.mechanism;
     const bool noReaction = F.IsBeam(c.beam());
     const bool beamScatter = noReaction && option.Mechanism_Scattering == 1 && mechanism != kMechanismIsol;
     EnergyStepWorkspace& w = EnergyStepWorkspaceFor(c.state, c.options.CurrentDistributionPoints);
@@ -350,7 +350,7 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
     }
     double left = (1.0 + asymmetry) * sigmaL, right = (1.0 - asymmetry) * sigmaL;
     const double sigma0 = c.options.values.Momentum_Sigma0;   // MeV/c, Goldhaber's reduced width
-    const bool secondaryReactions = c.options.values.SecReactions_SecondaryReactions != 0;
+    const bool secondaryReactions = c.secondaryReactions != 0;
     const double crossSection = F.GetValueCount() > Ccalc::kCrossSectionTarget
                                     ? F.GetValue(Ccalc::kCrossSectionTarget) : 0.0;
     if (secondaryReactions && mechanism == 0
@@ -549,7 +549,9 @@ double meanOrZero(distribution& d)
 
 } // namespace
 
-void BuildInitialWorkingSet(Ccalc& F, BLOCK_Cible& target, distribution& momentum, bool kinematics)
+void BuildInitialWorkingSet(const CalculationContext& c, Ccalc& F, BLOCK_Cible& target,
+                            distribution& momentum,
+                            bool kinematics)
 {
     distrFour& set = target.DistributionSet(0);
     set.SetAxisCode(distrFour::kMomentum);
@@ -591,7 +593,7 @@ void BuildInitialWorkingSet(Ccalc& F, BLOCK_Cible& target, distribution& momentu
     }
     intensity.ResetStatistics();
     set.Fragment().Assign(F);
-    set.EnergyFromMomentum(true);
+    set.EnergyFromMomentum(c.options, c.nuclear, true);
 }
 
 double TransportEnergyAfterStripper(const CalculationContext& c, Ccalc& F)
@@ -608,7 +610,7 @@ double TransportEnergyAfterStripper(const CalculationContext& c, Ccalc& F)
     const Compound& stripper = stripperBlock->Material();
     const double t = stripper.GetThicknessUnit3();
     const s_option& option = c.options.option;
-    const int mechanism = option.Mechanism_Reaction;
+    const int mechanism = c.mechanism;
     const bool kinematics = isKinematicsMechanism(mechanism) && !F.IsBeam(c.beam());
     if (t == 0.0 || mechanism == kMechanismIsol) {
         // Nothing happens in the stripper: the target's distributions go on.
@@ -619,7 +621,7 @@ double TransportEnergyAfterStripper(const CalculationContext& c, Ccalc& F)
             record.PositionAfterSlits()->Assign(*record.PositionBeforeSlits());
         }
         storePlaneSpreads(*stripperBlock);
-        BuildInitialWorkingSet(F, *targetBlock, outgoing, kinematics);
+        BuildInitialWorkingSet(c, F, *targetBlock, outgoing, kinematics);
         return 1.0;
     }
 
@@ -694,7 +696,7 @@ double TransportEnergyAfterStripper(const CalculationContext& c, Ccalc& F)
         stripperBlock->SetChargeStateFactor(share);
     }
     storePlaneSpreads(*stripperBlock);
-    BuildInitialWorkingSet(F, *targetBlock, outgoing, kinematics);
+    BuildInitialWorkingSet(c, F, *targetBlock, outgoing, kinematics);
     return 1.0;
 }
 

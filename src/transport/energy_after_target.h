@@ -68,15 +68,13 @@ EnergyStepWorkspace& EnergyStepWorkspaceFor(CalculationState& state, int bins);
 double TransportEnergyAfterTarget(const CalculationContext& context, Ccalc& fragment, int takeStored);
 // Behind the stripper, from the target's outgoing momentum: 1.0, or 0 when nothing gets through it.
 double TransportEnergyAfterStripper(const CalculationContext& context, Ccalc& fragment);
-// The same with the session in force.
-double TransportEnergyAfterTarget(Ccalc& fragment, int takeStored);
-double TransportEnergyAfterStripper(Ccalc& fragment);
 
 // The fragment's working set (the target's DistributionSet(0)) that the block loop carries, built from the
 // momentum distribution behind the stripper: momentum is its axis, on the distribution's bins; the intensity
 // follows the distribution; the centroid positions and angles sit at the means of the target's plane
 // records (which are moved about 0 and keep those means; for two-body and fission products, kinematics,
 // the angles stay about the beam direction); the half-widths are 0 and the energies follow the momenta.
-void BuildInitialWorkingSet(Ccalc& fragment, BLOCK_Cible& target, distribution& momentum, bool kinematics);
+void BuildInitialWorkingSet(const CalculationContext& c, Ccalc& fragment, BLOCK_Cible& target,
+                            distribution& momentum, bool kinematics);
 
 } // namespace zefo

@@ -208,7 +208,7 @@ TransportStepEnergies ProductionStepEnergies(const CalculationContext& c, const 
         models, projectile, F, EnergyAfterMaterial(c.options, c.nuclear, projectile, Eb, target, t / 2.0));
 
     const BLOCK_Stripper* stripperBlock = line.StripperBlock();
-    const int mechanism = c.options.option.Mechanism_Reaction;
+    const int mechanism = c.mechanism;
     if (throughStripper && stripperBlock && thickness(stripperBlock->Material()) > 0.0 && mechanism != 1
         && mechanism != 2) {
         const Compound& stripper = stripperBlock->Material();
@@ -268,7 +268,7 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
     }
     const double Eb = projectile.GetEnergy();
     const double beamOut = EnergyAfterMaterial(c.options, c.nuclear, projectile, Eb, target, t);
-    const int mechanism = option.Mechanism_Reaction;
+    const int mechanism = c.mechanism;
     const bool abrasionFission = mechanism >= 4 && mechanism <= 6;
     const bool kinematics = !beam && (mechanism == 2 || mechanism == 3 || mechanism == 7 || abrasionFission);
     const bool fromBeamVelocity =
@@ -293,7 +293,7 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
         if (fromBeamVelocity && e > 0.0)
             return productionEnergy(models, projectile, F, e);
         if (regions)
-            return regions->PrefragmentEnergy(mechanism - 4, e);
+            return regions->PrefragmentEnergy(models, mechanism - 4, e);
         return e;
     };
     const auto madeAt = [&](double depth, double share, double* weight) {
@@ -381,7 +381,7 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
     if (mechanism == 0 && option.Velocity_Method == 3 && !beam)
         foldConvolutionSpectrum(c, F, Eb, mean, D);
 
-    if (c.options.values.SecReactions_SecondaryReactions != 0 && (mechanism == 0 || kinematics)
+    if (c.secondaryReactions != 0 && (mechanism == 0 || kinematics)
         && !F.GetSecondaryReactionFlag()) {
         Base_SR& curves = SecondaryReactionCurvesInUse(c.state);
         if (curves.GetMechanismIndex() == mechanism)
@@ -455,7 +455,7 @@ double EnergyRectangleAfterStripper(const CalculationContext& c, const Ccalc& F,
     const bool projectileNucleus =
         F.IsBeam(projectile)
         || (projectile && projectile->GetZ() == F.GetZ() && projectile->GetN() == F.GetN());
-    const bool stripperMakesFragments = projectile && c.options.option.Mechanism_Reaction == 0
+    const bool stripperMakesFragments = projectile && c.mechanism == 0
                                         && !projectileNucleus && targetWeight < 100.0 * stripperWeight;
     distribution2& made = ChangeOfVariableWorkspace::copyInto(work.made, carried);
     // Each part weighted by the fragments its layer makes: atoms times production cross section. Without

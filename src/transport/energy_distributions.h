@@ -26,7 +26,7 @@ struct TransportStepEnergies;
 // The energies a fragment can have behind the target (and with throughStripper behind the stripper) from
 // its production anywhere in them: the lowest, the highest, the middle of the two (0 or less when it does
 // not get through) and the energy of a fragment made in the middle of the target. A single energy is
-// widened to -+5e-6 MeV/u. What Ccalc::TransportStep gives through the line transport.
+// widened to -+5e-6 MeV/u. What TransportStep gives through the line transport.
 TransportStepEnergies ProductionStepEnergies(const CalculationContext& context, const Creglage& fragment,
                                              bool throughStripper);
 
@@ -69,12 +69,5 @@ double BlockProductionWeight(const BLOCK_Compound& block);
 // with 1 keV/u after the layers between: the larger of the fragment's range from production at the entrance
 // and the depth the beam may go while still making the fragment fast enough.
 double MaximumTargetThicknessForFragment(const CalculationContext& context, const Creglage& fragment);
-
-// The same with the session in force.
-TransportStepEnergies ProductionStepEnergies(const Creglage& fragment, bool throughStripper);
-double EnergyRectangleAfterTarget(const Ccalc& fragment, double& mean_MeVu, distribution& D);
-double EnergyRectangleAfterStripper(const Ccalc& fragment, double& meanAfter_MeVu, distribution& D,
-                                    double& meanBefore_MeVu);
-double MaximumTargetThicknessForFragment(const Creglage& fragment);
 
 } // namespace zefo

@@ -17,11 +17,14 @@
 namespace zefo {
 
 EvaporationReaction EvaporationReactionOf(CalculationState& state, const Options& options,
+                                          NuclearData& nuclear,
                                           const ReactionPartners& partners, double targetThickness_mgcm2)
 {
     if (!state.fireballs[0])
         state.fireballs[0] = std::make_unique<Fireball>(FireballParametersFromOptions(options.values));
     EvaporationReaction reaction;
+    reaction.options = &options;
+    reaction.nuclear = &nuclear;
     reaction.partners = partners;
     reaction.prefragments = state.fireballs[0].get();
     reaction.targetThickness_mgcm2 = targetThickness_mgcm2;
@@ -32,11 +35,10 @@ EvaporationReaction EvaporationReactionOf(const CalculationContext& context, boo
 {
     BeamLine& line = context.line();
     const BLOCK_Cible* target = line.TargetBlock();
-    EvaporationReaction reaction = EvaporationReactionOf(context.state, context.options,
-                                                         ReactionPartnersOf(context.nuclear),
-                                                         target ? target->GetThickness() : 0.0);
-    reaction.options = &context.options;
-    reaction.nuclear = &context.nuclear;
+    EvaporationReaction reaction =
+        EvaporationReactionOf(context.state, context.options, context.nuclear,
+                              ReactionPartnersOf(context.nuclear),
+                              target ? target->GetThickness() : 0.0);
     if (fusion && target && line.Beam() && line.SettingFragment())
         reaction.fusionDepths = &CompoundEnergyOverTarget(context);
     return reaction;
@@ -65,7 +67,7 @@ AAcompare EvaporationSnapshotOf(const CalculationContext& calc)
 {
     BLOCK_Cible* target = calc.line().TargetBlock();
     const s_mass* masses = calc.nuclear.mass.get();
-    return AAcompare::Of(calc.options,
+    return AAcompare::Of(calc.options, calc.mechanism, calc.state.abrasionRange.lastZ,
                          SnapshotReactionOf(calc.line().Beam(), target ? &target->Material() : nullptr,
                                             target ? target->GetThickness() : 0.0),
                          masses ? s_mass::Value(*masses) : 0);

@@ -12,11 +12,13 @@ namespace zefo {
 struct AAcompare;
 struct CalculationContext;
 struct CalculationState;
+struct NuclearData;
 struct Options;
 
-// The reaction with the given partners and target thickness (mg/cm2) and the first prefragment model of the
-// state, made with the options' parameters when missing (as the start-up would).
+// The reaction with the given options, nuclear data, partners and target thickness (mg/cm2) and the first
+// prefragment model of the state, made with the options' parameters when missing (as the start-up would).
 EvaporationReaction EvaporationReactionOf(CalculationState& state, const Options& options,
+                                          NuclearData& nuclear,
                                           const ReactionPartners& partners, double targetThickness_mgcm2);
 
 // The same with the context's partners and target block. With fusion the depth table of the state is

@@ -28,11 +28,11 @@ void sharePairExcitation(const FissileNucleus& nucleus, const Options& options, 
 }
 
 // Nucleons the primary fragment P evaporates after scission in the decay of C at E.
-double postScissionLoss(Options& options, const Celement& C, double E, double Ex, const Celement& target,
-                        const Celement& P, double E1, const Celement& Q, double E2)
+double postScissionLoss(const Options& options, NuclearData& nuclear, const Celement& C, double E, double Ex,
+                        const Celement& target, const Celement& P, double E1, const Celement& Q, double E2)
 {
     ReactionCinematique decay(E, C, Ex, target, 0.0, P, E1, Q, E2, true);
-    decay.EvaporateProduct(options, nullptr, 0);
+    decay.EvaporateProduct(options, nuclear, nullptr, 0);
     return decay.ejectileMeanLoss;
 }
 
@@ -47,10 +47,9 @@ FissionPairExcitations FissionFragmentExcitations(const KinematicsMatrixSetting&
     const int Nq = dA - Zq;
     if (dA < 1 || Zq < 1 || Nq < 0)
         return pair;
-    Options& options = *setting.options;
-    const auto knownStatus = [&setting](int Z, int N) {
-        return setting.nuclear ? IsotopeStatusAt(*setting.nuclear, Z, N) : IsotopeStatusAt(Z, N);
-    };
+    const Options& options = *setting.options;
+    NuclearData& nuclear = *setting.nuclear;
+    const auto knownStatus = [&nuclear](int Z, int N) { return IsotopeStatusAt(nuclear, Z, N); };
     Celement P(F);
     Celement Q(Zq, Nq, 0, 0);
     double E1 = 0.0, E2 = 0.0;
@@ -71,13 +70,13 @@ FissionPairExcitations FissionFragmentExcitations(const KinematicsMatrixSetting&
         Q.SetZNQ(C.GetZ() - P.GetZ(), C.GetN() - P.GetN(), 0);
         sharePairExcitation(C, options, P, Q, E1, E2);
     } else {
-        FissileNucleus split(options, C, Ex, C.GetCrossSection(), false);
+        FissileNucleus split(options, nuclear, C, Ex, C.GetCrossSection(), false);
         if (!split.IsComputed())
             return pair;
         sharePairExcitation(split, options, P, Q, E1, E2);
         if (options.option.Fission_FisPostScissionEvaporation) {
             // Grow the primary fragment by neutrons while its evaporation ends nearer to F.
-            double nu = postScissionLoss(options, C, E, Ex, setting.target, P, E1, Q, E2);
+            double nu = postScissionLoss(options, nuclear, C, E, Ex, setting.target, P, E1, Q, E2);
             double d = std::fabs(P.GetA() - F.GetA() - nu);
             while (d > 0.5) {
                 Celement P2(P.GetZ(), P.GetN() + 1, 0, 0);
@@ -87,7 +86,7 @@ FissionPairExcitations FissionFragmentExcitations(const KinematicsMatrixSetting&
                 Celement Q2(Zq, N2, 0, 0);
                 double E1n = 0.0, E2n = 0.0;
                 sharePairExcitation(split, options, P2, Q2, E1n, E2n);
-                nu = postScissionLoss(options, C, E, Ex, setting.target, P2, E1n, Q2, E2n);
+                nu = postScissionLoss(options, nuclear, C, E, Ex, setting.target, P2, E1n, Q2, E2n);
                 const double d2 = std::fabs(P2.GetA() - F.GetA() - nu);
                 if (d2 > d)
                     break;

@@ -30,8 +30,4 @@ struct FissionPairExcitations {
 FissionPairExcitations FissionFragmentExcitations(const KinematicsMatrixSetting& setting, const Celement& F,
                                                   double E, double Ex, const FissileNucleus& C, bool flag);
 
-// The body that plays the projectile in the matrix's kinematics: the compound when one is set, else the
-// projectile of the program in force.
-const Celement* CurrentFragment(const MatrixKinem& matrix);
-
 } // namespace zefo

@@ -17,13 +17,11 @@ struct s_option;
 // True when the charge-state switch is off or the selection mode is 1; otherwise every charge state i of
 // the fragment must equal Z - (Z - Q offset of rigidity block i).
 bool ChargeStatesMatchSettings(const s_option& option, const Creglage& fragment);
-bool ChargeStatesMatchSettings(const Creglage& fragment);
 
 // ChargeStatesMatchSettings of stored fragment (index mod count) of the calculated-fragment store; false for
 // count <= 0 and when that index names no stored fragment.
 bool StoredFragmentMatchesCharges(const s_option& option, const CalculatedFragmentStore& store, int index,
                                   int count);
-bool StoredFragmentMatchesCharges(int index, int count);
 
 // Whether a fragment belongs to the plotted set. Unless skipStoreCheck is set, the store must hold fragments
 // and the fragment must be the same nucleus as the first of them. With checkCharges every charge state i
@@ -31,19 +29,15 @@ bool StoredFragmentMatchesCharges(int index, int count);
 // fragment's mechanism must be the current one.
 bool FragmentMatches(const s_option& option, const CalculatedFragmentStore& store, const Ccalc& fragment,
                      bool checkCharges, bool checkMechanism, bool skipStoreCheck);
-bool FragmentMatches(const Ccalc& fragment, bool checkCharges, bool checkMechanism, bool skipStoreCheck);
 
 // Number of stored fragments for which FragmentMatches holds; 0 when nonempty is not positive.
 int CountStoredFragmentsMatching(const s_option& option, const CalculatedFragmentStore& store,
                                  bool checkCharges, bool checkMechanism, bool skipStoreCheck, int nonempty);
-int CountStoredFragmentsMatching(bool checkCharges, bool checkMechanism, bool skipStoreCheck, int nonempty);
 
 // The same over a list that parallels the store: for i below the list's size, entry i mod (number of stored
 // fragments), or entry i while the store is empty; null entries are skipped.
 int CountListMatching(const s_option& option, const CalculatedFragmentStore& store,
                       std::span<const Ccalc* const> list, bool checkCharges, bool checkMechanism,
-                      bool skipStoreCheck);
-int CountListMatching(std::span<const Ccalc* const> list, bool checkCharges, bool checkMechanism,
                       bool skipStoreCheck);
 
 struct FragmentGroup {
@@ -64,6 +58,5 @@ struct FragmentGrouping {
 // the same charge states; with both summed, any. Otherwise it opens a group. Null entries take no part.
 // Returns the number of groups.
 int GroupFragments(const s_option& option, std::span<const Ccalc* const> fragments, FragmentGrouping& out);
-int GroupFragments(std::span<const Ccalc* const> fragments, FragmentGrouping& out);
 
 } // namespace zefo

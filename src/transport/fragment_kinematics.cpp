@@ -15,7 +15,7 @@
 
 namespace zefo {
 
-FragmentModels FragmentModelsOf(CalculationState& state, const Options& options,
+FragmentModels FragmentModelsOf(CalculationState& state, const Options& options, NuclearData& nuclear,
                                 const ReactionPartners& partners)
 {
     if (!state.fireballs[0])
@@ -33,14 +33,18 @@ FragmentModels FragmentModelsOf(CalculationState& state, const Options& options,
     models.convolution = state.convolutionDistribution.get();
     models.convolutionRecord = &state.convolutionResult;
     models.fusionDepths = &MadeOnFirstUse(state.fusionDepths);
+    models.nuclear = &nuclear;
+    models.options = &options;
     return models;
 }
 
 FragmentModels FragmentModelsOf(const CalculationContext& context)
 {
-    FragmentModels models = FragmentModelsOf(context.state, context.options, ReactionPartnersOf(context.nuclear));
-    models.nuclear = &context.nuclear;
-    models.options = &context.options;
+    FragmentModels models =
+        FragmentModelsOf(context.state, context.options, context.nuclear,
+                         ReactionPartnersOf(context.nuclear));
+    // The run's production mechanism, which may be a group variant of the options' own.
+    models.settings.mechanism = context.mechanism;
     models.forwardRatio = &MadeOnFirstUse(context.state.forwardVelocityRatio);
     return models;
 }

@@ -20,9 +20,9 @@ struct CalculationState;
 struct NuclearData;
 struct Options;
 
-// The models with these settings and partners and the objects of state (made there when missing). Code
-// that calls the models per fragment builds this once and calls the explicit forms.
-FragmentModels FragmentModelsOf(CalculationState& state, const Options& options,
+// The models with these settings, masses and partners and the objects of state (made there when missing).
+// Code that calls the models per fragment builds this once and calls the explicit forms.
+FragmentModels FragmentModelsOf(CalculationState& state, const Options& options, NuclearData& nuclear,
                                 const ReactionPartners& partners);
 // The same with the state, options and reaction partners of the context.
 FragmentModels FragmentModelsOf(const CalculationContext& context);
@@ -41,20 +41,5 @@ double ReactionMomentumWidth(const FragmentModels& models, const Celement& fragm
 // state's convolutionResult.
 distribution& ConvolutionMomentumDistribution(const CalculationContext& context, const Celement& fragment,
                                               double E, int symmetryMode, double factor);
-
-// The same with the session in force.
-double FragmentVelocityRatioForCurrentTarget(const Celement& projectile, const Celement& fragment, double E,
-                                             bool bypass);
-double FragmentVelocityRatio(const Celement& projectile, const Celement& fragment, double E, int model,
-                             bool twoBodyLimit, const Compound* material, bool bypass);
-double VelocityRatioByModel(const Celement& projectile, const Celement& fragment, double E, int model);
-double RamiVelocityRatio(const Celement& fragment, double E);
-double VelocityRatioRami(const Celement& fragment, double E);
-double FragmentMomentumWidth(const Celement& fragment, bool bypass, double& longitudinal);
-double ReactionMomentumWidth(const Celement& fragment, bool bypass);
-double MomentumWidthByModel(const Celement& fragment, int model, bool corrections, bool bypass);
-double EvaporationBroadenedWidth(const Celement& prefragment, const Celement& fragment, double width);
-distribution& ConvolutionMomentumDistribution(const Celement& fragment, double E, int symmetryMode,
-                                              double factor);
 
 } // namespace zefo

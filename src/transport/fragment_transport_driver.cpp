@@ -215,7 +215,7 @@ private:
 
 void Driver::prepare()
 {
-    mechanism = option.Mechanism_Reaction;
+    mechanism = c.calculation.mechanism;
     target.ResetTransmission();
     stripper.ResetTransmission();
     F.SizeValueArray();
@@ -228,7 +228,7 @@ void Driver::prepare()
             v[i] = stopAt ? 1.0 : (i <= Ccalc::kEnergyDeviation ? 0.0 : 1.0);
         F.SetMechanism(mechanism);
         if (F.GetValue(Ccalc::kCrossSectionTarget) < kTinyCrossSection_mb
-            && c.options.values.SecReactions_SecondaryReactions == 1) {
+            && c.calculation.secondaryReactions == 1) {
             Base_SR& curves =
                 SecondaryReactionCurvesFor(c.state.secondaryReactions, flags.OptimisationInProgress);
             if (curves.GetMechanismIndex() == mechanism)
@@ -310,7 +310,7 @@ Driver::Next Driver::handOver(BLOCK& record)
     // Secondary reactions in the thick target: the coefficient goes into the cross section once.
     const double sigma = F.GetValue(Ccalc::kCrossSectionTarget);
     const int coefficientColumn = target.GetFirstColumn() + BLOCK_Cible::kSecondaryReactionColumn;
-    if (c.options.values.SecReactions_SecondaryReactions == 1 && (mechanism == 0 || kinematics) && sigma > 0.0
+    if (c.calculation.secondaryReactions == 1 && (mechanism == 0 || kinematics) && sigma > 0.0
         && sigma < kTinyCrossSection_mb && valueAt(F, coefficientColumn) > 1.0) {
         F.SetValue(Ccalc::kCrossSectionTarget, sigma * F.GetValue(coefficientColumn));
         F.SetValue(coefficientColumn, 1.0);

@@ -58,8 +58,7 @@ double stripperCrossSection(const CalculationContext& context, const Celement& n
     const int model = setting == 0 ? 4 : setting;   // abrasion-ablation is not asked for a stripper
     ScopedRestore<Compound> targetMaterial(target->Material());
     target->Material().Assign(stripper->Material());
-    EPAX& crossSections = CrossSectionModelOf(context);
-    const double s = crossSections.CrossSection(nucleus.GetZ(), nucleus.GetA(), model, true);
+    const double s = ModelCrossSection(context, nucleus.GetZ(), nucleus.GetA(), model);
     return s < 0.0 ? 0.0 : s;
 }
 
@@ -86,7 +85,7 @@ void SortCalculatedFragments(CalculatedFragmentStore& store, int rigidityBlocks)
 
 void FragmentValuesFromStore(const CalculationContext& context, Ccalc& fragment)
 {
-    const int mechanism = context.options.option.Mechanism_Reaction;
+    const int mechanism = context.mechanism;
     const CalculatedFragmentStore& store = CalculatedFragments(context.state);
     const int e = store.Top() >= 0 ? FindCalculatedFragment(store, fragment, 2, mechanism) : -1;
     if (e < 0) {
@@ -114,14 +113,13 @@ void FragmentValuesFromStore(const CalculationContext& context, Ccalc& fragment)
 
 void FragmentValuesWithMechanism(const CalculationContext& context, Ccalc& fragment, int mechanism)
 {
-    ScopedRestore<int> reaction(context.options.option.Mechanism_Reaction, mechanism);
-    FragmentValuesFromStore(context, fragment);
+    FragmentValuesFromStore(context.WithMechanism(mechanism), fragment);
 }
 
 void ProductionCrossSectionOfFragment(const CalculationContext& context, double& target_mb,
                                       double& stripper_mb, const Creglage* fragment)
 {
-    const int m = context.options.option.Mechanism_Reaction;
+    const int m = context.mechanism;
     const bool useFile = context.options.option.Display_CrossSection_FitFile == 1;
     const Creglage& work = fragment ? *fragment : *context.setup.settingFragment;
 
@@ -156,7 +154,7 @@ void ProductionCrossSectionOfFragment(const CalculationContext& context, double&
     if (t == 0.0) {
         t = kZeroCrossSection;
     } else if (t < 0.0) {
-        t = CrossSectionModelOf(context).CrossSection(work.GetZ(), work.GetA(), -1, true);
+        t = ModelCrossSection(context, work.GetZ(), work.GetA(), -1);
         if (t == 0.0)
             t = kZeroCrossSection;
     }
@@ -167,17 +165,16 @@ void ProductionCrossSectionOfFragment(const CalculationContext& context, double&
 
 double AbrasionFissionCrossSection(const CalculationContext& context, const Celement& nucleus)
 {
-    s_option& option = context.options.option;
-    ScopedRestore<int> reaction(option.Mechanism_Reaction);
+    const s_option& option = context.options.option;
     const Ccalc work(context, nucleus.GetZ(), nucleus.GetN());
     double sum = 0.0;
     for (int i = 0; i < kAbrasionFissionMechanisms; ++i) {
         if ((option.AbrasionFission_HML & (1 << i)) == 0)
             continue;
-        option.Mechanism_Reaction = kMechanismFirstAbrasionFission + i;
         double t = 0.0;
         double s = kNoStripperCrossSection;
-        ProductionCrossSectionOfFragment(context, t, s, &work);
+        ProductionCrossSectionOfFragment(context.WithMechanism(kMechanismFirstAbrasionFission + i), t, s,
+                                         &work);
         if (context.state.StopFlag)
             break;
         if (t > 0.0)

@@ -7,8 +7,8 @@
 // which the document and report writers list the store.
 //
 // Cross sections in mb. 1e-99 marks a cross section known to be zero (a file entry or model result of
-// exactly 0), as opposed to one never computed. The production mechanism of the options ([Mechanism]
-// "Reaction") and the target block's material are changed only for the duration of a call.
+// exactly 0), as opposed to one never computed. The production mechanism is the context's; the target
+// block's material is changed only for the duration of a call.
 
 namespace zefo {
 
@@ -33,10 +33,8 @@ void SortCalculatedFragments(CalculatedFragmentStore& store, int rigidityBlocks)
 // with its secondary-reaction coefficient (target column 8) and flag, which also becomes the target's
 // secondary-reaction factor; or, when the store holds none, computed (ProductionCrossSectionOfFragment).
 void FragmentValuesFromStore(const CalculationContext& context, Ccalc& fragment);
-void FragmentValuesFromStore(Ccalc& fragment);
 // The same with the production mechanism set to mechanism for the call.
 void FragmentValuesWithMechanism(const CalculationContext& context, Ccalc& fragment, int mechanism);
-void FragmentValuesWithMechanism(Ccalc& fragment, int mechanism);
 
 // Cross sections of the fragment (null: the setting fragment) for the current mechanism: target into
 // target_mb; the stripper's into stripper_mb, whose incoming value is read only for kNoStripperCrossSection.
@@ -47,12 +45,10 @@ void FragmentValuesWithMechanism(Ccalc& fragment, int mechanism);
 //   only) from the model with the stripper's material in the target block for the call.
 void ProductionCrossSectionOfFragment(const CalculationContext& context, double& target_mb,
                                       double& stripper_mb, const Creglage* fragment);
-void ProductionCrossSectionOfFragment(double& target_mb, double& stripper_mb, const Creglage* fragment);
 
 // Sum of the target cross sections of the nucleus over the abrasion-fission variants enabled in
 // [AbrasionFission] "HML" (bit 0 mechanism 4, bit 1 mechanism 5, bit 2 mechanism 6); zero markers alone
 // sum to one zero marker. A user break ends the sum with what was added so far.
 double AbrasionFissionCrossSection(const CalculationContext& context, const Celement& nucleus);
-double AbrasionFissionCrossSection(const Celement& nucleus);
 
 } // namespace zefo

@@ -15,11 +15,11 @@ namespace zefo {
 FusionDepthTable& CompoundEnergyOverTarget(const CalculationContext& context)
 {
     FusionDepthTable& table = CurrentFusionDepths(context.state);
-    CompoundEnergyOverTarget(context.line(), table, context.options);
+    CompoundEnergyOverTarget(context.line(), table, context.options, context.mechanism);
     return table;
 }
 
-void CompoundEnergyOverTarget(BeamLine& line, FusionDepthTable& depths, const Options& options)
+void CompoundEnergyOverTarget(BeamLine& line, FusionDepthTable& depths, const Options& options, int mechanism)
 {
     BLOCK_Cible* targetBlock = line.TargetBlock();
     const Cproj* projectile = line.Beam();
@@ -31,7 +31,7 @@ void CompoundEnergyOverTarget(BeamLine& line, FusionDepthTable& depths, const Op
     // The compound nucleus leaves with the velocity the transport gives a fusion residue (the centre of
     // mass; 1 for the mechanisms that do not fuse).
     const double residueVelocityRatio =
-        FusionResidueVelocityRatio(options.option.Mechanism_Reaction, *projectile, &target);
+        FusionResidueVelocityRatio(mechanism, *projectile, &target);
     const Compound* stripperMaterial = stripper ? &stripper->Material() : nullptr;
     FillFusionDepths(options, line.CalculationNuclearData(), FusionSettingsFrom(options), depths, *projectile,
                      *fragment, target, targetBlock->GetThickness(), stripperMaterial,

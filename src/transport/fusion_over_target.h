@@ -15,16 +15,10 @@ struct Options;
 // main element of the target block's material, the compound nucleus followed as the setting fragment, and
 // returns it. The table is left as it was without a target block, a projectile or a setting fragment.
 FusionDepthTable& CompoundEnergyOverTarget(const CalculationContext& context);
-// The same for the session in force.
-void CompoundEnergyOverTarget();
-// The same for the line, the depth table and the options (production mechanism, fusion settings) given.
-void CompoundEnergyOverTarget(BeamLine& line, FusionDepthTable& depths, const Options& options);
+// The same for the line, the depth table, the options (fusion settings) and the production mechanism given.
+void CompoundEnergyOverTarget(BeamLine& line, FusionDepthTable& depths, const Options& options,
+                              int mechanism);
 
-// FissionExcitationPlotData (reactions/fission/fusion_fission_depths.h) on the depth table in force,
-// refilled first for the line, for the fusion compound nucleus of the reaction in force; nothing without
-// one. window: the runs' progress parent (null: silent).
-void FissionExcitationPlotData(const EvaporationRunControl* window, int engineArgument, int depth,
-                               distribution2* points);
 // The same for the calculation given: its line, depth table, options and reaction partners.
 void FissionExcitationPlotData(const CalculationContext& calc, const EvaporationRunControl* window,
                                int engineArgument, int depth, distribution2* points);

@@ -8,6 +8,7 @@
 #include "beamline/MatrixKinem.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/DifCcross.h"
+#include "numerics/DistributionDebugLog.h"
 #include "numerics/NumericServices.h"
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
@@ -322,14 +323,14 @@ double EnergyRangeAtEnergy(MatrixKinem& matrix, double energy, int what)
 void WriteKinematicsSpectrum(const CalculationContext& context, const MatrixKinem& matrix, int layer,
                              bool scale)
 {
-    if (context.options.option.distributionDebug)
+    if (DistributionDebugOn(context.options, context.numerics))
         matrix.WriteSpectrumFile(context.options.paths.folderSpectra,
                                  context.numerics.kinematicsSpectrumCounter, layer, scale);
 }
 
 void WriteKinematicsEnergies(const CalculationContext& context, const MatrixKinem& matrix)
 {
-    if (context.options.option.distributionDebug)
+    if (DistributionDebugOn(context.options, context.numerics))
         matrix.WriteEnergyFile(context.options.paths.folderSpectra, context.numerics.kinematicsEnergyCounter);
 }
 

@@ -47,11 +47,6 @@ one_isomer_state::one_isomer_state(DBF* table, s_gamma_detector& detector, int r
     Compute(detector, flightTime_ns);
 }
 
-double one_isomer_state::Compute(double flightTime_ns)
-{
-    return Compute(GlobalGammaDetector(), flightTime_ns);
-}
-
 double one_isomer_state::Compute(s_gamma_detector& detector, double flightTime_ns)
 {
     m_flightTime_us = flightTime_ns * 0.001;

@@ -18,8 +18,6 @@ public:
 
     // Recomputes the detection for the flight time with the detector; returns the product.
     double Compute(s_gamma_detector& detector, double flightTime_ns);
-    // The same with the detector in force.
-    double Compute(double flightTime_ns);
 
     double GetEfficiency() const { return m_efficiency; }
     double GetGateFraction() const { return m_gateFraction; }

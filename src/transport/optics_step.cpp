@@ -1,6 +1,7 @@
 // The optics step of the fragment transport: the centroid angles of every momentum slice through the
 // block's own matrix, each plane's angle distribution behind the block as the fold of its five
 // contributions, and the partial folds (gates) that the next angular acceptance traces its cut back through.
+#include "numerics/DistributionDebugLog.h"
 #include "transport/block_steps.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -76,7 +77,7 @@ void TransportOptics(BLOCK_Optic& block, Ccalc& fragment, BlockStepContext& cont
     if (!target)
         return;
     BlockStepWorkspace& w = context.work;
-    const bool debug = context.option.distributionDebug;
+    const bool debug = DistributionDebugOn(context.options, context.calculation.numerics);
     distrFour& set = target->DistributionSet(0);
     const OPTICAL_MATRIX& C = block.CumulativeRotatedBack();
     const int planes = block.GetKind() == blockkind::kSolenoid ? 1 : 2;

@@ -134,6 +134,7 @@ MatterResult matterStep(const PhysLineEnvironment& env, BLOCK* block, Creglage& 
 // The ions followed and the times of flight of the envelope's edges. A fragment made in a secondary
 // target flies as its parent up to and through the production block and as itself behind it.
 struct Flight {
+    const BeamLine* line = nullptr;    // the line flown through
     Creglage* ion = nullptr;           // the ion followed at the moment
     Creglage* fragment = nullptr;      // the request's fragment
     P2calc* parent = nullptr;          // for a fragment made on the way: its strongest parent
@@ -147,13 +148,13 @@ struct Flight {
     bool times(double e, bool high, BLOCK* first, BLOCK* T, double& folded, double& plain) const
     {
         if (!produced) {
-            folded = TimeOfFlightBetween(*ion, periods, plain, e, first, T, false);
+            folded = TimeOfFlightBetween(*line, *ion, periods, plain, e, first, T, false);
         } else {
             const double parentEnergy =
                 high ? parent->E_in + parent->dE_in : std::max(parent->E_in - parent->dE_in, 0.01);
             std::array<double, 3> parts{};
-            folded = TimeOfFlightWithChange(*parent, *fragment, periods, parts, parentEnergy, e, first,
-                                            production, T, false);
+            folded = TimeOfFlightWithChange(*line, *parent, *fragment, periods, parts, parentEnergy, e,
+                                            first, production, T, false);
             plain = parts[2];
         }
         return folded != kNA && plain != kNA;
@@ -310,11 +311,13 @@ void positionStep(const PhysLine& line, BLOCK* B, bool vertical, double& mean, d
     if (vertical) {
         mean = line.MeanY();
         const double resolution = layer ? matterOf(B).Material().GetYResolution() : 0.0;
-        width = Hypot4(std::max(line.YWidth(), BeamElementBeforeBlock(B, kCoordY)), resolution, 0.0, 0.0);
+        width = Hypot4(std::max(line.YWidth(), BeamElementBeforeBlock(B->Line(), B, kCoordY)), resolution,
+                       0.0, 0.0);
     } else {
         mean = line.MeanX();
         const double resolution = layer ? matterOf(B).Material().GetXResolution() : 0.0;
-        width = Hypot4(std::max(line.XWidth(), BeamElementBeforeBlock(B, kCoordX)), resolution, 0.0, 0.0);
+        width = Hypot4(std::max(line.XWidth(), BeamElementBeforeBlock(B->Line(), B, kCoordX)), resolution,
+                       0.0, 0.0);
     }
 }
 
@@ -395,6 +398,7 @@ void CalculatePhysLineForFragment(s_physline_request& r, const PhysLineEnvironme
         return;
 
     Flight flight;
+    flight.line = env.line;
     flight.fragment = r.fragment;
     flight.ion = r.fragment;
     flight.periods = r.rfPeriods;

@@ -38,7 +38,5 @@ void CalculatePhysLineForFragment(s_physline_request& request, const PhysLineEnv
 PhysLineEnvironment PhysLineEnvironmentOf(const CalculationContext& context);
 // The same in the context's environment.
 void CalculatePhysLineForFragment(const CalculationContext& context, s_physline_request& request);
-// The same on the line, options and lists in force.
-void CalculatePhysLineForFragment(s_physline_request& request);
 
 } // namespace zefo

@@ -82,7 +82,7 @@ int MomentumPositionCode(const CalculationContext& context)
     const Creglage* setting = context.setup.settingFragment.get();
     const s_option& option = context.options.option;
     const bool product = setting && !setting->IsBeam(context.beam());
-    return isReactionMechanism(option.Mechanism_Reaction) && product ? option.Display_BrhoMaxMeanLeftRight
+    return isReactionMechanism(context.mechanism) && product ? option.Display_BrhoMaxMeanLeftRight
                                                                      : option.Display_BrhoMaxMean;
 }
 
@@ -104,7 +104,7 @@ double passTargetAndStripper(const CalculationContext& context, Ccalc& work, int
     if (TransportStep(context, setting, 1).middle_MeVu <= 0.0)
         return 0.0;
 
-    const int mechanism = context.options.option.Mechanism_Reaction;
+    const int mechanism = context.mechanism;
     work.SetValuesToOne();
     if (setting.IsBeam(context.beam()))
         work.SetBeamFlag(true);
@@ -116,7 +116,7 @@ double passTargetAndStripper(const CalculationContext& context, Ccalc& work, int
     target->ResetTransmission();
     stripper->ResetTransmission();
     if (reaction) {
-        if (CrossSectionModelOf(context).CrossSectionOf(work, -1, true) < 0.0)
+        if (ModelCrossSection(context, work.GetZ(), work.GetA(), -1) < 0.0)
             return kNoCrossSection;
         // The reaction products of mechanisms 2..7 take their angles and energies from the reaction's
         // kinematics: -777 when it cannot be evaluated, -778 and -779 for a missing or stale fission cache.
@@ -199,7 +199,7 @@ int UpdateReferenceMomenta(const CalculationContext& context)
 
     BeamLine& line = context.line();
     double p = ReferenceMomentumAfterStripper(context);
-    const int mechanism = context.options.option.Mechanism_Reaction;
+    const int mechanism = context.mechanism;
     if (isReactionMechanism(mechanism) && !setting->IsBeam(context.beam()) && p <= -777.0)
         return static_cast<int>(p);
     if (p <= 0.0) {

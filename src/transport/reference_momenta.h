@@ -36,7 +36,6 @@ int MomentumPositionCode(const CalculationContext& context);
 // the reaction steps fail for a reaction product of mechanisms 2..7. The line's reference calculation
 // (BeamLine::SetReferenceMomentumCalculation).
 double ReferenceMomentumAfterStripper(const CalculationContext& context);
-double ReferenceMomentumAfterStripper();
 // The setting fragment's mean energy per nucleon behind the target and the stripper and its standard
 // deviation (MeV/u).
 using EnergyBehindStripper = BeamLine::StripperEnergy;
@@ -46,13 +45,11 @@ using EnergyBehindStripper = BeamLine::StripperEnergy;
 // the reaction steps of a product of mechanisms 2..7 fail, or without beam, target, stripper or setting
 // fragment. flag: the target step takes the stored cross sections of the fragment.
 EnergyBehindStripper CalculateSettingFragmentAfterTarget(const CalculationContext& context, int flag);
-EnergyBehindStripper CalculateSettingFragmentAfterTarget(int flag);
 
 // CalculateSettingFragmentAfterTarget for the fragment in the place of the setting fragment, which is given
 // back afterwards (the line's stripper-energy calculation).
 EnergyBehindStripper SettingFragmentEnergyBehindStripper(const CalculationContext& context,
                                                          const Creglage& fragment);
-EnergyBehindStripper SettingFragmentEnergyBehindStripper(const Creglage& fragment);
 
 // Puts a fragment in the place of the set-up's setting fragment for the scope's life (the record keeps its
 // address; without one a record is made) and gives the original back on every way out.
@@ -73,15 +70,12 @@ private:
 // not get behind the stripper (the first rigidity block is then set to 0); the reaction steps' code for
 // mechanisms 2..7.
 int UpdateReferenceMomenta(const CalculationContext& context);
-int UpdateReferenceMomenta();
 // Tunes the block to the momentum at its entrance (from the previous rigidity block, or from behind the
 // stripper) and returns its rigidity. An RF separator is always tuned to 0.
 double ReferenceMomentumAtBlock(const CalculationContext& context, BLOCK& block);
-double ReferenceMomentumAtBlock(BLOCK& block);
 // Tunes the block from the next rigidity block's momentum carried backwards through the materials between
 // them and returns its rigidity; 0 without a next rigidity block.
 double ReferenceMomentumAfterBlock(const CalculationContext& context, BLOCK& block);
-double ReferenceMomentumAfterBlock(BLOCK& block);
 // The block with a rigidity of its own that an optimisation keeps: the number-th (from 1) enabled
 // rigidity block after the stripper, up to a Faraday cup; null for 0 or when there are fewer.
 BLOCK* KeepBlockByNumber(BeamLine& line, int number);
@@ -89,18 +83,14 @@ BLOCK* KeepBlockByNumber(BeamLine& line, int number);
 // block after it (ReferenceMomentumAfterBlock), and those after it, walking forward up to a Faraday cup,
 // each from the block before it (ReferenceMomentumAtBlock). The kept block's own setting stays.
 void RetuneAroundKeepBlock(const CalculationContext& context, BLOCK& keep);
-void RetuneAroundKeepBlock(BLOCK& keep);
 // Retunes a dispersive block so that the fragment's distribution lands on the centre of the slits behind it
 // (up to the next rigidity block). Returns 1; the block is left unchanged when neither plane disperses.
 int TuneBlockToSlitCentre(const CalculationContext& context, BLOCK& block);
-int TuneBlockToSlitCentre(BLOCK& block);
 // The beam energy (MeV/u, in front of the target) at charge state q that leaves the target with the energy
 // matching the first rigidity block.
 double BeamEnergyFromFirstRigidity(const CalculationContext& context, int q);
-double BeamEnergyFromFirstRigidity(int q);
 // The target thickness (mg/cm2 along the beam) that slows the beam at charge state q to that energy; -1
 // when the first rigidity asks for more energy than the beam has.
 double TargetThicknessFromFirstRigidity(const CalculationContext& context, int q);
-double TargetThicknessFromFirstRigidity(int q);
 
 } // namespace zefo

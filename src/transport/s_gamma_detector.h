@@ -49,6 +49,5 @@ struct CalculationState;
 // The detector of the state, made with its defaults on first use; without a state, that of the state in
 // force.
 s_gamma_detector& GlobalGammaDetector(CalculationState& state);
-s_gamma_detector& GlobalGammaDetector();
 
 } // namespace zefo

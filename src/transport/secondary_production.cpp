@@ -180,9 +180,9 @@ int SecondaryProductionMechanism(int mechanism) { return mechanism >= 1 && mecha
 
 bool SecondaryTargetFilterAccepts(const s_nuclide_region& filter, int Z, int N) { return filter.Contains(Z, N); }
 
-void ResetSecondaryTargetFilter(s_ST_option& options, const Celement& projectile)
+s_nuclide_region SecondaryTargetFilterFor(const Celement& projectile)
 {
-    options.regions[s_ST_option::kDaughterRegion] = {1, projectile.GetZ(), 0, projectile.GetN()};
+    return {1, projectile.GetZ(), 0, projectile.GetN()};
 }
 
 int ProduceFragmentsInBlock(const Options& settings, NuclearData& nuclear, D2calcArray& list, P2calc& q,
@@ -367,18 +367,20 @@ int ProduceFragmentsInBlock(const Options& settings, NuclearData& nuclear, D2cal
 int ProduceFragmentsInBlock(const CalculationContext& context, D2calcArray& list, P2calc& q,
                             BLOCK_Compound& M)
 {
-    Options& options = context.options;
-    s_option& o = options.option;
-    const ScopedRestore<int> velocity(o.Velocity_Method, SecondaryProductionVelocityModel(o.Velocity_Method));
-    const ScopedRestore<int> width(o.Momentum_Method, SecondaryProductionWidthModel(o.Momentum_Method));
-    const ScopedRestore<int> mechanism(o.Mechanism_Reaction,
-                                       SecondaryProductionMechanism(o.Mechanism_Reaction));
+    // The production in the block with its own velocity and width models and mechanism.
+    Options own = context.options;
+    own.option.Velocity_Method = SecondaryProductionVelocityModel(own.option.Velocity_Method);
+    own.option.Momentum_Method = SecondaryProductionWidthModel(own.option.Momentum_Method);
+    own.option.Mechanism_Reaction = SecondaryProductionMechanism(context.mechanism);
+    const CalculationContext production =
+        CalculationContext(own, context.numerics, context.nuclear, context.setup, context.state)
+            .WithMechanism(own.option.Mechanism_Reaction, context.secondaryReactions);
     std::optional<ScopedRestore<Cproj>> projectile;
     if (Cproj* beam = context.setup.projectile.get()) {
         projectile.emplace(*beam);
         beam->AssignNucleus(q);
     }
-    return ProduceFragmentsInBlock(options, context.nuclear, list, q, M, FragmentModelsOf(context),
+    return ProduceFragmentsInBlock(own, context.nuclear, list, q, M, FragmentModelsOf(production),
                                    MadeOnFirstUse(context.nuclear.isotopeGrids));
 }
 

@@ -40,16 +40,16 @@ int SecondaryProductionMechanism(int mechanism);
 // exist. Nothing else of the program's state is read or changed.
 int ProduceFragmentsInBlock(const Options& options, NuclearData& nuclear, D2calcArray& list, P2calc& q,
                             BLOCK_Compound& M, const FragmentModels& models, const NuclideStatusGrids& grids);
-// The same with the settings, models and grids of the context. The options' velocity model, width model and
-// mechanism, and the projectile (its nucleus becomes q's), are set for the duration of the call, for the
-// models that read them from the options and the reaction partners, and restored on every way out.
+// The same with the settings, models and grids of the context. The production runs on its own copy of the
+// options with its velocity model, width model and mechanism; the projectile (its nucleus becomes q's) is
+// set for the duration of the call, for the models that read it from the reaction partners, and restored
+// on every way out.
 int ProduceFragmentsInBlock(const CalculationContext& context, D2calcArray& list, P2calc& q,
                             BLOCK_Compound& M);
-// The same with the session in force.
-int ProduceFragmentsInBlock(D2calcArray& list, P2calc& q, BLOCK_Compound& M);
 
-// The production filter: Z from 1 to the projectile's Z, N from 0 to its N.
-void ResetSecondaryTargetFilter(s_ST_option& options, const Celement& projectile);
+// The production filter that lets every nucleus lighter than the projectile through: Z from 1 to the
+// projectile's Z, N from 0 to its N (the daughter region of the secondary-target options).
+s_nuclide_region SecondaryTargetFilterFor(const Celement& projectile);
 // The daughter region holds (Z, N): its Contains.
 bool SecondaryTargetFilterAccepts(const s_nuclide_region& filter, int Z, int N);
 

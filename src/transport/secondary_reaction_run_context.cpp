@@ -19,10 +19,12 @@ SecondaryReactionRunContext SecondaryReactionRunContextOf(const CalculationConte
                                                           bool window)
 {
     CalculationState& state = calc.state;
-    Options& options = calc.options;
+    const Options& options = calc.options;
     LineSetup& line = calc.setup;
     SecondaryReactionRunContext c;
     c.options = &options;
+    c.mechanism = calc.mechanism;
+    c.range = &state.abrasionRange;
     c.nuclear = &calc.nuclear;
     c.stores = &state.secondaryReactions;
     c.storeIndex = store && store == state.secondaryReactions.curvesNoShrink.get() ? 1 : 0;
@@ -49,13 +51,6 @@ SecondaryReactionRunContext SecondaryReactionRunContextOf(const CalculationConte
     c.reportFolder = options.paths.workFolder;
     c.distributionPoints = options.CurrentDistributionPoints;
     return c;
-}
-
-int SecondaryReactionProduction(Base_SR* store, bool window, const Compound& material, int mode, int* listSize,
-                                const Celement* upper, const Celement* lower)
-{
-    return SecondaryReactionProduction(CurrentSecondaryReactionRunContext(store, window), material, mode, listSize,
-                                       upper, lower);
 }
 
 } // namespace zefo

@@ -15,11 +15,5 @@ struct CalculationContext;
 // Refers to the contexts of calc, not to calc itself.
 SecondaryReactionRunContext SecondaryReactionRunContextOf(const CalculationContext& calc, const Base_SR* store,
                                                           bool window);
-// The same for the session in force.
-SecondaryReactionRunContext CurrentSecondaryReactionRunContext(const Base_SR* store, bool window);
-
-// The run for the session in force; store null takes the first store.
-int SecondaryReactionProduction(Base_SR* store, bool window, const Compound& material, int mode, int* listSize,
-                                const Celement* upper, const Celement* lower);
 
 } // namespace zefo

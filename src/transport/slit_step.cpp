@@ -2,6 +2,7 @@
 // the beam's initial position and angle distributions through the line's cumulative matrix, the
 // momentum-dependent centroid distribution and the momentum width; the slit cut and its back-projection
 // into the target's initial distributions; the RF buncher's momentum change and the RF separator's kick.
+#include "numerics/DistributionDebugLog.h"
 #include "transport/block_steps.h"
 
 #include "beamline/BLOCK.h"
@@ -243,7 +244,7 @@ bool transportPlane(BLOCK& block, Ccalc& fragment, int plane, BlockStepContext& 
 {
     BlockStepWorkspace& w = context.work;
     const s_option& option = context.option;
-    const bool debug = option.distributionDebug;
+    const bool debug = DistributionDebugOn(context.options, context.calculation.numerics);
     const bool soft = option.edgeEffect != 0;
     BLOCK_Cible& target = *block.Line().TargetBlock();
     distrFour& set = target.DistributionSet(0);
@@ -472,10 +473,10 @@ BlockStepWorkspace& WorkspaceFor(CalculationState& state, int bins)
 
 BlockStepContext BlockStepContextOf(const CalculationContext& context)
 {
-    Options& options = context.options;
+    const Options& options = context.options;
     BlockStepWorkspace& work = WorkspaceFor(context.state, options.CurrentDistributionPoints);
     return {context, options, context.nuclear, options.option, context.state.transportFlags, work,
-            options.option.Mechanism_Reaction};
+            context.mechanism};
 }
 
 void FlattenGateTop(distribution& D, double width, double& low, double& high)

@@ -110,14 +110,14 @@ double fillKinematics(const CalculationContext& c, const Ccalc& F, BLOCK_Cible& 
 {
     CalculationState& state = c.state;
     const Options& options = c.options;
-    const int mechanism = options.option.Mechanism_Reaction;
+    const int mechanism = c.mechanism;
     const bool twoBody = mechanism == kMechanismTwoBody;
     const FissileNucleus* cache = nullptr;
     if (!twoBody) {
         cache = fissionCache(state, mechanism);
         if (!cache) {
             // The cross section of the fragment fills the mechanism's cache.
-            CrossSectionModelOf(c).CrossSection(F.GetZ(), F.GetA(), -1, true);
+            ModelCrossSection(c, F.GetZ(), F.GetA(), -1);
             cache = fissionCache(state, mechanism);
         }
         if (!cache)
@@ -133,7 +133,7 @@ double fillKinematics(const CalculationContext& c, const Ccalc& F, BLOCK_Cible& 
         Er = EnergyPerNucleonFromBeta(BetaFromEnergyPerNucleon(Emid) * beamMass / compoundMass);
     } else if (mechanism >= 4 && mechanism <= 6 && options.option.AbrasionFission_Velocity != 0
                && state.fissileRegion) {
-        Er = state.fissileRegion->PrefragmentEnergy(mechanism - 4, Emid);
+        Er = state.fissileRegion->PrefragmentEnergy(FragmentModelsOf(c), mechanism - 4, Emid);
     }
     if (!twoBody) {
         FissionCompare* key = FissionKeyOfMechanism(state, mechanism);
@@ -228,7 +228,7 @@ double TransportReactionInTarget(const CalculationContext& c, Ccalc& F)
         return 0.0;
     const Cproj& projectile = *c.setup.projectile;
     const s_option& option = c.options.option;
-    const int mechanism = option.Mechanism_Reaction;
+    const int mechanism = c.mechanism;
     const bool noReaction = F.IsBeam(c.beam()) || mechanism == kMechanismIsol;
     const bool kinematics = IsKinematicsMechanism(mechanism) && !noReaction;
 
@@ -315,7 +315,7 @@ int TransportKinematicsAtBlock(const CalculationContext& c, BLOCK& block, const 
     BLOCK_Cible* target = c.line().TargetBlock();
     const s_option& option = c.options.option;
     const int cut = option.Fission_FisMomCutForAngDist;
-    if (!target || !IsKinematicsMechanism(option.Mechanism_Reaction) || F.IsBeam(c.beam())
+    if (!target || !IsKinematicsMechanism(c.mechanism) || F.IsBeam(c.beam())
         || cut == 0)
         return 0;
     MatrixKinem& matrix = target->Kinematics();

@@ -25,9 +25,4 @@ double TransportReactionInTarget(const CalculationContext& context, Ccalc& fragm
 // each angle the cut left. 1 when something is left; else 0, and the block's slit factors become 0.
 int TransportKinematicsAtBlock(const CalculationContext& context, BLOCK& block, const Ccalc& fragment);
 
-// The same with the session in force.
-double TransportTargetSlits();
-double TransportReactionInTarget(Ccalc& fragment);
-int TransportKinematicsAtBlock(BLOCK& block, const Ccalc& fragment);
-
 } // namespace zefo

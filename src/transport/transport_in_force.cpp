@@ -1,6 +1,8 @@
 // The named forms of the transport that work on the state in force. Each reads the installed contexts
 // once and forwards to its explicit form, which takes them as arguments: entry points and tests on an
 // installed session may call these; calculation code passes the contexts it was given.
+#include "transport/transport_in_force.h"
+
 #include "base/installed.h"
 #include "base/made_on_first_use.h"
 #include "base/missing_value.h"
@@ -22,6 +24,7 @@
 #include "beamline/LineSetup.h"
 #include "beamline/MatrixKinem.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "beamline/reaction_blocks.h"
 #include "beamline/s_physline_request.h"
@@ -44,7 +47,8 @@
 #include "nucdata/energy_straggling.h"
 #include "nucdata/isotope_database.h"
 #include "nucdata/kinematics.h"
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/reaction_mechanism.h"
@@ -55,11 +59,12 @@
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
 #include "numerics/interpolation.h"
+#include "numerics/numerics_in_force.h"
 #include "numerics/polynomial_fit.h"
 #include "numerics/scoped_restore.h"
 #include "numerics/solid_angles.h"
 #include "options/Options.h"
-#include "options/current_option_calls.h"
+#include "options/options_in_force.h"
 #include "options/s_ST_option.h"
 #include "platform/DBF.h"
 #include "platform/user_hooks.h"
@@ -645,6 +650,67 @@ void TransportMaterialAngles(BLOCK& block, Ccalc& fragment)
 {
     BlockStepContext context = contextInForce();
     TransportMaterialAngles(block, fragment, context);
+}
+
+// transport/CalculatedFragmentStore.h
+int FindCalculatedFragment(const Creglage& fragment, int mode, int mechanism)
+{
+    return FindCalculatedFragment(CalculatedFragments(), fragment, mode, mechanism);
+}
+
+int CountCalculatedFragments(const Creglage& fragment, int mode, int mechanism)
+{
+    return CountCalculatedFragments(CalculatedFragments(), fragment, mode, mechanism);
+}
+
+int FindFragmentVariant(const Creglage& fragment, int mode, int mechanism)
+{
+    return FindFragmentVariant(CalculatedFragments(), fragment, mode, mechanism);
+}
+
+int FindCalculatedNucleus(const Celement& nucleus)
+{
+    return FindCalculatedNucleus(CalculatedFragments(), nucleus);
+}
+
+int RemoveCalculatedNucleus(const Celement& nucleus)
+{
+    return RemoveCalculatedNucleus(CalculatedFragments(), nucleus);
+}
+
+void ClearSecondFragmentStore() { ClearSecondFragmentStore(CalculatedFragments()); }
+void AddToSecondFragmentStore(const Ccalc& fragment)
+{
+    AddToSecondFragmentStore(CalculatedFragments(), fragment);
+}
+
+void CopyFragmentsToSecondStore() { CopyFragmentsToSecondStore(CalculatedFragments()); }
+void ClearIsomerStore() { ClearIsomerStore(CalculatedFragments()); }
+int FindStoredIsomer(const Celement& nucleus) { return FindStoredIsomer(CalculatedFragments(), nucleus); }
+double AllMechanismsTransmissionSimple(const Celement& nucleus)
+{
+    return AllMechanismsTransmissionSimple(CalculatedFragments(), nucleus);
+}
+
+// transport/block_rates.h
+double FragmentRateAtBlock(const BLOCK* block, int index, std::uint8_t inclusive)
+{
+    return FragmentRateAtBlock(CurrentBlockRateContext(block), block, index, inclusive != 0);
+}
+
+double FragmentRateInBlock(const BLOCK* block, int index)
+{
+    return FragmentRateInBlock(CurrentBlockRateContext(block), block, index);
+}
+
+// transport/secondary_reaction_run_context.h
+int SecondaryReactionProduction(Base_SR* store, bool window, const Compound& material, int mode,
+                                int* listSize,
+                                const Celement* upper, const Celement* lower)
+{
+    return SecondaryReactionProduction(CurrentSecondaryReactionRunContext(store, window), material, mode,
+                                       listSize,
+                                       upper, lower);
 }
 
 } // namespace zefo

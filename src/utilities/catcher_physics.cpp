@@ -6,6 +6,7 @@
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/fragment_kinematics.h"
+#include "transport/transport_in_force.h"
 
 #include <memory>
 
@@ -26,9 +27,7 @@ struct CatcherReaction {
         partners.beam = &projectile;
         partners.target = &material;
         partners.targetNucleus = Celement(material.GetElementZ(0), material.IngredientN(0), 0, 0);
-        models = FragmentModelsOf(context.state, options, partners);
-        models.nuclear = &context.nuclear;
-        models.options = &options;
+        models = FragmentModelsOf(context.state, options, context.nuclear, partners);
     }
 
     Options options;

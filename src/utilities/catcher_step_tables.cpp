@@ -2,6 +2,7 @@
 
 #include "nucdata/angular_straggling.h"
 #include "nucdata/energy_straggling.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "base/number_text.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "beamline/reaction_blocks.h"
 #include "nucdata/reaction_mechanism.h"
 #include "options/s_ST_option.h"

@@ -69,8 +69,9 @@ int TwinsolBinCount(double maxDistance_m, double step_m)
     return n < 1.0 ? 1 : static_cast<int>(n);
 }
 
-TwinsolCalculation::TwinsolCalculation()
-    : m_curves(kTwinsolCurveCount, distribution(0.0, 1.0, kTwinsolInitialBins))
+TwinsolCalculation::TwinsolCalculation(const Options& options, NuclearData& data)
+    : m_options(options), m_data(data), m_curves(kTwinsolCurveCount, distribution(0.0, 1.0,
+                                                                                  kTwinsolInitialBins))
 {
 }
 
@@ -88,7 +89,7 @@ int TwinsolCalculation::Calculate(G_twinsol& system, TwinsolMode mode)
         curve = distribution(0.0, end, n);
 
     auto curve = [this](int index) -> distribution& { return m_curves[static_cast<std::size_t>(index)]; };
-    m_traceCode = system.TraceRay(curve(TwinsolCurveIndex(kTwinsolTraceGroup, 0)),
+    m_traceCode = system.TraceRay(m_options, m_data, curve(TwinsolCurveIndex(kTwinsolTraceGroup, 0)),
                                   curve(TwinsolCurveIndex(kTwinsolTraceGroup, 1)),
                                   curve(TwinsolCurveIndex(kTwinsolTraceGroup, 2)),
                                   curve(TwinsolCurveIndex(kTwinsolTraceGroup, 3)), curve(kTwinsolBetaCurve),

@@ -21,6 +21,8 @@ namespace zefo {
 
 class G_twinsol;
 class o_twinsol;
+struct NuclearData;
+struct Options;
 
 // The curve groups and coordinates. Curve index = group * 6 + coordinate for the three groups, then beta,
 // the time of flight and the two field components.
@@ -52,8 +54,9 @@ enum class TwinsolMode {
 
 class TwinsolCalculation {
 public:
-    // 22 curves of 4 bins over [0, 1]; results not valid.
-    TwinsolCalculation();
+    // 22 curves of 4 bins over [0, 1]; results not valid. The traces weigh the ion and slow it down in the
+    // absorber with options and data (not owned; they outlive the calculation).
+    TwinsolCalculation(const Options& options, NuclearData& data);
 
     // Updates the system's offsets (and derived fields), re-makes the 22 curves on the grid of the
     // system, traces the ray and transports sigma and ray by the matrices at every grid point. Returns the
@@ -72,6 +75,8 @@ public:
     bool MarkStale();
 
 private:
+    const Options& m_options;
+    NuclearData& m_data;
     std::vector<distribution> m_curves;
     int m_traceCode = 1;
     bool m_valid = false;

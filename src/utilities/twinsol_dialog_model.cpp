@@ -6,7 +6,8 @@
 
 namespace zefo {
 
-TwinsolDialogModel::TwinsolDialogModel()
+TwinsolDialogModel::TwinsolDialogModel(const Options& options, NuclearData& data) : m_calculation(options,
+                                                                                                  data)
 {
     const double sigma[6] = {1.0, 20.0, 1.0, 20.0, 0.0, 0.0};
     const double ray[6] = {5.0, 20.0, -5.0, 25.0, 0.0, 0.0};

@@ -24,8 +24,8 @@ public:
     static constexpr double kSmallestStep = 1e-5;  // m
 
     // A default system with the beam sigma X 1, T 20, Y 1, P 20 and the initial ray X 5, T 20, Y -5, P 25
-    // (mm, mrad); plot options 0, 1, 1, 0.
-    TwinsolDialogModel();
+    // (mm, mrad); plot options 0, 1, 1, 0. The calculations with options and data (not owned).
+    TwinsolDialogModel(const Options& options, NuclearData& data);
 
     G_twinsol& system() { return m_system; }
     const G_twinsol& system() const { return m_system; }

@@ -3,6 +3,7 @@
 #include "base/missing_value.h"
 #include "nucdata/CSfile.h"
 #include "nucdata/Celement.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_chains.h"
 #include "numerics/fit_quality.h"
 #include "views/remaining_time.h"

@@ -6,14 +6,18 @@
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
 #include "beamline/line_charge_states.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "platform/user_hooks.h"
 #include "selection/charge_state_optimisation.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 
 #include <chrono>
@@ -50,7 +54,8 @@ public:
     {
         LineSetup& setup = m_session.lineSetup;
         Creglage& fragment = SelectedFragment(setup);
-        if (zefo::OptimizeChargeStates(fragment, CalculationContextOf(m_session), false) <= 0.0)
+        if (zefo::OptimizeChargeStates(fragment, m_session.options, CalculationContextOf(m_session),
+                                       false) <= 0.0)
             return;
         setup.settingFragment->Assign(fragment);
         ApplyChargeStatesToBlocks(m_session.options, *setup.line);

@@ -19,6 +19,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_in_force.h"
 #include "beamline/reaction_blocks.h"
 
 #include <algorithm>

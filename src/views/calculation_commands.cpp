@@ -8,11 +8,12 @@
 #include "nucdata/C_fusion_compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/reaction_mechanism.h"
 #include "numerics/scoped_restore.h"
-#include "options/current_option_calls.h"
+#include "options/options_in_force.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
@@ -27,6 +28,7 @@
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "reactions/secondary/Base_SR.h"
+#include "transport/transport_in_force.h"
 #include "views/main_window_rules.h"
 #include "views/ordered_parallel_run.h"
 
@@ -198,10 +200,31 @@ bool ProgramCalculationSteps::ChooseNucleus(const std::string& caption)
     return false;
 }
 
+void EndOneRunDebugging(Session& session)
+{
+    s_option& option = session.options.option;
+    if (option.chargeStateOptimizationDebug && session.calculation.chargeStateOptimizationReport)
+        option.chargeStateOptimizationDebug = false;
+    if (session.numerics.distributionDebugEnded) {
+        option.distributionDebug = false;
+        session.numerics.distributionDebugEnded = false;
+    }
+}
+
+ChargeStatesOutcome CalculateChargeStatesOfSession(Session& session, const Creglage& fragment, int mode,
+                                                   int flag)
+{
+    const ChargeStatesOutcome outcome =
+        CalculateChargeStatesTransmission(CalculationContextOf(session), fragment, mode, flag);
+    if (outcome != ChargeStatesOutcome::kNotRun && outcome != ChargeStatesOutcome::kNotShown)
+        session.windows.DocumentModifiedFlag = true;
+    EndOneRunDebugging(session);
+    return outcome;
+}
+
 void ProgramCalculationSteps::CalculateChargeStatesTransmission(int mode, int flag)
 {
-    zefo::CalculateChargeStatesTransmission(CalculationContextOf(m_session),
-                                            SelectedFragment(m_session.lineSetup), mode, flag);
+    CalculateChargeStatesOfSession(m_session, SelectedFragment(m_session.lineSetup), mode, flag);
 }
 
 // The nucleus in the curve store the transport reads, checked against the present settings first (a store
@@ -302,7 +325,7 @@ void CalculationCommands::calculateOneNucleus()
         const Celement bare = nucleusAt(fragment.GetZ(), fragment.GetN());
         if (i == current && !checkMechanismAvailable(fragment, bare))
             return;
-        o.abrasionRange.lastZ = bare.GetZ();
+        m_session.calculation.abrasionRange.lastZ = bare.GetZ();
         m_steps.CalculateChargeStatesTransmission(0, 0);
     }
 
@@ -407,7 +430,7 @@ void CalculationCommands::PreviousArea()
 {
     CalculationState& calculation = m_session.calculation;
     calculation.StopFlag = false;
-    const auto& [upper, stored] = calculation.previousArea;
+    const auto& [upper, stored] = m_session.windows.previousArea;
     const Corner lower{std::max(1, stored.Z), stored.N};
     CalculationScope scope(m_steps, true);
     calculateArea(Corner{upper.Z, upper.N}, lower, false, LoopRules{true, true});
@@ -420,10 +443,10 @@ void CalculationCommands::calculateArea(Corner upper, Corner lower, bool remembe
     CalculationState& calculation = m_session.calculation;
     const double start = m_steps.ClockSeconds();
     if (remember)
-        calculation.previousArea = {CalculationState::AreaCorner{upper.Z, upper.N},
-                                    CalculationState::AreaCorner{upper.Z, upper.N}};
-    o.abrasionRange.callerMode = 1;
-    o.abrasionRange.lastZ = lower.Z;
+        m_session.windows.previousArea = {WindowFlags::AreaCorner{upper.Z, upper.N},
+                                    WindowFlags::AreaCorner{upper.Z, upper.N}};
+    m_session.calculation.abrasionRange.callerMode = 1;
+    m_session.calculation.abrasionRange.lastZ = lower.Z;
 
     Creglage& fragment = SelectedFragment(setup);
     const Cproj* projectile = setup.projectile.get();
@@ -443,13 +466,13 @@ void CalculationCommands::calculateArea(Corner upper, Corner lower, bool remembe
         showElapsedTime(start);
 
     if (remember)
-        calculation.previousArea[1] = CalculationState::AreaCorner{result.smallest.Z, result.smallest.N};
+        m_session.windows.previousArea[1] = WindowFlags::AreaCorner{result.smallest.Z, result.smallest.N};
     const int centreZ = (upper.Z + lower.Z) / 2;
     fragment.SetNucleusFullyStripped(centreZ, (upper.N + lower.N) / 2, centreZ);
     m_steps.RefreshChart();
     reportNothingPassed(result.calculated > 0 && result.stored == 0, result.last.Z, result.last.N);
     reportSomePassedNothing(result);
-    o.abrasionRange.callerMode = 1;
+    m_session.calculation.abrasionRange.callerMode = 1;
     if (!rules.cancelSetsStop)
         calculation.StopFlag = false;
     m_steps.UpdateMenuTexts();
@@ -473,24 +496,24 @@ void CalculationCommands::AllNuclei()
 
     CalculationScope scope(m_steps, true);
     const double start = m_steps.ClockSeconds();
-    o.abrasionRange.callerMode = 1;
-    o.abrasionRange.lastZ = 1;
+    m_session.calculation.abrasionRange.callerMode = 1;
+    m_session.calculation.abrasionRange.lastZ = 1;
     const Corner lower{1, 0};
     Corner upper{projectile->GetZ(), projectile->GetN()};
-    auto& corners = calculation.previousArea;
+    auto& corners = m_session.windows.previousArea;
     Creglage& fragment = SelectedFragment(setup);
     if ((mechanism == 1 || mechanism == 2 || mechanism == kMechanismTwoBody) && setup.fusion) {
         // Fusion and two-body products reach up to the compound nucleus.
         upper = Corner{setup.fusion->GetZ(), setup.fusion->GetN()};
-        corners = {CalculationState::AreaCorner{upper.Z, upper.N}, CalculationState::AreaCorner{upper.Z, upper.N}};
+        corners = {WindowFlags::AreaCorner{upper.Z, upper.N}, WindowFlags::AreaCorner{upper.Z, upper.N}};
         fragment.AssignFullyStripped(*projectile);
         calculatePrimaryBeam();
     } else {
         // Fragmentation reaches one proton and two neutrons beyond the projectile (charge exchange).
         if (mechanism == 0)
             upper = Corner{projectile->GetZ() + 1, projectile->GetN() + 2};
-        corners = {CalculationState::AreaCorner{upper.Z, upper.N},
-                   CalculationState::AreaCorner{projectile->GetZ(), projectile->GetN()}};
+        corners = {WindowFlags::AreaCorner{upper.Z, upper.N},
+                   WindowFlags::AreaCorner{projectile->GetZ(), projectile->GetN()}};
     }
     if (!checkMechanismAvailable(nucleusAt(corners[0].Z, corners[0].N), nucleusAt(lower.Z, lower.N)))
         return;
@@ -498,13 +521,13 @@ void CalculationCommands::AllNuclei()
     const LoopResult result = loop(upper, lower, LoopRules{false, false});
     if (result.completed)
         showElapsedTime(start);
-    corners[1] = CalculationState::AreaCorner{result.smallest.Z, result.smallest.N};
+    corners[1] = WindowFlags::AreaCorner{result.smallest.Z, result.smallest.N};
     if (setup.settingFragment)
         fragment.Assign(*setup.settingFragment);
     m_steps.RefreshChart();
     reportNothingPassed(result.calculated > 0 && result.stored == 0, result.last.Z, result.last.N);
     reportSomePassedNothing(result);
-    o.abrasionRange.callerMode = 1;
+    m_session.calculation.abrasionRange.callerMode = 1;
     calculation.StopFlag = false;
     m_steps.UpdateMenuTexts();
 }

@@ -16,6 +16,7 @@
 // counted). Whatever a command swaps for its duration (the current mechanism, the cross-section choice, a
 // fragment's beam flag) is put back on every way out.
 #include "beamline/selected_fragment.h"
+#include "transport/transport_in_force.h"
 
 #include <functional>
 #include <optional>
@@ -38,6 +39,15 @@ class WorkerThreads;
 // fragment is not produced in the target (no cross section, or one too small to give a rate). Empty when
 // nothing in the fragment's results says why.
 std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line);
+
+// The charge-state transmission of fragment (transport/charge_states_transmission.h) on the session's
+// context: the document counts as changed once the fragment was calculated or found in the store, and the
+// debugging switches that serve one run (the optimisation report, the dump of the distributions) go off
+// once that run has made its output.
+ChargeStatesOutcome CalculateChargeStatesOfSession(Session& session, const Creglage& fragment, int mode,
+                                                   int flag);
+// The debugging switches that serve one run switched off when it has made its output (as above).
+void EndOneRunDebugging(Session& session);
 
 class CalculationSteps {
 public:

@@ -9,6 +9,7 @@
 #include "nucdata/NuclearData.h"
 #include "nucdata/isomer_list.h"
 #include "nucdata/isotope_database.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/reaction_mechanism.h"
 #include "options/Options.h"

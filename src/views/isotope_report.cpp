@@ -14,7 +14,8 @@
 #include "nucdata/element_table.h"
 #include "nucdata/isomer_list.h"
 #include "nucdata/isotope_database.h"
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclear_properties.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/reaction_mechanism.h"
@@ -22,6 +23,7 @@
 #include "nucdata/s_me_table.h"
 #include "numerics/NumericServices.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "selection/status_names.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
@@ -31,6 +33,7 @@
 #include "transport/Cisomer.h"
 #include "transport/FragmentTransport.h"
 #include "transport/isotope_information.h"
+#include "transport/transport_in_force.h"
 #include "views/formatted_lines.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_in_force.h"
 #include "beamline/reaction_blocks.h"
 #include "nucdata/reaction_mechanism.h"
 

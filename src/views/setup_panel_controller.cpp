@@ -4,17 +4,21 @@
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "nucdata/C_fusion_compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/NuclearData.h"
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
+#include "options/options_in_force.h"
 #include "platform/user_hooks.h"
 #include "reactions/fission/AF_FissileRegion.h"
 #include "session/Session.h"
 #include "transport/CalculationState.h"
 #include "transport/fusion_over_target.h"
+#include "transport/transport_in_force.h"
 
 namespace zefo {
 
@@ -100,7 +104,7 @@ void SetupPanelController::checkStripperAngle()
 void SetupPanelController::checkAbrasionFissionRegions()
 {
     AF_FissileRegion* regions = m_session.calculation.fissileRegion.get();
-    if (!regions || m_session.calculation.AbrasionFissionDialogOpen)
+    if (!regions || m_session.windows.AbrasionFissionDialogOpen)
         return;
     if (!regions->Update(1))
         MessageBox("Check AF settings",

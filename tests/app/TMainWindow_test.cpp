@@ -108,7 +108,7 @@ TEST(TMainWindow, TheSetUpLoadsTheShippedDataAndOpensTheViews)
     EXPECT_EQ(f.hooks.sounds[0].path, f.programFolder() + "bin/welcome.wav");
     EXPECT_TRUE(f.hooks.sounds[0].wait);
     EXPECT_EQ(ApplicationPrinter().pageLayout().orientation(), QPageLayout::Landscape);
-    EXPECT_FALSE(s.calculation.DocumentModifiedFlag);
+    EXPECT_FALSE(s.windows.DocumentModifiedFlag);
 }
 
 TEST(TMainWindow, TheStartModeDecidesWhatIsOpened)

@@ -27,6 +27,7 @@
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
 #include "transport/energy_distributions.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 #include "views/main_window_commands.h"
 #include "views/nucleus_choice.h"

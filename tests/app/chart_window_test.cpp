@@ -4,6 +4,7 @@
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 #include "views/ui/TIsoTable.h"
 #include "views/ui/TNavigation.h"

@@ -55,7 +55,7 @@ TEST(SecondaryReactionRange, TheCheckComputesTheCurvesOfTheChosenRange)
     ASSERT_NE(s.lineSetup.projectile, nullptr);
     s.options.option.Mechanism_Reaction = 0;
     s.options.values.SecReactions_SecondaryReactions = 1;
-    s.options.abrasionRange.callerMode = 2;   // a sweep that asks once
+    s.calculation.abrasionRange.callerMode = 2;   // a sweep that asks once
     const int Zp = s.lineSetup.projectile->GetZ(), Np = s.lineSetup.projectile->GetN();
     const Celement upper(Zp, Np, Zp, 0);
     const Celement lower(Zp - 1, Np - 2, Zp - 1, 0);
@@ -72,7 +72,7 @@ TEST(SecondaryReactionRange, TheCheckComputesTheCurvesOfTheChosenRange)
     });
     EXPECT_TRUE(commands.CheckMechanismAvailable(upper, lower));
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(s.options.abrasionRange.callerMode, 3);
+    EXPECT_EQ(s.calculation.abrasionRange.callerMode, 3);
     const Base_SR& curves = *s.calculation.secondaryReactions.curves;
     EXPECT_GT(curves.GetCount(), 2);
     EXPECT_FALSE(s.calculation.StopFlag);

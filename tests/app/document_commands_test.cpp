@@ -2,6 +2,7 @@
 // started in a fresh installation (the shipped data, the sample configuration in "config", the samples
 // in "files/examples"), menus triggered through their actions, the real file dialogs answered as they
 // show, message boxes answered by script.
+#include "beamline/line_in_force.h"
 #include "views/ui/TCommentsDlg.h"
 #include "views/ui/TMyRecentFiles.h"
 #include "app/app_fixture.h"
@@ -276,7 +277,7 @@ TEST(DocumentCommands, TheSampleOpensAndSavesAgainByteForByte)
               (QStringList{"ZEFO++ files (*.zpp)", "ZEFO files (*.zuv)", "All files (*)"}));
     EXPECT_EQ(p.title(), " Z E F O ++  [" + p.sample().string() + "][*]");
     EXPECT_EQ(p.window()->GetDocumentName(), p.sample().string());
-    EXPECT_FALSE(p.session().calculation.DocumentModifiedFlag);
+    EXPECT_FALSE(p.session().windows.DocumentModifiedFlag);
     EXPECT_EQ(p.session().options.paths.commentText, "48Ca on Be, two-dipole separator");
 
     // The set-up panel lists the sample's blocks, and shows them.
@@ -336,7 +337,7 @@ TEST(DocumentCommands, TheSaveQuestionOnOpenAndOnExit)
         SCOPED_TRACE(row.answer);
         DocumentProgram p;
         p.run(kOpen, {p.sample().string()});
-        p.session().calculation.DocumentModifiedFlag = true;
+        p.session().windows.DocumentModifiedFlag = true;
         const fs::path saved = p.f.root / "kept.zpp";
         p.dialogs->clear();
         p.answer({row.answer});
@@ -354,10 +355,10 @@ TEST(DocumentCommands, TheSaveQuestionOnOpenAndOnExit)
         EXPECT_EQ(p.messages()[0].style, MB_YESNOCANCEL | MB_ICONQUESTION);
         EXPECT_EQ(fs::exists(saved), row.saved);
         EXPECT_EQ(p.dialogs->size(), answers.size());
-        EXPECT_EQ(p.session().calculation.DocumentModifiedFlag, row.answer != IDYES);
+        EXPECT_EQ(p.session().windows.DocumentModifiedFlag, row.answer != IDYES);
 
         // On exit: Cancel keeps the program; Yes (Save As cancelled) asks again.
-        p.session().calculation.DocumentModifiedFlag = true;
+        p.session().windows.DocumentModifiedFlag = true;
         p.messages().clear();
         p.answer({IDCANCEL});
         EXPECT_FALSE(p.frame()->close());
@@ -536,7 +537,7 @@ TEST(DocumentCommands, AnOldDocumentWithFragmentsOffersTheRecalculation)
     p.messages().clear();
     p.answer({IDYES});
     p.run(kOpen, {old.string()});
-    const auto& area = p.session().calculation.previousArea;
+    const auto& area = p.session().windows.previousArea;
     EXPECT_EQ(area[0].Z, 18);
     EXPECT_EQ(area[0].N, 30);
     EXPECT_EQ(area[1].Z, 16);
@@ -666,7 +667,7 @@ TEST(DocumentCommands, AReversedLineIsSavedUnderItsNewNameAndReadsBack)
     EXPECT_TRUE(p.dialogs->at(0).save);
     EXPECT_EQ(fs::path(p.dialogs->at(0).folder), p.f.root);
     EXPECT_EQ(p.window()->documentName, backwards.string());
-    EXPECT_FALSE(p.session().calculation.DocumentModifiedFlag);
+    EXPECT_FALSE(p.session().windows.DocumentModifiedFlag);
     std::vector<std::string> reversed;
     for (BLOCK* b = p.session().lineSetup.line->head(); b; b = b->GetNext())
         reversed.emplace_back(b->GetName());
@@ -752,7 +753,7 @@ TEST(DocumentCommands, ConfigurationsLoadSaveAndView)
 
     // Load: the save question first, then the line of the file; the fragments go.
     AddFragment(p.store(), 16, 26, 0);
-    p.session().calculation.DocumentModifiedFlag = true;
+    p.session().windows.DocumentModifiedFlag = true;
     p.answer({IDNO});
     p.run(19020, {paths.folderConfig + "/mine.zcn"});
     EXPECT_EQ(p.captions(), std::vector<std::string>{"\"ZEFO++\" -  Attention!"});
@@ -837,7 +838,7 @@ TEST(DocumentCommands, AppendingBlocksAsksWhereAndMarksTheDocument)
     p.frame()->mainMenu()->action(kAppend)->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(line.CountBlocks(), before + added);
-    EXPECT_TRUE(p.session().calculation.DocumentModifiedFlag);
+    EXPECT_TRUE(p.session().windows.DocumentModifiedFlag);
     EXPECT_EQ(buttons, (std::vector<std::string>{"OK", "Quit"}));
     EXPECT_GT(listed, 1);
     ASSERT_FALSE(shot.isNull());
@@ -870,7 +871,7 @@ TEST(RecentFiles, AnItemAsksToSaveThenOpensItsFile)
         const fs::path mine = p.f.root / "mine.zpp";
         p.run(kSaveAs, {(p.f.root / "mine").string()});
         ASSERT_EQ(p.window()->documentName, mine.string());
-        p.session().calculation.DocumentModifiedFlag = true;
+        p.session().windows.DocumentModifiedFlag = true;
 
         QMenu* file = TMyRecentFiles::ListMenu(*p.frame()->mainMenu());
         ASSERT_NE(file, nullptr);

@@ -37,7 +37,7 @@ void editFirstDipole(zefo::Session& session)
     zefo::BLOCK* block = zefo::NextRigidityBlock(zefo::NextEnabledBlock(line.StripperAsBlock()), false);
     if (auto* dipole = static_cast<zefo::BLOCK_Optic*>(block))
         dipole->SetRigidity(1.25 * dipole->GetRigidity() + 0.5);
-    session.calculation.DocumentModifiedFlag = true;
+    session.windows.DocumentModifiedFlag = true;
     zefo::MarkOptionGroupChanged(session.options, kFusionGroup);
 }
 

@@ -11,6 +11,7 @@
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
 #include "beamline/line_charge_states.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "platform/ui/CommandTarget.h"
@@ -21,9 +22,11 @@
 #include "plot/ui/TGraph.h"
 #include "selection/ui/TCNpresureDlg.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 #include "views/ui/TMyGauge.h"
 
 #include <QApplication>

@@ -10,6 +10,7 @@
 #include "session/Session.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/transport_in_force.h"
 
 #include <QMessageBox>
 #include <QPointer>

@@ -9,6 +9,7 @@
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 #include "views/isotope_report.h"
 #include "views/ui/TMyButton.h"

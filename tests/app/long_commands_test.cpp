@@ -359,7 +359,7 @@ TEST(AbrasionAblationFitCommand, WritesBothFilesAndShowsFiveMapsThenRestores)
     Session& s = p.session();
     const double energyBefore = s.options.values.Excitation_EnergyCoef_CB1;
     const double sigmaBefore = s.options.values.Excitation_SigmaCoef_CB1;
-    const s_abrasion_range rangeBefore = s.options.abrasionRange;
+    const s_abrasion_range rangeBefore = s.calculation.abrasionRange;
     const std::size_t graphsBefore = TopLevel<TGraph>().size();
 
     ASSERT_TRUE(SendCommand(p.window(), kCmAbrasionAblationFit));
@@ -378,8 +378,8 @@ TEST(AbrasionAblationFitCommand, WritesBothFilesAndShowsFiveMapsThenRestores)
     EXPECT_DOUBLE_EQ(s.options.values.Excitation_SigmaCoef_CB1, sigmaBefore);
     EXPECT_EQ(s.nuclear.crossSectionFile->ShowCSinPlot, 0);
     EXPECT_EQ(s.nuclear.crossSectionFile->Chi2, 0);
-    EXPECT_EQ(s.options.abrasionRange.callerMode, rangeBefore.callerMode);
-    EXPECT_EQ(s.options.abrasionRange.lastZ, rangeBefore.lastZ);
+    EXPECT_EQ(s.calculation.abrasionRange.callerMode, rangeBefore.callerMode);
+    EXPECT_EQ(s.calculation.abrasionRange.lastZ, rangeBefore.lastZ);
     EXPECT_FALSE(p.window()->calculationRunning());
 
     const std::vector<TGraph*> graphs = TopLevel<TGraph>();

@@ -267,7 +267,7 @@ TEST(MainWindowCommands, EveryItemAndEntryIsAnsweredAndUnknownIdsDoNothing)
         EXPECT_EQ(SendCommand(p.frame(), id), id != 12345);
         EXPECT_TRUE(p.messages().empty());
     }
-    EXPECT_FALSE(p.session().calculation.DocumentModifiedFlag);
+    EXPECT_FALSE(p.session().windows.DocumentModifiedFlag);
 }
 
 TEST(MainWindowCommands, ExitClosesTheFrameWhenTheApplicationAgrees)

@@ -11,6 +11,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/C_fusion_compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
@@ -23,6 +24,7 @@
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 #include "views/main_menu_resource.h"
 
 #include <QAction>
@@ -328,7 +330,7 @@ TEST(MainWindowMenus, SynchroniseStateBringsTheSetUpBackInLine)
     ASSERT_TRUE(setup.projectile->SetZNQ(36, 50, 34));   // 86Kr 34+
     setup.line->TargetBlock()->Material().SetIngredientZ(0, 6, true);
     s.options.option.Mechanism_Reaction = 8;
-    s.calculation.DocumentModifiedFlag = false;
+    s.windows.DocumentModifiedFlag = false;
 
     EXPECT_TRUE(SendCommand(p.frame(), kCmSynchroniseState));
     // ISOL: the setting fragment is the beam, each charge state its charge.
@@ -344,7 +346,7 @@ TEST(MainWindowMenus, SynchroniseStateBringsTheSetUpBackInLine)
     // The rates are cleared, the line recalculated once since.
     EXPECT_EQ(CalculatedFragments().Top(), -1);
     EXPECT_EQ(p.frame()->countGadget()->text().trimmed(), QStringLiteral("Ncalc=0"));
-    EXPECT_TRUE(s.calculation.DocumentModifiedFlag);
+    EXPECT_TRUE(s.windows.DocumentModifiedFlag);
     EXPECT_EQ(p.line().Optics().recalculations, 1);
     EXPECT_EQ(p.menu().action(18021)->text(), QStringLiteral("Evaporation options"));
     EXPECT_TRUE(p.messages().empty());

@@ -376,7 +376,7 @@ TEST(NewUserWalk, TheTitleMarksUnsavedChangesAndTheSetupPanelFollowsADialogAtOnc
     // Saved: the mark goes.
     road.trigger(walk::kCmSave);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(road.session().calculation.DocumentModifiedFlag);
+    EXPECT_FALSE(road.session().windows.DocumentModifiedFlag);
     EXPECT_FALSE(frame->isWindowModified());
 }
 

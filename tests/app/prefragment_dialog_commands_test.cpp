@@ -40,7 +40,7 @@ TEST(PrefragmentDialogCommands, OpensTheVariantOfTheMechanismAndOkClearsTheRates
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.caption) + (r.ok ? ", OK" : ", Cancel"));
         p.session().options.option.Mechanism_Reaction = r.mechanism;
-        p.session().calculation.DocumentModifiedFlag = false;
+        p.session().windows.DocumentModifiedFlag = false;
         int resource = 0;
         std::string caption;
         WhenModalShows([&, ok = r.ok](QWidget* modal) {
@@ -56,7 +56,7 @@ TEST(PrefragmentDialogCommands, OpensTheVariantOfTheMechanismAndOkClearsTheRates
         EXPECT_TRUE(SendCommand(p.frame(), kCmPrefragmentOptions));
         EXPECT_EQ(resource, r.resource);
         EXPECT_EQ(caption, r.caption);
-        EXPECT_EQ(p.session().calculation.DocumentModifiedFlag, r.ok);   // the rates were cleared
+        EXPECT_EQ(p.session().windows.DocumentModifiedFlag, r.ok);   // the rates were cleared
         for (const auto& m : p.messages())
             ADD_FAILURE() << m.caption << ": " << m.text;
         p.messages().clear();

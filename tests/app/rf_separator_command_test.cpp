@@ -8,6 +8,7 @@
 #include "beamline/BLOCK_Kicker.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
+#include "beamline/line_in_force.h"
 #include "dialogs/optics/ui/TKickerDlg.h"
 #include "dialogs/optics/ui/T_RFopt_Dlg.h"
 #include "nucdata/Creglage.h"
@@ -246,12 +247,12 @@ TEST(RfSeparatorCommand, RectangleAroundTheFragmentAndPurityOfTheFragmentAlone)
         s.options.dataTW.dP = row.dP;
         s.options.dataTW.dN = row.dN;
         rf.ratesOfArea = [](Session& session) {
-            const auto& [upper, lower] = session.calculation.previousArea;
+            const auto& [upper, lower] = session.windows.previousArea;
             const int nuclei = (upper.Z - lower.Z + 1) * (upper.N - lower.N + 1);
             return TargetWedgeRates{100.0 + 10.0 * (nuclei - 1), 100.0};
         };
         rf.scan();
-        const auto& [upper, lower] = s.calculation.previousArea;
+        const auto& [upper, lower] = s.windows.previousArea;
         EXPECT_EQ(lower.Z, row.Zmin);
         EXPECT_EQ(lower.N, row.Nmin);
         EXPECT_EQ(upper.Z, row.Zmax);

@@ -20,6 +20,7 @@
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 #include "views/ui/TMyGauge.h"
 

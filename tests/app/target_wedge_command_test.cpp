@@ -12,6 +12,7 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "platform/ui/CommandTarget.h"
@@ -26,6 +27,7 @@
 #include "session/Session.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/transport_in_force.h"
 #include "views/ui/TListWin.h"
 #include "views/ui/TMyGauge.h"
 
@@ -321,7 +323,7 @@ TEST(TargetWedgeCommand, EscapeInTheSecondRowStopsWithoutPointsOrMapsAndRestores
     tw.answerDialogs();
     ASSERT_TRUE(SendCommand(tw.p.frame(), kCmTargetWedge));
     EXPECT_EQ(points, 4);
-    const auto& [upper, lower] = s.calculation.previousArea;
+    const auto& [upper, lower] = s.windows.previousArea;
     EXPECT_EQ(upper.Z, 22);
     EXPECT_EQ(upper.N, 30);
     EXPECT_EQ(lower.Z, 17);

@@ -28,6 +28,7 @@
 #include "dialogs/materials/ui/TThicknessDlg.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "platform/Canvas.h"
 #include "platform/ui/CommandTarget.h"
@@ -48,6 +49,7 @@
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 #include "views/chart_cells.h"
 #include "views/block_panel_text.h"
@@ -568,7 +570,7 @@ TEST(UsersRoad, ReversingTheLineAsksWhereToSaveItAndCancelKeepsTheLine)
     const std::string before = documentText();
     ASSERT_FALSE(before.empty());
     const std::string name = road.window()->documentName;
-    const bool modified = s.calculation.DocumentModifiedFlag;
+    const bool modified = s.windows.DocumentModifiedFlag;
     const QString title = road.frame()->windowTitle();
 
     std::string suggested;
@@ -582,7 +584,7 @@ TEST(UsersRoad, ReversingTheLineAsksWhereToSaveItAndCancelKeepsTheLine)
     EXPECT_TRUE(suggested.ends_with(std::string(kSample) + "_Zreverse.zpp")) << suggested;
     EXPECT_EQ(documentText(), before);
     EXPECT_EQ(road.window()->documentName, name);
-    EXPECT_EQ(s.calculation.DocumentModifiedFlag, modified);
+    EXPECT_EQ(s.windows.DocumentModifiedFlag, modified);
     EXPECT_EQ(road.frame()->windowTitle(), title);
     EXPECT_EQ(s.lineSetup.projectile->GetZ(), 20);   // 48Ca, not the reversed line's 42S
     EXPECT_TRUE(road.f.hooks.messages.empty());
@@ -597,7 +599,7 @@ TEST(UsersRoad, ReversingTheLineAsksWhereToSaveItAndCancelKeepsTheLine)
     road.trigger(kCmReverseTurnAround);
     EXPECT_TRUE(road.window()->documentName.ends_with("_Zreverse.zpp")) << road.window()->documentName;
     EXPECT_TRUE(std::filesystem::exists(road.window()->documentName));
-    EXPECT_FALSE(s.calculation.DocumentModifiedFlag);
+    EXPECT_FALSE(s.windows.DocumentModifiedFlag);
     EXPECT_EQ(s.lineSetup.projectile->GetZ(), 16);
     EXPECT_EQ(s.lineSetup.projectile->GetN(), 26);
     EXPECT_NE(documentText(), before);
@@ -769,7 +771,7 @@ TEST(UsersRoad, AConfigurationOpenedAtStartClosesWithoutASaveQuestion)
     Road road({std::string(kSample) + ".zcn"});
     EXPECT_EQ(road.session().options.paths.configurationName, kSample);
     ASSERT_NE(road.firstDipole(), nullptr);   // the sample's line, read
-    EXPECT_FALSE(road.session().calculation.DocumentModifiedFlag);
+    EXPECT_FALSE(road.session().windows.DocumentModifiedFlag);
     road.f.hooks.messages.clear();
     EXPECT_TRUE(road.app->CanClose());
     for (const auto& m : road.f.hooks.messages)
@@ -793,7 +795,7 @@ TEST(UsersRoad, ATerminationRequestKeepsUnsavedWorkForTheNextStart)
         ASSERT_NE(dipole, nullptr);
         edited = 1.25 * dipole->GetRigidity() + 0.5;
         dipole->SetRigidity(edited);   // as a block dialog's OK does
-        road.session().calculation.DocumentModifiedFlag = true;
+        road.session().windows.DocumentModifiedFlag = true;
         road.f.hooks.messages.clear();
 
         TerminationWatcher watcher(*road.app, 0);
@@ -823,7 +825,7 @@ TEST(UsersRoad, ATerminationRequestKeepsUnsavedWorkForTheNextStart)
         EXPECT_NE(offer->text.find(samplePath), std::string::npos) << offer->text;
         EXPECT_EQ(offer->answer, IDYES);
         EXPECT_EQ(road.window()->GetDocumentName(), samplePath);
-        EXPECT_TRUE(road.session().calculation.DocumentModifiedFlag);
+        EXPECT_TRUE(road.session().windows.DocumentModifiedFlag);
         ASSERT_NE(road.firstDipole(), nullptr);
         EXPECT_NEAR(road.firstDipole()->GetRigidity(), edited, 1e-9 * edited);
         EXPECT_FALSE(NewestRecoveryCopy(road.session().options.paths.userFolder).has_value());

@@ -1,4 +1,5 @@
 #include "base/file_support.h"
+#include "options/options_in_force.h"
 
 #include <gtest/gtest.h>
 

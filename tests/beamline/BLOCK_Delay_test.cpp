@@ -2,6 +2,7 @@
 #include "beamline/BLOCK_Delay.h"
 
 #include "beamline/EfficiensyRegionFile.h"
+#include "beamline/line_in_force.h"
 #include "line_fixture.h"
 #include "nucdata/Creglage.h"
 #include "numerics/distribution2.h"

@@ -2,6 +2,7 @@
 // against ray tracing, the effective lengths shared with neighbours, and how the fields follow the line.
 #include "beamline/BLOCK_Drift.h"
 
+#include "beamline/line_in_force.h"
 #include "line_fixture.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Creglage.h"

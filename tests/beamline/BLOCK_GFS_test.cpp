@@ -3,11 +3,13 @@
 #include "beamline/BLOCK_GFS.h"
 
 #include "beamline/CreateBlock.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "line_sweeps_fixture.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/charge_states.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "session/Session.h"
 #include "support/installed_session.h"

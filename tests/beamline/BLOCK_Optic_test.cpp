@@ -6,6 +6,7 @@
 #include "line_fixture.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Creglage.h"
+#include "numerics/numerics_in_force.h"
 #include "numerics/random_numbers.h"
 #include "session/Session.h"
 

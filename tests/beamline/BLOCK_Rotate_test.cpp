@@ -2,6 +2,7 @@
 #include "beamline/BLOCK_Rotate.h"
 
 #include "beamline/BLOCK_Drift.h"
+#include "beamline/line_in_force.h"
 #include "line_fixture.h"
 #include "nucdata/Creglage.h"
 #include "session/Session.h"

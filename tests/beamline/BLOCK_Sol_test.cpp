@@ -4,6 +4,7 @@
 #include "beamline/BLOCK_Sol.h"
 
 #include "beamline/BLOCK_Drift.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_optics.h"
 #include "beamline/line_sweeps.h"
 #include "beamline/solenoid_matrix.h"
@@ -16,6 +17,7 @@
 #include "solenoid_fixture.h"
 #include "transport/FragmentTransport.h"
 #include "support/installed_session.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

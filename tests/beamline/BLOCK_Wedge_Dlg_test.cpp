@@ -7,6 +7,7 @@
 #include "line_fixture.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "session/Session.h"
 #include "support/installed_session.h"

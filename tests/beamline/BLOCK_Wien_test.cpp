@@ -3,6 +3,7 @@
 
 #include "beamline/BLOCK_Drift.h"
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "line_fixture.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"

@@ -3,6 +3,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BLOCK_Stripper.h"
+#include "beamline/line_in_force.h"
 #include "line_fixture.h"
 #include "numerics/distribution.h"
 #include "session/Session.h"

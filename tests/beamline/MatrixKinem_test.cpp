@@ -2,6 +2,7 @@
 
 #include "numerics/NumericServices.h"
 #include "numerics/distribution.h"
+#include "numerics/numerics_in_force.h"
 #include "options/s_paths.h"
 #include "session/Session.h"
 #include "support/test_support.h"

@@ -3,6 +3,7 @@
 
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "line_sweeps_fixture.h"
 #include "nucdata/Celement.h"
 #include "nucdata/kinematics.h"

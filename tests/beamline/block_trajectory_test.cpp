@@ -3,6 +3,7 @@
 #include "beamline/block_trajectory.h"
 
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "line_sweeps_fixture.h"
 #include "session/Session.h"
 

@@ -1,6 +1,7 @@
 #include "beamline/block_walkers.h"
 
 #include "beamline/BLOCK_Optic.h"
+#include "beamline/line_in_force.h"
 #include "line_fixture.h"
 #include "session/Session.h"
 

@@ -6,6 +6,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
+#include "beamline/line_in_force.h"
 #include "numerics/HighOrderElement.h"
 #include "session/Session.h"
 #include "support/test_support.h"

@@ -2,10 +2,12 @@
 #include "beamline/line_charge_states.h"
 
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "line_sweeps_fixture.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/LineSetup.h"
 #include "beamline/line_charge_states.h"
+#include "beamline/line_in_force.h"
 #include "beamline/times_of_flight.h"
 #include "line_fixture.h"
 #include "nucdata/Celement.h"
@@ -19,7 +20,9 @@
 #include "nucdata/TabChargeBase.h"
 #include "nucdata/charge_states.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
+#include "beamline/line_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 // Lengths and positions along the enabled line.
+#include "beamline/line_in_force.h"
 #include "beamline/line_positions.h"
 
 #include "beamline/BeamLine.h"

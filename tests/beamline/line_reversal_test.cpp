@@ -58,6 +58,17 @@ struct ReversalLine {
     }
     BeamLine& line() { return *state.state().lineSetup.line; }
     Options& options() { return state.state().options; }
+    // The reversal as the main window makes it: the options take the reversed line's scheme angle and
+    // reaction.
+    LineReversal reverse(int mode)
+    {
+        const LineReversal outcome = ReverseConfiguration(line(), options(), mode);
+        if (outcome.reversed) {
+            options().scheme.angle = outcome.schemeAngle_deg;
+            options().option.Mechanism_Reaction = outcome.mechanism;
+        }
+        return outcome;
+    }
 };
 
 } // namespace
@@ -84,7 +95,7 @@ TEST(LineReversal, TurnAroundReversesAndMirrorsTheBlocks)
     ReversalLine f;
     const double brho = f.d2->GetRigidity();
     const double wedge = f.w->GetThickness();
-    const LineReversal outcome = ReverseConfiguration(f.line(), f.options(), 0);
+    const LineReversal outcome = f.reverse(0);
     ASSERT_TRUE(outcome.reversed);
     ExpectLinksConsistent(f.line());
     EXPECT_EQ(Names(f.line()), (std::vector<std::string>{"Target", "Stripper", "tuning", "D2", "M", "W", "Q", "D1"}));
@@ -121,7 +132,7 @@ TEST(LineReversal, GoingBackwardsTurnsDriftsIntoSectionsAndKeepsDipoles)
 {
     ReversalLine f;
     const OPTICAL_MATRIX drift = f.q->OwnMatrix();
-    ReverseConfiguration(f.line(), f.options(), 1);
+    f.reverse(1);
     EXPECT_DOUBLE_EQ(f.d1->GetAngle(), 30.0);
     EXPECT_DOUBLE_EQ(f.d1->EntranceFace().angle, 5.0);
     EXPECT_DOUBLE_EQ(f.q->Plane(0).Slit().GetLeftEdge(), -10.0);   // not mirrored
@@ -155,8 +166,8 @@ TEST(LineReversal, ALineWithoutOpticsOnlyLosesItsCup)
 TEST(LineReversal, ASecondReversalReplacesTheReferenceDipole)
 {
     ReversalLine f;
-    ReverseConfiguration(f.line(), f.options(), 0);
-    ReverseConfiguration(f.line(), f.options(), 0);
+    f.reverse(0);
+    f.reverse(0);
     EXPECT_EQ(Names(f.line()), (std::vector<std::string>{"Target", "Stripper", "tuning", "D1", "Q", "W", "M", "D2"}));
     // Twice mirrored is the old setting again.
     EXPECT_DOUBLE_EQ(f.d1->GetAngle(), 30.0);

@@ -1,4 +1,5 @@
 // Recalculation of the line's optics and the sweeps over its optical blocks.
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 
 #include "beamline/BLOCK_Drift.h"

@@ -1,4 +1,5 @@
 // The Monte Carlo loss counters of a block.
+#include "beamline/line_in_force.h"
 #include "beamline/loss_counters.h"
 
 #include "beamline/BLOCK_Cible.h"

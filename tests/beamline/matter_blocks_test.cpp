@@ -5,6 +5,7 @@
 #include "beamline/BLOCK_Wedge.h"
 #include "beamline/CurvedProfile.h"
 #include "beamline/CustomShape.h"
+#include "beamline/line_in_force.h"
 #include "line_fixture.h"
 #include "nucdata/distrFour.h"
 #include "numerics/distribution.h"

@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "beamline/reaction_blocks.h"
 
 #include "beamline/BLOCK_Compound_CS.h"

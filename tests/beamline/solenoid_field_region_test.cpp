@@ -1,4 +1,5 @@
 // The groups of the solenoid's tuning option: output sigmas, output centroids, matrix elements.
+#include "beamline/line_in_force.h"
 #include "beamline/solenoid_field_region.h"
 
 #include "beamline/BLOCK_Sol.h"

@@ -1,4 +1,5 @@
 // Times of flight between blocks of the line.
+#include "beamline/line_in_force.h"
 #include "beamline/times_of_flight.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -8,6 +9,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "session/Session.h"
 #include "support/installed_session.h"

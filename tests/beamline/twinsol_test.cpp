@@ -5,6 +5,7 @@
 
 #include "beamline/solenoid_matrix.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
 #include "session/Session.h"
@@ -25,11 +26,11 @@ constexpr double kChargePerMass = 1.602176634e-19 / 1.66053906660e-27;
 
 // One trace: n + 1 points, one every 20 steps.
 struct Trace {
-    explicit Trace(G_twinsol& system, int n)
+    Trace(Session& session, G_twinsol& system, int n)
         : end_m(20.0 * n * system.Step), xs(0.0, end_m, n), as(0.0, end_m, n), ys(0.0, end_m, n),
           bs(0.0, end_m, n), beta(0.0, end_m, n), time(0.0, end_m, n), Br(0.0, end_m, n), Bz(0.0, end_m, n)
     {
-        code = system.TraceRay(xs, as, ys, bs, beta, time, Br, Bz);
+        code = system.TraceRay(session.options, session.nuclear, xs, as, ys, bs, beta, time, Br, Bz);
     }
     double end_m;
     distribution xs, as, ys, bs, beta, time, Br, Bz;
@@ -178,7 +179,7 @@ TEST_F(Twinsol, StraightRayWithoutField)
     system.initialRay(a, 0) = 300.0;   // mrad
     system.initialRay(y, 0) = -2.0;
     system.initialRay(b, 0) = 100.0;
-    const Trace t(system, 50);
+    const Trace t(state.state(), system, 50);
     ASSERT_EQ(t.code, G_twinsol::kThrough);
 
     const double beta = BetaFromEnergyPerNucleon(system.particle.GetEnergy());
@@ -212,7 +213,7 @@ TEST_F(Twinsol, LarmorRotationAndThinLensFocusing)
         centreTheCoil(system, 0.2 * brho);   // the same focusing at each energy
         const double r0 = 5.0;   // mm
         system.initialRay(x, 0) = r0;
-        const Trace t(system, 100);
+        const Trace t(state.state(), system, 100);
         ASSERT_EQ(t.code, G_twinsol::kThrough);
 
         const double xe = t.xs.LastValue(), ye = t.ys.LastValue();
@@ -242,7 +243,7 @@ TEST_F(Twinsol, BuschTheoremHoldsInsideAndBehindTheField)
     centreTheCoil(system, 1.5);
     system.initialRay(x, 0) = 3.0;
     system.initialRay(y, 0) = 4.0;
-    const Trace t(system, 100);
+    const Trace t(state.state(), system, 100);
     ASSERT_EQ(t.code, G_twinsol::kThrough);
     const o_solenoid& s = system.solenoid[0];
     const double qm = system.particle.GetQ() * kChargePerMass / system.particle.GetIonMass();
@@ -277,7 +278,7 @@ TEST_F(Twinsol, ElectrodeHitEndsTheTrace)
         system.solenoid[row.solenoid].electrode.Use = true;
         system.UpdateOffsets();
         system.initialRay(x, 0) = 5.0;   // inside the inner cylinder
-        const Trace t(system, 100);
+        const Trace t(state.state(), system, 100);
         EXPECT_EQ(t.code, row.expected);
         // The points before the electrode are kept, the later ones never written.
         const o_electrode& e = system.solenoid[row.solenoid].electrode;
@@ -295,7 +296,7 @@ TEST_F(Twinsol, ElectrodeBendsIonsInTheGapRadially)
     system.UpdateOffsets();
     const double r0 = 0.05;   // m, in the gap 26..98 mm
     system.initialRay(x, 0) = r0 * 1000.0;
-    const Trace t(system, 30);   // 1.2 m
+    const Trace t(state.state(), system, 30);   // 1.2 m
     ASSERT_EQ(t.code, G_twinsol::kThrough);
 
     // Thin-lens kick: delta angle = (q/m) E_r L / v^2 with the field of the gap at r0.
@@ -325,7 +326,7 @@ TEST_F(Twinsol, AbsorberSlowsTheIonAndChangesItsCharge)
     system.absorber.SetThickness(5.0, 3);   // mg/cm2 of silicon
     system.ZmQ = 3;
     system.initialRay(x, 0) = 5.0;
-    const Trace t(system, 250);   // 10 m
+    const Trace t(state.state(), system, 250);   // 10 m
     ASSERT_EQ(t.code, G_twinsol::kThrough);
 
     // Paraxial: the ray crosses the foil at normal incidence.
@@ -351,7 +352,7 @@ TEST_F(Twinsol, IonStoppedInTheAbsorber)
     G_twinsol system;
     system.MiddleAbsorber = true;
     system.absorber.SetThickness(1000.0, 3);   // far beyond the range of 10 MeV/u argon
-    const Trace t(system, 30);
+    const Trace t(state.state(), system, 30);
     EXPECT_EQ(t.code, G_twinsol::kStoppedInAbsorber);
     // Nothing is written at or behind the foil.
     EXPECT_GT(t.beta.GetBin(10), 0.0);

@@ -1,5 +1,6 @@
 // The fusion-residue calculator on 48Ca + 208Pb -> 256No, the line set for 254No: the six conversions to the
 // beam energy and what one computation leaves behind.
+#include "beamline/line_in_force.h"
 #include "calculators/FusionCalculator.h"
 
 #include "beamline/BLOCK_Cible.h"

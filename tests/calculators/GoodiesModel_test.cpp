@@ -1,6 +1,7 @@
 // The energy-loss and range utilities' model on a short line: target and stripper of negligible thickness
 // (so the unreacted 12C beam leaves them at its own 100 MeV/u), a first detector foil, 10 m of drift, a
 // second foil and a Faraday cup; then a silicon layer behind the cup that no list may reach.
+#include "beamline/line_in_force.h"
 #include "calculators/GoodiesModel.h"
 
 #include "beamline/BLOCK.h"
@@ -13,6 +14,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "options/s_plot_detectors.h"
 #include "session/Session.h"

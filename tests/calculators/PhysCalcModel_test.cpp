@@ -1,6 +1,7 @@
 // The physical calculator's model: conversions of every input into the energy and back, the limits of the
 // velocity inputs, the range and charge-state results against published values, the unit family of the
 // range material, and the final matter stack of a line with a degrader that stops the ion.
+#include "beamline/line_in_force.h"
 #include "calculators/PhysCalcModel.h"
 
 #include "beamline/BLOCK.h"

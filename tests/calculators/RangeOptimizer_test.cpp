@@ -2,6 +2,7 @@
 // stopper (50 mg/cm2) and wedge, with a fake physics in which every material has the range R = a E^1.75
 // (mg/cm2) and no straggling: the fragment enters the degrader with R = 500 mg/cm2, so it stops in the
 // stopper when the degrader (along the beam) takes 350 to 400 mg/cm2 of it.
+#include "beamline/line_in_force.h"
 #include "calculators/RangeOptimizer.h"
 
 #include "fake_range_physics.h"

@@ -4,6 +4,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "options/Options.h"

@@ -1,6 +1,7 @@
 #include "calculators/reaction_kinematics_plot.h"
 
 #include "nucdata/Compound.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution2.h"
 #include "numerics/units.h"

@@ -1,6 +1,7 @@
 // The user fission-barrier table "fis-barrier-user.dat" (made by tools/make_data from the RIPL-4 empirical
 // barriers) read with the program's reader and used by barrier model 4.
 #include "nucdata/fission_barriers.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/s_FB_table.h"
 #include "session/Session.h"
 #include "support/test_support.h"

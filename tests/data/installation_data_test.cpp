@@ -1,6 +1,7 @@
 // The installation data files of data/ (made by tools/make_data) read with the program's own readers:
 // every line is accepted and the tables hold well-known values of the evaluations they come from.
 #include "nucdata/Celement.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/s_ionization.h"
 #include "nucdata/s_mass.h"
 #include "nucdata/s_me_table.h"

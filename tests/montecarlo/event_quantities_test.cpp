@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "montecarlo/event_quantities.h"
 
 #include "beamline/BLOCK.h"

@@ -1,6 +1,7 @@
 // One Monte Carlo event of an isotope through the 42Si separator: the preparation of the isotope, the
 // passage through matter, the reaction step, closed forms of the beam through a drift and its slits, and
 // the counters of two windows. Fixed seeds; statistical checks at 4 binomial (or Gaussian) sigma.
+#include "beamline/line_in_force.h"
 #include "montecarlo/mc_event.h"
 
 #include "base/missing_value.h"
@@ -27,6 +28,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/energy_straggling.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/BEAM.h"
 #include "options/Options.h"
@@ -40,6 +42,7 @@
 #include "transport/D2matrix.h"
 #include "transport/Trans2block.h"
 #include "transport/charge_states_transmission.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

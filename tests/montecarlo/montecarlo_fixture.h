@@ -3,6 +3,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 
 namespace zefo::test {
 

@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "montecarlo/ray_optics.h"
 
 #include "beamline/BLOCK.h"

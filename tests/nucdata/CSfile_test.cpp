@@ -1,5 +1,6 @@
 #include "nucdata/CSfile.h"
 
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"

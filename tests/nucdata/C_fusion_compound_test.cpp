@@ -3,6 +3,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/bass_fusion.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
 

@@ -267,9 +267,9 @@ TEST(DifCcross, CopiesOwnTheirTableAndRebuildTheThetaDistribution)
     copy.SetDescription("first line\nsecond");
     EXPECT_EQ(copy.GetFileName(), "b.dcs");
     EXPECT_EQ(copy.GetDescription(), "first line");
-    const std::string folder = s.state.state().options.paths.folderCrossSections;
-    EXPECT_EQ(copy.FullPath(true), folder + "/b.dcs");
-    EXPECT_EQ(copy.FullPath(false), "b.dcs");
+    const s_paths& paths = s.state.state().options.paths;
+    EXPECT_EQ(copy.FullPath(paths, true), paths.folderCrossSections + "/b.dcs");
+    EXPECT_EQ(copy.FullPath(paths, false), "b.dcs");
     copy.SetDescription(nullptr);
     EXPECT_FALSE(copy.HasDescription());
 }

@@ -1,6 +1,7 @@
 #include "nucdata/alpha_decay.h"
 
 #include "nucdata/Celement.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/s_me_table.h"
 #include "support/nuclear_data_fixture.h"
 #include "support/test_support.h"

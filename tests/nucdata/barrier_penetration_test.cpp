@@ -1,5 +1,6 @@
 #include "nucdata/barrier_penetration.h"
 
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/radioactivity_state.h"
 #include "session/Session.h"
 

@@ -3,6 +3,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/NuclearData.h"
 #include "nucdata/coulomb_barriers.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "numerics/distribution.h"
 #include "session/Session.h"
 

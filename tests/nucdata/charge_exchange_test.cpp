@@ -3,6 +3,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "base/number_text.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "support/test_support.h"

@@ -7,6 +7,7 @@
 #include "nucdata/charge_exchange.h"
 #include "nucdata/kinematics.h"
 #include "base/number_text.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "support/test_support.h"
@@ -154,7 +155,7 @@ TEST(LeonChargeStates, InvalidPowerFactorFallsBackWithoutWritingTheOptions)
     }
 }
 
-TEST(LeonChargeStates, StoringThePowerFactorRepairsOnlyValuesOutOfRange)
+TEST(LeonChargeStates, PowerFactorRepairsOnlyValuesOutOfRange)
 {
     const struct {
         double stored, used;
@@ -164,8 +165,6 @@ TEST(LeonChargeStates, StoringThePowerFactorRepairsOnlyValuesOutOfRange)
         ProgramOptionValues values;
         values.Mechanism_G_LeonP = row.stored;
         EXPECT_EQ(LeonPowerFactor(values), row.used);
-        EXPECT_EQ(StoreLeonPowerFactor(values), row.used != row.stored);
-        EXPECT_EQ(values.Mechanism_G_LeonP, row.used);
     }
 }
 

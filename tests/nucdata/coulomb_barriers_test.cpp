@@ -2,6 +2,7 @@
 
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "session/Session.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "nucdata/Celement.h"
 #include "nucdata/coulomb_barriers.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "support/nuclear_data_fixture.h"
 
 #include <gtest/gtest.h>

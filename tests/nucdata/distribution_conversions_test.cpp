@@ -2,6 +2,7 @@
 
 #include "nucdata/Celement.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "numerics/change_of_variable_workspace.h"
 #include "numerics/distribution.h"
 #include "numerics/interpolation.h"

@@ -3,6 +3,7 @@
 
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution2.h"
 #include "support/installed_session.h"

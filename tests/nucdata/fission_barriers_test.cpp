@@ -2,6 +2,7 @@
 
 #include "nucdata/Celement.h"
 #include "nucdata/liquid_drop.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "session/Session.h"
 #include "support/test_support.h"
 

@@ -2,6 +2,7 @@
 #include "nucdata/isotope_database.h"
 
 #include "nucdata/Celement.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_me_table.h"
 #include "nucdata/radioactivity_state.h"

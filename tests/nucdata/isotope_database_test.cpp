@@ -1,6 +1,7 @@
 #include "nucdata/isotope_database.h"
 
 #include "nucdata/Celement.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "platform/DBF.h"
 #include "session/Session.h"
 #include "support/nuclear_data_fixture.h"

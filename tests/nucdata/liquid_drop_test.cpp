@@ -2,6 +2,7 @@
 
 #include "nucdata/Celement.h"
 #include "nucdata/NuclearData.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "session/Session.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ TEST(LiquidDropBindingEnergy, RefusesImpossibleInput)
     struct Case { const char* what; double A, Z; int index; };
     const Case cases[] = {
         {"formula index 3", 56, 26, 3}, {"formula index -2", 56, 26, -2},
+        {"formula index -1 (no formula of a mass choice)", 56, 26, -1},
         {"A = 0", 0, 0, 2},              {"negative A", -4, 2, 1},
     };
     for (const Case& c : cases) {
@@ -125,7 +127,6 @@ TEST(MassExcessByCode, FormulaCodes)
     EXPECT_EQ(error, -777.0);   // a formula has no uncertainty to give
     EXPECT_NEAR(BindingEnergyOfNucleus(iron, error, 10000), LiquidDropBindingEnergy(56, 26, 0, true), 1e-12);
 
-    // Without a holder, index -1 is the start-up choice, formula 2.
-    EXPECT_EQ(LiquidDropBindingEnergy(56, 26, -1, true), LiquidDropBindingEnergy(56, 26, 2, true));
-    EXPECT_EQ(BindingEnergyFormulaOf(iron, -1, false), LiquidDropBindingEnergy(56, 26, 2, false));
+    // Without a holder the mass choice's formula is the start-up choice, formula 2.
+    EXPECT_EQ(MassFormulaIndex(state.state().nuclear), 2);
 }

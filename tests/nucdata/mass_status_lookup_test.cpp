@@ -1,4 +1,5 @@
 #include "nucdata/Celement.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_mass.h"
 #include "nucdata/s_me_table.h"

@@ -1,6 +1,8 @@
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
 
+#include "nucdata/nuclear_data_in_force.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 
 #include <gtest/gtest.h>
 

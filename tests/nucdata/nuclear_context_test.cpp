@@ -11,6 +11,7 @@
 #include "nucdata/energy_straggling.h"
 #include "nucdata/half_lives.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/s_mass.h"
 #include "nucdata/s_me_table.h"

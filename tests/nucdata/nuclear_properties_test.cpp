@@ -1,3 +1,4 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclear_properties.h"
 
 #include "beamline/BLOCK_Cible.h"

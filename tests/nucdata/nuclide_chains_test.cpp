@@ -1,3 +1,4 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_chains.h"
 
 #include "nucdata/Celement.h"

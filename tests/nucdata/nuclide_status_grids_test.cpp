@@ -1,3 +1,4 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 
 #include "nucdata/Celement.h"

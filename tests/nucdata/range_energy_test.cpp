@@ -1,3 +1,4 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 
 #include "eloss/stopping.h"

@@ -1,3 +1,4 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/s_mass.h"
 
 #include "nucdata/Celement.h"
@@ -103,6 +104,8 @@ TEST(s_mass, UserFileIsResolvedInTheWorkBinFolder)
         paths.massExcessFile = c.setting;
         s_mass holder(0, 0, 2);
         EXPECT_EQ(holder.path(), c.fullPath);
+        EXPECT_EQ(paths.massExcessFile, c.setting);   // the holder leaves the setting as it is
+        KeepMassExcessFileRelative(paths);
         EXPECT_EQ(paths.massExcessFile, c.settingAfter);
     }
 }
@@ -262,8 +265,8 @@ TEST(s_mass, TablesByTypeAndCode)
     EXPECT_EQ(holder.TableFlagOf(iron, 2), 1);
     EXPECT_NEAR(holder.TableMassExcessOf(iron, error, 2), -60.5, 1e-5);
 
-    EXPECT_TRUE(holder.SetParts(0, 0, 0));   // index -1 follows the holder's formula
-    EXPECT_EQ(LiquidDropBindingEnergy(56, 26, -1, true), LiquidDropBindingEnergy(56, 26, 0, true));
+    EXPECT_TRUE(holder.SetParts(0, 0, 0));   // the mass choice's formula follows the holder's parts
+    EXPECT_EQ(holder.GetFormulaIndex(), 0);
 }
 
 TEST(s_mass, UserEntriesAreSavedAndRemoved)

@@ -1,3 +1,4 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/stopping_power.h"
 
 #include "eloss/stopping.h"

@@ -1,3 +1,4 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/straggling_shapes.h"
 
 #include "numerics/distribution.h"

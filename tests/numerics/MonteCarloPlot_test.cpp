@@ -58,7 +58,8 @@ TEST(distributionR, GroupsOfBinsMakeTheInverseCumulativeTable)
     }
     // Without smearing a draw is the table's position at u.
     distributionR sharp(2, weights, positions, 0.0, 0.0);
-    EXPECT_DOUBLE_EQ(sharp.Sample(0.5), 15.0);
+    RandomGenerator gen(5);
+    EXPECT_DOUBLE_EQ(sharp.Sample(gen, 0.5), 15.0);
     // Zero weights: a total of 1, the table stays at 0 up to its last point.
     const distribution none = test::MakeDistribution(0.0, 8.0, {0, 0, 0, 0, 0, 0, 0, 0, 0});
     distributionR flat(2, none, positions, 1.0, 0.0);
@@ -122,16 +123,17 @@ TEST(MonteCarloPlot, DrawsItemsByWeightAndPointsFromTheirSpectra)
 TEST(MonteCarloPlot, UnusableTableOrMissingItemDrawsNothing)
 {
     ScopedSession state;
+    RandomGenerator gen(3);
     const double none[] = {0.0, 0.0};
     MonteCarloPlot empty(2, false, none, none, none);
     double x = 1.0, y = 1.0;
-    EXPECT_EQ(empty.Sample(x, y), -1);
+    EXPECT_EQ(empty.Sample(gen, x, y), -1);
     EXPECT_EQ(x, 0.0);
     EXPECT_EQ(y, 0.0);
 
     const double weights[] = {1.0, 0.0};
     MonteCarloPlot withoutItems(2, false, weights, weights, weights);
-    EXPECT_EQ(withoutItems.Sample(x, y), -1);
+    EXPECT_EQ(withoutItems.Sample(gen, x, y), -1);
     // An item whose weight is 0 in the selected table gets no samplers.
     const distribution flat = test::MakeDistribution(0.0, 10.0, std::vector<double>(11, 1.0));
     const distribution2 positions(0.0, 10.0, 10);

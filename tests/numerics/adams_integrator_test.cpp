@@ -1,5 +1,6 @@
 #include "numerics/adams_integrator.h"
 
+#include "numerics/numerics_in_force.h"
 #include "numerics/rkf45.h"
 #include "session/Session.h"
 #include "stream_capture.h"

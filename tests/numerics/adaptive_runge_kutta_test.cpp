@@ -1,5 +1,6 @@
 #include "numerics/adaptive_runge_kutta.h"
 
+#include "numerics/numerics_in_force.h"
 #include "session/Session.h"
 #include "stream_capture.h"
 

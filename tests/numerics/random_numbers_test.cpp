@@ -1,3 +1,4 @@
+#include "numerics/numerics_in_force.h"
 #include "numerics/random_numbers.h"
 
 #include "session/Session.h"

@@ -1,3 +1,4 @@
+#include "numerics/numerics_in_force.h"
 #include "numerics/stiff_integrators.h"
 
 #include "numerics/linear_algebra.h"

@@ -1,3 +1,4 @@
+#include "numerics/numerics_in_force.h"
 #include "numerics/weighted_mean.h"
 
 #include "numerics/random_numbers.h"

@@ -1,7 +1,7 @@
-#include "options/current_option_calls.h"
 
 #include "base/installed.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "platform/user_hooks.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "options/option_groups.h"
 
 #include "options/Options.h"
+#include "options/options_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "options/options_in_force.h"
 #include "platform/program_sounds.h"
 
 #include "platform/user_hooks.h"

@@ -1,6 +1,7 @@
 // The events of an identification window: each bin of a fragment's momentum distribution at the rate
 // block walked back upstream (rotations, flight times, RF periods, bins without velocity), the item
 // weights from the rates, and the sampler the window draws from.
+#include "beamline/line_in_force.h"
 #include "plot/IdentificationModel.h"
 
 #include "base/missing_value.h"

@@ -1,5 +1,6 @@
 // The identification plot without its window: the blocks it measures with, the Z estimate from the
 // energy loss, the A - nQ widths, one line calculation per entry (RF periods) and the axis ranges.
+#include "beamline/line_in_force.h"
 #include "plot/identification_window.h"
 
 #include "base/missing_value.h"
@@ -16,6 +17,7 @@
 #include "support/test_support.h"
 #include "transport/physline_calculation.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The isotope entries of Monte Carlo transmission views, the live accumulation of their cells, the rates
 // box and the rays file.
+#include "beamline/line_in_force.h"
 #include "plot/TMyPlot.h"
 #include "plot/McLiveRun.h"
 #include "plot/RaysFileWriter.h"
@@ -15,6 +16,7 @@
 #include "nucdata/Cproj.h"
 #include "numerics/distribution.h"
 #include "numerics/distribution2P.h"
+#include "numerics/random_numbers.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
@@ -168,9 +170,10 @@ TEST_F(McPlot, InitMonteCarloIsotopesPreparesAndBuildsTheSampler)
     EXPECT_EQ(hooks.progressMessages.front(), "Initialization: 1 from 2");
     EXPECT_EQ(hooks.progressStops, 1);
     // The sampler draws isotope 1 three times as often as isotope 0.
+    RandomGenerator gen(11);
     int ones = 0;
     for (int i = 0; i < 4000; ++i)
-        ones += static_cast<int>(plot.mcSampler->Sample()) == 1;
+        ones += static_cast<int>(plot.mcSampler->Sample(gen)) == 1;
     EXPECT_NEAR(ones / 4000.0, 0.75, 0.04);   // 4000 draws: sigma about 0.007
 
     transport.prepareResult = -103;

@@ -1,4 +1,5 @@
 // The branching-ratio editor's cells and the element report on a fixture row of the status grid.
+#include "nucdata/nuclear_data_in_force.h"
 #include "radioactivity/branching_cells.h"
 
 #include "nucdata/Celement.h"

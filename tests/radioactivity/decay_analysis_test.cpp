@@ -1,5 +1,6 @@
 // The decay analysis of one nucleus on made-up inputs (every branch of the channel rules), and on the
 // installed data with a planted conflict in the status grid.
+#include "nucdata/nuclear_data_in_force.h"
 #include "radioactivity/decay_analysis.h"
 
 #include "nucdata/Celement.h"

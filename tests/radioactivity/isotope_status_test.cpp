@@ -1,6 +1,7 @@
 // The grid-wide operations of the isotope status editor: the particle-bound search on the installed
 // masses (with planted energetics for a proton emitter), the decay-mode table reader on small files and
 // on the shipped table, and the "Unknown" to "Doesn't exist!" transformation.
+#include "nucdata/nuclear_data_in_force.h"
 #include "radioactivity/isotope_status.h"
 
 #include "nucdata/Celement.h"

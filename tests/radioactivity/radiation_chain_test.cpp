@@ -6,6 +6,7 @@
 #include "decay_chain_fixture.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/s_option.h"
+#include "radioactivity/radiation_run.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,7 @@ TEST(Radiation, AFourthParentDoesNotFeedTheDaughter)
     }
 }
 
-TEST(Radiation, HalfLifeBoundsAreClampedOrderedAndWrittenBack)
+TEST(Radiation, HalfLifeBoundsAreClampedOrderedAndKeptByTheRun)
 {
     struct Row {
         const char* what;
@@ -158,10 +159,13 @@ TEST(Radiation, HalfLifeBoundsAreClampedOrderedAndWrittenBack)
         settings.RadiationRes_T12min = row.T12min;
         settings.RadiationRes_T12max = row.T12max;
         const Radiation r(nullptr, chart.sources(), settings);
-        EXPECT_DOUBLE_EQ(settings.RadiationRes_T12min, row.keptMin);
-        EXPECT_DOUBLE_EQ(settings.RadiationRes_T12max, row.keptMax);
         EXPECT_DOUBLE_EQ(r.lambdaMin, kChainLn2 / row.keptMax);
         EXPECT_DOUBLE_EQ(r.lambdaMax, kChainLn2 / row.keptMin);
+        // The chain leaves the settings as they are; the run stores what it used.
+        EXPECT_DOUBLE_EQ(settings.RadiationRes_T12min, row.T12min);
+        KeepHalfLifeBounds(settings);
+        EXPECT_DOUBLE_EQ(settings.RadiationRes_T12min, row.keptMin);
+        EXPECT_DOUBLE_EQ(settings.RadiationRes_T12max, row.keptMax);
     }
 }
 

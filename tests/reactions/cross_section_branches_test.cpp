@@ -1,6 +1,7 @@
 // The cross-section branches as the cross-section model meets them: the on-demand abrasion-ablation run and
 // the range question before it, the analytical abrasion formula, and the fission caches of Coulomb fission
 // and abrasion-fission with their keys.
+#include "nucdata/nuclear_data_in_force.h"
 #include "reactions/cross_section_branches.h"
 
 #include "nucdata/CSfile.h"
@@ -20,10 +21,11 @@
 #include "reactions/fission/FissionCS.h"
 #include "reactions/fission/FissionCompare.h"
 #include "reactions/fusion/fusion_depth.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/Fireball.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,8 @@ struct Branches {
             return partners;
         };
         c.options = &s.options;
+        c.range = &s.calculation.abrasionRange;
+        c.nuclear = &s.nuclear;
         c.caches = &caches;
         c.partners = s.nuclear.reactionPartners();
         c.targetThickness_mgcm2 = 1000.0;
@@ -64,6 +68,13 @@ struct Branches {
         c.hasWindow = true;
     }
     Options& options() { return state.state().options; }
+    s_abrasion_range& range() { return state.state().calculation.abrasionRange; }
+    // The production mechanism of the calculation, which the options then hold too.
+    void mechanism(int m)
+    {
+        options().option.Mechanism_Reaction = m;
+        c.mechanism = m;
+    }
 
     test::InstalledSession state;
     Cproj beam;
@@ -81,9 +92,9 @@ struct Branches {
 struct CalciumAbrasion : Branches {
     CalciumAbrasion() : Branches(20, 28, 140.0, "9Be")
     {
-        options().option.Mechanism_Reaction = 0;
+        mechanism(0);
         options().values.AA_fast = 1;
-        options().abrasionRange.lastZ = 20;
+        range().lastZ = 20;
     }
     double calcium(int A) { return AbrasionAblationCrossSection(c, A, 20, 48, 20, 9, 4); }
 };
@@ -114,19 +125,19 @@ TEST(AbrasionAblationBranch, OnDemandModesAndTheRangeQuestion)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         CalciumAbrasion f;
-        f.options().abrasionRange.callerMode = row.mode;
+        f.range().callerMode = row.mode;
         f.hooks.rangeAnswers = row.answers;
         const EvaporationSettingsGroup before = EvaporationSettingsGroupOf(f.options().values);
         const double value = f.calcium(47);
         EXPECT_EQ(f.hooks.rangeQuestions.size(), row.questions);
-        EXPECT_EQ(f.options().abrasionRange.callerMode, row.modeAfter);
+        EXPECT_EQ(f.range().callerMode, row.modeAfter);
         EXPECT_EQ(f.caches.evaporationManagers[0] != nullptr, row.runs);
         // The fast mode's 8 points and velocity option hold for the run only.
         EXPECT_EQ(EvaporationSettingsGroupOf(f.options().values), before);
         if (row.runs) {
             EXPECT_GT(value, 1.0);   // one-neutron removal: tens of mb
             EXPECT_FALSE(f.aborted);
-            EXPECT_EQ(f.caches.evaporationManagers[0]->lowestZ, f.options().abrasionRange.lastZ);
+            EXPECT_EQ(f.caches.evaporationManagers[0]->lowestZ, f.range().lastZ);
         } else {
             EXPECT_EQ(value, 0.0);
             // Cancel stops the calculation the question was asked for.
@@ -147,7 +158,7 @@ TEST(AbrasionAblationBranch, RunIsReusedUntilALowerZOrOtherSettings)
     const double ca47 = f.calcium(47);
     ASSERT_GT(ca47, 0.0);
     const ManagementAbrationAblation* run = f.caches.evaporationManagers[0].get();
-    EXPECT_EQ(f.options().abrasionRange.lastZ, 19);
+    EXPECT_EQ(f.range().lastZ, 19);
     EXPECT_EQ(f.caches.evaporationSnapshots[0].lowestZ, 19);
 
     // Another fragment of the range: the same run, no question.
@@ -185,18 +196,18 @@ TEST(AbrasionAblationBranch, TypedValueBatchRangeAndEscape)
         f.caches.batchLastZ = 19;
         EXPECT_GT(f.calcium(47), 0.0);
         EXPECT_TRUE(f.hooks.rangeQuestions.empty());
-        EXPECT_EQ(f.options().abrasionRange.lastZ, 19);
+        EXPECT_EQ(f.range().lastZ, 19);
     }
     {
         SCOPED_TRACE("ESC during the run");
         CalciumAbrasion f;
-        f.options().abrasionRange.lastZ = 18;
+        f.range().lastZ = 18;
         f.hooks.escapeAtPoll = 2;
         EXPECT_EQ(f.calcium(47), 0.0);
         EXPECT_TRUE(f.aborted);
         // The partial run stays; neither the last Z nor the snapshot follow it.
         ASSERT_NE(f.caches.evaporationManagers[0], nullptr);
-        EXPECT_EQ(f.options().abrasionRange.lastZ, 18);
+        EXPECT_EQ(f.range().lastZ, 18);
         EXPECT_EQ(f.caches.evaporationSnapshots[0], AAcompare{});
     }
 }
@@ -205,7 +216,7 @@ TEST(AbrasionAblationBranch, AnalyticalFormulaWithoutAblation)
 {
     CalciumAbrasion f;
     f.options().values.Evaporation_Calculate_ablation = 0;
-    f.options().abrasionRange.callerMode = 3;
+    f.range().callerMode = 3;
     // A fragment beyond the projectile takes its extra neutron from the target in the removal probability;
     // the geometric abrasion of a prefragment heavier than the projectile is empty.
     struct Row { const char* what; int A, Z; bool made; };
@@ -222,9 +233,9 @@ TEST(AbrasionAblationBranch, AnalyticalFormulaWithoutAblation)
     EXPECT_EQ(f.caches.evaporationManagers[0], nullptr);
     EXPECT_TRUE(f.hooks.rangeQuestions.empty());
     // Only fragmentation and fusion-residues have an abrasion-ablation branch.
-    f.options().option.Mechanism_Reaction = 3;
+    f.mechanism(3);
     EXPECT_EQ(AbrasionAblationCrossSection(f.c, 47, 20, 48, 20, 9, 4), 0.0);
-    f.options().option.Mechanism_Reaction = 0;
+    f.mechanism(0);
     EXPECT_EQ(AbrasionAblationCrossSection(f.c, 1, 0, 48, 20, 9, 4), 0.0);
 }
 
@@ -234,7 +245,7 @@ namespace {
 struct UraniumFission : Branches {
     UraniumFission() : Branches(92, 146, 1000.0, "208Pb")
     {
-        options().option.Mechanism_Reaction = 3;
+        mechanism(3);
         options().option.Fission_FisPostScissionEvaporation = 0;
     }
     FissionKeyInputs inputs() { return {options(), &beam, &target, c.massTableCode}; }
@@ -265,9 +276,9 @@ TEST(CoulombFissionBranch, FillsOnFirstUseAndRefillsOnlyWhenItsKeyFails)
     EXPECT_EQ(f.hooks.mainWindowCommands.size(), 1u);
     // Light fragments and other mechanisms get nothing.
     EXPECT_EQ(CoulombFissionCrossSection(f.c, 2, 1, false), 0.0);
-    f.options().option.Mechanism_Reaction = 2;
+    f.mechanism(2);
     EXPECT_EQ(CoulombFissionCrossSection(f.c, 132, 50, false), 0.0);
-    f.options().option.Mechanism_Reaction = 3;
+    f.mechanism(3);
 
     // De-excitation mode 3 keeps a filled cache whatever the settings.
     f.options().option.CoulombFission_FisDeexcitFunctionPoints = 3;
@@ -330,7 +341,7 @@ TEST(AbrasionFissionBranch, AnswersOnlyForTheMechanismOfItsRegion)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        f.options().option.Mechanism_Reaction = row.mechanism;
+        f.mechanism(row.mechanism);
         EXPECT_EQ(FissionFragmentCrossSectionForComponent(f.c, row.A, row.Z, row.region, false), 0.0);
     }
     for (const auto& cache : f.caches.fissionCaches)
@@ -341,7 +352,7 @@ TEST(AbrasionFissionBranch, AnswersOnlyForTheMechanismOfItsRegion)
 TEST(FusionFissionBranch, FissionsTheCompoundWithItsDecayAveragedOverTheDepths)
 {
     Branches f(18, 22, 5.5, "160Gd");   // 40Ar + 160Gd -> 200Pb
-    f.options().option.Mechanism_Reaction = 2;
+    f.mechanism(2);
     f.options().option.Fission_FisPostScissionEvaporation = 0;
     EXPECT_EQ(FusionFissionCrossSection(f.c, 100, 41, false), 0.0);   // no compound nucleus yet
     const Celement lead(82, 118, 82, 0);
@@ -355,9 +366,9 @@ TEST(FusionFissionBranch, FissionsTheCompoundWithItsDecayAveragedOverTheDepths)
     std::vector<int> fillMechanisms;
     f.c.partners.compoundNucleus = &lead;
     f.c.fusionDepths = &depths;
-    f.c.fillFusionDepths = [&refills, &fillMechanisms](const Options& options) {
+    f.c.fillFusionDepths = [&refills, &fillMechanisms](const Options&, int mechanism) {
         ++refills;
-        fillMechanisms.push_back(options.option.Mechanism_Reaction);
+        fillMechanisms.push_back(mechanism);
     };
 
     EXPECT_GT(FusionFissionCrossSection(f.c, 100, 41, false), 0.0);
@@ -425,33 +436,18 @@ TEST(FissionSources, MakeFragmentsTheStatusGridLacks)
 
 TEST(AbrasionAblationBranch, FastModeRunsWithEightPointsAndTheQualityVelocity)
 {
-    // What the settings hold while the run shows its progress.
-    struct SettingsWatcher : ScriptedUserHooks {
-        const Options* options = nullptr;
-        std::vector<int> points, velocity;
-        void statusText(const std::string& text) override
-        {
-            points.push_back(options->values.Evaporation_NPevaporation);
-            velocity.push_back(options->values.Evaporation_EvaporationVelocity);
-            ScriptedUserHooks::statusText(text);
-        }
-    };
     for (int fast : {1, 0}) {
         SCOPED_TRACE(fast);
         CalciumAbrasion f;
-        SettingsWatcher watcher;
-        watcher.options = &f.options();
-        ScopedUserHooks installed(watcher);
         f.options().values.AA_fast = fast;
         f.options().values.Evaporation_NPevaporation = 16;
         f.options().values.Evaporation_EvaporationVelocity = 1;
-        f.options().abrasionRange.callerMode = 3;
+        f.range().callerMode = 3;
         EXPECT_GT(f.calcium(47), 0.0);
-        ASSERT_FALSE(watcher.points.empty());
-        for (std::size_t i = 0; i < watcher.points.size(); ++i) {
-            EXPECT_EQ(watcher.points[i], fast ? 8 : 16);
-            EXPECT_EQ(watcher.velocity[i], fast ? 0 : 1);
-        }
+        // The run took its own settings; the user's stay as they are.
+        ASSERT_NE(f.caches.evaporationManagers[0], nullptr);
+        EXPECT_EQ(f.caches.evaporationManagers[0]->settings.decay.NP, fast ? 8 : 16);
+        EXPECT_EQ(f.caches.evaporationManagers[0]->settings.evaporationVelocity, fast ? 0 : 1);
         EXPECT_EQ(f.options().values.Evaporation_NPevaporation, 16);
         EXPECT_EQ(f.options().values.Evaporation_EvaporationVelocity, 1);
     }

@@ -1,6 +1,7 @@
 // The charge-state plots without windows: the energy grid, which charge-state curves are shown, the
 // curves of the program's charge-state models after a carbon layer, the fragment's energy curve from a
 // momentum distribution, and the labels.
+#include "nucdata/nuclear_data_in_force.h"
 #include "resultplots/charge_state_plots.h"
 
 #include "nucdata/Compound.h"

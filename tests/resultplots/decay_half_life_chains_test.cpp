@@ -1,5 +1,6 @@
 // The calculators' model half-lives over chains: made-up models where the frame rules need exact numbers,
 // the installed alpha models for a difference over a real chain.
+#include "nucdata/nuclear_data_in_force.h"
 #include "resultplots/decay_half_life_chains.h"
 
 #include "nucdata/Celement.h"

@@ -1,5 +1,6 @@
 // Distributions after a block: command ids to block and kind, the kind tables, and the run over a
 // transport that leaves known distributions in the blocks.
+#include "beamline/line_in_force.h"
 #include "resultplots/distribution_plots.h"
 
 #include "base/missing_value.h"
@@ -21,6 +22,7 @@
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

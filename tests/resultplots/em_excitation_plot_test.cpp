@@ -1,6 +1,7 @@
 // The electromagnetic-excitation plot: the evaporation grid by the distance above the barrier, the
 // settings forced for the runs and put back (also after ESC), the probabilities, missing residues, the
 // window's curves, ranges and labels on fake models, and 238U on lead with the program's models.
+#include "nucdata/nuclear_data_in_force.h"
 #include "resultplots/em_excitation_plot.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -231,6 +232,8 @@ TEST(EMExcitationPlot, UraniumOnLeadWithTheProgramsModels)
     EvaporationReaction reaction;
     reaction.partners.beam = &uranium;
     reaction.partners.target = &lead;
+    reaction.options = &s.options;
+    reaction.nuclear = &s.nuclear;
     EMExcitationModelsInForce models(FissionPlotContext{s.options, s.nuclear, uranium, &lead, reaction});
     userSettings(s.options.values);
     const CurveWindow w = BuildEMExcitationPlot({uranium.LabelWithEnergy(0), uranium.Name(10), lead.FormulaText(0)},

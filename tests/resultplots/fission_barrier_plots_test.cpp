@@ -1,5 +1,6 @@
 // The fission-barrier plots: barriers along chains over the shipped status grid with the program's models,
 // a made-up model where the map's room must be overrun, and the barriers against angular momentum.
+#include "nucdata/nuclear_data_in_force.h"
 #include "resultplots/fission_barrier_plots.h"
 
 #include "base/missing_value.h"

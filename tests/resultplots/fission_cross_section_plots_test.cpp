@@ -1,6 +1,8 @@
 // The Coulomb-fission plots on fake models: the beam-energy plot, the fragment cross sections (summary and
 // partial) with their weights and ranges, the excitation functions with their switch sequence, the
 // isotope search on a status grid, and the potential at the barrier with the "2005" shells.
+#include "nucdata/nuclear_data_in_force.h"
+#include "reactions/prefragment/prefragment_in_force.h"
 #include "resultplots/fission_cross_section_plots.h"
 
 #include "nucdata/Celement.h"
@@ -388,7 +390,7 @@ TEST(FissionBarrierPotential, StiffnessOfTheFissionModel)
     ScopedSession session;
     Options& options = session.state().options;
     const Celement uranium(92, 146, 92, 0);
-    const CurveWindow w = BuildFissionBarrierPotential(uranium, options);
+    const CurveWindow w = BuildFissionBarrierPotential(uranium, options, session.state().nuclear);
     EXPECT_EQ(w.title, "Potential energy at fission barrier for " + uranium.Name(10));
     const distribution& ld = *w.panels[0].curves[0];
     EXPECT_EQ(ld.GetBin(73 - 2), 0.0);

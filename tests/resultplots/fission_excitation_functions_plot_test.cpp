@@ -7,7 +7,7 @@
 #include "options/ProgramOptionValues.h"
 #include "reactions/fission/AF_FissileRegion.h"
 #include "reactions/fission/abrasion_fission_regions.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 
 #include <gtest/gtest.h>
 

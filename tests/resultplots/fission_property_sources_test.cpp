@@ -14,7 +14,7 @@ namespace {
 TEST(FissionCSPropertySource, ReadsTheTablesOfTheFilledSource)
 {
     ScopedSession state;
-    FissionCS cs(state.state().options, Celement(92, 146, 92, 0), 3);
+    FissionCS cs(state.state().options, state.state().nuclear, Celement(92, 146, 92, 0), 3);
     cs.SetCrossSection(150.0, false);
     cs.SetExcitationEnergy(14.0, false);
     ASSERT_TRUE(cs.finalMatrix && cs.primaryMatrix && cs.meanMassLossMatrix && cs.evaporatedNeutronMatrix);

@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "resultplots/fusion_excitation.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -5,7 +6,7 @@
 #include "beamline/LineSetup.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "resultplots/cross_section_models.h"
 #include "session/Session.h"
 #include "settings/sample_documents.h"
@@ -247,7 +248,8 @@ TEST(FusionExcitationModelsInForce, CurvesComeFromTheReactionAndTheEvaporationRu
     MakeSampleState(s);
     Compound& target = CurrentBeamLine(s.lineSetup).TargetBlock()->Material();
     const Celement residue(24, 30, 24, 0);   // 54Cr: three neutrons from 57Cr
-    FusionExcitationModelsInForce models(s.options, *s.lineSetup.projectile, target, residue, 1, 24);
+    FusionExcitationModelsInForce models(s.options, s.nuclear, *s.lineSetup.projectile, target, residue, 1,
+                                         24);
     const FusionPointValues v = models.AtCmEnergy(30.0);
     const ReactionNew& r = models.reaction();
     EXPECT_NEAR(r.Ecm, 30.0, 1e-9);

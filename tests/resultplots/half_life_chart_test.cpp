@@ -1,5 +1,6 @@
 // Chains of nuclei as curves and maps (the shared machinery, with made-up data sets on a small status grid)
 // and the half-life chart on the installed tables.
+#include "nucdata/nuclear_data_in_force.h"
 #include "resultplots/half_life_chart.h"
 #include "resultplots/nuclide_chain_maps.h"
 

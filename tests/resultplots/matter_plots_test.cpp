@@ -1,6 +1,7 @@
 // The range, stopping-power, equilibrium-thickness and angular-straggling plots: which model each curve
 // takes, the energy grids, the unit conversions, the frames and texts, the progress, and the models of the
 // options put back after the range plot.
+#include "nucdata/nuclear_data_in_force.h"
 #include "resultplots/matter_plots.h"
 
 #include "nucdata/Celement.h"

@@ -1,6 +1,7 @@
 // Optics along the line: which blocks the commands walk and how they are marked, the envelope points of
 // blocks with known triples (also turned about the beam), the matrix-element curves and their
 // visibility choices, and the beam half-widths through a line.
+#include "beamline/line_in_force.h"
 #include "resultplots/optics_along_line.h"
 
 #include "base/missing_value.h"

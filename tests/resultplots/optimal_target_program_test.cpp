@@ -14,6 +14,7 @@
 #include "support/separator_fixture.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationState.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // fragment stopped in the target, no rigidity), the first-point rule, the search modes with and without
 // secondary reactions, the charge-state widths and the result text.
 #include "resultplots/optimal_target.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // Properties of nuclei along chains on the installed tables: values checked against the mass evaluation,
 // data sets, differences, extrapolation, and the texts each plot carries.
+#include "nucdata/nuclear_data_in_force.h"
 #include "resultplots/property_chains.h"
 
 #include "nucdata/Celement.h"

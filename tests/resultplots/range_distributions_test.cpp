@@ -2,6 +2,8 @@
 // transport that leaves a narrow momentum peak of 12C at a known energy behind the stripper: the share that
 // stops for a material thicker than the range, about as thick and thinner, the profile's integral, the cut
 // at the thickness, the working fragment's uncut profile, and the plot of many fragments.
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "resultplots/range_distributions.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -23,6 +25,7 @@
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +45,17 @@ class PeakTransport : public FragmentTransport {
 public:
     int TransportFragmentWithOwnSettings(Ccalc&, int) override { return 0; }
     TransportStepEnergies TransportStep(const Creglage&, int) override { return {}; }
+    double TransportFragment(const CalculationContext& context, Ccalc& f, ObmenStruct* plot,
+                             distrFour* stopAt,
+                             int stopIndex, int full, int reset) override
+    {
+        mechanismSeen = context.mechanism;
+        return FragmentTransport::TransportFragment(context, f, plot, stopAt, stopIndex, full, reset);
+    }
     double TransportFragment(Ccalc& f, ObmenStruct*, distrFour*, int, int, int reset) override
     {
         ++calls;
         lastReset = reset;
-        mechanismSeen = option->Mechanism_Reaction;
         const double p = MomentumFromEnergyPerNucleon(f, kEnergy_MeVu, 0.0);
         for (BLOCK* b = line->head(); b; b = b->GetNext())
             for (int i = 0; i < 2; ++i)
@@ -55,7 +64,6 @@ public:
         return 1.0;
     }
     BeamLine* line = nullptr;
-    const s_option* option = nullptr;
     int calls = 0;
     int lastReset = -1;
     int mechanismSeen = -1;
@@ -79,7 +87,6 @@ struct RangeLine : ::testing::Test {
         for (BLOCK* b = line.head(); b; b = b->GetNext())
             b->CreateDistributions();
         transport.line = &line;
-        transport.option = &g.options.option;
         g.lineSetup.secondFragment = std::make_unique<Creglage>(*g.lineSetup.settingFragment);
         g.options.option.plotScope = 0;
         material.Material().SetIngredientZ(0, 14, true);
@@ -101,7 +108,8 @@ struct RangeLine : ::testing::Test {
                      BlockRateContext* context = nullptr)
     {
         BlockRateContext own = rates();
-        return RangeDistributionInMaterial({context ? *context : own, transport, g.options.option}, material,
+        return RangeDistributionInMaterial({CalculationContextOf(g), context ? *context : own, transport},
+                                           material,
                                            index, profile, rate, keepWhole, false, method);
     }
 };
@@ -169,7 +177,7 @@ TEST_F(RangeLine, WidthFollowsTheRangeStraggling)
                 0.15 * std::hypot(fromEnergy, straggling_um));
 }
 
-TEST_F(RangeLine, TransportRunsWithTheFragmentsMechanismAndPutsItBack)
+TEST_F(RangeLine, TransportRunsWithTheFragmentsMechanismAndLeavesTheOptions)
 {
     add(6, 6, 10.0, 3);
     g.options.option.Mechanism_Reaction = 1;
@@ -194,7 +202,6 @@ TEST_F(RangeLine, BlockFormReadsTheContextItIsGiven)
     auto owned = std::make_unique<PeakTransport>();
     PeakTransport& otherTransport = *owned;
     otherTransport.line = &line;
-    otherTransport.option = &o.options.option;
     std::unique_ptr<FragmentTransport> before = InstallFragmentTransport(o.calculation, std::move(owned));
     o.options.option.Mechanism_Reaction = 1;
     material.Material().SetThickness(2.0 * range_um, kMicron);
@@ -262,7 +269,7 @@ TEST_F(RangeLine, PlotOfTheStoredFragments)
     std::vector<int> percents;
     const BlockRateContext context = rates();
     const RangeDistributionsPlot plot = ComputeRangeDistributions(
-        {context, transport, g.options.option}, material, *g.lineSetup.secondFragment,
+        {CalculationContextOf(g), context, transport}, material, *g.lineSetup.secondFragment,
         g.lineSetup.settingFragment.get(), 40, 1, [&](int p) {
             percents.push_back(p);
             return true;
@@ -303,7 +310,7 @@ TEST_F(RangeLine, ProfilesThatDoNotStopAreNotDrawn)
     add(6, 6, 10.0);
     const BlockRateContext context = rates();
     const RangeDistributionsPlot plot =
-        ComputeRangeDistributions({context, transport, g.options.option}, material,
+        ComputeRangeDistributions({CalculationContextOf(g), context, transport}, material,
                                   *g.lineSetup.secondFragment, g.lineSetup.settingFragment.get(), 1, 0, {});
     ASSERT_EQ(plot.profiles.size(), 1u);
     EXPECT_EQ(plot.weights[0], 0.0);
@@ -318,7 +325,7 @@ TEST_F(RangeLine, StoppingTheRunShowsNothing)
     const BlockRateContext context = rates();
     int asked = 0;
     const RangeDistributionsPlot plot = ComputeRangeDistributions(
-        {context, transport, g.options.option}, material, *g.lineSetup.secondFragment,
+        {CalculationContextOf(g), context, transport}, material, *g.lineSetup.secondFragment,
         g.lineSetup.settingFragment.get(), 5, 1, [&](int) { return ++asked < 3; });
     EXPECT_TRUE(plot.stopped);
     EXPECT_EQ(transport.calls, 2);

@@ -22,6 +22,8 @@ namespace {
 struct RutherfordTest : ::testing::Test {
     test::InstalledSession session;
     const Celement calcium48{20, 28, 20, 1};
+    const Options& options() { return session.state().options; }
+    NuclearData& nuclear() { return session.state().nuclear; }
 
     // A compound of the elements given, one atom each, ingredient i from Zs[i]; 0 leaves it unused.
     static Compound compound(std::initializer_list<int> Zs)
@@ -44,13 +46,13 @@ struct RutherfordTest : ::testing::Test {
 TEST_F(RutherfordTest, OneElementGivesItsScatteringTheStragglingAndTheTotal)
 {
     const Compound beryllium(4, 100.0, 3);
-    RutherfordPlot plot = ComputeRutherfordPlot(calcium48, 140.0, beryllium, 100.0);
+    RutherfordPlot plot = ComputeRutherfordPlot(options(), nuclear(), calcium48, 140.0, beryllium, 100.0);
     ASSERT_TRUE(plot.error.empty()) << plot.error;
     ASSERT_EQ(plot.angleCurves.size(), 3u);
     ASSERT_EQ(plot.energyCurves.size(), 1u);
     EXPECT_EQ(plot.legends, (std::vector<std::string>{"scattering in " + beryllium.Ingredient(0)->Name(0),
                                                       "Angular Straggling in Compound", "Final total"}));
-    const RuthDistr model(calcium48, 140.0, beryllium, 100.0, 90.0, 2.0);
+    const RuthDistr model(options(), nuclear(), calcium48, 140.0, beryllium, 100.0, 90.0, 2.0);
     // The curves are the model's.
     EXPECT_EQ(plot.angleCurves[0].GetNumberOfBins(), model.Probability(0)->GetNumberOfBins());
     EXPECT_DOUBLE_EQ(plot.angleCurves[2].GetBin(10), model.Total()->GetBin(10));
@@ -119,9 +121,9 @@ TEST_F(RutherfordTest, ZoomShowsTheWholeRangeWhenTheCoreIsWide)
 {
     // A thick layer: the straggling is so wide that 1.5 sigma + 2 degrees passes the end of the total.
     const Compound gold(79, 1000.0, 3);
-    const RutherfordPlot plot = ComputeRutherfordPlot(calcium48, 140.0, gold, 1000.0);
+    const RutherfordPlot plot = ComputeRutherfordPlot(options(), nuclear(), calcium48, 140.0, gold, 1000.0);
     ASSERT_TRUE(plot.error.empty()) << plot.error;
-    const RuthDistr model(calcium48, 140.0, gold, 1000.0, 90.0, 2.0);
+    const RuthDistr model(options(), nuclear(), calcium48, 140.0, gold, 1000.0, 90.0, 2.0);
     ASSERT_GT(1.5 * model.sigma + 2.0, plot.xAll);
     EXPECT_DOUBLE_EQ(plot.xZoom, plot.xAll);
     EXPECT_DOUBLE_EQ(plot.panels[2].xMax, plot.panels[1].xMax);
@@ -141,7 +143,8 @@ TEST_F(RutherfordTest, UsedIngredientsOnlyWithTheirOwnIndexes)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const RutherfordPlot plot = ComputeRutherfordPlot(calcium48, 140.0, row.material, 100.0);
+        const RutherfordPlot plot = ComputeRutherfordPlot(options(), nuclear(), calcium48, 140.0,
+                                                          row.material, 100.0);
         ASSERT_TRUE(plot.error.empty()) << plot.error;
         const std::size_t h = row.used.size();
         EXPECT_EQ(plot.ingredients, row.used);
@@ -178,14 +181,15 @@ TEST_F(RutherfordTest, ModelFailuresGiveTheirMessageAndNoCurves)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
-        const RutherfordPlot plot = ComputeRutherfordPlot(calcium48, row.energy, beryllium, row.thickness);
+        const RutherfordPlot plot = ComputeRutherfordPlot(options(), nuclear(), calcium48, row.energy,
+                                                          beryllium, row.thickness);
         EXPECT_EQ(plot.error, row.message);
         EXPECT_TRUE(plot.angleCurves.empty());
         EXPECT_TRUE(plot.energyCurves.empty());
     }
     // No straggling model: the option "none".
     session.state().options.option.Mechanism_AngularStraggling = 3;
-    EXPECT_EQ(ComputeRutherfordPlot(calcium48, 140.0, beryllium, 100.0).error,
+    EXPECT_EQ(ComputeRutherfordPlot(options(), nuclear(), calcium48, 140.0, beryllium, 100.0).error,
               "Wrong AngStraggling!\n not used, or factor 0?");
 }
 
@@ -213,7 +217,8 @@ TEST_F(RutherfordTest, NoticeFollowsTheTailShare)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const RutherfordPlot plot =
-            ComputeRutherfordPlot(calcium48, row.energy, Compound(4, row.thickness, 3), row.thickness);
+            ComputeRutherfordPlot(options(), nuclear(), calcium48, row.energy, Compound(4, row.thickness,
+                                                                                        3), row.thickness);
         ASSERT_TRUE(plot.error.empty());
         EXPECT_EQ(plot.notice, row.notice);
         // The full plot also without a tail.

@@ -1,3 +1,4 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "resultplots/systematics_chains.h"
 
 #include "base/missing_value.h"

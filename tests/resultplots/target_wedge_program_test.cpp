@@ -1,5 +1,7 @@
 // The target-and-wedge optimisation on the separator with the program's own services: real transports of
 // the rectangle around 42Si at each point, and the guard that gives the line back.
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "resultplots/target_wedge_program.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -17,6 +19,7 @@
 #include "session/Session.h"
 #include "support/separator_fixture.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +52,7 @@ TEST(ProgramTargetWedgeServices, ThickerWedgesCleanTheSeparatorAtTheCostOfRate)
     Fixture line;
     Session& s = line.state();
     // The rectangle around 42Si: Z 13..15, N 27..29.
-    s.calculation.previousArea = {CalculationState::AreaCorner{15, 29}, CalculationState::AreaCorner{13, 27}};
+    s.windows.previousArea = {WindowFlags::AreaCorner{15, 29}, WindowFlags::AreaCorner{13, 27}};
     ProgramCalculationSteps steps(s);
     int waits = 0;
     TargetWedgeWindowSteps window;
@@ -135,7 +138,7 @@ TEST(ProgramTargetWedgeServices, TheBestChargeStatesOfAPointBecomeTheLines)
     Session& s = line.state();
     TurnChargeStatesOn(s);
     line.TuneTo(Fixture::kFragmentZ, Fixture::kFragmentN);
-    s.calculation.previousArea = {CalculationState::AreaCorner{14, 28}, CalculationState::AreaCorner{14, 28}};
+    s.windows.previousArea = {WindowFlags::AreaCorner{14, 28}, WindowFlags::AreaCorner{14, 28}};
     ProgramCalculationSteps steps(s);
     int synchronised = 0;
     TargetWedgeWindowSteps window;
@@ -168,7 +171,7 @@ TEST(ProgramTargetWedgeServices, WedgeAnglesFollowTheThicknessOrAreCalculated)
 {
     Fixture line;
     Session& s = line.state();
-    s.calculation.previousArea = {CalculationState::AreaCorner{14, 28}, CalculationState::AreaCorner{14, 28}};
+    s.windows.previousArea = {WindowFlags::AreaCorner{14, 28}, WindowFlags::AreaCorner{14, 28}};
     line.wedge->SetShapeKind(BLOCK_Wedge::kWedgeShape);
     line.wedge->SetAngleMode(BLOCK_Wedge::kAchromatic);
     ASSERT_EQ(line.wedge->SetReferenceBlock(line.focalSlits), 1);

@@ -1,3 +1,4 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "selection/IsotopeTableRecord.h"
 
 #include "isotope_table_fixture.h"

@@ -1,5 +1,6 @@
 // The rules of the nucleus cells on plain texts: what typing and the arrow buttons make of the nucleus,
 // the cells and the status text, with the shipped status grid.
+#include "nucdata/nuclear_data_in_force.h"
 #include "selection/NucleusEntry.h"
 
 #include "nucdata/nuclide_status_grids.h"

@@ -1,5 +1,7 @@
 // What the rate and transmission dialog shows, on a small line whose result entries are known: target,
 // stripper, a material, a dipole and a drift.
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "selection/RateDialogModel.h"
 
 #include "base/number_text.h"

@@ -1,4 +1,5 @@
 // The charge-state lines of a fragment along a line, and the charge states a newly chosen nucleus takes.
+#include "beamline/line_in_force.h"
 #include "selection/charge_list.h"
 
 #include "beamline/BLOCK_Optic.h"

@@ -2,6 +2,7 @@
 // D1, silicon foil, dipole D2) with services whose fractions, energies and rates the test chooses: which
 // branches survive the thresholds, which leaf wins, what the trial transports are given, the progress, a
 // user break, and that the line, the options and the setting fragment come back as they were.
+#include "beamline/line_in_force.h"
 #include "selection/charge_state_optimisation.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -15,13 +16,15 @@
 #include "nucdata/Cproj.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 #include "support/counting_allocator.h"
 #include "support/installed_session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
-#include "transport/charge_search_services.h"
+#include "selection/charge_search_services.h"
 #include "fake_charge_search.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -357,7 +360,7 @@ TEST_F(ChargeStateSearch, ProgramServicesFindThePeakAndRetuneBack)
 
     Creglage nickel(28, 30, 28);   // 58Ni at 30 MeV/u behind carbon: a few charge states each
     nickel.SizeChargeStates();
-    LineChargeSearchServices services(CalculationContextOf(g()));
+    LineChargeSearchServices services(g().options, CalculationContextOf(g()));
     const ChargeSearchResult r = SearchBestChargeStates(nickel, services, hooks, false);
     const std::unique_ptr<FragmentTransport> used = InstallFragmentTransport(std::move(previous));
 
@@ -411,7 +414,7 @@ TEST_F(ChargeStateSearch, ProgramFormSearchesTheContextItIsGiven)
         InstallFragmentTransport(g().calculation, std::move(installed));
 
     Creglage f = fragment;
-    const double best = OptimizeChargeStates(f, CalculationContextOf(o), false);
+    const double best = OptimizeChargeStates(f, o.options, CalculationContextOf(o), false);
     const std::unique_ptr<FragmentTransport> otherUsed =
         InstallFragmentTransport(o.calculation, std::move(otherBefore));
     const std::unique_ptr<FragmentTransport> installedUsed =

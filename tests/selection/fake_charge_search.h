@@ -3,10 +3,13 @@
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BeamLine.h"
 #include "beamline/line_charge_states.h"
+#include "beamline/line_in_force.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
-#include "transport/charge_search_services.h"
+#include "selection/charge_search_services.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <cmath>

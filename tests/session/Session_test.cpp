@@ -1,9 +1,14 @@
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
+#include "numerics/numerics_in_force.h"
+#include "options/options_in_force.h"
 #include "session/Session.h"
 
 #include "base/installed.h"
 
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "session/installation_data.h"
 
 #include "nucdata/Celement.h"

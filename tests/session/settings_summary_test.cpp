@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "session/settings_summary.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -15,6 +16,7 @@
 #include "reactions/evaporation/s_excitation_coefficients.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

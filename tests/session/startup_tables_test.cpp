@@ -1,3 +1,4 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "session/startup_tables.h"
 
 #include "nucdata/Celement.h"

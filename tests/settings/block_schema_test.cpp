@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "settings/block_schema.h"
 
 #include "base/number_text.h"

@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "settings/document_reader.h"
 
 #include "beamline/BLOCK_D.h"

@@ -2,6 +2,7 @@
 
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
+#include "beamline/line_in_force.h"
 #include "session/global_state.h"
 #include "settings/DocumentText.h"
 #include "settings/document_reader.h"

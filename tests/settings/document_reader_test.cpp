@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "settings/document_reader.h"
 
 #include "beamline/BLOCK_D.h"
@@ -27,6 +28,7 @@
 #include "support/test_support.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +124,7 @@ TEST(ReadDocumentFile, EveryValueChangedFromItsDefaultComesBackAfterSaveAndReope
     std::string fresh, saved;
     std::array<AF_FissileNucleus, 3> regions{AF_FissileNucleus(0, nullptr), AF_FissileNucleus(1, nullptr),
                                              AF_FissileNucleus(2, nullptr)};
-    std::array<CalculationState::AreaCorner, 2> corners{};
+    std::array<WindowFlags::AreaCorner, 2> corners{};
     {
         DocumentSession original;
         fresh = WithoutCarriageReturns(original.Text());
@@ -136,7 +138,7 @@ TEST(ReadDocumentFile, EveryValueChangedFromItsDefaultComesBackAfterSaveAndReope
         ASSERT_TRUE(c.fissileRegion);
         for (int i = 0; i < 3; ++i)
             regions[static_cast<std::size_t>(i)].Assign(c.fissileRegion->GetRegion(i));
-        corners = c.previousArea;
+        corners = original.state().windows.previousArea;
     }
     DocumentSession reopened;
     const Result<int> read = reopened.Read(saved);
@@ -176,8 +178,9 @@ TEST(ReadDocumentFile, EveryValueChangedFromItsDefaultComesBackAfterSaveAndReope
         EXPECT_DOUBLE_EQ(region->GetRegionValue(), kept.GetRegionValue());
     }
     for (int k = 0; k < 2; ++k) {
-        EXPECT_EQ(c.previousArea[static_cast<std::size_t>(k)].Z, corners[static_cast<std::size_t>(k)].Z) << k;
-        EXPECT_EQ(c.previousArea[static_cast<std::size_t>(k)].N, corners[static_cast<std::size_t>(k)].N) << k;
+        const auto& corner = reopened.state().windows.previousArea[static_cast<std::size_t>(k)];
+        EXPECT_EQ(corner.Z, corners[static_cast<std::size_t>(k)].Z) << k;
+        EXPECT_EQ(corner.N, corners[static_cast<std::size_t>(k)].N) << k;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "settings/document_writer.h"
 
 #include "beamline/BLOCK_D.h"
@@ -12,6 +13,7 @@
 #include "support/test_support.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

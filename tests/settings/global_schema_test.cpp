@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "settings/global_schema.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -105,7 +106,7 @@ TEST(BuildGlobalSchema, BindsEveryKeyToATargetOfItsKind)
 
     // Without the objects that no context holds yet, their keys stay unbound and write nothing.
     DocumentTexts texts;
-    DocumentBindings bare{s.options, s.lineSetup, s.nuclear, s.calculation, texts};
+    DocumentBindings bare{s.options, s.lineSetup, s.nuclear, s.calculation, s.windows, texts};
     BuildGlobalSchema(schema, globalschema::kAll, bare);
     std::string line;
     EXPECT_EQ(FormatEntryLine(*schema.Find("OpticsBeam")->Find("ShiftX"), line), entryline::kNoWrittenForm);
@@ -254,7 +255,7 @@ TEST(BuildGlobalSchema, ReadsTheMassTableChoiceAsPending)
     test::InstalledSession installed;
     Session& s = installed.state();
     DocumentTexts texts;
-    DocumentBindings bindings{s.options, s.lineSetup, s.nuclear, s.calculation, texts};
+    DocumentBindings bindings{s.options, s.lineSetup, s.nuclear, s.calculation, s.windows, texts};
     DocumentSchema schema;
     BuildGlobalSchema(schema, globalschema::kAll, bindings);
     SchemaSection& mechanism = *schema.Find("mechanism");

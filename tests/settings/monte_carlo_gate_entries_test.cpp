@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "settings/document_bindings.h"
 
 #include "beamline/BLOCK.h"

@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "settings/old_format_file.h"
 
 #include "beamline/BLOCK_Cible.h"

@@ -1,3 +1,4 @@
+#include "options/options_in_force.h"
 #include "settings/option_file.h"
 
 #include "nucdata/CSfile.h"
@@ -12,6 +13,7 @@
 #include "settings/option_keys.h"
 #include "support/test_support.h"
 #include "transport/s_gamma_detector.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "settings/transport_cards.h"
 
 #include "beamline/BLOCK_D.h"

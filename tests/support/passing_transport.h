@@ -10,6 +10,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
+#include "transport/transport_in_force.h"
 
 namespace zefo::test {
 

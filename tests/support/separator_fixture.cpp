@@ -11,12 +11,15 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/LineSetup.h"
 #include "beamline/line_charge_states.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "beamline/s_slit_one.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "reactions/epax/EPAX.h"
+#include "session/global_state.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

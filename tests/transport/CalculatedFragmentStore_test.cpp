@@ -3,12 +3,14 @@
 #include "transport/CalculatedFragmentStore.h"
 
 #include "beamline/CalcBlock.h"
-#include "nucdata/mechanism_mask.h"
+#include "numerics/DistributionDebugLog.h"
+#include "options/mechanism_mask.h"
 #include "transport/Ccalc.h"
 #include "transport/Cisomer.h"
 #include "transport/s_gamma_detector.h"
 #include "session/Session.h"
 #include "transport/SecondaryTargetLists.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -63,15 +65,20 @@ TEST(StoreCalculatedFragment, SameFragmentTwiceGivesOneEntry)
     EXPECT_EQ(s.Entry(1).GetMechanism(), 4);
 }
 
-TEST(StoreCalculatedFragment, SwitchesTheDistributionDebuggingOffForANewEntryOnly)
+TEST(StoreCalculatedFragment, EndsTheDistributionDebuggingForANewEntryOnly)
 {
     ScopedSession state;
+    Session& s = state.state();
     store(fragment(6, 6, 1.0, 0));
-    state.state().options.option.distributionDebug = true;
+    s.numerics.distributionDebugEnded = false;
+    s.options.option.distributionDebug = true;
     store(fragment(6, 6, 1.0, 0));
-    EXPECT_TRUE(state.state().options.option.distributionDebug);
+    EXPECT_FALSE(s.numerics.distributionDebugEnded);
+    EXPECT_TRUE(DistributionDebugOn(s.options, s.numerics));
     store(fragment(6, 7, 1.0, 0));
-    EXPECT_FALSE(state.state().options.option.distributionDebug);
+    EXPECT_TRUE(s.numerics.distributionDebugEnded);
+    EXPECT_FALSE(DistributionDebugOn(s.options, s.numerics));
+    EXPECT_TRUE(s.options.option.distributionDebug);   // the session switches the option off
 }
 
 TEST(StoreCalculatedFragment, FullTableRefusesAndKeepsTheRateSum)

@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "transport/CalculationState.h"
 
 #include "beamline/BLOCK_Cible.h"

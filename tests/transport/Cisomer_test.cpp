@@ -9,6 +9,7 @@
 #include "session/Session.h"
 #include "support/nuclear_data_fixture.h"
 #include "support/test_support.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -71,11 +72,12 @@ TEST_F(IsomerTable, GateFractionOfTheDecaysAfterFlightAndDelay)
     // A delay of 5 us and a gate of 10 us: decays between 6 and 16 us after production.
     m_detector.start = 5.0;
     m_detector.gate = 10.0;
-    EXPECT_NEAR(state.Compute(1000.0), 0.4 * (std::exp(-0.0693 * 6.0) - std::exp(-0.0693 * 16.0)), 1e-12);
+    EXPECT_NEAR(state.Compute(m_detector, 1000.0),
+                0.4 * (std::exp(-0.0693 * 6.0) - std::exp(-0.0693 * 16.0)), 1e-12);
 
     // The detector's efficiency at the line's energy: [B] alone with its defaults.
     m_detector = s_gamma_detector{};
-    state.Compute(1000.0);
+    state.Compute(m_detector, 1000.0);
     EXPECT_NEAR(state.GetEfficiency(), 1.39905 * std::pow(1000.0 + 5.9211988, -0.69523), 1e-12);
 }
 

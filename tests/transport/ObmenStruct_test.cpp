@@ -1,4 +1,5 @@
 // The snapshot a transport hands to a plot window at the watched block.
+#include "beamline/line_in_force.h"
 #include "transport/ObmenStruct.h"
 
 #include "beamline/BLOCK.h"

@@ -1,5 +1,6 @@
 // The envelopes the blocks keep of a fragment carried through the separator of the tests while envelopes
 // are recorded, and the rule of each triple.
+#include "beamline/line_in_force.h"
 #include "transport/block_envelope_recording.h"
 
 #include "beamline/BLOCK.h"
@@ -16,6 +17,7 @@
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // Rates of calculated fragments at a block, the implantation rate, the plot order of the store and the
 // reference block of the plot options.
+#include "beamline/line_in_force.h"
 #include "transport/block_rates.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -15,6 +16,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

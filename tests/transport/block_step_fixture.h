@@ -5,6 +5,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/line_fixture.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "nucdata/distrFour.h"
 #include "nucdata/kinematics.h"
@@ -13,6 +14,7 @@
 #include "support/installed_session.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 
 #include <cmath>
 

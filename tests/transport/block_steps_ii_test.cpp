@@ -1,4 +1,5 @@
 // The angular acceptance, rotation, shift and re-alignment steps of the transport.
+#include "beamline/line_in_force.h"
 #include "transport/block_steps.h"
 
 #include "beamline/BLOCK_Compound.h"
@@ -12,6 +13,7 @@
 #include "transport/kinematics_matrix_fill.h"
 #include "numerics/BEAM.h"
 #include "numerics/distribution2.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

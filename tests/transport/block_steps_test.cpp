@@ -1,5 +1,6 @@
 // The transport's block steps: the shared set routines, the slit step (fold of the contributions, slit cut
 // and its back-projection) and the optics step (angles and partial gates).
+#include "beamline/line_in_force.h"
 #include "transport/block_set_routines.h"
 #include "transport/block_steps.h"
 
@@ -11,6 +12,7 @@
 #include "beamline/line_sweeps_fixture.h"
 #include "block_step_fixture.h"
 #include "numerics/distribution2.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

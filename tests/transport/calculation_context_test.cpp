@@ -7,6 +7,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "nucdata/RangeTableCache.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/reaction_mechanism.h"
 #include "session/Session.h"
@@ -19,6 +20,7 @@
 #include "transport/fragment_values.h"
 #include "transport/reference_momenta.h"
 #include "transport/s_gamma_detector.h"
+#include "transport/transport_in_force.h"
 #include "transport/useful_target_thickness.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +47,8 @@ protected:
         m_inForce = std::make_unique<ScopedSession>();
         inForce().options.option.Mechanism_Reaction = 0;
         SetIsotopeStatus(kSn132, kStatusBetam);
-        given().calculation.DocumentModifiedFlag = false;
-        inForce().calculation.DocumentModifiedFlag = false;
+        given().windows.DocumentModifiedFlag = false;
+        inForce().windows.DocumentModifiedFlag = false;
     }
 
     Session& given() { return m_given.state(); }
@@ -90,7 +92,8 @@ TEST_F(GivenContext, StoreLookUpsAndClearingUseTheGivenState)
     EXPECT_EQ(store.Top(), 0);
     EXPECT_EQ(store.Entry(0).GetMechanism(), 1);          // the given mechanism
     EXPECT_DOUBLE_EQ(store.rateSum, 5.0);
-    EXPECT_FALSE(given().options.option.distributionDebug);
+    EXPECT_TRUE(given().numerics.distributionDebugEnded);
+    EXPECT_FALSE(inForce().numerics.distributionDebugEnded);
     EXPECT_EQ(CalculatedFragments(inForce().calculation).Top(), -1);
     EXPECT_EQ(FindCalculatedFragment(store, fragment, 2, 1), 0);
     EXPECT_EQ(FindCalculatedFragment(fragment, 2, 1), -1);   // the store in force is empty
@@ -129,8 +132,6 @@ TEST_F(GivenContext, ChargeStateRunFindsTheFragmentInTheGivenStore)
     stored.SetMechanism(1);
     CalculatedFragments(given().calculation).fragments.push_back(std::make_unique<Ccalc>(stored));
     EXPECT_EQ(CalculateChargeStatesTransmission(context(), fragment, 0, 0), ChargeStatesOutcome::kAlreadyCalculated);
-    EXPECT_TRUE(given().calculation.DocumentModifiedFlag);
-    EXPECT_FALSE(inForce().calculation.DocumentModifiedFlag);
     EXPECT_EQ(CalculateChargeStatesTransmission(context(), fragment, 2, 0), ChargeStatesOutcome::kNotRun);
 }
 

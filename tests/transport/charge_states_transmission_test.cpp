@@ -4,6 +4,9 @@
 // progress, and the production in secondary targets. The line is real (target, stripper, carbon and
 // silicon foils, with charge states and energy loss from the program's models); the rigidity blocks are
 // dipoles with a fixed setting, and the transport and the cross-section model are doubles.
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
+#include "session/global_state.h"
 #include "transport/charge_states_transmission.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -27,6 +30,7 @@
 #include "session/Session.h"
 #include "transport/SecondaryTargetLists.h"
 #include "support/installed_session.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -102,12 +106,14 @@ protected:
                                                     + BLOCK_Compound::kChargeStateColumn)];
     }
 
-    // Runs with the optimisation debugging switch on and returns the counters the run reported.
+    // Runs with the optimisation debugging switch on and no report waiting, and returns the counters the
+    // run reported. The run leaves the switch as it is (the session switches it off).
     ChargeStateOptimization runWithCounters(int flag = 1)
     {
         g().options.option.chargeStateOptimizationDebug = true;
+        g().calculation.chargeStateOptimizationReport.reset();
         CalculateChargeStatesTransmission(0, flag);
-        EXPECT_FALSE(g().options.option.chargeStateOptimizationDebug);
+        EXPECT_TRUE(g().options.option.chargeStateOptimizationDebug);
         EXPECT_NE(g().calculation.chargeStateOptimizationReport, nullptr);
         return g().calculation.chargeStateOptimizationReport ? *g().calculation.chargeStateOptimizationReport
                                                  : ChargeStateOptimization(0, 1);
@@ -149,7 +155,6 @@ TEST_F(ChargeStatesTransmission, WithChargeStatesOffOneTransportRuns)
     ASSERT_EQ(transport.calls.size(), 1u);
     EXPECT_EQ(transport.calls[0].reset, 0);
     EXPECT_TRUE(transport.stepCalls.empty());
-    EXPECT_TRUE(g().calculation.DocumentModifiedFlag);
     EXPECT_EQ(CalculatedFragments().Top(), 0);
     EXPECT_EQ(transport.calls[0].values[Ccalc::kCrossSectionTarget], 1.0);   // from the model
 }
@@ -172,13 +177,11 @@ TEST_F(ChargeStatesTransmission, ModeTwoAndNucleiNotShownAreNotCalculated)
         SCOPED_TRACE(row.what);
         ClearCalculatedFragments();
         transport.calls.clear();
-        g().calculation.DocumentModifiedFlag = false;
         SetIsotopeStatus(kSn132, row.status);
         g().options.option.Display_ShowUnbound = row.showUnbound;
         g().options.option.Display_ShowUnknown = row.showUnknown;
         const ChargeStatesOutcome outcome = CalculateChargeStatesTransmission(row.mode, 0);
         EXPECT_EQ(transport.calls.size(), row.runs ? 1u : 0u);
-        EXPECT_EQ(g().calculation.DocumentModifiedFlag, row.runs);
         EXPECT_EQ(outcome == ChargeStatesOutcome::kCalculated, row.runs);
     }
 }

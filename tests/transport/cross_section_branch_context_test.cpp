@@ -13,6 +13,7 @@
 #include "support/installed_session.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 // The fragment's energy behind the production target for two-body and fission products, and the share of
 // a fragment in the charge state that the line selects behind a layer.
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "transport/charge_state_fraction.h"
 #include "transport/energy_after_target.h"
 
@@ -31,6 +33,7 @@
 #include "beamline/BLOCK_Cible_Component.h"
 #include "nucdata/distrFour.h"
 #include "numerics/distribution2.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 // The kept energy spreads of the matter steps: the same numbers as the straggling computed afresh, bit for
 // bit, and a fresh computation whenever an input changes (the layer edited in place, its thickness, the
 // ion, the options).
+#include "nucdata/nuclear_data_in_force.h"
 #include "transport/energy_straggling_cache.h"
 
 #include "nucdata/Celement.h"

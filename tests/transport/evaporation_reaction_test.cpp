@@ -1,3 +1,5 @@
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "transport/evaporation_reaction.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -15,6 +17,7 @@
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/fragment_kinematics.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +85,7 @@ TEST(EvaporationReaction, SnapshotAndRunOfTheSession)
     Options& options = state.state().options;
     options.option.Mechanism_Reaction = 1;
     CalculationState& calculation = CurrentCalculationState();
-    options.abrasionRange.lastZ = 90;
+    calculation.abrasionRange.lastZ = 90;
 
     AAcompare& snapshot = calculation.reactionCaches.evaporationSnapshots[1];
     const CalculationContext calc = CalculationContextOf(state.state());
@@ -102,7 +105,7 @@ TEST(EvaporationReaction, SnapshotAndRunOfTheSession)
     EXPECT_FALSE(AAcompare::Matches(snapshot, now(), true));
     EXPECT_EQ(snapshot.points, 8);
     EXPECT_TRUE(AAcompare::Matches(snapshot, now(), false));
-    options.abrasionRange.lastZ = 80;                      // a lower Z needs a new run
+    calculation.abrasionRange.lastZ = 80;                  // a lower Z needs a new run
     EXPECT_FALSE(AAcompare::Matches(snapshot, now(), false));
 
     calculation.QuietFlag = true;
@@ -125,7 +128,7 @@ TEST(EvaporationReaction, ReadsTheContextItIsGiven)
     test::OwnSession session;
     Session& own = session.state();
     HotFusion(own);
-    own.options.abrasionRange.lastZ = 77;
+    own.calculation.abrasionRange.lastZ = 77;
     const CalculationContext context = CalculationContextOf(own);
     ASSERT_NE(&context.state, &CurrentCalculationState());
 

@@ -3,6 +3,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "session/Session.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,8 @@
 // The fragment velocity, width and convolution models as the transport calls them: with the options and
 // the reaction in force, the prefragment models and the convolution distribution of the calculation state.
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
+#include "reactions/kinematics/kinematics_in_force.h"
 #include "transport/fragment_kinematics.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
@@ -15,6 +18,7 @@
 #include "session/Session.h"
 #include "session/global_state.h"
 #include "support/installed_session.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

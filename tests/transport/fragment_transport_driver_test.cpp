@@ -1,5 +1,6 @@
 // The driver of one fragment's transport: what it leaves in the fragment's values, where it stops, and
 // that a trial run gives the fragment back as it came.
+#include "beamline/line_in_force.h"
 #include "transport/fragment_transport_driver.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -29,6 +30,7 @@
 #include "transport/ObmenStruct.h"
 #include "transport/P2calc.h"
 #include "transport/SecondaryTargetLists.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

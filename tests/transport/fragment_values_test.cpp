@@ -2,6 +2,7 @@
 // the cross sections per production mechanism (user file, fragmentation model, secondary targets, the
 // beam itself), the stripper's cross section with the stripper's material in the target block, and the
 // sum over the abrasion-fission variants.
+#include "beamline/line_in_force.h"
 #include "transport/fragment_values.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -18,6 +19,7 @@
 #include "transport/Ccalc.h"
 #include "session/Session.h"
 #include "transport/SecondaryTargetLists.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "transport/fusion_over_target.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
@@ -14,6 +15,7 @@
 #include "session/Session.h"
 #include "support/installed_session.h"
 #include "transport/fragment_kinematics.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

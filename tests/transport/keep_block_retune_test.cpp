@@ -2,8 +2,10 @@
 // blocks before it from behind, the blocks after it from in front, through the wedge's energy loss.
 #include "beamline/BLOCK_D.h"
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "support/separator_fixture.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

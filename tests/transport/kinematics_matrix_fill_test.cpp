@@ -1,5 +1,7 @@
 // The kinematics matrix filled from the two-body kinematics of a fission decay (236U* -> 100Zr + 136Te)
 // and of a reaction of the beam on the target, checked against the relativistic two-body transform.
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "transport/kinematics_matrix_fill.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -19,6 +21,7 @@
 #include "beamline/MatrixKinem.h"
 #include "transport/CalculationContext.h"
 #include "transport/fission_fragment_excitations.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +37,9 @@ struct FissionDecay {
     test::InstalledSession state;
     Celement fragment{40, 60, 0, 0};   // 100Zr
     Celement partner{52, 84, 0, 0};    // 136Te
-    FissileNucleus compound{state.state().options, Celement(92, 144, 0, 0), kExcitation, 1.0, false};
+    FissileNucleus compound{state.state().options, state.state().nuclear, Celement(92, 144, 0,
+                                                                                   0), kExcitation, 1.0,
+                           false};
     KinematicsMatrixSetting setting;
 
     FissionDecay()

@@ -1,5 +1,6 @@
 // The matter steps of the transport: energy slices through a layer or a separator's gas, the part that
 // stops, the loss by reactions, and the angular and lateral spread.
+#include "nucdata/nuclear_data_in_force.h"
 #include "transport/block_steps.h"
 
 #include "beamline/BLOCK_Compound.h"
@@ -16,6 +17,7 @@
 #include "session/Session.h"
 #include "nucdata/kinematics.h"
 #include "reactions/fusion/reaction_cross_sections.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

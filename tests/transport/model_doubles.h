@@ -3,11 +3,14 @@
 // answer from the test's rules and record what they were asked and in which state.
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/CalculationContext.h"
 #include "transport/Ccalc.h"
 #include "reactions/epax/EPAX.h"
 #include "session/Session.h"
 #include "transport/FragmentTransport.h"
+#include "transport/transport_in_force.h"
 
 #include <functional>
 #include <memory>
@@ -21,7 +24,7 @@ public:
     struct Call {
         int Z, A, model;
         bool followMechanism;
-        int mechanism;         // [Mechanism] "Reaction" during the call
+        int mechanism;         // [Mechanism] "Reaction" during the call, or the mechanism asked for
         int targetMaterialZ;   // the target block's material during the call
         double targetThickness_mgcm2;
     };
@@ -37,6 +40,13 @@ public:
         calls.push_back({Z, A, model, followMechanism, g.options.option.Mechanism_Reaction, target.GetElementZ(0),
                          target.GetThicknessUnit3()});
         return answer(Z, A, model, g.options.option.Mechanism_Reaction);
+    }
+    // A calculation of another mechanism than the options' (a group variant) names it.
+    double CrossSectionForMechanism(int Z, int A, int model, int mechanism) override
+    {
+        const Compound& target = CurrentBeamLine().TargetBlock()->Material();
+        calls.push_back({Z, A, model, true, mechanism, target.GetElementZ(0), target.GetThicknessUnit3()});
+        return answer(Z, A, model, mechanism);
     }
 };
 
@@ -57,9 +67,9 @@ public:
     struct Call {
         std::vector<int> charges;   // per rigidity block
         std::vector<double> values; // the result values as the transport got them
-        int mechanism;              // [Mechanism] "Reaction" during the call
+        int mechanism;              // the production mechanism of the call's context
         int reset;
-        int secondaryReactions;     // [SecReactions] "SecondaryReactions" during the call
+        int secondaryReactions;     // the secondary-reaction switch of the call's context
     };
     struct StepCall {
         int mechanism;
@@ -72,27 +82,35 @@ public:
     std::vector<Call> calls;
     std::vector<StepCall> stepCalls;
 
-    int TransportFragmentWithOwnSettings(Ccalc& fragment, int reset) override
+    int TransportFragmentWithOwnSettings(const CalculationContext& context, Ccalc& fragment,
+                                         int reset) override
     {
-        const Session& g = Global();
         calls.push_back({fragment.ChargeStates(),
                          std::vector<double>(fragment.Values(), fragment.Values() + fragment.GetValueCount()),
-                         g.options.option.Mechanism_Reaction, reset, g.options.values.SecReactions_SecondaryReactions});
+                         context.mechanism, reset, context.secondaryReactions});
         int rc = 1;
         if (outcome)
             rc = outcome(fragment);
         else
             fragment.SetValue(Ccalc::kProductionRate, 1.0);
         if (rc > 0)
-            StoreCalculatedFragment(fragment);
+            StoreCalculatedFragment(context, fragment);
         return rc;
     }
-
-    TransportStepEnergies TransportStep(const Creglage&, int strip) override
+    int TransportFragmentWithOwnSettings(Ccalc& fragment, int reset) override
     {
-        const Session& g = Global();
-        stepCalls.push_back({g.options.option.Mechanism_Reaction, g.options.option.Velocity_Method, strip});
+        return TransportFragmentWithOwnSettings(CurrentCalculationContext(), fragment, reset);
+    }
+
+    TransportStepEnergies TransportStep(const CalculationContext& context, const Creglage&,
+                                        int strip) override
+    {
+        stepCalls.push_back({context.mechanism, context.options.option.Velocity_Method, strip});
         return {energy_MeVu, energy_MeVu, energy_MeVu, energy_MeVu};
+    }
+    TransportStepEnergies TransportStep(const Creglage& fragment, int strip) override
+    {
+        return TransportStep(CurrentCalculationContext(), fragment, strip);
     }
 };
 

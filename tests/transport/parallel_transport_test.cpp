@@ -12,6 +12,7 @@
 #include "support/separator_fixture.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

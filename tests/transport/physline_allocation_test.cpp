@@ -2,6 +2,7 @@
 // blocks must not reach the heap. Counting global allocation functions (own executable, so that they
 // replace nothing in the other tests, support/counting_allocator), a call on a long line allocates no more
 // than one on a short line.
+#include "beamline/line_in_force.h"
 #include "transport/physline_calculation.h"
 
 #include "beamline/BLOCK_Compound.h"
@@ -10,6 +11,7 @@
 #include "nucdata/Creglage.h"
 #include "support/counting_allocator.h"
 #include "support/installed_session.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 // The fast line calculation of one fragment.
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "transport/physline_calculation.h"
 
 #include "beamline/BLOCK_Buncher.h"
@@ -24,6 +26,7 @@
 #include "transport/P2calc.h"
 #include "transport/SecondaryTargetLists.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 // Tuning the line to the setting fragment: its momentum behind the target and stripper, carried through the
 // materials to every rigidity block, and the inverse settings of the beam.
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "transport/reference_momenta.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -26,6 +28,7 @@
 #include "transport/FragmentTransport.h"
 #include "transport/Ccalc.h"
 #include "beamline/s_physline_request.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "transport/s_gamma_detector.h"
 
 #include "session/Session.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // Production of nuclei in a secondary-target block from the fragments recorded there: which nuclei are
 // made, their rates and energies with each secondary-target method, the production filter, and the
 // settings and projectile that the production changes only for its own duration.
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "transport/secondary_production.h"
 
 #include "beamline/BLOCK_Compound.h"
@@ -19,6 +21,7 @@
 #include "transport/D2calc.h"
 #include "transport/P2calc.h"
 #include "transport/fragment_kinematics.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -179,8 +182,7 @@ TEST_F(SecondaryProduction, FilterLimitsTheProducedElements)
     EXPECT_EQ(*elements.begin(), 10);
     EXPECT_EQ(*elements.rbegin(), 18);
 
-    ResetSecondaryTargetFilter(st(), *session.state().lineSetup.projectile);
-    const s_nuclide_region& filter = st().regions[s_ST_option::kDaughterRegion];
+    const s_nuclide_region filter = SecondaryTargetFilterFor(*session.state().lineSetup.projectile);
     EXPECT_EQ(filter, (s_nuclide_region{1, 20, 0, 28}));   // 1H .. 48Ca
     EXPECT_TRUE(SecondaryTargetFilterAccepts(filter, 1, 0));
     EXPECT_FALSE(SecondaryTargetFilterAccepts(filter, 21, 0));

@@ -4,6 +4,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
@@ -19,6 +20,7 @@
 #include "transport/Ccalc.h"
 #include "transport/charge_states_transmission.h"
 #include "transport/secondary_reaction_run_context.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

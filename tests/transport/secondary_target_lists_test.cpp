@@ -2,6 +2,7 @@
 #include "transport/SecondaryTargetLists.h"
 
 #include "session/Session.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "beamline/BLOCK_Wedge.h"
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/distrFour.h"
@@ -22,6 +23,7 @@
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
 #include "transport/charge_states_transmission.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

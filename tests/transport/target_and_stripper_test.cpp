@@ -1,5 +1,7 @@
 // The fragment behind the production target and the stripper: the range of its energies, its energy
 // spectrum over the production depths, its momentum distributions and its transverse start.
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "transport/energy_after_target.h"
 #include "transport/FragmentTransport.h"
 #include "transport/energy_distributions.h"
@@ -17,6 +19,7 @@
 #include "session/Session.h"
 #include "support/installed_session.h"
 #include "model_without_branches.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // What the production target and the stripper do to the fragment besides slowing it: the loss of beam and
 // fragment by nuclear reactions over the depths, the secondary-reaction factor, the fragments made in the
 // stripper, and the thickest target a fragment still gets out of.
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "transport/energy_distributions.h"
 #include "transport/energy_after_target.h"
 #include "transport/FragmentTransport.h"
@@ -27,6 +29,7 @@
 #include "beamline/MatrixKinem.h"
 #include "reactions/fission/FissileNucleus.h"
 #include "reactions/fission/FissionCompare.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,11 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
 #include "session/Session.h"
@@ -18,6 +20,7 @@
 #include "transport/Ccalc.h"
 #include "transport/charge_states_transmission.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "session/Session.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

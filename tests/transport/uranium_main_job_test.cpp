@@ -7,10 +7,12 @@
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/fission_fragment_properties.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/Options.h"
 #include "reactions/fission/AF_FissileRegion.h"
@@ -22,6 +24,7 @@
 #include "transport/Ccalc.h"
 #include "transport/abrasion_fission_run_context.h"
 #include "transport/charge_states_transmission.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +44,7 @@ struct UraniumSeparator : test::SeparatorFixture {
         s.lineSetup.projectile->SetEnergy(1000.0);
         s.options.option.Display_ChargeState = 1;
         s.options.option.Fission_FisPostScissionEvaporation = 0;   // keeps the test short
-        s.options.abrasionRange.callerMode = 3;
+        s.calculation.abrasionRange.callerMode = 3;
         if (!s.calculation.fissileRegion)
             s.calculation.fissileRegion = std::make_unique<AF_FissileRegion>();
         s.calculation.fissileRegion->Rebuild();

@@ -2,6 +2,7 @@
 // aluminium wedge): the lowest exit energy just carries the fragment through stripper and wedge, and a
 // target of the useful thickness lets a fragment made at its entrance (or the beam, for one made at its
 // exit) out with that energy.
+#include "nucdata/nuclear_data_in_force.h"
 #include "transport/useful_target_thickness.h"
 
 #include "beamline/BLOCK_Cible.h"

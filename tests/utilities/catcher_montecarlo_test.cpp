@@ -1,3 +1,4 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "utilities/MonteCarloIsolPlot.h"
 
 #include "nucdata/energy_straggling.h"

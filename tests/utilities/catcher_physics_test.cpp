@@ -1,5 +1,7 @@
 // The catcher Monte Carlo with the program's reaction models: the models are asked for the catcher's
 // projectile, material and reaction, never for the session's, and a run leaves the session as it found it.
+#include "beamline/line_in_force.h"
+#include "transport/transport_in_force.h"
 #include "utilities/catcher_physics.h"
 
 #include "beamline/BLOCK_Cible.h"

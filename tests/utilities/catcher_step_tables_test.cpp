@@ -1,3 +1,4 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "utilities/catcher_step_tables.h"
 
 #include "nucdata/angular_straggling.h"

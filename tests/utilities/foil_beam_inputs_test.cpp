@@ -1,5 +1,6 @@
 // What the foil lifetime models get from the program's projectile and foil: masses, currents, the foil's
 // thickness along the beam and the energy behind it from the range tables.
+#include "nucdata/nuclear_data_in_force.h"
 #include "utilities/foil_lifetime_calculation.h"
 
 #include "nucdata/Compound.h"

@@ -1,5 +1,6 @@
 // Statistics of the fragments produced in the secondary-target blocks: the blocks offered, the totals with
 // the user's break, the links of one fragment and the link tables, their files and the matrix cells.
+#include "beamline/line_in_force.h"
 #include "utilities/sec_target_statistics.h"
 
 #include "beamline/BLOCK_Compound_CS.h"

@@ -36,7 +36,7 @@ protected:
     TwinsolCalculationTest() { utilitySystem(system); }
     test::InstalledSession state;
     G_twinsol system;
-    TwinsolCalculation calc;
+    TwinsolCalculation calc{state.state().options, state.state().nuclear};
 };
 
 } // namespace

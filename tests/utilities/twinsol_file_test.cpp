@@ -333,7 +333,7 @@ TEST_F(TwinsolFile, DamagedValuesAreRepairedSoThatACalculationEnds)
         readText(twinsolReplaced(base, row.line, row.by), s, options);
         EXPECT_TRUE(row.repaired(s, options));
         // A calculation of what was read ends, on a grid of finite size.
-        TwinsolCalculation calc;
+        TwinsolCalculation calc(state.state().options, state.state().nuclear);
         calc.Calculate(s, TwinsolMode::Silent);
         EXPECT_GE(calc.BinCount(), 1);
         EXPECT_LE(calc.BinCount(), kTwinsolMaxBins);

@@ -37,7 +37,7 @@ protected:
     }
     test::InstalledSession state;
     G_twinsol system;
-    TwinsolCalculation calc;
+    TwinsolCalculation calc{state.state().options, state.state().nuclear};
 };
 
 } // namespace

@@ -37,14 +37,14 @@ protected:
         G_twinsol other;
         other.Assign(system);
         set(other);
-        TwinsolCalculation single;
+        TwinsolCalculation single(state.state().options, state.state().nuclear);
         single.Calculate(other, TwinsolMode::Silent);
         return single.Curve(curve).Interpolate(z, 2, false);
     }
 
     test::InstalledSession state;
     G_twinsol system;
-    TwinsolCalculation calc;
+    TwinsolCalculation calc{state.state().options, state.state().nuclear};
 };
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "views/block_panel_text.h"
 
 #include "beamline/BLOCK.h"

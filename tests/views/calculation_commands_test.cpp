@@ -1,5 +1,8 @@
 // The calculation commands over a fake calculation: which nuclei and mechanisms they calculate, in which
 // order, what they ask, what they leave behind, and that every setting they swap comes back.
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -20,6 +23,7 @@
 #include "support/installed_session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationState.h"
+#include "transport/ChargeStateOptimization.h"
 #include "transport/Ccalc.h"
 #include "transport/D2calc.h"
 #include "transport/FragmentTransport.h"
@@ -219,7 +223,7 @@ TEST(CalculateOneNucleus, RunsTheSelectedMechanismsAndPutsTheCurrentOneBack)
             EXPECT_FALSE(c.beam);
         }
         EXPECT_EQ(f.s.options.option.Mechanism_Reaction, row.current);
-        EXPECT_EQ(f.s.options.abrasionRange.lastZ, 18);
+        EXPECT_EQ(f.s.calculation.abrasionRange.lastZ, 18);
         EXPECT_EQ(f.steps.depth, 0);
     }
 }
@@ -399,13 +403,13 @@ TEST(AreaOfNuclei, CornersInEitherOrderGiveTheSameRun)
         EXPECT_EQ(f.steps.loops, 1);
         EXPECT_EQ(f.steps.depth, 0);
         // The area is kept for the previous-area command; the centre is selected.
-        EXPECT_EQ(f.s.calculation.previousArea[0].Z, 20);
-        EXPECT_EQ(f.s.calculation.previousArea[0].N, 30);
-        EXPECT_EQ(f.s.calculation.previousArea[1].Z, 10);
-        EXPECT_EQ(f.s.calculation.previousArea[1].N, 25);
+        EXPECT_EQ(f.s.windows.previousArea[0].Z, 20);
+        EXPECT_EQ(f.s.windows.previousArea[0].N, 30);
+        EXPECT_EQ(f.s.windows.previousArea[1].Z, 10);
+        EXPECT_EQ(f.s.windows.previousArea[1].N, 25);
         EXPECT_EQ(f.selected().GetZ(), 15);
         EXPECT_EQ(f.selected().GetN(), 27);
-        EXPECT_EQ(f.s.options.abrasionRange.lastZ, 10);
+        EXPECT_EQ(f.s.calculation.abrasionRange.lastZ, 10);
         EXPECT_EQ(f.steps.statusTexts.front(), "Calculating 50Ca .....  ESC - abort");
         EXPECT_EQ(f.steps.statusTexts.back(), "");
         EXPECT_EQ(f.steps.percents.back(), 100);
@@ -425,7 +429,7 @@ TEST(AreaOfNuclei, ACancelledCornerCalculatesNothing)
         EXPECT_EQ(f.steps.captions.size(), chosen + 1);
         EXPECT_TRUE(f.steps.calls.empty());
         EXPECT_EQ(f.steps.loops, 0);
-        EXPECT_EQ(f.s.calculation.previousArea[0].Z, 0);
+        EXPECT_EQ(f.s.windows.previousArea[0].Z, 0);
     }
 }
 
@@ -488,7 +492,7 @@ TEST(AreaOfNuclei, TheEscapeQuestion)
         EXPECT_FALSE(f.s.calculation.StopFlag);
         EXPECT_EQ(f.steps.statusTexts.back(), "");
         // The smallest nucleus reached becomes the lower previous-area corner.
-        EXPECT_EQ(f.s.calculation.previousArea[1].Z, row.answer == IDNO ? 10 : 12);
+        EXPECT_EQ(f.s.windows.previousArea[1].Z, row.answer == IDNO ? 10 : 12);
     }
 }
 
@@ -538,13 +542,13 @@ TEST(PreviousArea, RunsTheStoredCornersAndLeavesAStopForItsCaller)
 {
     CommandsFixture f;
     f.markKnown(1, 12, 0, 14);
-    f.s.calculation.previousArea = {CalculationState::AreaCorner{12, 14}, CalculationState::AreaCorner{0, 13}};
+    f.s.windows.previousArea = {WindowFlags::AreaCorner{12, 14}, WindowFlags::AreaCorner{0, 13}};
     f.s.calculation.StopFlag = true;   // cleared first
     f.commands.PreviousArea();
     // The lower Z is raised to 1: Z 12..1, N 14..13.
     EXPECT_EQ(f.steps.calls.size(), 24u);
     EXPECT_EQ(f.steps.calls.back(), (Calculated{1, 13, 0, 1, false, 2}));
-    EXPECT_EQ(f.s.calculation.previousArea[1].Z, 0);   // the corners stay
+    EXPECT_EQ(f.s.windows.previousArea[1].Z, 0);   // the corners stay
     EXPECT_FALSE(f.s.calculation.StopFlag);
 
     // A Yes to the cancel question, and a refused secondary-reaction range, leave the flag set.
@@ -577,14 +581,14 @@ TEST(AllNuclei, FragmentationGoesFromBeyondTheProjectileDownToHydrogen)
                                                       {8, 8, 0, 1, false, 2},
                                                       {1, 0, 0, 1, false, 2}}));
     EXPECT_TRUE(f.hooks.messages.empty());
-    EXPECT_EQ(f.s.calculation.previousArea[0].Z, 21);
-    EXPECT_EQ(f.s.calculation.previousArea[0].N, 30);
-    EXPECT_EQ(f.s.calculation.previousArea[1].Z, 1);
-    EXPECT_EQ(f.s.calculation.previousArea[1].N, 0);
+    EXPECT_EQ(f.s.windows.previousArea[0].Z, 21);
+    EXPECT_EQ(f.s.windows.previousArea[0].N, 30);
+    EXPECT_EQ(f.s.windows.previousArea[1].Z, 1);
+    EXPECT_EQ(f.s.windows.previousArea[1].N, 0);
     // The setting fragment is selected again; the range question asks again next time.
     EXPECT_TRUE(f.selected().SameNucleus(*f.s.lineSetup.settingFragment));
-    EXPECT_EQ(f.s.options.abrasionRange.callerMode, 1);
-    EXPECT_EQ(f.s.options.abrasionRange.lastZ, 1);
+    EXPECT_EQ(f.s.calculation.abrasionRange.callerMode, 1);
+    EXPECT_EQ(f.s.calculation.abrasionRange.lastZ, 1);
 }
 
 TEST(AllNuclei, FusionAsksFirstAndStartsAtTheCompoundNucleus)
@@ -608,7 +612,7 @@ TEST(AllNuclei, FusionAsksFirstAndStartsAtTheCompoundNucleus)
         ASSERT_EQ(f.steps.calls.size(), 2u);
         EXPECT_EQ(f.steps.calls[0], (Calculated{20, 28, 0, 1, true, 2}));
         EXPECT_EQ(f.steps.calls[1], (Calculated{compound.GetZ(), compound.GetN(), 1, 1, false, 2}));
-        EXPECT_EQ(f.s.calculation.previousArea[0].Z, compound.GetZ());
+        EXPECT_EQ(f.s.windows.previousArea[0].Z, compound.GetZ());
     }
 }
 
@@ -769,6 +773,53 @@ TEST(CalculationCommandsHeadless, OneNucleusOfTheDefaultExperimentThroughTheReal
                                                            "Calculating 45Ar .....  ESC - abort", ""}));
     EXPECT_EQ(CalculatedFragments().Top(), 1);
     EXPECT_EQ(CalculatedFragments().Entry(1).GetN(), 27);
+    InstallFragmentTransport(nullptr);
+}
+
+// The charge-state transmission on the session: the document counts as changed once the nucleus was
+// calculated or found in the store, and the debugging switches that serve one run go off once it has made
+// its output (the calculation below the session only reads the options).
+TEST(CalculateChargeStatesOfSession, MarksTheDocumentAndEndsTheOneRunDebugging)
+{
+    test::InstalledSession installed;
+    Session& s = installed.state();
+    ScriptedUserHooks hooks;
+    ScopedUserHooks scoped(hooks);
+    s.options.option.Mechanism_Reaction = 0;
+    InstallFragmentTransport(std::make_unique<PassingTransport>());
+    Creglage& fragment = SelectedFragment(s.lineSetup);
+    fragment.SetNucleusFullyStripped(18, 28, 18);
+    ASSERT_GE(IsotopeStatusAt(18, 28), 1);
+
+    struct Row {
+        const char* what;
+        int mode;
+        ChargeStatesOutcome outcome;
+        bool modified;
+    };
+    const Row rows[] = {
+        {"mode 2 calculates nothing", 2, ChargeStatesOutcome::kNotRun, false},
+        {"calculated", 0, ChargeStatesOutcome::kCalculated, true},
+        {"found in the store", 0, ChargeStatesOutcome::kAlreadyCalculated, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        s.windows.DocumentModifiedFlag = false;
+        s.options.option.distributionDebug = true;
+        EXPECT_EQ(CalculateChargeStatesOfSession(s, fragment, row.mode, 0), row.outcome);
+        EXPECT_EQ(s.windows.DocumentModifiedFlag, row.modified);
+        // Only a new store entry ends the dump of the distributions.
+        EXPECT_EQ(s.options.option.distributionDebug, row.outcome != ChargeStatesOutcome::kCalculated);
+        EXPECT_FALSE(s.numerics.distributionDebugEnded);
+    }
+
+    // The optimisation switch goes off once a report waits for the statistics window.
+    s.options.option.chargeStateOptimizationDebug = true;
+    EndOneRunDebugging(s);
+    EXPECT_TRUE(s.options.option.chargeStateOptimizationDebug);
+    s.calculation.chargeStateOptimizationReport = std::make_unique<ChargeStateOptimization>(0, 1);
+    EndOneRunDebugging(s);
+    EXPECT_FALSE(s.options.option.chargeStateOptimizationDebug);
     InstallFragmentTransport(nullptr);
 }
 

@@ -1,3 +1,7 @@
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
+#include "session/global_state.h"
+#include "transport/transport_in_force.h"
 #include "views/chart_cells.h"
 
 #include "beamline/BeamLine.h"

@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "views/dynamic_plot_menu.h"
 
 #include "beamline/BLOCK.h"

@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "views/main_window_rules.h"
 
 #include "beamline/BLOCK.h"

@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "views/optics_listings.h"
 
 #include "beamline/BLOCK_D.h"

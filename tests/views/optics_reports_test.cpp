@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "views/optics_reports.h"
 
 #include "beamline/BLOCK_Drift.h"

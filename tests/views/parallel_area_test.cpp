@@ -1,6 +1,8 @@
 // The area calculation of the shipped sample document (48Ca at 140 MeV/u on Be through two dipoles) over
 // the batch run's default box, Z 1..22 and N 0..30, through the program's own calculation: on one thread
 // and with three worker sessions made from the main one, which must give the same store bit for bit.
+#include "beamline/line_in_force.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 #include "views/worker_sessions.h"
 
@@ -113,8 +115,10 @@ TEST(ParallelAreaOfTheSampleDocument, ThreeWorkersGiveTheSerialStore)
     EXPECT_EQ(parallel, serial);
     // The session ends as the serial run leaves it.
     for (std::size_t corner = 0; corner < 2; ++corner) {
-        EXPECT_EQ(main.state().calculation.previousArea[corner].Z, serialSession.state().calculation.previousArea[corner].Z);
-        EXPECT_EQ(main.state().calculation.previousArea[corner].N, serialSession.state().calculation.previousArea[corner].N);
+        EXPECT_EQ(main.state().windows.previousArea[corner].Z,
+                  serialSession.state().windows.previousArea[corner].Z);
+        EXPECT_EQ(main.state().windows.previousArea[corner].N,
+                  serialSession.state().windows.previousArea[corner].N);
     }
     EXPECT_EQ(SelectedFragment(main.state().lineSetup).GetZ(), SelectedFragment(serialSession.state().lineSetup).GetZ());
 

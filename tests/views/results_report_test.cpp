@@ -1,3 +1,5 @@
+#include "beamline/line_in_force.h"
+#include "transport/transport_in_force.h"
 #include "views/results_report.h"
 
 #include "beamline/BLOCK_Cible.h"

@@ -1,4 +1,5 @@
 // The passes of the beam-line scheme over a line, its fit to the window and the mouse on its blocks.
+#include "beamline/line_in_force.h"
 #include "views/SchemeFit.h"
 
 #include "beamline/BLOCK.h"

@@ -1,5 +1,6 @@
 // The shapes of the beam-line scheme drawn on a recording canvas: where each block goes, how far it moves
 // the line and what it draws, in window pixels with the line starting toward +x.
+#include "beamline/line_in_force.h"
 #include "views/scheme_shapes.h"
 
 #include "beamline/BLOCK.h"

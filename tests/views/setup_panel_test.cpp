@@ -1,3 +1,4 @@
+#include "options/options_in_force.h"
 #include "views/setup_panel_controller.h"
 #include "views/setup_panel_layout.h"
 #include "views/setup_panel_pictures.h"

@@ -109,9 +109,10 @@ QPixmap BiPicture(bool twoDimensional)
 } // namespace
 
 TBiDlg::TBiDlg(QWidget* parent, std::string userFolder, std::string& spectrumFolder, Options& options,
-               CalculationState& state, int resource)
+               CalculationState& state, WindowFlags& windows, int resource)
     : Dialog(parent, resource), m_userFolder(std::move(userFolder)), m_spectrumFolder(spectrumFolder),
-      m_options(options), m_state(state), m_input(std::make_unique<G_spectre>(2, 2, G_spectre::kFloat)),
+      m_options(options), m_state(state), m_windows(windows),
+      m_input(std::make_unique<G_spectre>(2, 2, G_spectre::kFloat)),
       m_output(std::make_unique<G_spectre>(2, 2, G_spectre::kFloat))
 {
     setWindowTitle(QStringLiteral("BI - dialogue"));
@@ -622,7 +623,7 @@ QWidget* TBiDlg::PlotSpectrum(bool results)
 {
     const bool twoD = m_input->Dimension() == 2;
     const int kind = 4 + (results ? 2 : 0) + (twoD ? 0 : 1);
-    auto* graph = new TGraph(this, kind, 1, 0, m_options, m_state);
+    auto* graph = new TGraph(this, kind, 1, 0, m_options, m_state, m_windows);
     graph->Create();
     graph->SetTitle(m_input->FileName().c_str());
     graph->CreatePlots(1, false);

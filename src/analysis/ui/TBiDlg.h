@@ -15,6 +15,7 @@
 namespace zefo {
 
 class CalculationState;
+struct WindowFlags;
 class TMyGauge;
 struct Options;
 
@@ -41,7 +42,7 @@ public:
     // the folder of each chosen input (not owned, outlives the dialog); options and state: for the plot
     // windows.
     TBiDlg(QWidget* parent, std::string userFolder, std::string& spectrumFolder, Options& options,
-           CalculationState& state, int resource = kResource);
+           CalculationState& state, WindowFlags& windows, int resource = kResource);
     ~TBiDlg() override;
 
     // The input as chosen in the open dialog (kind = filter index - 1): what CmBrowseInput does after OK.
@@ -96,6 +97,7 @@ private:
     std::string& m_spectrumFolder;
     Options& m_options;
     CalculationState& m_state;
+    WindowFlags& m_windows;
     PeakSearch m_search;
     std::unique_ptr<G_spectre> m_input, m_output;
     std::string m_resultName;

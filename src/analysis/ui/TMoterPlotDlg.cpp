@@ -465,7 +465,8 @@ std::vector<TGraph*> TMoterPlotDlg::plotWindows() const
 
 TGraph* TMoterPlotDlg::newPlotWindow(int kind, int displayMode, const char* title, int plots)
 {
-    auto* graph = new TGraph(this, kind, displayMode, 0, m_session.options, m_session.calculation);
+    auto* graph = new TGraph(this, kind, displayMode, 0, m_session.options, m_session.calculation,
+                             m_session.windows);
     graph->SetTitle(title);
     graph->CreatePlots(plots, false);
     m_plots.emplace_back(graph);

@@ -2,6 +2,7 @@
 
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
 #include "views/ui/TListWin.h"

@@ -12,7 +12,7 @@ void RegisterPeakSearchDialog(DialogRegistry& registry)
                       [](const DialogRequest& r) -> Dialog* {
                           Options& options = r.session.options;
                           return new TBiDlg(r.parent, options.paths.userFolder, options.paths.folderSpectra, options,
-                                            r.session.calculation);
+                                            r.session.calculation, r.session.windows);
                       });
 }
 

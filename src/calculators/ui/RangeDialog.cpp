@@ -26,7 +26,7 @@ RangeRunValues runValuesOf(Session& session)
 {
     Options& options = session.options;
     CalculationState& calculation = session.calculation;
-    return RangeRunValues{options.abrasionRange.callerMode, calculation.StopFlag,
+    return RangeRunValues{session.calculation.abrasionRange.callerMode, calculation.StopFlag,
                           calculation.reactionCaches.batchMode, calculation.reactionCaches.batchLastZ,
                           options.calculators.CrossSectionValuesOpen != 0};
 }

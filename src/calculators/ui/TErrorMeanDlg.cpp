@@ -33,8 +33,9 @@ QLabel* valueCell(int id)
 
 } // namespace
 
-TErrorMeanDlg::TErrorMeanDlg(QWidget* parent, Options& options, CalculationState& state, RandomGenerator& random)
-    : Dialog(parent, kResource), m_options(options), m_state(state), m_random(random)
+TErrorMeanDlg::TErrorMeanDlg(QWidget* parent, Options& options, CalculationState& state, WindowFlags& windows,
+                             RandomGenerator& random)
+    : Dialog(parent, kResource), m_options(options), m_state(state), m_windows(windows), m_random(random)
 {
     setWindowTitle(QStringLiteral("Estimated error of mean"));   // its menu item's name
     auto* layout = new QVBoxLayout(this);
@@ -208,7 +209,7 @@ void TErrorMeanDlg::CmPlot()
     if (!ErrorOfMeanHasResults(m_file))
         return;
     const ErrorOfMeanPlot built = BuildErrorOfMeanPlot(m_shownName, m_file);
-    auto* graph = new TGraph(this, kGraphCurves, 0, 0, m_options, m_state);
+    auto* graph = new TGraph(this, kGraphCurves, 0, 0, m_options, m_state, m_windows);
     graph->Create();
     graph->SetTitle(built.title.c_str());
     graph->StartProgress();

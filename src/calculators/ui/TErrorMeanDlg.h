@@ -12,6 +12,7 @@
 namespace zefo {
 
 class CalculationState;
+struct WindowFlags;
 class RandomGenerator;
 struct Options;
 
@@ -34,7 +35,8 @@ public:
 
     // options: the paths (results folder, the remembered file) and the format choice; state: the plot
     // windows'; random: the Monte Carlo's draws.
-    TErrorMeanDlg(QWidget* parent, Options& options, CalculationState& state, RandomGenerator& random);
+    TErrorMeanDlg(QWidget* parent, Options& options, CalculationState& state, WindowFlags& windows,
+                  RandomGenerator& random);
 
     const ErrorOfMeanFile& file() const { return m_file; }
     const std::string& dataFile() const { return m_dataFile; }
@@ -57,6 +59,7 @@ private:
 
     Options& m_options;
     CalculationState& m_state;
+    WindowFlags& m_windows;
     RandomGenerator& m_random;
     ErrorOfMeanFile m_file;
     std::string m_dataFile;    // full name

@@ -10,6 +10,7 @@
 #include "nucdata/ReactionPartners.h"
 #include "nucdata/nuclide_chains.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "platform/ui/Artwork.h"
 #include "platform/program_sounds.h"
 #include "platform/ui/controls.h"
@@ -461,7 +462,7 @@ void TEvaporationDlg::chartPlot(EvaporationChartQuantity quantity)
     if (!run || !m_model.computed())
         return;
     Session& s = session();
-    auto* graph = new TGraph(this, kGraphChart, 1, 0, s.options, s.calculation);
+    auto* graph = new TGraph(this, kGraphChart, 1, 0, s.options, s.calculation, s.windows);
     graph->Create();
     graph->StartProgress();
     const EvaporationChart chart =
@@ -487,7 +488,7 @@ void TEvaporationDlg::CmPlotExcitation()
     }
     const std::array<ExcitationPanel, 4> panels = EvaporationExcitationPanels(*run);
     Session& s = session();
-    auto* graph = new TGraph(this, kGraphCurves, 1, 0, s.options, s.calculation);
+    auto* graph = new TGraph(this, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
     graph->Create();
     graph->SetTitle(StringPrintf(kExcitationTitle, m_model.finalNucleus().Name(10).c_str()).c_str());
     graph->CreatePlots(4, false);
@@ -522,7 +523,7 @@ void TEvaporationDlg::PlotDecayChannels(const s_decay_channel_choice& choice, co
     if (!run)
         return;
     Session& s = session();
-    auto* graph = new TGraph(this, kGraphChart, 1, 0, s.options, s.calculation);
+    auto* graph = new TGraph(this, kGraphChart, 1, 0, s.options, s.calculation, s.windows);
     graph->Create();
     graph->SetTitle(description.c_str());
     graph->StartProgress();
@@ -536,7 +537,7 @@ void TEvaporationDlg::CmPlotPrefragments()
 {
     Session& s = session();
     const Celement finalNucleus = m_model.finalNucleus();
-    auto* graph = new TGraph(this, kGraphChart, 1, 0, s.options, s.calculation);
+    auto* graph = new TGraph(this, kGraphChart, 1, 0, s.options, s.calculation, s.windows);
     graph->Create();
     PrefragmentPlot result;
     {

@@ -1,5 +1,6 @@
 #include "calculators/ui/TFusionCalcDlg.h"
 
+#include "beamline/line_in_force.h"
 #include "calculators/ui/T_REACTION_CHARACTERISTICS_Dlg.h"
 #include "base/number_text.h"
 #include "beamline/BLOCK_Cible.h"
@@ -18,6 +19,7 @@
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/fusion_over_target.h"
+#include "transport/transport_in_force.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

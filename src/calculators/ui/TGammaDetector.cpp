@@ -40,11 +40,13 @@ double readCell(const QWidget* dialog, int id) { return std::atof(CellText(dialo
 } // namespace
 
 TGammaDetector::TGammaDetector(QWidget* parent, s_gamma_detector& detector, Options& options,
-                               CalculationState& state, std::function<void()> rebuildIsomers)
+                               CalculationState& state, WindowFlags& windows,
+                               std::function<void()> rebuildIsomers)
     : Dialog(parent, kResource),
       m_editor(detector),
       m_options(options),
       m_state(state),
+      m_windows(windows),
       m_rebuildIsomers(std::move(rebuildIsomers))
 {
     setWindowTitle(QStringLiteral(" Gamma detection"));
@@ -244,7 +246,7 @@ void TGammaDetector::CmCancel()
 
 void TGammaDetector::CmPlot()
 {
-    auto* graph = new TGraph(this, kGraphCurves, 1, 0, m_options, m_state);
+    auto* graph = new TGraph(this, kGraphCurves, 1, 0, m_options, m_state, m_windows);
     graph->Create();
     graph->SetTitle("Gamma detection efficiency");
     graph->StartProgress();

@@ -10,6 +10,7 @@
 namespace zefo {
 
 class CalculationState;
+struct WindowFlags;
 struct Options;
 
 class TGammaDetector : public Dialog {
@@ -31,10 +32,10 @@ public:
     static constexpr int kPlot = 18821;
     static constexpr int kHelp = 9;
 
-    // detector: the program's record; rebuildIsomers: run once on OK. options and state must outlive the
-    // dialog's plot windows.
+    // detector: the program's record; rebuildIsomers: run once on OK. options, state and windows must
+    // outlive the dialog's plot windows.
     TGammaDetector(QWidget* parent, s_gamma_detector& detector, Options& options, CalculationState& state,
-                   std::function<void()> rebuildIsomers);
+                   WindowFlags& windows, std::function<void()> rebuildIsomers);
 
 protected:
     void SetupWindow() override;
@@ -52,6 +53,7 @@ private:
     GammaDetectorEditor m_editor;
     Options& m_options;
     CalculationState& m_state;
+    WindowFlags& m_windows;
     std::function<void()> m_rebuildIsomers;
     bool m_ready = false;
 };

@@ -23,6 +23,7 @@
 #include "session/Session.h"
 #include "transport/CalculationContext.h"
 #include "transport/fusion_over_target.h"
+#include "transport/transport_in_force.h"
 #include "views/nucleus_choice.h"
 #include "views/web_addresses.h"
 

@@ -6,6 +6,7 @@
 #include "nucdata/Cproj.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"

@@ -3,6 +3,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "beamline/selected_fragment.h"
 #include "calculators/reaction_characteristics.h"
 #include "nucdata/Cproj.h"

@@ -3,11 +3,13 @@
 #include "calculators/ui/TCalc.h"
 #include "calculators/ui/TErrorMeanDlg.h"
 #include "calculators/ui/TGammaDetector.h"
+#include "numerics/numerics_in_force.h"
 #include "numerics/random_numbers.h"
 #include "platform/ui/DialogRegistry.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/s_gamma_detector.h"
+#include "transport/transport_in_force.h"
 
 namespace zefo {
 
@@ -18,7 +20,8 @@ void RegisterGammaPocketAndMeanDialogs(DialogRegistry& registry)
                       [](const DialogRequest& r) -> Dialog* {
                           Session& session = r.session;
                           return new TGammaDetector(r.parent, GlobalGammaDetector(session.calculation),
-                                                    session.options, session.calculation, [&session] {
+                                                    session.options, session.calculation, session.windows,
+                                                    [&session] {
                                                         RebuildIsomerStore(CalculationContextOf(session));
                                                     });
                       });
@@ -28,7 +31,7 @@ void RegisterGammaPocketAndMeanDialogs(DialogRegistry& registry)
                       [](const DialogRequest& r) -> Dialog* {
                           Session& session = r.session;
                           return new TErrorMeanDlg(r.parent, session.options, session.calculation,
-                                                   GlobalRandom(session.numerics));
+                                                   session.windows, GlobalRandom(session.numerics));
                       });
 }
 

@@ -59,7 +59,8 @@ TGraph* RangeOptimizerScanCommand(QWidget* parent, Session& session, RangeOptimi
     const RangeOptimRun run = model.Calculate(cells, hooks, [&](const RangeOptimRun& started) {
         const bool twoD = started.outcome == RangeOptimRun::Outcome::Scanned2D;
         graph =
-            new TGraph(parent, twoD ? kGraphChart : kGraphCurves, 1, 0, session.options, session.calculation);
+            new TGraph(parent, twoD ? kGraphChart : kGraphCurves, 1, 0, session.options,
+                       session.calculation, session.windows);
         graph->Create();
         graph->StartProgress();
     });

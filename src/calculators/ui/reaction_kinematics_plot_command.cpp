@@ -11,7 +11,8 @@ namespace zefo {
 
 TGraph* PlotReactionKinematics(QWidget* parent, Session& session, const ReactionKinematicsArgs& args)
 {
-    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, session.calculation);
+    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, session.calculation,
+                             session.windows);
     graph->Create();
     graph->SetTitle("Reaction's Kinematics");
     graph->StartProgress();

@@ -15,7 +15,8 @@ namespace zefo {
 TGraph* PlotRutherfordScattering(QWidget* parent, Session& session, ReactionCinematiqueDistribution& kinematics,
                                  double E)
 {
-    auto* graph = new TGraph(parent, kGraphVariable, 1, 0, session.options, session.calculation);
+    auto* graph = new TGraph(parent, kGraphVariable, 1, 0, session.options, session.calculation,
+                             session.windows);
     graph->Create();
     graph->SetTitle("Rutherford scattering");
     graph->StartProgress();

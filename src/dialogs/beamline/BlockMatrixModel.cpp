@@ -6,6 +6,7 @@
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
 #include "beamline/cosy_map.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 
 namespace zefo {

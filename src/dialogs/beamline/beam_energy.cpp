@@ -2,6 +2,7 @@
 
 #include "nucdata/Cproj.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "options/Options.h"
 

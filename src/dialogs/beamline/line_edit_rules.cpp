@@ -8,6 +8,7 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Creglage.h"
 
 #include <cstdlib>

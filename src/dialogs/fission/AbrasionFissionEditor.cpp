@@ -1,9 +1,11 @@
 #include "dialogs/fission/AbrasionFissionEditor.h"
 
 #include "base/number_text.h"
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "platform/user_hooks.h"
 
 #include <cstdlib>
@@ -404,7 +406,8 @@ AbrasionFissionView AbrasionFissionEditor::CmRestorePrevious(bool accepted)
     if (!accepted)
         return view;
     m_region.Update(1, m_partners);
-    m_region.Restore(&m_options.option);
+    m_options.option = m_region.RestoredOptions(m_options.option);
+    m_region.Restore();
     m_estimateValid = false;
     m_ready = false;
     choicesFromOptions(view);

@@ -3,6 +3,7 @@
 #include "base/number_text.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 
 namespace zefo {
 

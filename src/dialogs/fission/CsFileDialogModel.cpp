@@ -4,6 +4,7 @@
 #include "nucdata/Celement.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "platform/user_hooks.h"
 
 #include <utility>

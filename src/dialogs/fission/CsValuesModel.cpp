@@ -3,7 +3,9 @@
 #include "base/number_text.h"
 #include "nucdata/CSfile.h"
 #include "nucdata/DifCcross.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "options/Options.h"
+#include "options/s_abrasion_range.h"
 #include "numerics/scoped_restore.h"
 #include "platform/user_hooks.h"
 #include "settings/settings_file.h"
@@ -35,8 +37,9 @@ constexpr int kNotFound = -777;
 
 } // namespace
 
-CsValuesModel::CsValuesModel(Options& options, CSfile& file, ModelCrossSection crossSection)
-    : m_options(options), m_file(file), m_crossSection(std::move(crossSection)),
+CsValuesModel::CsValuesModel(Options& options, s_abrasion_range& range, CSfile& file,
+                             ModelCrossSection crossSection)
+    : m_options(options), m_range(range), m_file(file), m_crossSection(std::move(crossSection)),
       m_reaction(options.option.Mechanism_Reaction)
 {
 }
@@ -87,14 +90,14 @@ std::string CsValuesModel::SourceText() const
 void CsValuesModel::Open()
 {
     m_options.calculators.CrossSectionValuesOpen = 1;
-    m_options.abrasionRange.callerMode =
+    m_range.callerMode =
         m_options.option.Mechanism_Reaction == kIsol ? kRunStateNone : kRunStateAskOnce;
 }
 
 void CsValuesModel::Close()
 {
     m_options.calculators.CrossSectionValuesOpen = 0;
-    m_options.abrasionRange.callerMode = kRunStateAsk;
+    m_range.callerMode = kRunStateAsk;
 }
 
 void CsValuesModel::SetReaction(int reaction)

@@ -23,6 +23,7 @@ namespace zefo {
 class CSfile;
 class DifCcross;
 struct Options;
+struct s_abrasion_range;
 
 // The controls of the dialog the model fills.
 namespace csvalues {
@@ -68,9 +69,10 @@ public:
     // in force deciding the branch); called with the selected reaction made the current mechanism.
     using ModelCrossSection = std::function<double(int Z, int A, int model)>;
 
-    // options: the current mechanism, the range question, the dialog's open flag, the folders; file: the
-    // user cross sections. Neither owned; both outlive the model. Starts on the current mechanism.
-    CsValuesModel(Options& options, CSfile& file, ModelCrossSection crossSection);
+    // options: the current mechanism, the dialog's open flag, the folders; range: the range question of
+    // the calculation state; file: the user cross sections. None owned; all outlive the model. Starts on
+    // the current mechanism.
+    CsValuesModel(Options& options, s_abrasion_range& range, CSfile& file, ModelCrossSection crossSection);
 
     // "Cross sections: <mechanism>", or "Coefficients: ISOL method".
     static std::string Caption(int mechanism);
@@ -119,6 +121,7 @@ public:
 
 private:
     Options& m_options;   // not owned
+    s_abrasion_range& m_range;   // not owned
     CSfile& m_file;       // not owned
     ModelCrossSection m_crossSection;
     Celement m_nucleus;

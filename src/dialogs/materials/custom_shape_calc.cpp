@@ -11,6 +11,7 @@
 #include "dialogs/materials/wedge_angle_scan.h"
 #include "nucdata/Compound.h"
 #include "nucdata/distribution_conversions.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "numerics/distribution.h"
 #include "numerics/interpolation.h"
 #include "numerics/polynomial_fit.h"
@@ -18,6 +19,7 @@
 #include "transport/CalculationContext.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <cmath>

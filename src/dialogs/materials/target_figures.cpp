@@ -2,6 +2,7 @@
 
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 
 namespace zefo {

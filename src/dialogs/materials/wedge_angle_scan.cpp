@@ -8,6 +8,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/distrFour.h"
 #include "nucdata/distribution_conversions.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "numerics/distribution2.h"
 #include "numerics/polynomial_fit.h"
 #include "options/Options.h"
@@ -15,6 +16,7 @@
 #include "transport/CalculationContext.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,7 @@
 #include "nucdata/Cproj.h"
 #include "options/ProgramOptionValues.h"
 #include "reactions/prefragment/excitation_models.h"
+#include "reactions/prefragment/prefragment_in_force.h"
 #include "reactions/prefragment/thermalization.h"
 
 #include <cmath>

@@ -4,6 +4,7 @@
 #include "nucdata/bass_fusion.h"
 #include "numerics/distribution.h"
 #include "options/s_option.h"
+#include "reactions/evaporation/evaporation_in_force.h"
 #include "reactions/fusion/ReactionNew.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
 

@@ -2,9 +2,11 @@
 
 #include "base/file_support.h"
 #include "base/number_text.h"
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/reaction_mechanism.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 
 #include <cctype>
 

@@ -3,6 +3,7 @@
 #include "nucdata/ReactionPartners.h"
 #include "options/Options.h"
 #include "reactions/prefragment/Fireball.h"
+#include "reactions/prefragment/prefragment_in_force.h"
 #include "reactions/prefragment/prefragment_search.h"
 
 #include <algorithm>

@@ -4,15 +4,18 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/ReactionPartners.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_chains.h"
 #include "options/Options.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
 #include "reactions/kinematics/fragment_models.h"
 #include "reactions/kinematics/fragment_velocity.h"
+#include "reactions/kinematics/kinematics_in_force.h"
 #include "reactions/kinematics/momentum_width.h"
 #include "reactions/prefragment/Fireball.h"
 #include "transport/CalculationState.h"
 #include "transport/fragment_kinematics.h"
+#include "transport/transport_in_force.h"
 
 namespace zefo {
 
@@ -117,7 +120,7 @@ private:
     // surface coefficient, which the fragmentation dialog edits live.
     FragmentModels models()
     {
-        FragmentModels m = FragmentModelsOf(m_state, m_options, m_partners);
+        FragmentModels m = FragmentModelsOf(m_state, m_options, m_data, m_partners);
         const FireballParameters user = FireballParametersFromOptions(m_options.values);
         if (m.first && !(m.first->Parameters() == user))
             m.first->SetParameters(user);

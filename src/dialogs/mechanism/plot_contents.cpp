@@ -9,9 +9,11 @@
 #include "reactions/evaporation/SCelement.h"
 #include "reactions/evaporation/abrasion_removal.h"
 #include "reactions/evaporation/decay_widths.h"
+#include "reactions/evaporation/evaporation_in_force.h"
 #include "reactions/evaporation/level_density.h"
 #include "reactions/fusion/ReactionNew.h"
 #include "reactions/prefragment/excitation_models.h"
+#include "reactions/prefragment/prefragment_in_force.h"
 
 #include <algorithm>
 #include <cmath>

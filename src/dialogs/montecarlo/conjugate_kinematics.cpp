@@ -8,7 +8,6 @@
 #include "nucdata/NuclearData.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/reaction_mechanism.h"
-#include "numerics/scoped_restore.h"
 #include "options/Options.h"
 #include "reactions/epax/EPAX.h"
 #include "reactions/fission/AF_FissileRegion.h"
@@ -18,8 +17,10 @@
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/cross_section_branch_context.h"
+#include "transport/fragment_kinematics.h"
 #include "transport/fragment_values.h"
 #include "transport/kinematics_matrix_fill.h"
+#include "transport/transport_in_force.h"
 
 namespace zefo {
 
@@ -40,12 +41,13 @@ const FissileNucleus* conjugateFissionCache(const CalculationContext& c, int mec
 
 } // namespace
 
-double PrepareConjugateKinematics(const CalculationContext& c, MatrixKinem& matrix, const Celement& nucleus,
+double PrepareConjugateKinematics(const CalculationContext& context, MatrixKinem& matrix,
+                                  const Celement& nucleus,
                                   int mechanism)
 {
-    if (!IsKinematicsMechanism(mechanism) || !c.setup.projectile)
+    if (!IsKinematicsMechanism(mechanism) || !context.setup.projectile)
         return 0.0;
-    const ScopedRestore<int> reaction(c.options.option.Mechanism_Reaction, mechanism);
+    const CalculationContext c = context.WithMechanism(mechanism);
     Ccalc F(c, nucleus.GetZ(), nucleus.GetN());
     double target_mb = 0.0, stripper_mb = 0.0;
     Creglage fragment(c.options.option, nucleus.GetZ(), nucleus.GetN(), nucleus.GetZ());
@@ -67,7 +69,8 @@ double PrepareConjugateKinematics(const CalculationContext& c, MatrixKinem& matr
             E = EnergyPerNucleonFromBeta(BetaFromEnergyPerNucleon(E) * beamMass / compoundMass);
     } else if (mechanism >= kMechanismFirstAbrasionFission && mechanism <= kMechanismFirstAbrasionFission + 2 &&
                option.AbrasionFission_Velocity != 0 && c.state.fissileRegion) {
-        E = c.state.fissileRegion->PrefragmentEnergy(mechanism - kMechanismFirstAbrasionFission, E);
+        E = c.state.fissileRegion->PrefragmentEnergy(FragmentModelsOf(c),
+                                                     mechanism - kMechanismFirstAbrasionFission, E);
     }
 
     matrix.SetCrossSection(target_mb);

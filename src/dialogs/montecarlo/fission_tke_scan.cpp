@@ -3,9 +3,12 @@
 #include "base/number_text.h"
 #include "nucdata/Celement.h"
 #include "nucdata/fission_barriers.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "numerics/units.h"
 #include "options/Options.h"
+#include "reactions/evaporation/evaporation_in_force.h"
 #include "reactions/evaporation/level_density.h"
+#include "reactions/fission/fission_in_force.h"
 #include "reactions/fission/scission.h"
 #include "reactions/kinematics/ReactionCinematique.h"
 
@@ -138,7 +141,8 @@ FissionTkeScanResult FissionTkeScan(const ReactionCinematique& kinematics, const
         double tke = 0.0;
         double lost[2] = {0.0, 0.0};
         for (int product = 0; product < 2; ++product) {
-            const Celement* final = decay.EvaporateProduct(context.options, nullptr, product);
+            const Celement* final = decay.EvaporateProduct(context.options, context.nuclear, nullptr,
+                                                           product);
             const RelativElement& cm = product == 0 ? decay.EjectileCM() : decay.ResidueCM();
             tke += massOf(*final) * static_cast<double>(cm.TperA);
             lost[product] = product == 0 ? decay.ejectileMeanLoss : decay.residueMeanLoss;

@@ -19,6 +19,7 @@ namespace zefo {
 
 class Celement;
 class ReactionCinematique;
+struct NuclearData;
 struct Options;
 
 inline constexpr int kTkeCurveCount = 7;
@@ -26,10 +27,11 @@ inline constexpr int kTkeCurveCount = 7;
 extern const char* const kTkeCurveNames[kTkeCurveCount];
 
 // What the scan and the dialog's systematics read: the options (fission settings, evaporation settings,
-// which the evaporation of a product changes and puts back). Masses, barriers and energy losses come from
-// the tables in force, as the two-body kinematics take theirs.
+// which the evaporation of a product changes and puts back) and the nuclear data of the products'
+// evaporation. The two-body kinematics take their masses from the tables in force.
 struct FissionScanContext {
     Options& options;
+    NuclearData& nuclear;
 };
 
 // Excitation energy of the entrance system (MeV): the invariant mass of the entrance channel minus the

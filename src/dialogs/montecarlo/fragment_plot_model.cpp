@@ -3,13 +3,16 @@
 #include "base/number_text.h"
 #include "nucdata/Compound.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/units.h"
 #include "options/Options.h"
 #include "options/kinematics_plot_settings.h"
 #include "reactions/evaporation/level_density.h"
+#include "reactions/fission/fission_in_force.h"
 #include "reactions/fission/scission.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
+#include "reactions/kinematics/kinematics_in_force.h"
 #include "reactions/kinematics/momentum_width.h"
 
 #include <cmath>
@@ -169,7 +172,7 @@ void FragmentPlotModel::UpdateExcitations()
 
     m_calculatedTke = 0.0;
     for (int product = 0; product < 2; ++product) {
-        const Celement* final = k.EvaporateProduct(m_context.options, m_window, product);
+        const Celement* final = k.EvaporateProduct(m_context.options, m_context.nuclear, m_window, product);
         const double probability = product == 0 ? k.ejectileResidueShare : k.residueResidueShare;
         const double lost = product == 0 ? k.ejectileMeanLoss : k.residueMeanLoss;
         std::string name = final->Name();

@@ -7,6 +7,7 @@
 #include "platform/user_hooks.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <cstdio>

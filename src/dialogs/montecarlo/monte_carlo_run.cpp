@@ -5,6 +5,7 @@
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_positions.h"
 #include "beamline/reaction_blocks.h"
 #include "dialogs/montecarlo/mc_plot_texts.h"
@@ -25,6 +26,7 @@
 #include "transport/D2calc.h"
 #include "transport/SecondaryTargetLists.h"
 #include "transport/fragment_values.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +88,7 @@ void widenByProfile(const distribution* profile, double& lo, double& hi)
 class Run {
 public:
     Run(McRunDialogState& dialog, const McRunContext& context, McRunHost& host)
-        : d(dialog), c(context), h(host), options(context.calc.options), option(context.calc.options.option),
+        : d(dialog), c(context), h(host), options(context.options), option(context.options.option),
           line(context.calc.line()), store(CalculatedFragments(context.calc.state))
     {
     }
@@ -206,9 +208,9 @@ bool Run::checkSecondaryTargets()
         }
         // The area calculation spans the beam nucleus and the kept fragment.
         if (const Celement* beam = c.calc.beam())
-            c.calc.state.previousArea[0] = {beam->GetZ(), beam->GetN()};
+            c.previousArea[0] = {beam->GetZ(), beam->GetN()};
         if (best)
-            c.calc.state.previousArea[1] = {best->GetZ(), best->GetN()};
+            c.previousArea[1] = {best->GetZ(), best->GetN()};
         const int showTime = option.Display_ShowTime;
         option.Display_ShowTime = 0;
         h.SendMainWindow(kRunCmPreviousArea);

@@ -12,6 +12,8 @@
 #include "montecarlo/o_gate.h"
 #include "options/s_RayFileData.h"
 #include "plot/TMyPlot.h"
+#include "session/window_flags.h"
+#include "transport/transport_in_force.h"
 
 #include <array>
 #include <memory>
@@ -26,6 +28,7 @@ class RandomGenerator;
 class RayTransport;
 class ReactionCinematique;
 struct CalculationContext;
+struct Options;
 
 // The settings of the Monte Carlo dialog a run reads.
 struct McRunDialogState {
@@ -45,6 +48,8 @@ struct McRunDialogState {
 // What the run takes from the program besides the dialog.
 struct McRunContext {
     const CalculationContext& calc;         // options, line set-up, fragment store, secondary targets
+    Options& options;                       // calc's: the run switches some settings for its duration
+    std::array<WindowFlags::AreaCorner, 2>& previousArea;   // set when the run calculates an area first
     const std::array<o_gate, 4>& gates;     // the four Monte Carlo gates
     const s_RayFileData& rayFile;           // handed to the entries of a new window
     int inputRays = 0;                      // rays of the input-rays file

@@ -9,6 +9,7 @@
 #include "nucdata/kinematics.h"
 #include "numerics/interpolation.h"
 #include "transport/physline_calculation.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,7 @@
 #include "beamline/BLOCK_D6.h"
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "numerics/OPTICAL_MATRIX.h"
 #include "numerics/interpolation.h"

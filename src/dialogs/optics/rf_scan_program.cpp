@@ -4,6 +4,7 @@
 #include "session/Session.h"
 #include "transport/CalculationContext.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 
 namespace zefo {
 

@@ -7,6 +7,7 @@
 #include "beamline/block_walkers.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,10 +3,11 @@
 #include "beamline/BLOCK.h"
 #include "nucdata/Compound.h"
 #include "numerics/MonteCarloPlot.h"
+#include "options/options_in_force.h"
 #include "reactions/fission/MonteCarloFissionPlot.h"
+#include "session/window_flags.h"
 #include "utilities/MonteCarloIsolPlot.h"
 #include "options/Options.h"
-#include "options/current_option_calls.h"
 #include "platform/drawing.h"
 #include "platform/ui/Artwork.h"
 #include "platform/ui/QtUserHooks.h"
@@ -121,9 +122,10 @@ std::tm localNow()
 
 } // namespace
 
-TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options& options, CalculationState& state,
-               const PlotWindowLine& line)
-    : TGraph(parent, kind, displayMode, sizeFlag, options, state)
+TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options& options,
+               CalculationState& state,
+               WindowFlags& windows, const PlotWindowLine& line)
+    : TGraph(parent, kind, displayMode, sizeFlag, options, state, windows)
 {
     m_setup = &line.setup;
     m_monteCarloGates = &line.monteCarloGates;
@@ -132,16 +134,20 @@ TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options
 TGraph* TGraph::newWindow(QWidget* parent, int kind, int displayMode) const
 {
     if (m_setup)
-        return new TGraph(parent, kind, displayMode, 0, m_options, m_state, {*m_setup, *m_monteCarloGates});
-    return new TGraph(parent, kind, displayMode, 0, m_options, m_state);
+        return new TGraph(parent, kind, displayMode, 0, m_options, m_state, m_windows,
+                          {*m_setup, *m_monteCarloGates});
+    return new TGraph(parent, kind, displayMode, 0, m_options, m_state, m_windows);
 }
 
-TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options& options, CalculationState& state)
-    : TRubber(parent, state.PlotsSuppressed ? Qt::Widget : Qt::Window),
+TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options& options,
+               CalculationState& state,
+               WindowFlags& windows)
+    : TRubber(parent, windows.PlotsSuppressed ? Qt::Widget : Qt::Window),
       PlotWindowModel(kind, displayMode, options.DefaultPlotTextSize),
       m_options(options),
       m_state(state),
-      m_suppressed(state.PlotsSuppressed)
+      m_windows(windows),
+      m_suppressed(windows.PlotsSuppressed)
 {
     setWindowTitle(QStringLiteral("Plot"));
     setAutoFillBackground(true);
@@ -470,9 +476,9 @@ void TGraph::Paint(Canvas& dc)
         PaintForPrintout(dc, PrintRectangle());
         return;
     }
-    paintWith(dc, {0, 0, width(), height()}, m_state.PrintingActive);
+    paintWith(dc, {0, 0, width(), height()}, m_windows.PrintingActive);
     placeSelectButtons();
-    if (m_state.PrintingActive || m_computingPixelMaps || m_pixelMapsQueued)
+    if (m_windows.PrintingActive || m_computingPixelMaps || m_pixelMapsQueued)
         return;
     const bool pending = std::any_of(plots.begin(), plots.end(), [](const auto& p) { return p->PixelMapPending(); });
     if (pending) {
@@ -548,7 +554,7 @@ void TGraph::paintEvent(QPaintEvent* event)
         QtCanvas canvas(painter);
         Paint(canvas);
     }
-    if (!m_state.PrintingActive) {
+    if (!m_windows.PrintingActive) {
         // The pictures beside each colour scale, where its legend placed them.
         for (const auto& plot : plots) {
             for (std::size_t i = 0; i < 2; ++i) {
@@ -559,7 +565,7 @@ void TGraph::paintEvent(QPaintEvent* event)
         }
     }
     PaintRubber(painter);
-    if (!IsSimulationGraphKind(kind) || m_state.PrintingActive || runButtonRect.right <= 0)
+    if (!IsSimulationGraphKind(kind) || m_windows.PrintingActive || runButtonRect.right <= 0)
         return;
     const QPixmap& picture = runBitmaps[static_cast<std::size_t>(std::clamp(runBitmap, 0, 2))];
     painter.drawPixmap(runButtonRect.left, runButtonRect.top, picture);
@@ -569,16 +575,16 @@ void TGraph::PaintForPrintout(Canvas& dc, const Rect& rect)
 {
     // The page gets the whole picture, never a light repaint; what the paint leaves for the mouse (the
     // boxes on the device, the painted size) stays that of the screen.
-    const bool wasPrinting = m_state.PrintingActive;
+    const bool wasPrinting = m_windows.PrintingActive;
     const bool wasLight = lightRepaint, wasValid = pictureValid;
     const int screenWidth = paintWidth, screenHeight = paintHeight;
     std::vector<Rect> boxes;
     for (const auto& plot : plots)
         boxes.push_back(plot->boxOnDevice);
-    m_state.PrintingActive = true;
+    m_windows.PrintingActive = true;
     lightRepaint = false;
     paintWith(dc, rect, true);
-    m_state.PrintingActive = wasPrinting;
+    m_windows.PrintingActive = wasPrinting;
     lightRepaint = wasLight;
     pictureValid = wasValid;
     paintWidth = screenWidth;

@@ -2,9 +2,10 @@
 // The plot window: every result of the program is plotted in one. A command makes it, gives it a title,
 // runs its progress bar while it computes, then creates the plots and fills them:
 //
-//     auto* graph = new TGraph(mainWindow, kGraphVariable, 1, 0, session.options, session.calculation);
+//     auto* graph = new TGraph(mainWindow, kGraphVariable, 1, 0, session.options, session.calculation,
+//                              session.windows);
 //     // or, for a window that works on the line (see PlotWindowLine):
-//     auto* graph = new TGraph(mainWindow, kind, 1, 0, session.options, session.calculation,
+//     auto* graph = new TGraph(mainWindow, kind, 1, 0, session.options, session.calculation, session.windows,
 //                              {session.lineSetup, session.monteCarloGates});
 //     graph->Create();
 //     graph->SetTitle("Plot 12C range in Be");
@@ -49,6 +50,7 @@ class MonteCarloIsolPlot;
 class MonteCarloPlot;
 class distribution2;
 struct CalculationState;
+struct WindowFlags;
 struct LineSetup;
 struct Options;
 class TGraphTool;
@@ -74,12 +76,16 @@ public:
 
     // parent: the window that made it (the main window, a dialog); kind: the graph kind; displayMode 0..2;
     // sizeFlag 1: as wide as the screen. The options give the text size and the plots' settings, the
-    // state the suppression, printing and stop flags; both must outlive the window. A window made without
+    // state the stop flag, the window flags the suppression, printing and automatic-plot flags; all must
+    // outlive the window. A window made without
     // the line does no line work: the optimal materials, the identification events and the Monte Carlo
     // statistics do nothing, a Monte Carlo envelope counts its path from no block.
-    TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options& options, CalculationState& state);
-    TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options& options, CalculationState& state,
-           const PlotWindowLine& line);
+    TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options& options,
+           CalculationState& state,
+           WindowFlags& windows);
+    TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options& options,
+           CalculationState& state,
+           WindowFlags& windows, const PlotWindowLine& line);
     ~TGraph() override;
 
     // Shows the window modelessly (a suppressed one stays hidden); it deletes itself once closed.
@@ -223,14 +229,14 @@ public:
     void CmExport();
     // A window of one plot showing a spectrum file: a cell plot for two dimensions, a histogram for one.
     // A spectrum that cannot be read is reported (caption: the file) and its window closed: null. The
-    // window works with options and state (see the constructor).
+    // window works with options, state and window flags (see the constructor).
     static TGraph* ShowSpectrumFile(QWidget* parent, G_spectre& spectrum, Options& options,
-                                    CalculationState& state);
+                                    CalculationState& state, WindowFlags& windows);
     // A peak-search window showing the peak list of a file (peakCount peaks; negative: all), over the
     // peaks' extent of three sigmas and a tenth more. A list that cannot be read is reported and its
     // window closed: null.
     static TGraph* ShowPeakList(QWidget* parent, int peakCount, const std::string& fileName, Options& options,
-                                CalculationState& state);
+                                CalculationState& state, WindowFlags& windows);
     void CmProjection();
     void CmShowContribution();
     void CmShowPlotFromList(int index);
@@ -294,7 +300,7 @@ protected:
     // the plot chosen in it, in place); IDOK or IDCANCEL. Says what is not built yet while this build lacks
     // the dialog.
     virtual int ExecutePlotDialog(int resource);
-    // The drawing-methods dialog on choice; true after OK. It confirms itself while the calculation state's
+    // The drawing-methods dialog on choice; true after OK. It confirms itself while the window flags'
     // AutomaticPlotFlag is set.
     virtual bool ExecuteDrawingMethodDialog(DrawingMethodChoice& choice);
     // The projection mode the user chooses, none when cancelled; hasContour: the first plot has one.
@@ -318,6 +324,7 @@ private:
 
     Options& m_options;
     CalculationState& m_state;
+    WindowFlags& m_windows;
     LineSetup* m_setup = nullptr;                          // none: a window of no line
     std::array<o_gate, 4>* m_monteCarloGates = nullptr;
     // A window this one makes (a projection, a plot in a window of its own), with the same records.

@@ -9,7 +9,7 @@
 #include "beamline/line_positions.h"
 #include "nucdata/Cproj.h"
 #include "options/Options.h"
-#include "options/current_option_calls.h"
+#include "options/options_in_force.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
@@ -20,6 +20,7 @@
 #include "transport/SecondaryTargetLists.h"
 #include "transport/block_rates.h"
 #include "transport/physline_calculation.h"
+#include "transport/transport_in_force.h"
 
 #include <QMetaObject>
 
@@ -53,8 +54,8 @@ BLOCK* laterOf(BLOCK* a, BLOCK* b)
 } // namespace
 
 TGraph2::TGraph2(QWidget* parent, int kind, int fragments, Options& options, NuclearData& nuclear,
-                 CalculationState& state, const PlotWindowLine& line)
-    : TGraph(parent, kGraphIdentification, 2, 0, options, state, line),
+                 CalculationState& state, WindowFlags& windows, const PlotWindowLine& line)
+    : TGraph(parent, kGraphIdentification, 2, 0, options, state, windows, line),
       identKind(std::clamp(kind, 0, kIdentKinds - 1)),
       m_options(options),
       m_nuclear(nuclear),

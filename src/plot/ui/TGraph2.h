@@ -6,8 +6,9 @@
 // detector without thickness is given one; the window then closes at once and asks the main window to
 // refresh its views and open the plot again on the changed line.
 //
+//     // "Z-A/Q" over count fragments
 //     auto* window = new TGraph2(mainWindow, 12, count, session.options, session.nuclear, session.calculation,
-//                                {session.lineSetup, session.monteCarloGates});   // "Z-A/Q" over count fragments
+//                                session.windows, {session.lineSetup, session.monteCarloGates});
 //     window->Create();                                                      // computes in SetupWindow
 //
 // With "Acquisition start" = RF and a time-of-flight axis every fragment is shown once per RF period
@@ -33,7 +34,7 @@ public:
 
     // identKind 0..16; fragments b: how many calculated fragments to show (all stored when not above 0).
     TGraph2(QWidget* parent, int identKind, int fragments, Options& options, NuclearData& nuclear,
-            CalculationState& state, const PlotWindowLine& line);
+            CalculationState& state, WindowFlags& windows, const PlotWindowLine& line);
     ~TGraph2() override;
 
     // Entry means and sigmas of every quantity from the line calculation; 1, or -1 without a fragment or

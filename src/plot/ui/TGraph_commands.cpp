@@ -4,6 +4,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "platform/ui/window_commands.h"
 #include "base/file_support.h"
 #include "platform/AtomicFile.h"
@@ -18,6 +19,7 @@
 #include "plot/plot_window_commands.h"
 #include "plot/ui/TGraph.h"
 #include "plot/ui/TGraphTool.h"
+#include "session/window_flags.h"
 #include "transport/CalculationState.h"
 #include "views/ui/TListWin.h"
 #include "dialogs/plotoptions/ui/TChoicePlotDlg.h"
@@ -142,7 +144,7 @@ int TGraph::ExecutePlotDialog(int resource)
 
 bool TGraph::ExecuteDrawingMethodDialog(DrawingMethodChoice& choice)
 {
-    TMethodsDlg dialog(this, choice, *this, [this] { Invalidate(); }, m_state.AutomaticPlotFlag);
+    TMethodsDlg dialog(this, choice, *this, [this] { Invalidate(); }, m_windows.AutomaticPlotFlag);
     return dialog.Execute() == IDOK;
 }
 

@@ -1,12 +1,12 @@
 // Spectrum files and plot windows: a spectrum shown in a window of its own, and a cell grid exported as a
 // spectrum file.
+#include "options/options_in_force.h"
 #include "plot/ui/TGraph.h"
 
 #include "analysis/histogram_record.h"
 #include "base/file_support.h"
 #include "views/ui/TMyGauge.h"
 #include "options/Options.h"
-#include "options/current_option_calls.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
@@ -45,10 +45,10 @@ void TGraph::CmExport()
 }
 
 TGraph* TGraph::ShowSpectrumFile(QWidget* parent, G_spectre& spectrum, Options& options,
-                                 CalculationState& state)
+                                 CalculationState& state, WindowFlags& windows)
 {
     const bool twoD = spectrum.Dimension() == 2;
-    auto* graph = new TGraph(parent, twoD ? 4 : kGraphCurves, 1, 0, options, state);
+    auto* graph = new TGraph(parent, twoD ? 4 : kGraphCurves, 1, 0, options, state, windows);
     graph->Create();
     graph->SetTitle(spectrum.FileName().c_str());
     graph->CreatePlots(1, false);
@@ -78,9 +78,9 @@ TGraph* TGraph::ShowSpectrumFile(QWidget* parent, G_spectre& spectrum, Options& 
 }
 
 TGraph* TGraph::ShowPeakList(QWidget* parent, int peakCount, const std::string& fileName, Options& options,
-                             CalculationState& state)
+                             CalculationState& state, WindowFlags& windows)
 {
-    auto* graph = new TGraph(parent, kGraphPeakSearch, 1, 0, options, state);
+    auto* graph = new TGraph(parent, kGraphPeakSearch, 1, 0, options, state, windows);
     graph->Create();
     graph->SetTitle(fileName.c_str());
     graph->CreatePlots(1, false);

@@ -1,4 +1,5 @@
 // Run control of the simulation windows: start, pause and continue.
+#include "options/options_in_force.h"
 #include "plot/ui/TGraph.h"
 
 #include "base/made_on_first_use.h"
@@ -10,7 +11,6 @@
 #include "nucdata/Cproj.h"
 #include "numerics/MonteCarloPlot.h"
 #include "options/Options.h"
-#include "options/current_option_calls.h"
 #include "plot/IdentificationModel.h"
 #include "plot/TMyPlot.h"
 #include "plot/identification_window.h"
@@ -22,6 +22,7 @@
 #include "transport/FragmentTransport.h"
 #include "transport/ObmenStruct.h"
 #include "transport/block_rates.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 

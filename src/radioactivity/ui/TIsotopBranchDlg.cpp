@@ -5,6 +5,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/NuclearData.h"
 #include "nucdata/element_table.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_me_table.h"
 #include "options/Options.h"

@@ -6,6 +6,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/decay_modes.h"
 #include "nucdata/element_table.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/Options.h"
 #include "platform/ui/controls.h"

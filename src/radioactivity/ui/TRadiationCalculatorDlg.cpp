@@ -6,10 +6,13 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Radiation.h"
 #include "nucdata/RadElement.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "numerics/integration_state.h"
+#include "numerics/numerics_in_force.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "platform/ui/QtUserHooks.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
@@ -21,6 +24,7 @@
 #include "session/Session.h"
 #include "transport/CalculationState.h"
 #include "transport/block_rates.h"
+#include "transport/transport_in_force.h"
 #include "views/documentation_page.h"
 #include "views/ui/TListWin.h"
 
@@ -402,7 +406,8 @@ void TRadiationCalculatorDlg::CmHelp() { OpenDocumentationPage(kDocument); }
 TGraph* TRadiationCalculatorDlg::showCurves(const RadiationCurvePlot& plot, int legendMode, int curveMode,
                                             bool markers, bool residues)
 {
-    auto* graph = new TGraph(parentWidget(), kGraphVariable, 0, 0, m_session.options, m_session.calculation);
+    auto* graph = new TGraph(parentWidget(), kGraphVariable, 0, 0, m_session.options, m_session.calculation,
+                             m_session.windows);
     graph->Create();
     graph->SetTitle(plot.title.c_str());
     graph->CreatePlots(1, false);
@@ -446,7 +451,8 @@ TGraph* TRadiationCalculatorDlg::PlotChart()
     const std::optional<RadiationChartPlot> chart = m_calculator->ResidueChart();
     if (!chart)
         return nullptr;
-    auto* graph = new TGraph(parentWidget(), kGraphChart, 1, 0, m_session.options, m_session.calculation);
+    auto* graph = new TGraph(parentWidget(), kGraphChart, 1, 0, m_session.options, m_session.calculation,
+                             m_session.windows);
     graph->Create();
     graph->move(graph->pos() - QPoint(kChartShiftLeft, kChartShiftUp));
     graph->SetTitle(chart->title.c_str());

@@ -14,7 +14,6 @@ namespace zefo {
 
 namespace {
 
-constexpr int kMechanismFragmentation = 0;
 constexpr int kMechanismFusionResidue = 1;
 constexpr int kMechanismFusionFission = 2;
 constexpr int kMechanismCoulombFission = 3;
@@ -54,6 +53,13 @@ double extrapolateOneWay(double G, double next, int steps, bool atEdge)
 double EPAX::CrossSection(int Z, int A, int model, bool followMechanism)
 {
     return crossSectionWith(inputsInForce(), Z, A, model, followMechanism);
+}
+
+double EPAX::CrossSectionForMechanism(int Z, int A, int model, int mechanism)
+{
+    CrossSectionInputs inputs = inputsInForce();
+    inputs.mechanism = mechanism;
+    return crossSectionWith(inputs, Z, A, model, true);
 }
 
 double EPAX::CrossSectionOf(const Celement& nucleus, int model, bool followMechanism)
@@ -230,11 +236,6 @@ double EPAX::branchCrossSection(const CrossSectionInputs& in, int model, int mec
 double EPAX::Epax1(int Z, int A) const
 {
     return Epax1CrossSection(projectileA, projectileZ, componentA, componentZ, A, Z);
-}
-
-double EPAX::Epax215(int Z, int A, int userFlag) const
-{
-    return Epax215CrossSection(projectileA, projectileZ, componentA, componentZ, A, Z, userFlag);
 }
 
 double EPAX::Epax31a(int Z, int A, int) const

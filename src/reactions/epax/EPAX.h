@@ -94,6 +94,9 @@ public:
     // model always works on the target block's material: a cross section in another layer is asked for
     // by putting that layer's material into the target block for the call.
     virtual double CrossSection(int Z, int A, int model, bool followMechanism);
+    // CrossSection following the production mechanism given instead of the calculation's (a group variant
+    // of it, a two-body step).
+    virtual double CrossSectionForMechanism(int Z, int A, int model, int mechanism);
     // The same for a nucleus.
     double CrossSectionOf(const Celement& nucleus, int model, bool followMechanism);
     // CrossSection with its inputs given.
@@ -105,9 +108,8 @@ public:
     static CrossSectionInputs partnersInForceInputs();
 
     // The parametrisations for the fragment (Z, A) from the stored projectile on the stored component.
-    // Epax215: userFlag 1 takes the parameters of the options in force. Epax31a: flag unused.
+    // Epax31a: flag unused.
     double Epax1(int Z, int A) const;
-    double Epax215(int Z, int A, int userFlag) const;
     double Epax31a(int Z, int A, int flag) const;
     double Fracs11(int Z, int A, double E) const;
 

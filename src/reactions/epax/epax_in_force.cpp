@@ -1,7 +1,11 @@
 // The named forms of the fragmentation models that work on the state in force: entry points and tests on an
 // installed session may call these; calculation code passes its inputs or parameters.
+#include "reactions/epax/epax_in_force.h"
+
 #include "nucdata/ReactionPartners.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "reactions/epax/EPAX.h"
 #include "reactions/epax/fragmentation_parametrisations.h"
 

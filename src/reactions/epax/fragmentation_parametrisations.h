@@ -34,8 +34,6 @@ double Epax1MostProbableCharge(double Ap, double Zp, double A);
 // EPAX 2.15 with the given parameters.
 double Epax215CrossSection(double Ap, double Zp, double At, double Zt, double A, double Z,
                            const Epax215Parameters& parameters);
-// EPAX 2.15: userFlag 1 takes the parameters of the options in force, any other value the published ones.
-double Epax215CrossSection(double Ap, double Zp, double At, double Zt, double A, double Z, int userFlag);
 
 // EPAX 3.1a.
 double Epax31aCrossSection(double Ap, double Zp, double At, double Zt, double A, double Z);

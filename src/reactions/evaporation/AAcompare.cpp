@@ -26,18 +26,20 @@ EvaporationSnapshotReaction SnapshotReactionOf(const Cproj* beam, Compound* targ
     return reaction;
 }
 
-AAcompare AAcompare::Of(const Options& options, const EvaporationSnapshotReaction& reaction, int massTableCode)
+AAcompare AAcompare::Of(const Options& options, int mechanism, int lowestZ,
+                        const EvaporationSnapshotReaction& reaction,
+                        int massTableCode)
 {
     const ProgramOptionValues& v = options.values;
     AAcompare s;
-    s.lowestZ = options.abrasionRange.lastZ;
+    s.lowestZ = lowestZ;
     s.projectileA = reaction.projectileA;
     s.projectileZ = reaction.projectileZ;
     s.targetA = reaction.targetA;
     s.targetZ = reaction.targetZ;
     s.targetAmount = reaction.targetAmount;
     s.fastSwitch = v.AA_fast;
-    s.mechanism = options.option.Mechanism_Reaction;
+    s.mechanism = mechanism;
     s.targetThickness = reaction.targetThickness;
     s.beamEnergy = reaction.beamEnergy;
     s.gammaSurface = v.Evaporation_Gamma_Surface;

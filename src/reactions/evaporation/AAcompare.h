@@ -68,8 +68,10 @@ struct AAcompare {
 
     bool operator==(const AAcompare&) const = default;
 
-    // The snapshot of the given options (the last-Z setting among them), reaction and mass table (its code).
-    static AAcompare Of(const Options& options, const EvaporationSnapshotReaction& reaction, int massTableCode);
+    // The snapshot of the given options, production mechanism, lowest Z of the runs, reaction and mass
+    // table (its code).
+    static AAcompare Of(const Options& options, int mechanism, int lowestZ,
+                        const EvaporationSnapshotReaction& reaction, int massTableCode);
     // Whether the state now (a snapshot of it) still agrees with the snapshot. A refreshable mismatch
     // copies now into the snapshot when refresh is set; either way the answer is false.
     static bool Matches(AAcompare& snapshot, const AAcompare& now, bool refresh);

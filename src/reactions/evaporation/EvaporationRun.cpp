@@ -27,31 +27,25 @@ EvaporationRunSettings EvaporationRunSettingsFrom(const Options& options)
 double EnergyAfterMaterialOf(const EvaporationReaction& reaction, const Celement& ion, double E_MeVu,
                              const Compound& material, double t_mgcm2)
 {
-    if (reaction.options && reaction.nuclear)
-        return EnergyAfterMaterial(*reaction.options, *reaction.nuclear, ion, E_MeVu, material, t_mgcm2);
-    return EnergyAfterMaterial(ion, E_MeVu, material, t_mgcm2);
+    return EnergyAfterMaterial(*reaction.options, *reaction.nuclear, ion, E_MeVu, material, t_mgcm2);
 }
 
 double ReactionFissionBarrier(const EvaporationReaction& reaction, const Options& options,
                               const Celement& nucleus)
 {
-    if (reaction.nuclear)
-        return FissionBarrierOf(options, *reaction.nuclear, nucleus, 0, -1.0, -1, false);
-    return FissionBarrierOf(nucleus, 0, -1.0, -1, false);
+    return FissionBarrierOf(options, *reaction.nuclear, nucleus, 0, -1.0, -1, false);
 }
 
 int IsotopeStatusOf(const EvaporationReaction& reaction, int Z, int N)
 {
-    return reaction.nuclear ? IsotopeStatusAt(*reaction.nuclear, Z, N) : IsotopeStatusAt(Z, N);
+    return IsotopeStatusAt(*reaction.nuclear, Z, N);
 }
 
 double HalfLifeOf(const EvaporationReaction& reaction, const Celement& nucleus, double& error)
 {
     constexpr int kDatabaseThenModels = 2;
-    if (reaction.options && reaction.nuclear)
-        return HalfLifeOfNucleus(*reaction.options, *reaction.nuclear, nucleus, kDatabaseThenModels, nullptr,
-                                 error);
-    return HalfLifeOfNucleus(nucleus, kDatabaseThenModels, nullptr, error);
+    return HalfLifeOfNucleus(*reaction.options, *reaction.nuclear, nucleus, kDatabaseThenModels, nullptr,
+                             error);
 }
 
 CascadeWorkspace::CascadeWorkspace(int NP)

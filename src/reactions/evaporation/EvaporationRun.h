@@ -60,15 +60,15 @@ struct EvaporationReaction {
     // compound nucleus are taken from it, else from the fusion reaction at those depths.
     const FusionDepthTable* fusionDepths = nullptr;
     // The options and nuclear data of the calculation the run belongs to: the beam's slowing down, the
-    // barriers, the nuclides known to exist and the half-lives come from them. Null: those in force.
+    // barriers, the nuclides known to exist and the half-lives come from them. Both must be given.
     const Options* options = nullptr;
     NuclearData* nuclear = nullptr;
 };
 
-// What a run asks of the nuclear data, from the reaction's options and nuclear data (those in force when it
-// carries none): the energy per nucleon behind t mg/cm2 of material; the liquid-drop-with-shells fission
-// barrier at L = 0 with the factor and model of the options given; the status of (Z, N) in the isotope grid
-// (> 0: known to exist); the half-life (s) from the database or the models, -777 unknown.
+// What a run asks of the nuclear data, from the reaction's options and nuclear data: the energy per nucleon
+// behind t mg/cm2 of material; the liquid-drop-with-shells fission barrier at L = 0 with the factor and model
+// of the options given; the status of (Z, N) in the isotope grid (> 0: known to exist); the half-life (s)
+// from the database or the models, -777 unknown.
 double EnergyAfterMaterialOf(const EvaporationReaction& reaction, const Celement& ion, double E_MeVu,
                              const Compound& material, double t_mgcm2);
 double ReactionFissionBarrier(const EvaporationReaction& reaction, const Options& options,

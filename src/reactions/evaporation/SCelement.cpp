@@ -69,19 +69,24 @@ double barrierRadiusTerm(const DecayWidthSettings& settings, int A)
 
 } // namespace
 
-SCelement::SCelement(const DecayWidthSettings& settings, int Z, int N, int angularMomentum)
+SCelement::SCelement(const Options& options, NuclearData& data, const DecayWidthSettings& settings, int Z,
+                     int N,
+                     int angularMomentum)
     : Celement(Z, N, 0, 1)
 {
-    Setup(settings, Z, N, angularMomentum, false);
+    Setup(options, data, settings, Z, N, angularMomentum, false);
 }
 
-SCelement::SCelement(const DecayWidthSettings& settings, const Celement& nucleus, int angularMomentum)
+SCelement::SCelement(const Options& options, NuclearData& data, const DecayWidthSettings& settings,
+                     const Celement& nucleus, int angularMomentum)
     : Celement(nucleus)
 {
-    Setup(settings, nucleus.GetZ(), nucleus.GetN(), angularMomentum, false);
+    Setup(options, data, settings, nucleus.GetZ(), nucleus.GetN(), angularMomentum, false);
 }
 
-void SCelement::Setup(const DecayWidthSettings& settings, int Z, int N, int angularMomentum, bool setZN)
+void SCelement::Setup(const Options& options, NuclearData& data, const DecayWidthSettings& settings, int Z,
+                      int N,
+                      int angularMomentum, bool setZN)
 {
     if (setZN)
         SetZNQ(Z, N, 0);
@@ -95,11 +100,11 @@ void SCelement::Setup(const DecayWidthSettings& settings, int Z, int N, int angu
     bool known[kDecayChannelCount] = {};
     for (int k = 0; k < kParticleChannelCount; ++k) {
         double error = 0.0;
-        const double value = NuclearProperty(*this, kSeparationKinds[k], error, 0, false);
+        const double value = NuclearProperty(options, data, *this, kSeparationKinds[k], error, 0, false);
         known[k] = !IsMissing(value) && std::isfinite(value);
         m_separation[k] = !known[k] ? kMissingValue : (k == kChannelAlpha ? -value : value);
     }
-    m_separation[kChannelFission] = FissionBarrierOf(*this, angularMomentum, -1.0, -1, false);
+    m_separation[kChannelFission] = FissionBarrierOf(options, data, *this, angularMomentum, -1.0, -1, false);
     known[kChannelFission] = !IsMissing(m_separation[kChannelFission]);
     m_separation[kChannelBreakup] = m_separation[kChannelGamma] = 0.0;
     known[kChannelBreakup] = known[kChannelGamma] = true;

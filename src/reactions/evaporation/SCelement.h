@@ -15,24 +15,34 @@
 
 namespace zefo {
 
+struct NuclearData;
+struct Options;
+
 class SCelement : public Celement {
 public:
     // Threshold and separation of a nucleus with no open channel of the kind asked for.
     static constexpr double kNoThreshold = 1e50;
 
-    // The nucleus (Z, N) (missing values take the element's defaults), set up with the options in force.
+    // The nucleus (Z, N) (missing values take the element's defaults), set up with the options in force
+    // (with the given settings and the options' masses and barriers in force).
     SCelement(int Z, int N, int angularMomentum);
     SCelement(const Celement& nucleus, int angularMomentum);
-    // The same with the given settings.
-    SCelement(const DecayWidthSettings& settings, int Z, int N, int angularMomentum);
     SCelement(const DecayWidthSettings& settings, const Celement& nucleus, int angularMomentum);
+    // The same with the given settings, the masses and fission barriers of data with the barrier and
+    // mass settings of options.
+    SCelement(const Options& options, NuclearData& data, const DecayWidthSettings& settings, int Z, int N,
+              int angularMomentum);
+    SCelement(const Options& options, NuclearData& data, const DecayWidthSettings& settings,
+              const Celement& nucleus, int angularMomentum);
 
     // Fills the channel data: separation energies from the mass table in use, the fission barrier at the
     // angular momentum (hbar) with the barrier settings, the particles' Coulomb barriers, which channels
     // are open, the lowest thresholds and the width factors. With setZN the nucleus first becomes (Z, N);
-    // otherwise Z and N are those it has. The masses and fission barriers come from the program state.
+    // otherwise Z and N are those it has. The masses and fission barriers come from data with options (the
+    // form without them: from those in force).
     void Setup(int Z, int N, int angularMomentum, bool setZN);
-    void Setup(const DecayWidthSettings& settings, int Z, int N, int angularMomentum, bool setZN);
+    void Setup(const Options& options, NuclearData& data, const DecayWidthSettings& settings, int Z, int N,
+               int angularMomentum, bool setZN);
     // The width prefactors F_k of the open channels (Setup calls it for A > 1).
     void SetInverseCrossSectionFactors();
     void SetInverseCrossSectionFactors(const DecayWidthSettings& settings);

@@ -68,7 +68,6 @@ DecayWidthSettings DecayWidthSettingsFrom(const Options& options);
 // excitation above the channel threshold): rho T^2 for a particle (of eps rho(U - eps)); for fission
 // (saddle-point level density, the integral of rho(U - eps) up to U) rho T (1 - exp(-U / max(T, 0.001))).
 // 0 where the daughter has no level density at U.
-long double EmissionWidthIntegral(const Celement& daughter, double U, bool fission);
 long double EmissionWidthIntegral(const LevelDensitySettings& settings, const Celement& daughter, double U,
                                   bool fission);
 
@@ -78,22 +77,18 @@ double GiantDipoleStrength(double A, double e);
 
 // The temperature (MeV) above which a nucleus of mass number A breaks up: the parabola through the
 // settings' temperatures at A = 50, 150 and 250 (each raised to at least 0.01 MeV), at least 2 MeV.
-double BreakupTemperature(double A);
 double BreakupTemperature(const DecayWidthSettings& settings, double A);
 
 // Kramers' reduction of the Bohr-Wheeler fission width for the dissipation coefficient beta (1e21 / s):
 // sqrt(x^2 + 1) - x with x = beta / (2 omega), hbar omega = 1 MeV. 1 without dissipation.
-double KramersFactor();
 double KramersFactor(double beta);
 
 // The transient time (s) the fission flux needs to build up over a barrier Bf (MeV) at the temperature T
 // (MeV): ln(10 Bf / T) / beta below critical damping, beta ln(10 Bf / T) / (2 omega^2) above (the larger of
 // the two), times 1e-21 s; 0 when 10 Bf <= T. beta at least 1e-5, T at least 0.001 MeV.
-double FissionTransientTime(double Bf, double T);
 double FissionTransientTime(double Bf, double T, double beta);
 
 // The eleven switches as "1" (on) or "0", a blank before the fifth and the ninth: "1010 1000 110".
-std::string ChannelSwitchesText();
 std::string ChannelSwitchesText(const short (&switches)[kDecayChannelCount]);
 
 } // namespace zefo

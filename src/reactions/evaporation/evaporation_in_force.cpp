@@ -1,15 +1,19 @@
 // The named forms of the evaporation models that work on the state in force. Each reads the installed
 // contexts once and forwards to its explicit form, which takes them as arguments: entry points and tests on
 // an installed session may call these; calculation code passes the contexts it was given.
+#include "reactions/evaporation/evaporation_in_force.h"
+
 #include "base/missing_value.h"
 #include "nucdata/Celement.h"
 #include "nucdata/coulomb_barriers.h"
 #include "nucdata/fission_barriers.h"
 #include "nucdata/liquid_drop.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclear_properties.h"
 #include "numerics/interpolation.h"
 #include "numerics/units.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "reactions/evaporation/SCelement.h"
 #include "reactions/evaporation/decay_widths.h"
 #include "reactions/evaporation/level_density.h"
@@ -22,18 +26,27 @@ namespace zefo {
 
 // SCelement
 SCelement::SCelement(int Z, int N, int angularMomentum)
-    : SCelement(DecayWidthSettingsFrom(CurrentOptions()), Z, N, angularMomentum)
+    : SCelement(CurrentOptions(), CurrentNuclearData(), DecayWidthSettingsFrom(CurrentOptions()), Z, N,
+                angularMomentum)
 {
 }
 
 SCelement::SCelement(const Celement& nucleus, int angularMomentum)
-    : SCelement(DecayWidthSettingsFrom(CurrentOptions()), nucleus, angularMomentum)
+    : SCelement(CurrentOptions(), CurrentNuclearData(), DecayWidthSettingsFrom(CurrentOptions()), nucleus,
+                angularMomentum)
+{
+}
+
+SCelement::SCelement(const DecayWidthSettings& settings, const Celement& nucleus, int angularMomentum)
+    : SCelement(CurrentOptions(), CurrentNuclearData(), settings, nucleus, angularMomentum)
 {
 }
 
 void SCelement::Setup(int Z, int N, int angularMomentum, bool setZN)
 {
-    Setup(DecayWidthSettingsFrom(CurrentOptions()), Z, N, angularMomentum, setZN);
+    Setup(CurrentOptions(), CurrentNuclearData(), DecayWidthSettingsFrom(CurrentOptions()), Z, N,
+          angularMomentum,
+          setZN);
 }
 
 void SCelement::SetInverseCrossSectionFactors()
@@ -103,6 +116,14 @@ double ExcitationForTemperature(const Celement& nucleus, double T, bool saddle)
 double DaughterExcitationEnergy(const Celement& daughter, double E)
 {
     return DaughterExcitationEnergy(LevelDensitySettingsFrom(CurrentOptions().values), daughter, E);
+}
+
+// reactions/evaporation/first_step_decay.h
+FirstStepDecayRecord FirstStepDecay(const DecayWidthSettings& settings, const Celement& compound,
+                                    double Estar_MeV,
+                                    int L)
+{
+    return FirstStepDecay(CurrentOptions(), CurrentNuclearData(), settings, compound, Estar_MeV, L);
 }
 
 } // namespace zefo

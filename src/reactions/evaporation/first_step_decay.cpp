@@ -4,13 +4,14 @@
 
 namespace zefo {
 
-FirstStepDecayRecord FirstStepDecay(const DecayWidthSettings& settings, const Celement& compound, double Estar_MeV,
-                                    int L)
+FirstStepDecayRecord FirstStepDecay(const Options& options, NuclearData& data,
+                                    const DecayWidthSettings& settings,
+                                    const Celement& compound, double Estar_MeV, int L)
 {
     FirstStepDecayRecord record;
     if (!(Estar_MeV > 0.0))
         return record;
-    SCelement nucleus(settings, compound, L);
+    SCelement nucleus(options, data, settings, compound, L);
     // Photon and fission widths included (mode 2, as the cascade's steps take them).
     if (!(nucleus.DecayStep(settings, Estar_MeV, 2) > 0.0L))
         return record;

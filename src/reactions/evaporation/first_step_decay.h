@@ -9,6 +9,8 @@
 namespace zefo {
 
 class Celement;
+struct NuclearData;
+struct Options;
 
 struct FirstStepDecayRecord {
     double total = 0.0;         // evaporation + fission + break-up; 0 when no channel is open
@@ -18,8 +20,10 @@ struct FirstStepDecayRecord {
 };
 
 // The compound nucleus at the excitation energy Estar (MeV) and angular momentum L (hbar), its fission
-// barrier taken at L. All zero when nothing can be emitted (the total width is 0) or Estar is not positive.
-FirstStepDecayRecord FirstStepDecay(const DecayWidthSettings& settings, const Celement& compound, double Estar_MeV,
-                                    int L);
+// barrier taken at L (masses and barriers from data with options). All zero when nothing can be emitted
+// (the total width is 0) or Estar is not positive.
+FirstStepDecayRecord FirstStepDecay(const Options& options, NuclearData& data,
+                                    const DecayWidthSettings& settings,
+                                    const Celement& compound, double Estar_MeV, int L);
 
 } // namespace zefo

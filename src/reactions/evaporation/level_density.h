@@ -53,37 +53,31 @@ LevelDensitySettings LevelDensitySettingsFrom(const ProgramOptionValues& values)
 // Ignatyuk's damping f = 1 + dW (1 - exp(-gamma U')) / U' (at least 0.5) of the ground-state shell
 // correction dW at the pairing-shifted energy U'. The saddle point takes a x 1.08 below Z = 85, x 1.04 above
 // Z = 89 and linearly between. 0 for A <= 0.
-double LevelDensityParameter(const Celement& nucleus, double U, bool saddle, bool shell);
 double LevelDensityParameter(const LevelDensitySettings& settings, const Celement& nucleus, double U,
                              bool saddle, bool shell);
 
 // Delta = k C / sqrt(A): k = 2 even-even, 1 odd A, 0 odd-odd; C "DeltaOddEvenFission" at the saddle, else
 // "DeltaOddEven". 0 for Z <= 2 and, unless force is set, where pairing does not apply. force also takes the
 // ground-state constant whatever saddle says.
-double PairingShift(const Celement& nucleus, bool saddle, bool force);
 double PairingShift(const LevelDensitySettings& settings, const Celement& nucleus, bool saddle, bool force);
 
 // T = sqrt((U - Delta) / a); within 2 MeV of the shifted ground state and below it a parabola through
 // T(0) = 0 that meets the Fermi-gas temperature and its slope at U - Delta = 2 MeV. 0 for U <= 1e-10.
-double NuclearTemperature(const Celement& nucleus, double U, bool saddle);
 double NuclearTemperature(const LevelDensitySettings& settings, const Celement& nucleus, double U, bool saddle);
 
 // The Fermi-gas state density sqrt(pi)/12 a^(-1/4) U*^(-5/4) exp(2 sqrt(a U*)) / 1.71 at U* = U - Delta,
 // the exponent capped at 500; below U* = 6.25/a (4.6875/a without shell effects) ln rho is continued as a
 // straight line. plain: no pairing shift and no shell effects whatever the settings. 0 for U <= 1e-10.
-long double LevelDensity(const Celement& nucleus, double U, bool saddle, bool plain);
 long double LevelDensity(const LevelDensitySettings& settings, const Celement& nucleus, double U, bool saddle,
                          bool plain);
 
 // The excitation energy at which NuclearTemperature gives T (parabola through three trial energies
 // a~ T_i^2, T_i = 0.9 T, T, 1.1 T). 0 for T <= 1e-6 or A <= 0.
-double ExcitationForTemperature(const Celement& nucleus, double T, bool saddle);
 double ExcitationForTemperature(const LevelDensitySettings& settings, const Celement& nucleus, double T,
                                 bool saddle);
 
 // The daughter's excitation U when E (above the channel threshold) is shared between U and the particle's
 // mean kinetic energy "Energy_in_T" x sqrt(U / a): the root of U + s sqrt(U) = E. E itself when E <= 0.
-double DaughterExcitationEnergy(const Celement& daughter, double E);
 double DaughterExcitationEnergy(const LevelDensitySettings& settings, const Celement& daughter, double E);
 
 } // namespace zefo

@@ -63,18 +63,23 @@ void AF_FissileRegion::Load(const s_option* options)
         m_saved[static_cast<std::size_t>(i)] = m_regions[static_cast<std::size_t>(i)];
 }
 
-void AF_FissileRegion::Restore(s_option* options)
+s_option AF_FissileRegion::RestoredOptions(s_option options) const
+{
+    if (!m_saved[0])
+        return options;
+    options.AbrasionFission_HML = m_regionMask;
+    // A mechanism that was not abrasion-fission when the copies were made stays what it was.
+    options.Mechanism_Reaction = m_loadedMechanism < 0 || isAbrasionFission(m_loadedMechanism)
+                                     ? m_subMechanism + kFirstAbrasionFissionMechanism
+                                     : m_loadedMechanism;
+    return options;
+}
+
+void AF_FissileRegion::Restore()
 {
     if (!m_saved[0])
         return;
     ClearCalculated();
-    if (options) {
-        options->AbrasionFission_HML = m_regionMask;
-        // A mechanism that was not abrasion-fission when the copies were made stays what it was.
-        options->Mechanism_Reaction = m_loadedMechanism < 0 || isAbrasionFission(m_loadedMechanism)
-                                          ? m_subMechanism + kFirstAbrasionFissionMechanism
-                                          : m_loadedMechanism;
-    }
     m_currentBeam.Assign(m_savedBeam);
     for (int i = 0; i < kRegions; ++i) {
         AF_FissileNucleus& region = m_regions[static_cast<std::size_t>(i)];
@@ -123,15 +128,6 @@ double AF_FissileRegion::PrefragmentEnergy(const FragmentModels& models, int ind
     if (!region)
         return energy_MeVu;
     const double ratio = VelocityRatioDJM(models, m_currentBeam.GetProjectile(), *region, energy_MeVu);
-    return EnergyWithVelocityFactor(energy_MeVu, ratio);
-}
-
-double AF_FissileRegion::PrefragmentEnergy(int index, double energy_MeVu) const
-{
-    const AF_FissileNucleus* region = GetRegion(index);
-    if (!region)
-        return energy_MeVu;
-    const double ratio = VelocityRatioDJM(m_currentBeam.GetProjectile(), *region, energy_MeVu);
     return EnergyWithVelocityFactor(energy_MeVu, ratio);
 }
 

@@ -57,10 +57,12 @@ public:
     // The dialog's OK: the current regions and beam state become the previous settings, the regions in use
     // and the variant taken from the option record (as Load).
     void KeepAsPrevious(const s_option* options) { Load(options); }
-    // Cancel: only when saved copies exist, the calculated entries are dropped, the saved beam state and
-    // regions come back (their defaults flags cleared) and, with an option record, its HML mask and
-    // production mechanism are put back.
-    void Restore(s_option* options);
+    // Cancel: only when saved copies exist, the calculated entries are dropped and the saved beam state and
+    // regions come back (their defaults flags cleared).
+    void Restore();
+    // The option record with the HML mask and production mechanism that Load took from it put back (as it
+    // is when nothing was saved). The caller stores it before it calls Restore.
+    s_option RestoredOptions(s_option options) const;
     // After a document, a configuration or the abrasion-fission settings have been read: the current beam
     // state takes the partners' beam and target.
     void CaptureBeamState(const ReactionPartners& partners);

@@ -9,9 +9,12 @@
 
 namespace zefo {
 
-FissileNucleus::FissileNucleus(Options& options, const Celement& nucleus, double excitation_MeV,
+FissileNucleus::FissileNucleus(const Options& options, NuclearData& data, const Celement& nucleus,
+                               double excitation_MeV,
                                double crossSection_mb, bool keep)
-    : AF_FissileNucleus(nucleus, crossSection_mb, excitation_MeV, 0.0), keepMatrices(keep), m_options(&options)
+    : AF_FissileNucleus(nucleus, crossSection_mb, excitation_MeV,
+                        0.0), keepMatrices(keep), m_options(&options),
+      m_data(&data)
 {
     Prepare();
 }
@@ -62,7 +65,8 @@ void FissileNucleus::Prepare()
     }
     const double Z = Zi, N = Ni, A = std::max(1, GetA());
     const s_option& option = m_options->option;
-    fissionBarrier = FissionBarrier(GetA(), Zi, 0, option.FissionBarrier_Factor, option.FissionBarrier_Mode, false);
+    fissionBarrier = FissionBarrier(*m_options, *m_data, GetA(), Zi, 0, option.FissionBarrier_Factor,
+                                    option.FissionBarrier_Mode, false);
     const double x = Z * Z / A;
     z2OverA = x;
     // Stiffness of the liquid-drop potential against mass asymmetry, a fit in the fissility x = Z^2/A.

@@ -14,6 +14,7 @@
 
 namespace zefo {
 
+struct NuclearData;
 struct Options;
 
 // Odd-even factor slots: by fragment parity (Z even, N even), (Z even, N odd), (Z odd, N even), (Z odd,
@@ -27,10 +28,10 @@ public:
     // pairing gap 12/sqrt(A) reaches at A = 144. Every nucleus from A = 178 up keeps its value.
     static constexpr double kMaxOddEvenStrength = 0.9;
 
-    // options: the settings read (barrier model and factor, scission-energy method, level density); not
-    // owned, must outlive the object.
-    FissileNucleus(Options& options, const Celement& nucleus, double excitation_MeV, double crossSection_mb,
-                   bool keepMatrices);
+    // options: the settings read (barrier model and factor, scission-energy method, level density); data:
+    // the barrier tables and masses. Not owned, they must outlive the object.
+    FissileNucleus(const Options& options, NuclearData& data, const Celement& nucleus, double excitation_MeV,
+                   double crossSection_mb, bool keepMatrices);
     FissileNucleus(const Celement& nucleus, double excitation_MeV, double crossSection_mb, bool keepMatrices);
     ~FissileNucleus() override;
     FissileNucleus(const FissileNucleus&) = delete;
@@ -57,7 +58,8 @@ public:
         return ScissionExcitationEnergy(fragment1, fragment2);
     }
 
-    Options& options() const { return *m_options; }
+    const Options& options() const { return *m_options; }
+    NuclearData& nuclear() const { return *m_data; }
 
     double fissionBarrier = 0.0;   // Bf, MeV
     double z2OverA = 0.0;          // x = Z^2/A
@@ -85,7 +87,8 @@ public:
     double scissionExtra = 0.0;        // Ess, MeV
 
 private:
-    Options* m_options;   // not owned
+    const Options* m_options;   // not owned
+    NuclearData* m_data;  // not owned
 };
 
 } // namespace zefo

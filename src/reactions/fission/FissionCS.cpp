@@ -12,8 +12,8 @@
 
 namespace zefo {
 
-FissionCS::FissionCS(Options& options, const Celement& nucleus, int mech)
-    : FissileNucleus(options, nucleus, 0.0, 1.0, true), mechanism(mech)
+FissionCS::FissionCS(const Options& options, NuclearData& data, const Celement& nucleus, int mech)
+    : FissileNucleus(options, data, nucleus, 0.0, 1.0, true), mechanism(mech)
 {
     oddEvenOn = options.option.Fission_FisOddEvenCorrections != 0;
     postScissionOn = options.option.Fission_FisPostScissionEvaporation != 0;

@@ -24,7 +24,7 @@ public:
     static constexpr double kChargeRepeated = 777.0;   // ChargeDistribution: that N is in the work array
 
     // mechanism: 2 fusion-fission, 3 Coulomb fission, 4-6 abrasion-fission (low, middle, high excitation).
-    FissionCS(Options& options, const Celement& nucleus, int mechanism);
+    FissionCS(const Options& options, NuclearData& data, const Celement& nucleus, int mechanism);
 
     void SetNucleus(const Celement& nucleus) override;
     void SetNucleus(int Z, int N, int Q) override;

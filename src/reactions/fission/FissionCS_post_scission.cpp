@@ -1,12 +1,12 @@
 // The evaporation of the primary fission fragments after scission.
+#include "options/option_calls.h"
 #include "reactions/fission/FissionCS.h"
 
 #include "base/missing_value.h"
 #include "options/Options.h"
-#include "options/current_option_calls.h"
 #include "platform/user_hooks.h"
 #include "reactions/prefragment/AbraAbla.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 
 #include <algorithm>
@@ -60,7 +60,7 @@ double FissionCS::PostScissionEvaporation(int zFirst, int zLast)
     if (!(GetCrossSection() > 0.0))
         return 0.0;
     const double limit = threshold();
-    Options& opts = options();
+    const Options& opts = options();
     bool localAbort = false;
     bool& aborted = abortFlag                                      ? *abortFlag
                     : progressParent && progressParent->abortFlag ? *progressParent->abortFlag
@@ -73,10 +73,14 @@ double FissionCS::PostScissionEvaporation(int zFirst, int zLast)
     const bool window = progressParent != nullptr;
     const bool gauge = window && !progressParent->quiet;
     {
-        const EvaporationSettingsGuard guard(opts.values, postScissionSettings(fineEvaporationGrid));
+        // The runs' own evaporation settings.
+        Options run = opts;
+        ApplyEvaporationSettingsGroup(postScissionSettings(fineEvaporationGrid), run.values);
         EvaporationDriverContext context;
-        context.settings = EvaporationRunSettingsFrom(opts);
-        context.driver = EvaporationDriverSettingsFrom(opts);
+        context.settings = EvaporationRunSettingsFrom(run);
+        context.driver = EvaporationDriverSettingsFrom(run);
+        context.reaction.options = &run;
+        context.reaction.nuclear = &nuclear();
         context.window = nullptr;
         EvaporationDriverContext coarse = context;
         coarse.settings.decay.NP = std::max(1, context.settings.decay.NP / 2);
@@ -97,7 +101,7 @@ double FissionCS::PostScissionEvaporation(int zFirst, int zLast)
                               previousCount, previousKilled);
                 Hooks().statusText(status);
             }
-            if (CheckEscapeBreak()) {
+            if (CheckEscapeBreak(opts)) {
                 aborted = true;
                 break;
             }

@@ -43,7 +43,7 @@ FissionCompare::Settings settingsOf(const FissionKeyInputs& inputs, bool withEne
         if (withEnergy)
             s.beamEnergy_MeVu = inputs.beam->GetEnergy();
     }
-    s.mechanism = o.Mechanism_Reaction;
+    s.mechanism = inputs.mechanism >= 0 ? inputs.mechanism : o.Mechanism_Reaction;
     s.thickness_mgcm2 = inputs.target ? inputs.target->GetThicknessUnit3() : 0.0;
     s.oddEven = o.Fission_FisOddEvenCorrections;
     s.postScission = o.Fission_FisPostScissionEvaporation;
@@ -146,8 +146,6 @@ FissionCompare::FissionCompare(const FissionKeyInputs& inputs) : AF_FissileNucle
     Take(nullptr, true, inputs);
 }
 
-FissionCompare::FissionCompare() : FissionCompare(inputsInForce()) {}
-
 FissionCompare::~FissionCompare() = default;
 
 void FissionCompare::Take(const AF_FissileNucleus* nucleus, bool withEnergy, const FissionKeyInputs& inputs)
@@ -167,11 +165,6 @@ void FissionCompare::Take(const AF_FissileNucleus* nucleus, bool withEnergy, con
         m_target->Assign(*inputs.target);
     else
         m_target = std::make_unique<Compound>(*inputs.target);
-}
-
-void FissionCompare::Take(const AF_FissileNucleus* nucleus, bool withEnergy)
-{
-    Take(nucleus, withEnergy, inputsInForce());
 }
 
 bool FissionCompare::Matches(const AF_FissileNucleus* nucleus, bool retake, const FissionKeyInputs& inputs)
@@ -204,11 +197,6 @@ bool FissionCompare::Matches(const AF_FissileNucleus* nucleus, bool retake, cons
     if (!sameShells(m_key, now))
         return mismatch(true);
     return true;
-}
-
-bool FissionCompare::Matches(const AF_FissileNucleus* nucleus, bool retake)
-{
-    return Matches(nucleus, retake, inputsInForce());
 }
 
 void FissionCompare::MarkStale() { m_key.projectileA = -std::abs(m_key.projectileA) - 1; }

@@ -29,6 +29,7 @@ struct FissionKeyInputs {
     const Cproj* beam = nullptr;          // the projectile; null: none
     const Compound* target = nullptr;     // the target block's material; null: the line has no target
     int massTable = -1;                   // the mass-table choice (s_mass code); -1 without a mass holder
+    int mechanism = -1;                   // the calculation's production mechanism; -1: the options'
 };
 
 // The inputs of the options, the reaction partners (beam, target material) and the mass table of the nuclear

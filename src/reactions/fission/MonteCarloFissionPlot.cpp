@@ -34,10 +34,11 @@ double velocity_cmns(double energy_MeVu)
     return BetaFromEnergyPerNucleon(energy_MeVu) * units::kSpeedOfLight_cmns;
 }
 
-// An energy straggled with width sigma: the energy-loss shape when the option asks for it, else a Gaussian.
-double straggled(RandomGenerator& gen, bool lossShape, double E, double sigma)
+// An energy straggled with width sigma: the energy-loss shape of the data's samplers when the option asks
+// for it (lossShape not null), else a Gaussian.
+double straggled(RandomGenerator& gen, NuclearData* lossShape, double E, double sigma)
 {
-    return lossShape ? EnergyWithLossCorrection(gen, E, sigma) : GaussRandom(gen, E, sigma);
+    return lossShape ? EnergyWithLossCorrection(*lossShape, gen, E, sigma) : GaussRandom(gen, E, sigma);
 }
 
 } // namespace
@@ -50,10 +51,12 @@ void MonteCarloFissionPlot::KindCoordinates(int kind, int& xIndex, int& yIndex)
     yIndex = kKindCoordinates[kind][1];
 }
 
-MonteCarloFissionPlot::MonteCarloFissionPlot(const ReactionCinematiqueDistribution& reaction,
+MonteCarloFissionPlot::MonteCarloFissionPlot(const Options& options, NuclearData& nuclear,
+                                             const ReactionCinematiqueDistribution& reaction,
                                              const s_kinematics_plot_settings& settingsIn,
                                              double beamEnergyIn, const distribution* angleDistribution)
-    : ReactionCinematiqueDistribution(reaction), plotKind(settingsIn.plotKind), settings(settingsIn)
+    : ReactionCinematiqueDistribution(reaction), plotKind(settingsIn.plotKind), m_options(options),
+      m_nuclear(nuclear), settings(settingsIn)
 {
     if (angleDistribution) {
         distribution source(*angleDistribution);
@@ -85,13 +88,14 @@ void MonteCarloFissionPlot::computeRanges()
         const Compound& material = *Material();
         const Celement& fragment = Ejectile();
         const Celement& projectile = Projectile();
-        const double projectileLow = EnergyAfterCompound(projectile, Emin, material);
-        const double fragmentLow = EnergyAfterCompound(fragment, Emin, material);
-        const double projectileHigh = EnergyAfterCompound(projectile, Emax, material);
-        const double fragmentHigh = EnergyAfterCompound(fragment, Emax, material);
+        const double projectileLow = EnergyAfterCompound(m_options, m_nuclear, projectile, Emin, material);
+        const double fragmentLow = EnergyAfterCompound(m_options, m_nuclear, fragment, Emin, material);
+        const double projectileHigh = EnergyAfterCompound(m_options, m_nuclear, projectile, Emax, material);
+        const double fragmentHigh = EnergyAfterCompound(m_options, m_nuclear, fragment, Emax, material);
         const double t = material.GetThicknessUnit3();
-        const double sE = EnergyStragglingInMaterial(fragment, Emin, material, t, -1, -1);
-        const double sA = AngularStragglingInMaterial(fragment, Emin, material, t, -1);
+        const double sE =
+            EnergyStragglingInMaterial(m_options, m_nuclear, fragment, Emin, material, t, -1, -1);
+        const double sA = AngularStragglingInMaterial(m_options, m_nuclear, fragment, Emin, material, t, -1);
         Emin = std::max(kLowestEnergy_MeVu, std::min(projectileLow, fragmentLow) - 2.0 * sE);
         Emax = std::max(projectileHigh, fragmentHigh) + 2.0 * sE;
         thetaMax += 5.0 * sA;
@@ -131,7 +135,7 @@ int MonteCarloFissionPlot::NextEvent(RandomGenerator& gen, const s_option& optio
         return kNotReady;
     }
     const s_kinematics_plot_settings& s = settings;
-    const bool lossShape = option.Mechanism_EnerStrag_shape != 0;
+    NuclearData* lossShape = option.Mechanism_EnerStrag_shape != 0 ? &m_nuclear : nullptr;
     const Compound* material = s.targetMode ? Material() : nullptr;
 
     // The centre-of-mass angle of the ejectile (radians) and the azimuth.
@@ -151,9 +155,11 @@ int MonteCarloFissionPlot::NextEvent(RandomGenerator& gen, const s_option& optio
             const double depth = UniformRandom(gen) * thickness;
             remaining = thickness - depth;
             const Celement& projectile = Projectile();
-            const double sE = EnergyStragglingInMaterial(projectile, E, *material, depth, -1, -1);
-            beamStraggling_mrad = AngularStragglingInMaterial(projectile, E, *material, depth, -1);
-            E = EnergyAfterMaterial(projectile, E, *material, depth);
+            const double sE =
+                EnergyStragglingInMaterial(m_options, m_nuclear, projectile, E, *material, depth, -1, -1);
+            beamStraggling_mrad =
+                AngularStragglingInMaterial(m_options, m_nuclear, projectile, E, *material, depth, -1);
+            E = EnergyAfterMaterial(m_options, m_nuclear, projectile, E, *material, depth);
             if (E <= 0.0)
                 return kBeamStopped;
             E = straggled(gen, lossShape, E, sE);
@@ -197,13 +203,15 @@ int MonteCarloFissionPlot::NextEvent(RandomGenerator& gen, const s_option& optio
         if (material) {
             const Celement& fragment = Ejectile();
             const double path = remaining / std::cos(theta);
-            const double fragmentStraggling = AngularStragglingInMaterial(fragment, Ef, *material, path, -1);
+            const double fragmentStraggling =
+                AngularStragglingInMaterial(m_options, m_nuclear, fragment, Ef, *material, path, -1);
             sx = std::sqrt(sx * sx + fragmentStraggling * fragmentStraggling +
                            beamStraggling_mrad * beamStraggling_mrad);
             sy = std::sqrt(sy * sy + fragmentStraggling * fragmentStraggling +
                            beamStraggling_mrad * beamStraggling_mrad);
-            const double sE = EnergyStragglingInMaterial(fragment, Ef, *material, path, -1, -1);
-            Ef = EnergyAfterMaterial(fragment, Ef, *material, path);
+            const double sE =
+                EnergyStragglingInMaterial(m_options, m_nuclear, fragment, Ef, *material, path, -1, -1);
+            Ef = EnergyAfterMaterial(m_options, m_nuclear, fragment, Ef, *material, path);
             if (Ef <= 0.0)
                 return kFragmentStopped;
             Ef = GaussRandom(gen, Ef, s.energyResolution);

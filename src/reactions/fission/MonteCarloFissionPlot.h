@@ -26,6 +26,8 @@ namespace zefo {
 class RandomGenerator;
 class distribution;
 class distribution2P;
+struct NuclearData;
+struct Options;
 struct s_option;
 
 class MonteCarloFissionPlot : public ReactionCinematiqueDistribution {
@@ -44,10 +46,13 @@ public:
     static constexpr int kOutsideEnergyWindow = -9;
     static constexpr int kBackwardInTarget = -11;     // at or beyond 90 degrees in target mode
 
-    // reaction: the two-body kinematics of the plot (copied; its material, when it has one, is the target
-    // of target mode: without one, target mode is off). beamEnergy MeV/u. angleDistribution (may be null;
-    // not kept): the centre-of-mass angle distribution of the ejectile (degrees), else isotropic.
-    MonteCarloFissionPlot(const ReactionCinematiqueDistribution& reaction,
+    // options, nuclear (not owned; they outlive the plot): the energy-loss and straggling settings and the
+    // range tables of target mode. reaction: the two-body kinematics of the plot (copied; its material, when
+    // it has one, is the target of target mode: without one, target mode is off). beamEnergy MeV/u.
+    // angleDistribution (may be null; not kept): the centre-of-mass angle distribution of the ejectile
+    // (degrees), else isotropic.
+    MonteCarloFissionPlot(const Options& options, NuclearData& nuclear,
+                          const ReactionCinematiqueDistribution& reaction,
                           const s_kinematics_plot_settings& settings, double beamEnergy,
                           const distribution* angleDistribution);
     ~MonteCarloFissionPlot() override;
@@ -70,6 +75,8 @@ private:
     static constexpr int kCoordinates = 15;
     void computeRanges();
 
+    const Options& m_options;
+    NuclearData& m_nuclear;
     s_kinematics_plot_settings settings;
     std::unique_ptr<distribution2P> sampler;
 };

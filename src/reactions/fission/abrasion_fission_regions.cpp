@@ -8,7 +8,7 @@
 #include "platform/user_hooks.h"
 #include "reactions/fission/AF_FissileRegion.h"
 #include "reactions/prefragment/AbraAbla.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/electromagnetic_excitation.h"
 
 #include <algorithm>
@@ -111,8 +111,9 @@ double AbrasionFissionCrossSections(const AbrasionFissionRunContext& c, AF_Fissi
     const Cproj* beam = c.reaction.partners.beam;
     if (!beam || !c.reaction.partners.target || !c.options || !region)
         return 0.0;
-    Options& options = *c.options;
-    const EvaporationSettingsGuard guard(options.values, AbrasionFissionEvaporationSettings());
+    // The run's own evaporation settings.
+    Options options = *c.options;
+    ApplyEvaporationSettingsGroup(AbrasionFissionEvaporationSettings(), options.values);
     const Celement projectile(beam->GetZ(), beam->GetN(), beam->GetZ(), 0);
     const double Bf = ReactionFissionBarrier(c.reaction, options, projectile);
     const double Emin = Bf + kAboveBarrier_MeV;
@@ -123,6 +124,7 @@ double AbrasionFissionCrossSections(const AbrasionFissionRunContext& c, AF_Fissi
     EvaporationDriverContext context;
     context.settings = EvaporationRunSettingsFrom(options);
     context.reaction = c.reaction;
+    context.reaction.options = &options;
     context.driver = EvaporationDriverSettingsFrom(options);
     context.window = c.window();
     EvaporationRunRequest request;

@@ -6,7 +6,7 @@
 // accepts them (AF_FissileRegion::Accept). Energies in MeV, cross sections in mb.
 #include "numerics/distribution2.h"
 #include "reactions/fission/AF_FissileNucleus.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 
 #include <array>
@@ -19,7 +19,7 @@ struct Options;
 
 // What the calculation reads and raises besides the region object.
 struct AbrasionFissionRunContext {
-    Options* options = nullptr;              // the evaporation settings are forced here for the run
+    const Options* options = nullptr;        // the run forces its own evaporation settings over these
     EvaporationReaction reaction;            // beam, target material, prefragment model
     // The caller's window: with one (not quiet) the progress is shown; the evaporation engine polls ESC
     // and sets the abort flag. Without one the run is silent.

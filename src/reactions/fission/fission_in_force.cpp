@@ -1,6 +1,8 @@
 // The named forms of the fission models that work on the state in force. Each reads the installed
 // contexts once and forwards to its explicit form, which takes them as arguments: entry points and tests on
 // an installed session may call these; calculation code passes the contexts it was given.
+#include "reactions/fission/fission_in_force.h"
+
 #include "base/installed.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
@@ -8,8 +10,10 @@
 #include "nucdata/NuclearData.h"
 #include "nucdata/ReactionPartners.h"
 #include "nucdata/fission_barriers.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/s_mass.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "options/s_option.h"
 #include "reactions/evaporation/level_density.h"
 #include "reactions/fission/AF_FissileRegion.h"
@@ -18,12 +22,25 @@
 #include "reactions/fission/FissionCompare.h"
 #include "reactions/fission/scission.h"
 #include "reactions/kinematics/fragment_velocity.h"
+#include "reactions/kinematics/kinematics_in_force.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace zefo {
+
+namespace {
+
+// The fission key inputs of the session in force.
+FissionKeyInputs fissionKeyInputsInForce()
+{
+    if (!Installed<NuclearData>::present())
+        return {CurrentOptions()};
+    return FissionKeyInputsOf(CurrentOptions(), CurrentNuclearData());
+}
+
+} // namespace
 
 // AF_FissileRegion
 AF_FissileRegion::AF_FissileRegion() : AF_FissileRegion(CurrentReactionPartners()) {}
@@ -41,17 +58,21 @@ bool BeamState::IsCurrent() const { return IsCurrent(CurrentReactionPartners());
 
 // FissileNucleus
 FissileNucleus::FissileNucleus(const Celement& nucleus, double excitation_MeV, double crossSection_mb, bool keep)
-    : FissileNucleus(CurrentOptions(), nucleus, excitation_MeV, crossSection_mb, keep)
+    : FissileNucleus(CurrentOptions(), CurrentNuclearData(), nucleus, excitation_MeV, crossSection_mb, keep)
 {
 }
 
 // FissionCompare
-// The inputs of the session in force, for the named forms without inputs.
-FissionKeyInputs inputsInForce()
+FissionCompare::FissionCompare() : FissionCompare(fissionKeyInputsInForce()) {}
+
+void FissionCompare::Take(const AF_FissileNucleus* nucleus, bool withEnergy)
 {
-    if (!Installed<NuclearData>::present())
-        return {CurrentOptions()};
-    return FissionKeyInputsOf(CurrentOptions(), CurrentNuclearData());
+    Take(nucleus, withEnergy, fissionKeyInputsInForce());
+}
+
+bool FissionCompare::Matches(const AF_FissileNucleus* nucleus, bool retake)
+{
+    return Matches(nucleus, retake, fissionKeyInputsInForce());
 }
 
 // scission
@@ -60,6 +81,16 @@ void ShareExcitationBetweenFragments(const Celement& f1, const Celement& f2, dou
     const Options& options = CurrentOptions();
     ShareExcitationBetweenFragments(LevelDensitySettingsFrom(options.values), options.option.Fission_FisTXEmethod,
                                     f1, f2, E, e1, e2);
+}
+
+// reactions/fission/AF_FissileRegion.h
+double AF_FissileRegion::PrefragmentEnergy(int index, double energy_MeVu) const
+{
+    const AF_FissileNucleus* region = GetRegion(index);
+    if (!region)
+        return energy_MeVu;
+    const double ratio = VelocityRatioDJM(m_currentBeam.GetProjectile(), *region, energy_MeVu);
+    return EnergyWithVelocityFactor(energy_MeVu, ratio);
 }
 
 } // namespace zefo

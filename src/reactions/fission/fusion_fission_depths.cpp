@@ -5,7 +5,7 @@
 #include "numerics/distribution2.h"
 #include "options/Options.h"
 #include "reactions/fusion/fusion_depth.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 
 #include <algorithm>
@@ -23,12 +23,14 @@ EvaporationSettingsGroup compoundDecaySettings() { return {}; }
 
 } // namespace
 
-void FissionExcitationPlotData(FusionDepthTable& table, const Celement& compound, Options& options,
+void FissionExcitationPlotData(FusionDepthTable& table, const Celement& compound, const Options& options,
                                const EvaporationReaction& reaction, const EvaporationRunControl* window,
                                int engineArgument, int depth, distribution2* points)
 {
-    const EvaporationSettingsGuard guard(options.values, compoundDecaySettings());
-    const double Bf = ReactionFissionBarrier(reaction, options, compound);
+    // The runs' own evaporation settings.
+    Options run = options;
+    ApplyEvaporationSettingsGroup(compoundDecaySettings(), run.values);
+    const double Bf = ReactionFissionBarrier(reaction, run, compound);
     const double halfWidth =
         points ? std::fabs(points->GetStep()) / 4.0
                : std::max(kNarrowestWindow_MeV,
@@ -40,11 +42,12 @@ void FissionExcitationPlotData(FusionDepthTable& table, const Celement& compound
         const double E = record[kDepthEstar];
         if (points)
             points->SetX(k, E);
-        options.values.Evaporation_NPevaporation = E - Bf > kCoarseAboveBarrier_MeV ? 16 : 32;
+        run.values.Evaporation_NPevaporation = E - Bf > kCoarseAboveBarrier_MeV ? 16 : 32;
         EvaporationDriverContext context;
-        context.settings = EvaporationRunSettingsFrom(options);
+        context.settings = EvaporationRunSettingsFrom(run);
         context.reaction = reaction;
-        context.driver = EvaporationDriverSettingsFrom(options);
+        context.reaction.options = &run;
+        context.driver = EvaporationDriverSettingsFrom(run);
         context.window = window;
         EvaporationRunRequest request;
         request.nucleus = compound;

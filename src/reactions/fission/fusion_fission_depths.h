@@ -20,7 +20,7 @@ struct Options;
 // engineArgument is the angular momentum (hbar) of the runs. points, when given (at least 3 points),
 // receives the excitation energy and fission cross section of each treated depth as its point of the same
 // index. window: the runs' progress parent; null runs silently.
-void FissionExcitationPlotData(FusionDepthTable& table, const Celement& compound, Options& options,
+void FissionExcitationPlotData(FusionDepthTable& table, const Celement& compound, const Options& options,
                                const EvaporationReaction& reaction, const EvaporationRunControl* window,
                                int engineArgument, int depth, distribution2* points);
 

@@ -26,7 +26,5 @@ double WilkinsTKE(const Celement& f1, const Celement& f2);
 // at scission. Fragments without a positive level-density parameter take nothing (the other takes all).
 void ShareExcitationBetweenFragments(const LevelDensitySettings& settings, int txeMethod, const Celement& f1,
                                      const Celement& f2, double E, double* e1, double* e2);
-// The same with the settings of the session in force.
-void ShareExcitationBetweenFragments(const Celement& f1, const Celement& f2, double E, double* e1, double* e2);
 
 } // namespace zefo

@@ -115,21 +115,6 @@ ReactionNew::ReactionNew(const FusionSettings& settings_, const ReactionPartners
     singleElementTarget = targetHasOneElement(partners.target);
 }
 
-ReactionNew::ReactionNew(const Celement& projectile_, const Celement& target_, double energy_MeVu, bool quick_)
-    : ReactionNew(FusionSettingsFrom(CurrentOptions()), projectile_, target_, energy_MeVu, quick_)
-{
-}
-
-ReactionNew::ReactionNew(const Celement& projectile_, const Compound& material, double energy_MeVu, bool quick_)
-    : ReactionNew(FusionSettingsFrom(CurrentOptions()), projectile_, material, energy_MeVu, quick_)
-{
-}
-
-ReactionNew::ReactionNew(int component)
-    : ReactionNew(FusionSettingsFrom(CurrentOptions()), CurrentReactionPartners(), component)
-{
-}
-
 double ReactionNew::bareMass(const Participant& partner) const
 {
     return settings.nuclear && settings.masses ? partner.GetBareIonMass(*settings.nuclear, *settings.masses)

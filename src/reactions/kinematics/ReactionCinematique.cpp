@@ -182,14 +182,6 @@ double ReactionCinematique::CompoundN() const
     return m_projectile.GetNValue() + (decay ? 0.0 : m_target.GetNValue());
 }
 
-double ReactionCinematique::CompoundQValue() const
-{
-    const int Z = static_cast<int>(CompoundZ()), N = static_cast<int>(CompoundN());
-    if (IsotopeStatusAt(Z, N) <= 0)
-        return -777.0;
-    return EntranceMass() - Celement(Z, N, Z, 0).GetBareIonMass() * units::kAmu_MeV;
-}
-
 void ReactionCinematique::SetProjectileEnergy(double TperA)
 {
     if (TperA <= 0.0)

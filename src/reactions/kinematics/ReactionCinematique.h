@@ -11,6 +11,7 @@
 //
 // Nothing is reported: energies below range are raised (0.001 MeV/u for the projectile, 0 for the bodies),
 // and below the threshold of the exit channel the products sit at rest in the centre of mass.
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/kinematics/RelativElement.h"
 
 #include <memory>
@@ -22,6 +23,10 @@ struct EvaporationRunControl;
 struct NuclearData;
 struct Options;
 struct s_option;
+
+// The evaporation settings of an excited product's run (ReactionCinematique::EvaporateProduct): the
+// neutron, two-neutron, proton and alpha channels only; 16 excitation points up to 100 MeV, 8 above.
+EvaporationSettingsGroup ProductEvaporationSettings(double excitation);
 
 class ReactionCinematique {
 public:
@@ -81,10 +86,11 @@ public:
     // by evaporation from its excitation energy, with its relative cross section and the mean number of
     // nucleons lost (the product's residue fields, which the returned pointer is; owned here). A product
     // without excitation ends as itself. The run uses its own evaporation settings (neutron, two-neutron,
-    // proton and alpha emission only; 16 excitation points up to 100 MeV, 8 above) and puts the options'
-    // own back afterwards, also when the user stops it. window: the seam of the caller's window (progress,
+    // proton and alpha emission only; 16 excitation points up to 100 MeV, 8 above) over a copy of the
+    // options, which it leaves as they are. window: the seam of the caller's window (progress,
     // ESC), null for none; not owned.
-    Celement* EvaporateProduct(Options& options, const EvaporationRunControl* window, int product);
+    Celement* EvaporateProduct(const Options& options, NuclearData& data, const EvaporationRunControl* window,
+                               int product);
 
     double GetEta() const { return eta; }       // Sommerfeld parameter of the entrance channel
     bool IsDecay() const { return decay; }

@@ -1,9 +1,9 @@
 // The evaporation of an excited product of a two-body reaction.
 #include "reactions/kinematics/ReactionCinematique.h"
 
+#include "options/EvaporationSettingsGuard.h"
 #include "options/Options.h"
 #include "reactions/prefragment/AbraAbla.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 
 #include <algorithm>
@@ -12,10 +12,7 @@
 
 namespace zefo {
 
-namespace {
-
-// The evaporation settings of a product's run: the light-particle channels only.
-EvaporationSettingsGroup productSettings(double excitation)
+EvaporationSettingsGroup ProductEvaporationSettings(double excitation)
 {
     EvaporationSettingsGroup group;
     group.NPevaporation = excitation <= 100.0 ? 16 : 8;
@@ -29,9 +26,8 @@ EvaporationSettingsGroup productSettings(double excitation)
     return group;
 }
 
-} // namespace
-
-Celement* ReactionCinematique::EvaporateProduct(Options& options, const EvaporationRunControl* window, int product)
+Celement* ReactionCinematique::EvaporateProduct(const Options& options, NuclearData& data,
+                                               const EvaporationRunControl* window, int product)
 {
     const RelativElement& body = product == 0 ? m_ejectile : m_residue;
     std::unique_ptr<Celement>& result = product == 0 ? ejectileResidue : residueResidue;
@@ -49,10 +45,14 @@ Celement* ReactionCinematique::EvaporateProduct(Options& options, const Evaporat
     if (excitation <= 0.0 || body.GetZ() <= 0)
         return result.get();
 
-    const EvaporationSettingsGuard guard(options.values, productSettings(excitation));
+    // The run's own evaporation settings.
+    Options own = options;
+    ApplyEvaporationSettingsGroup(ProductEvaporationSettings(excitation), own.values);
     EvaporationDriverContext context;
-    context.settings = EvaporationRunSettingsFrom(options);
-    context.driver = EvaporationDriverSettingsFrom(options);
+    context.settings = EvaporationRunSettingsFrom(own);
+    context.driver = EvaporationDriverSettingsFrom(own);
+    context.reaction.options = &own;
+    context.reaction.nuclear = &data;
     context.window = window;
     EvaporationRunRequest request;
     request.nucleus = nucleus;

@@ -32,19 +32,21 @@ constexpr double kBackwardGrazing = 170.0;
 
 } // namespace
 
-RuthDistr::RuthDistr(const Celement& ionIn, double energyIn, const Compound& material, double thicknessIn,
-                     double maxAngle, double stepFactorIn)
+RuthDistr::RuthDistr(const Options& options, NuclearData& data, const Celement& ionIn, double energyIn,
+                     const Compound& material, double thicknessIn, double maxAngle, double stepFactorIn)
     : Compound(material), energy(energyIn), thickness(thicknessIn), stepFactor(stepFactorIn)
 {
     grazingAngle.fill(kMissingValue);
     maxKinematicAngle.fill(180.0);
     tailLimit.fill(180.0);
-    status = build(ionIn, material, maxAngle);
+    status = build(options, data, ionIn, material, maxAngle);
 }
 
 RuthDistr::~RuthDistr() = default;
 
-int RuthDistr::build(const Celement& ionIn, const Compound& material, double maxAngle)
+int RuthDistr::build(const Options& options, NuclearData& data, const Celement& ionIn,
+                     const Compound& material,
+                     double maxAngle)
 {
     if (stepFactor < 1.0 || stepFactor > 10.0)
         return kBadStepFactor;
@@ -55,12 +57,13 @@ int RuthDistr::build(const Celement& ionIn, const Compound& material, double max
     ion = std::make_unique<Celement>(ionIn);
     // The rate of the tails is that of the layer the ion crosses: the base takes the thickness argument.
     SetThickness(thickness, 3);
-    if (EnergyAfterMaterial(*ion, energy, material, thickness) <= 0.0)
+    if (EnergyAfterMaterial(options, data, *ion, energy, material, thickness) <= 0.0)
         return kStopsInLayer;
-    energyMiddle = EnergyAfterMaterial(*ion, energy, material, 0.5 * thickness);
+    energyMiddle = EnergyAfterMaterial(options, data, *ion, energy, material, 0.5 * thickness);
 
     // The projected width over half the layer at the middle energy, doubled and taken to the polar angle.
-    const double s_mrad = AngularStragglingInMaterial(*ion, energyMiddle, material, 0.5 * thickness, -1);
+    const double s_mrad =
+        AngularStragglingInMaterial(options, data, *ion, energyMiddle, material, 0.5 * thickness, -1);
     const double s = 2.0 * (s_mrad * 0.001 * kRadToDeg);
     if (s <= 0.0)
         return kNoStraggling;
@@ -171,11 +174,6 @@ void RuthDistr::PrepareSampler(int n)
         return;
     sampler = std::make_unique<distribution2P>(std::max(n, total->GetNumberOfBins()), 0.0, total->High(), 2,
                                                false, *total);
-}
-
-double RuthDistr::SampleAngle(double& energyOut)
-{
-    return SampleAngle(GlobalRandom(), energyOut);
 }
 
 double RuthDistr::SampleAngle(RandomGenerator& gen, double& energyOut)

@@ -21,6 +21,8 @@ namespace zefo {
 
 class Celement;
 class RandomGenerator;
+struct NuclearData;
+struct Options;
 class ReactionCinematiqueDistribution;
 class distribution;
 class distribution2P;
@@ -37,9 +39,10 @@ public:
     static constexpr int kNoTail = -5;             // no Rutherford tail; all distributions are built
 
     // ion at energy (MeV/u) through a layer of material, thickness mg/cm2 (the layer's own thickness is
-    // replaced by it); distributions up to maxAngle degrees, bins about 0.01 stepFactor degrees wide.
-    RuthDistr(const Celement& ion, double energy, const Compound& material, double thickness, double maxAngle,
-              double stepFactor);
+    // replaced by it); distributions up to maxAngle degrees, bins about 0.01 stepFactor degrees wide. The
+    // energy losses and the angular straggling with the options' settings and the data's range tables.
+    RuthDistr(const Options& options, NuclearData& data, const Celement& ion, double energy,
+              const Compound& material, double thickness, double maxAngle, double stepFactor);
     RuthDistr(const RuthDistr&) = delete;
     RuthDistr& operator=(const RuthDistr&) = delete;
     ~RuthDistr() override;
@@ -49,10 +52,9 @@ public:
     // Builds the sampler of the final density: max(n, its bin count) points over [0, its upper end],
     // interpolation order 2. Nothing without a final density (a failed construction).
     void PrepareSampler(int n);
-    // A scattering angle (radians) drawn from the sampler, and in energy the ion's energy per nucleon after
-    // that scattering: energyMiddle up to 0.02 degrees, else the largest energy of the components at that
-    // angle (at least 0). -777 with energy untouched when no sampler was prepared.
-    double SampleAngle(double& energy);
+    // A scattering angle (radians) drawn from the sampler with gen, and in energy the ion's energy per
+    // nucleon after that scattering: energyMiddle up to 0.02 degrees, else the largest energy of the
+    // components at that angle (at least 0). -777 with energy untouched when no sampler was prepared.
     double SampleAngle(RandomGenerator& gen, double& energy);
     // The ion's energy per nucleon after scattering at theta (degrees), as SampleAngle gives it. Next to a
     // component's tail limit only its defined energies count.
@@ -95,7 +97,8 @@ public:
 private:
     static bool inRange(int i) { return i >= 0 && i < kIngredients; }
     // The construction steps; each returns the status.
-    int build(const Celement& ionIn, const Compound& material, double maxAngle);
+    int build(const Options& options, NuclearData& data, const Celement& ionIn, const Compound& material,
+              double maxAngle);
     void setUpComponent(int i);
     void fillComponent(int i, int n);
 

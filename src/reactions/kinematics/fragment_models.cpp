@@ -57,18 +57,20 @@ FragmentModelSettings FragmentModelSettingsFrom(const Options& options)
     return s;
 }
 
-FragmentModels FragmentModelsWithoutObjects(const Options& options, const ReactionPartners& partners)
+FragmentModels FragmentModelsWithoutObjects(const Options& options, NuclearData& data,
+                                            const ReactionPartners& partners)
 {
     FragmentModels models;
     models.settings = FragmentModelSettingsFrom(options);
     models.partners = partners;
+    models.nuclear = &data;
+    models.options = &options;
     return models;
 }
 
 double BareMassOf(const FragmentModels& models, const Celement& nucleus)
 {
-    return models.nuclear && models.options ? nucleus.GetBareIonMass(*models.nuclear, models.options->option)
-                                            : nucleus.GetBareIonMass();
+    return nucleus.GetBareIonMass(*models.nuclear, models.options->option);
 }
 
 PrefragmentOfFragment FindPrefragment(const FragmentModels& models, Fireball* fireball,
@@ -77,7 +79,9 @@ PrefragmentOfFragment FindPrefragment(const FragmentModels& models, Fireball* fi
     PrefragmentOfFragment found{fragment.GetAValue(), fragment};
     if (!fireball || !fireball->ensureCurrent(models.partners))
         return found;
-    const PrefragmentSearchResult result = BuildDecayDaughters(models.settings.search, *fireball, fragment);
+    const PrefragmentSearchResult result = BuildDecayDaughters(*models.options, *models.nuclear,
+                                                               models.settings.search,
+                                                                *fireball, fragment);
     found.A = result.A;
     found.nucleus = result.prefragment;
     return found;
@@ -92,7 +96,7 @@ double PrefragmentExcitationOf(const FragmentModels& models, Fireball* fireball,
 
 double SeparationFromProjectile(const FragmentModels& models, const Celement& nucleus)
 {
-    const double energy = EnergyRelativeToProjectile(models.partners, nucleus);
+    const double energy = EnergyRelativeToProjectile(*models.nuclear, models.partners, nucleus);
     return IsMissing(energy) || !std::isfinite(energy) ? 0.0 : energy;
 }
 

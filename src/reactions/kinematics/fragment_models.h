@@ -87,20 +87,20 @@ struct FragmentModels {
     ConvolutionResult* convolutionRecord = nullptr;   // rewritten with it (null: not kept)
     const FusionDepthTable* fusionDepths = nullptr;
     // The masses of the beam and the fragments: from this nuclear data with these options' ionisation
-    // switch; null (models built without a calculation) weighs with the data in force.
-    const NuclearData* nuclear = nullptr;
+    // switch. Every maker of models sets both.
+    NuclearData* nuclear = nullptr;
     const Options* options = nullptr;
-    // The two-body limit's kinematics kept from one energy to the next (with nuclear and options; null:
-    // built afresh at each energy).
+    // The two-body limit's kinematics kept from one energy to the next (null: built afresh at each energy).
     ForwardVelocityRatio* forwardRatio = nullptr;
 };
 
 // The bare (fully stripped) mass of the nucleus in u, from the models' nuclear data.
 double BareMassOf(const FragmentModels& models, const Celement& nucleus);
 
-// The settings of options and these partners, without model objects: enough for the models that need no
-// prefragment (velocity models 0, 1, 4, 5 and width models 0, 1).
-FragmentModels FragmentModelsWithoutObjects(const Options& options, const ReactionPartners& partners);
+// The settings of options and these partners, with the masses of data, without model objects: enough for
+// the models that need no prefragment (velocity models 0, 1, 4, 5 and width models 0, 1).
+FragmentModels FragmentModelsWithoutObjects(const Options& options, NuclearData& data,
+                                            const ReactionPartners& partners);
 
 // The prefragment of a fragment as the search finds it on the reaction of models with this prefragment
 // model (made current first): its mass number, a real number, and the nearest nucleus of the walk. The

@@ -68,8 +68,6 @@ double twoBodyLimitRatio(const FragmentModels& models, const Celement& projectil
                          double E, const Compound* material)
 {
     const VelocityModelSettings& settings = models.settings.velocity;
-    if (!models.nuclear || !models.options)
-        return TwoBodyLimitRatio(settings, projectile, fragment, E, material);
     int Zt = 0, Nt = 0, Zr = 0, Nr = 0;
     if (!twoBodyPartners(projectile, fragment, material, Zt, Nt, Zr, Nr))
         return settings.V0;

@@ -57,7 +57,6 @@ double BorrelVelocityRatio(const VelocityModelSettings& settings, const Celement
                            const Celement& fragment, double E);
 double BorrelVelocityRatio(const VelocityModelSettings& settings, const Celement& projectile,
                            const Celement& fragment, double Mp, double Mf, double E);
-double BorrelVelocityRatio(const Celement& projectile, const Celement& fragment, double E);
 // Ref: Nucl. Phys. A 444 (1985) 325; the prefragment's excitation Ex is taken from the
 // relative motion: vf/vp = sqrt(1 - 2 Ex / (E Af)), 0.01 when Ex exceeds E Af / 2. The projectile of the
 // reaction in models; the prefragment's mass from the second prefragment model, Ex from the first.
@@ -67,10 +66,8 @@ double MorrisseyVelocityRatio(const VelocityModelSettings& settings, const Celem
                               const Celement& fragment, double E);
 double MorrisseyVelocityRatio(const VelocityModelSettings& settings, const Celement& projectile,
                               const Celement& fragment, double Mp, double Mf, double E);
-double MorrisseyVelocityRatio(const Celement& projectile, const Celement& fragment, double E);
 // Model 5 with the pick-up and mirror rules, the options and the reaction in force: needs no prefragment
 // model, so the reaction models below the transport (abrasion-fission regions) call it.
-double VelocityRatioDJM(const Celement& projectile, const Celement& fragment, double E);
 double VelocityRatioDJM(const FragmentModels& models, const Celement& projectile, const Celement& fragment,
                         double E);
 // The nucleus of mass Ap - Af on the line from the projectile through the fragment, for fragments lighter

@@ -1,6 +1,8 @@
 // The named forms of the kinematics models that work on the state in force. Each reads the installed
 // contexts once and forwards to its explicit form, which takes them as arguments: entry points and tests on
 // an installed session may call these; calculation code passes the contexts it was given.
+#include "reactions/kinematics/kinematics_in_force.h"
+
 #include "base/missing_value.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
@@ -8,8 +10,10 @@
 #include "nucdata/ReactionPartners.h"
 #include "nucdata/coulomb_barriers.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "numerics/units.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "reactions/evaporation/level_density.h"
 #include "reactions/fusion/fusion_depth.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
@@ -22,6 +26,16 @@
 #include <cmath>
 
 namespace zefo {
+
+namespace {
+
+// The models without objects on the options, nuclear data and reaction partners in force.
+FragmentModels fragmentModelsInForce()
+{
+    return FragmentModelsWithoutObjects(CurrentOptions(), CurrentNuclearData(), CurrentReactionPartners());
+}
+
+} // namespace
 
 // fragment_velocity
 double BorrelVelocityRatio(const Celement& projectile, const Celement& fragment, double E)
@@ -37,8 +51,7 @@ double MorrisseyVelocityRatio(const Celement& projectile, const Celement& fragme
 
 double VelocityRatioDJM(const Celement& projectile, const Celement& fragment, double E)
 {
-    return VelocityRatioDJM(FragmentModelsWithoutObjects(CurrentOptions(), CurrentReactionPartners()),
-                            projectile, fragment, E);
+    return VelocityRatioDJM(fragmentModelsInForce(), projectile, fragment, E);
 }
 
 // momentum_width
@@ -49,8 +62,7 @@ double GoldhaberMomentumWidth(double Ap, double Af)
 
 double CorrectedSigma0(int correction, double sigma0, const Celement& nucleus, bool check)
 {
-    const FragmentModels models = FragmentModelsWithoutObjects(CurrentOptions(), CurrentReactionPartners());
-    return CorrectedSigma0(models, correction, sigma0, nucleus, check);
+    return CorrectedSigma0(fragmentModelsInForce(), correction, sigma0, nucleus, check);
 }
 
 double EvaporationResidueMomentumWidth(const Celement& compound, const Celement& residue, double Estar)
@@ -62,6 +74,15 @@ double EvaporationResidueMomentumWidth(const Celement& compound, const Celement&
 double RelativeWidthFromEnergyWidth(const Celement& ion, double E, double dp)
 {
     return RelativeWidthFromEnergyWidth(ion, E, dp, CurrentOptions().option.Momentum_Asymmetry);
+}
+
+// reactions/kinematics/ReactionCinematique.h
+double ReactionCinematique::CompoundQValue() const
+{
+    const int Z = static_cast<int>(CompoundZ()), N = static_cast<int>(CompoundN());
+    if (IsotopeStatusAt(Z, N) <= 0)
+        return -777.0;
+    return EntranceMass() - Celement(Z, N, Z, 0).GetBareIonMass() * units::kAmu_MeV;
 }
 
 } // namespace zefo

@@ -37,14 +37,11 @@ double FriedmanMomentumWidth(const FragmentModels& models, const Celement& fragm
 // Ref: Phys. Lett. B 53 (1974) 306; sigma0 sqrt(Af max(|Ap - Af|, 1) / max(Ap - 1, 1)),
 // MeV/c.
 double GoldhaberMomentumWidth(double sigma0_MeVc, double Ap, double Af);
-// The same with the [Momentum] "Sigma0" option in force as sigma0.
-double GoldhaberMomentumWidth(double Ap, double Af);
 // correction 0 (Coulomb: sigma0 sqrt(1 - Vc / Ecm) of nucleus on the target at the beam energy, 0.1 sigma0
 // at and below the barrier) and 1 (mass: sigma0 - 20 + 2 Mp / 3 with the projectile's mass, at least 0.1),
 // each when its switch is on or check is off; otherwise sigma0.
 double CorrectedSigma0(const FragmentModels& models, int correction, double sigma0, const Celement& nucleus,
                        bool check);
-double CorrectedSigma0(int correction, double sigma0, const Celement& nucleus, bool check);
 // The width of the prefragment's distribution widened by the recoil of the nucleons it evaporates down to
 // the fragment, at the temperature of its excitation in the second prefragment model, then scaled to the
 // fragment's momentum at the beam energy. Unchanged when the beam does not move.
@@ -55,13 +52,11 @@ double EvaporationBroadenedWidth(const FragmentModels& models, const Celement& p
 // off the mean energy per nucleon of the mass difference. 0 for Estar <= 0.
 double EvaporationResidueMomentumWidth(const LevelDensitySettings& settings, const Celement& compound,
                                        const Celement& residue, double Estar);
-double EvaporationResidueMomentumWidth(const Celement& compound, const Celement& residue, double Estar);
 // The velocity shift (relative) that the asymmetry of the settings gives a fragment of momentum half-width
 // dp at E (MeV/u); 0 below 1e-5 MeV/u.
 double RelativeWidthFromEnergyWidth(const Celement& ion, double E, double dp, double asymmetry_percent);
 // The same with the masses of the options and nuclear data given (the form above weighs with those in force).
 double RelativeWidthFromEnergyWidth(const Options& options, const NuclearData& data, const Celement& ion, double E,
                                     double dp, double asymmetry_percent);
-double RelativeWidthFromEnergyWidth(const Celement& ion, double E, double dp);
 
 } // namespace zefo

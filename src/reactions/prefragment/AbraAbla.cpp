@@ -35,7 +35,8 @@ constexpr double kUnboundLifetime_s = 1e-9;
 
 AbraAbla::AbraAbla(EvaporationRun* run, int Z, int N, int angularMomentum, AbraAbla* previous,
                    double excitationLowGiven, double excitationHighGiven, double initialGiven, int shapeCode)
-    : SCelement(run->settings.decay, Z, N, angularMomentum), initialCS(initialGiven), prev(previous),
+    : SCelement(*run->reaction.options, *run->reaction.nuclear, run->settings.decay, Z, N, angularMomentum),
+      initialCS(initialGiven), prev(previous),
       manager(run), excitationHigh(excitationHighGiven), excitationLow(excitationLowGiven),
       shape(shapeCode >= 0 && shapeCode <= 3 ? shapeCode : run->defaultShape)
 {

@@ -6,7 +6,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/Options.h"
-#include "options/current_option_calls.h"
+#include "options/option_calls.h"
 #include "platform/AtomicFile.h"
 #include "platform/stored_path.h"
 #include "platform/user_hooks.h"
@@ -515,7 +515,7 @@ void ManagementAbrationAblation::run(const Celement& nucleus)
             Remove(a);
             continue;
         }
-        if (m_window && CheckEscapeBreak()) {
+        if (m_window && CheckEscapeBreak(*reaction.options)) {
             lowestZ = a->GetZ() + 1;
             if (m_window->abortFlag)
                 *m_window->abortFlag = true;

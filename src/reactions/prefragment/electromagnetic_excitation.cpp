@@ -10,9 +10,9 @@
 #include "numerics/distribution.h"
 #include "numerics/math_functions.h"
 #include "options/Options.h"
-#include "options/current_option_calls.h"
+#include "options/option_calls.h"
 #include "platform/user_hooks.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 
 #include <algorithm>
@@ -162,15 +162,18 @@ void EMExcitationSpectrum(distribution& d, const Celement& projectile, const Com
 }
 
 bool FissionProbabilityVsExcitation(const EvaporationRunControl* window, distribution& d, double energy_MeVu,
-                                    double upper_MeV, Options& options, const EvaporationReaction& reaction)
+                                    double upper_MeV, const Options& options,
+                                    const EvaporationReaction& reaction)
 {
     const Cproj* projectile = reaction.partners.beam;
     const Compound* target = reaction.partners.target;
     if (!projectile || !target)
         return false;
-    const EvaporationSettingsGuard guard(options.values, electromagneticFissionSettings(16));
+    // The runs' own evaporation settings.
+    Options run = options;
+    ApplyEvaporationSettingsGroup(electromagneticFissionSettings(16), run.values);
     const Celement nucleus(projectile->GetZ(), projectile->GetN(), projectile->GetZ(), 0);
-    const double Bf = ReactionFissionBarrier(reaction, options, nucleus);
+    const double Bf = ReactionFissionBarrier(reaction, run, nucleus);
     d.SetRange(Bf, std::max(Bf + kBarrierSpan_MeV, upper_MeV));
     d.Clear();
 
@@ -181,7 +184,7 @@ bool FissionProbabilityVsExcitation(const EvaporationRunControl* window, distrib
     const double quarterBin = std::fabs(d.GetStep()) / 4.0;
     bool stopped = false;
     for (int i = 0; i <= n; ++i) {
-        if (window && CheckEscapeBreak()) {
+        if (window && CheckEscapeBreak(options)) {
             if (window->abortFlag)
                 *window->abortFlag = true;
             stopped = true;
@@ -193,11 +196,12 @@ bool FissionProbabilityVsExcitation(const EvaporationRunControl* window, distrib
         const double sigma = EMDifferentialCrossSection(Estar, nucleus, *target, energy_MeVu, kAllResonances);
         if (!(sigma > 0.0))
             continue;
-        options.values.Evaporation_NPevaporation = Estar - Bf > kCoarseAboveBarrier_MeV ? 8 : 16;
+        run.values.Evaporation_NPevaporation = Estar - Bf > kCoarseAboveBarrier_MeV ? 8 : 16;
         EvaporationDriverContext context;
-        context.settings = EvaporationRunSettingsFrom(options);
+        context.settings = EvaporationRunSettingsFrom(run);
         context.reaction = reaction;
-        context.driver = EvaporationDriverSettingsFrom(options);
+        context.reaction.options = &run;
+        context.driver = EvaporationDriverSettingsFrom(run);
         context.window = nullptr;
         EvaporationRunRequest request;
         request.nucleus = nucleus;

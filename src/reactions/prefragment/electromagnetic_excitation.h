@@ -49,8 +49,6 @@ double EMDifferentialCrossSectionSum(double E, const Celement& nucleus, const Co
 // Fills d over [2 MeV, max(upper, 10 MeV)] with dsigma/dE (mode 3) of the projectile on the target.
 void EMExcitationSpectrum(distribution& d, const Celement& projectile, const Compound& target,
                           double energy_MeVu, double upper_MeV);
-// The same for the reaction in force (its beam and target material); nothing without them.
-void EMExcitationSpectrum(distribution& d, double energy_MeVu, double upper_MeV);
 
 // Fills d over excitation energy with the fission cross section (mb/MeV) of the electromagnetically
 // excited projectile of reaction on its target: the range becomes [Bf, max(Bf + 2, upper)] (Bf the
@@ -60,9 +58,7 @@ void EMExcitationSpectrum(distribution& d, double energy_MeVu, double upper_MeV)
 // a window the call shows its progress and polls ESC between points; ESC sets the window's abort flag
 // and leaves the remaining points 0. False when stopped or when the reaction lacks beam or target.
 bool FissionProbabilityVsExcitation(const EvaporationRunControl* window, distribution& d, double energy_MeVu,
-                                    double upper_MeV, Options& options, const EvaporationReaction& reaction);
-// The same for the options and the reaction in force.
-bool FissionProbabilityVsExcitation(const EvaporationRunControl* window, distribution& d, double energy_MeVu,
-                                    double upper_MeV);
+                                    double upper_MeV, const Options& options,
+                                    const EvaporationReaction& reaction);
 
 } // namespace zefo

@@ -37,14 +37,4 @@ ExcitationMoments PrefragmentExcitationExponential(const Celement& projectile, F
                                                    const Celement& prefragment, double T_MeV,
                                                    bool thermalize);
 
-// The same for the current projectile. holeDepth -1: the [Excitation] "Hole Depth" option; temperature -1:
-// [Excitation] "MeanTemperature"; null coefficients: the record of the [Excitation] options in force.
-void PrefragmentExcitationGaimard(Fireball& fireball, const Celement& prefragment, double& mean,
-                                  double& sigma, double holeDepth, bool thermalize);
-void PrefragmentExcitationParametrised(Fireball& fireball, const Celement& prefragment, double& mean,
-                                       double& sigma, const s_excitation_coefficients* coefficients,
-                                       bool thermalize);
-void PrefragmentExcitationExponential(Fireball& fireball, const Celement& prefragment, double& mean,
-                                      double& sigma, double temperature, bool thermalize);
-
 } // namespace zefo

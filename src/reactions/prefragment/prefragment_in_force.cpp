@@ -1,6 +1,8 @@
 // The named forms of the prefragment models that work on the state in force. Each reads the installed
 // contexts once and forwards to its explicit form, which takes them as arguments: entry points and tests on
 // an installed session may call these; calculation code passes the contexts it was given.
+#include "reactions/prefragment/prefragment_in_force.h"
+
 #include "base/missing_value.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
@@ -9,15 +11,16 @@
 #include "nucdata/coulomb_barriers.h"
 #include "nucdata/fission_barriers.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "numerics/distribution.h"
 #include "numerics/interpolation.h"
 #include "numerics/math_functions.h"
 #include "numerics/units.h"
 #include "options/Options.h"
 #include "options/ProgramOptionValues.h"
-#include "options/current_option_calls.h"
+#include "options/options_in_force.h"
 #include "platform/user_hooks.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/Fireball.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "reactions/prefragment/electromagnetic_excitation.h"
@@ -69,6 +72,8 @@ bool FissionProbabilityVsExcitation(const EvaporationRunControl* window, distrib
 {
     EvaporationReaction reaction;
     reaction.partners = CurrentReactionPartners();
+    reaction.options = &CurrentOptions();
+    reaction.nuclear = &CurrentNuclearData();
     return FissionProbabilityVsExcitation(window, d, energy_MeVu, upper_MeV, CurrentOptions(), reaction);
 }
 
@@ -116,18 +121,26 @@ void PrefragmentExcitationExponential(Fireball& fireball, const Celement& prefra
 // prefragment_search
 double BuildDecayDaughters(Fireball& fireball, const Celement& fragment, Celement& prefragment)
 {
-    Options& options = CurrentOptions();
-    EvaporationSettingsGuard guard(options.values);
+    // The search's own evaporation settings: the channels it needs forced on.
+    Options options = CurrentOptions();
     for (int k : kPrefragmentSearchForcedChannels)
-        guard.forceChannel(k, true);
+        options.values.EvaporationChannelSwitches[k] = 1;
     fireball.ensureCurrent(CurrentReactionPartners());
     const PrefragmentSearchResult result =
-        BuildDecayDaughters(PrefragmentSearchSettingsFrom(options), fireball, fragment);
+        BuildDecayDaughters(options, CurrentNuclearData(), PrefragmentSearchSettingsFrom(options), fireball,
+                            fragment);
     prefragment = result.prefragment;
     return result.A;
 }
 
 // Fireball: a checked request compares its key with the reaction in force
 void Fireball::ensureCurrentInForce() { ensureCurrent(CurrentReactionPartners()); }
+
+// reactions/prefragment/prefragment_search.h
+PrefragmentSearchResult BuildDecayDaughters(const PrefragmentSearchSettings& settings, Fireball& fireball,
+                                            const Celement& fragment)
+{
+    return BuildDecayDaughters(CurrentOptions(), CurrentNuclearData(), settings, fireball, fragment);
+}
 
 } // namespace zefo

@@ -8,7 +8,7 @@
 #include "reactions/epax/EPAX.h"
 #include "reactions/evaporation/SCelement.h"
 #include "reactions/evaporation/level_density.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/Fireball.h"
 
 #include <algorithm>
@@ -35,13 +35,15 @@ double separationOrZero(const SCelement& nucleus, int channel)
 // energy and the path products, each with its value one step back.
 class Walk {
 public:
-    Walk(const DecayWidthSettings& settings, Fireball& fireball, const Celement& fragment)
-        : settings(settings), fireball(fireball), current(settings, fragment, 0), previous(current)
+    Walk(const Options& options, NuclearData& data, const DecayWidthSettings& settings, Fireball& fireball,
+         const Celement& fragment)
+        : options(options), data(data), settings(settings), fireball(fireball),
+          current(options, data, settings, fragment, 0), previous(current)
     {
         const Cproj& projectile = *fireball.projectile();
         Ap = projectile.GetA();
         Zp = projectile.GetZ();
-        double Mp = projectile.AtomicMass();
+        double Mp = projectile.AtomicMass(data);
         if (!(Mp > 0.0))
             Mp = Ap;
         zp = projectile.GetZ() / Mp;
@@ -73,7 +75,7 @@ public:
         const int channel = neutron ? kChannel1n : kChannel1p;
         const double B = neutron ? 0.0 : current.coulombBarrier(kChannel1p);
         previous = current;
-        current.Setup(settings, neutron ? Z : Z + 1, neutron ? N + 1 : N, 0, true);
+        current.Setup(options, data, settings, neutron ? Z : Z + 1, neutron ? N + 1 : N, 0, true);
         addEmission(separationOrZero(current, channel), B, T);
         geometric = excitationAt(current.GetA());
         current.DecayStep(settings, geometric, kGammaMode);
@@ -103,9 +105,9 @@ public:
                 continue;
             std::optional<SCelement>& mother = mothers[static_cast<std::size_t>(i)];
             if (mother)
-                mother->Setup(settings, Z, N, 0, true);
+                mother->Setup(options, data, settings, Z, N, 0, true);
             else
-                mother.emplace(settings, Z, N, 0);
+                mother.emplace(options, data, settings, Z, N, 0);
             if (!(mother->lowestThreshold() > 0.0))
                 continue;
             mother->DecayStep(settings, excitation, kGammaMode);
@@ -131,6 +133,8 @@ public:
         return true;
     }
 
+    const Options& options;
+    NuclearData& data;
     const DecayWidthSettings& settings;
     Fireball& fireball;
     SCelement current;
@@ -151,7 +155,8 @@ PrefragmentSearchSettings PrefragmentSearchSettingsFrom(const Options& options)
     return {options.values.Evaporation_MethodSearchApf, DecayWidthSettingsFrom(options)};
 }
 
-PrefragmentSearchResult BuildDecayDaughters(const PrefragmentSearchSettings& in, Fireball& fireball,
+PrefragmentSearchResult BuildDecayDaughters(const Options& options, NuclearData& data,
+                                            const PrefragmentSearchSettings& in, Fireball& fireball,
                                             const Celement& fragment)
 {
     PrefragmentSearchResult result;
@@ -175,7 +180,7 @@ PrefragmentSearchResult BuildDecayDaughters(const PrefragmentSearchSettings& in,
         return model.crossSectionWith(inputs, nucleus.GetZ(), nucleus.GetA(), EPAX::kEpax215, false);
     };
 
-    Walk walk(settings, fireball, fragment);
+    Walk walk(options, data, settings, fireball, fragment);
     fireball.foundPrefragment().emplace(walk.current);
     fireball.previousNucleus().emplace(walk.current);
     bool byNucleons = in.method == 0;

@@ -22,6 +22,7 @@ namespace zefo {
 inline constexpr int kPrefragmentSearchForcedChannels[] = {kChannel1n, kChannel1p, kChannelAlpha};
 
 class Fireball;
+struct NuclearData;
 struct Options;
 
 struct PrefragmentSearchSettings {
@@ -42,13 +43,10 @@ struct PrefragmentSearchResult {
 
 // The search on the reaction the fireball describes (its projectile and target material; see
 // Fireball::ensureCurrent). Uses and fills the fireball's two search nuclei and keeps P and Q in it.
-// Without a reaction in the fireball the fragment is its own prefragment.
-PrefragmentSearchResult BuildDecayDaughters(const PrefragmentSearchSettings& settings, Fireball& fireball,
+// Without a reaction in the fireball the fragment is its own prefragment. The nuclei's masses and barriers
+// from data with the settings of options.
+PrefragmentSearchResult BuildDecayDaughters(const Options& options, NuclearData& data,
+                                            const PrefragmentSearchSettings& settings, Fireball& fireball,
                                             const Celement& fragment);
-
-// The search with the settings and the reaction in force. The evaporation settings are guarded for the
-// call: the 1n, 1p and alpha switches are on during it and every setting is back afterwards. Returns the
-// prefragment mass; prefragment receives the nucleus.
-double BuildDecayDaughters(Fireball& fireball, const Celement& fragment, Celement& prefragment);
 
 } // namespace zefo

@@ -14,7 +14,5 @@ namespace zefo {
 // projectile is at rest. tau0 is held to [1e-25, 1e-15] MeV s.
 double ThermalizationFactor(double E, int A, double R1, double R2, int projectileA,
                             double projectileEnergy_MeVu, double tau0_MeVs);
-// The same for the current projectile with the [Excitation] "ThermaTimeCoef" of the options in force.
-double ThermalizationFactor(double E, int A, double R1, double R2);
 
 } // namespace zefo

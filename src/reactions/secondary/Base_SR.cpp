@@ -35,18 +35,17 @@ void repairFirstSlice(distribution& curve)
         curve.SetBin(1, y);
 }
 
-// The inputs of the session in force, for the named forms without inputs.
-SecondaryReactionInputs inputsInForce()
-{
-    return SecondaryReactionInputsOf(CurrentOptions(), CurrentReactionPartners());
-}
-
 } // namespace
 
 SecondaryReactionSettings SecondaryReactionSettingsFrom(const Options& options)
 {
+    return SecondaryReactionSettingsFrom(options, options.option.Mechanism_Reaction);
+}
+
+SecondaryReactionSettings SecondaryReactionSettingsFrom(const Options& options, int mechanism)
+{
     SecondaryReactionSettings s;
-    s.mechanism = options.option.Mechanism_Reaction;
+    s.mechanism = mechanism;
     s.NPsecondary_reactions = options.values.SecReactions_NPsecondary_reactions;
     s.crossSectionModel = options.option.Mechanism_CrossSection;
     s.crossSectionSR = options.option.SecReactions_CrossSectionSR;
@@ -202,11 +201,6 @@ int Base_SR::Add(const Celement& nucleus, const distribution& curve, const Secon
     return m_last;
 }
 
-int Base_SR::Add(const Celement& nucleus, const distribution& curve)
-{
-    return Add(nucleus, curve, inputsInForce());
-}
-
 int Base_SR::FindNucleus(const Celement& nucleus, bool check, const SecondaryReactionInputs& inputs)
 {
     ensureAllocated();
@@ -218,26 +212,11 @@ int Base_SR::FindNucleus(const Celement& nucleus, bool check, const SecondaryRea
     return found != m_indexOfCode.end() ? found->second : -2;
 }
 
-int Base_SR::FindNucleus(const Celement& nucleus, bool check)
-{
-    if (!check)   // nothing of the session is read
-        return FindNucleus(nucleus, false, SecondaryReactionInputs{});
-    return FindNucleus(nucleus, check, inputsInForce());
-}
-
 double Base_SR::FactorAtTargetThickness(const Celement& nucleus, bool check,
                                         const SecondaryReactionInputs& inputs)
 {
     const int index = FindNucleus(nucleus, check, inputs);
     return index < 0 ? 1.0 : FactorAt(index, targetThickness(inputs.target));
-}
-
-double Base_SR::FactorAtTargetThickness(const Celement& nucleus, bool check)
-{
-    // An empty store that is not checked answers without reading the session.
-    if (!check && m_last < 0)
-        return 1.0;
-    return FactorAtTargetThickness(nucleus, check, inputsInForce());
 }
 
 double Base_SR::FactorAt(int index, double thickness_mgcm2)
@@ -248,11 +227,6 @@ double Base_SR::FactorAt(int index, double thickness_mgcm2)
     const double x = std::clamp(thickness_mgcm2, curve.Low(), curve.High());
     // std::max keeps 1 for a NaN value.
     return std::max(1.0, curve.Interpolate(x, 3, false));
-}
-
-double Base_SR::FactorAt(int index)
-{
-    return FactorAt(index, targetThickness(CurrentReactionPartners().target));
 }
 
 const Celement* Base_SR::GetNucleus(int index) const

@@ -35,6 +35,8 @@ struct SecondaryReactionSettings {
     SR_filter filter;                   // the fission filter, or the fragmentation filter for mechanism 0
 };
 SecondaryReactionSettings SecondaryReactionSettingsFrom(const Options& options);
+// The same for another production mechanism than the options'.
+SecondaryReactionSettings SecondaryReactionSettingsFrom(const Options& options, int mechanism);
 
 // Everything a check compares. Nothing is owned.
 struct SecondaryReactionInputs {

@@ -95,12 +95,13 @@ SR_filter SecondaryReactionFilter(const ProgramOptionValues& values, int mechani
     return mechanism == 0 ? FragmentationFilterFromOptions(values) : FissionFilterFromOptions(values);
 }
 
-void StoreFilterInOptions(ProgramOptionValues& values, const SR_filter& filter, bool fission)
+ProgramOptionValues WithFilterInOptions(ProgramOptionValues values, const SR_filter& filter, bool fission)
 {
     const FilterKeys& keys = fission ? kFissionKeys : kFragmentationKeys;
     const auto fields = fieldsOf(filter);
     for (std::size_t k = 0; k < keys.size(); ++k)
         values.*keys[k] = fields[k];
+    return values;
 }
 
 } // namespace zefo

@@ -37,7 +37,8 @@ SR_filter FragmentationFilterFromOptions(const ProgramOptionValues& values);
 SR_filter FissionFilterFromOptions(const ProgramOptionValues& values);
 // The filter a production mechanism uses: fragmentation for mechanism 0, fission for any other.
 SR_filter SecondaryReactionFilter(const ProgramOptionValues& values, int mechanism);
-// Writes a filter back into the "frag_" or "fiss_" keys (fission set: the fission filter).
-void StoreFilterInOptions(ProgramOptionValues& values, const SR_filter& filter, bool fission);
+// The option values with a filter written into the "frag_" or "fiss_" keys (fission set: the fission
+// filter); the caller stores them.
+ProgramOptionValues WithFilterInOptions(ProgramOptionValues values, const SR_filter& filter, bool fission);
 
 } // namespace zefo

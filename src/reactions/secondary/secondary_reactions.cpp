@@ -6,7 +6,8 @@
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
 #include "options/Options.h"
-#include "options/current_option_calls.h"
+#include "options/s_abrasion_range.h"
+#include "options/option_calls.h"
 #include "platform/user_hooks.h"
 #include "reactions/epax/EPAX.h"
 #include "reactions/fusion/reaction_cross_sections.h"
@@ -115,7 +116,7 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
         *listSize = 0;
     if (!c.options || !c.stores || !c.beam || !c.targetMaterial)
         return -1;
-    Options& options = *c.options;
+    const Options& options = *c.options;
     const ScopedCount busy(c.busyCount);
     const bool show = c.showProgress;
     if (show)
@@ -142,7 +143,7 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
     material.SetThickness(t, kTiltedMgCm2);
 
     SecondaryReactionInputs inputs;
-    inputs.settings = SecondaryReactionSettingsFrom(options);
+    inputs.settings = SecondaryReactionSettingsFrom(options, c.mechanism);
     inputs.beam = c.beam;
     inputs.target = &material;
     store.Check(inputs);
@@ -150,8 +151,7 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
     const double h = material.AtomsPerMillibarn() / r;
     const Cproj& beam = *c.beam;
     const double Ein = beam.GetEnergy();
-    double Eout = c.nuclear ? EnergyAfterMaterial(options, *c.nuclear, beam, Ein, material, t)
-                            : EnergyAfterMaterial(beam, Ein, material, t);
+    double Eout = EnergyAfterMaterial(options, *c.nuclear, beam, Ein, material, t);
     if (!(Eout > 0.0))
         Eout = 0.0;
     const double Emid = 0.5 * (Ein + Eout);
@@ -164,7 +164,7 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
 
     // The box and the list.
     const SR_filter& filter = inputs.settings.filter;
-    const int mechanism = options.option.Mechanism_Reaction;
+    const int mechanism = c.mechanism;
     const int Zp = beam.GetZ(), Np = beam.GetN();
     const int Zf = c.fragment.GetZ(), Nf = c.fragment.GetN();
     int Zmax = mechanism == 0 ? Zp + 1 : Zp;
@@ -183,7 +183,8 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
     }
     Zmin = std::max(1, Zmin);
     Nmin = std::max(0, Nmin);
-    options.abrasionRange.lastZ = std::min(options.abrasionRange.lastZ, Zmin);
+    if (c.range)
+        c.range->lastZ = std::min(c.range->lastZ, Zmin);
     progress(show, 5);
 
     std::vector<SecondaryReactionEntry> list;
@@ -300,7 +301,7 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
     const double sigmaR0 = list[0].sigmaR;
     for (int k = 1; k <= r && !interrupted; ++k) {
         progress(show, 10 + 90 * k / r);
-        if (show && CheckEscapeBreak()) {
+        if (show && CheckEscapeBreak(options)) {
             interrupted = true;
             break;
         }
@@ -318,7 +319,7 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
         for (int j = 1; j < n && !interrupted; ++j) {
             if (W[j] < kLowestSource)
                 continue;
-            if (show && j % kEscapeEverySources == 0 && CheckEscapeBreak()) {
+            if (show && j % kEscapeEverySources == 0 && CheckEscapeBreak(options)) {
                 interrupted = true;
                 break;
             }

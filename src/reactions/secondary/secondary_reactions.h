@@ -23,6 +23,7 @@ class Compound;
 class Cproj;
 struct NuclearData;
 struct Options;
+struct s_abrasion_range;
 struct SecondaryReactionStores;
 
 // Modes of SecondaryReactionProduction.
@@ -43,8 +44,10 @@ double SecondaryTwoStepYield(double x, double sigmaSource, double sigmaProduct, 
 
 // Everything a run reads and changes besides its arguments. Nothing is owned.
 struct SecondaryReactionRunContext {
-    Options* options = nullptr;            // NP, CrossSectionSR, mechanism, filters; the area's lowest Z
-    NuclearData* nuclear = nullptr;        // range tables of the beam's slowing down; null: those in force
+    const Options* options = nullptr;      // NP, CrossSectionSR, filters
+    int mechanism = 0;                     // the calculation's production mechanism
+    s_abrasion_range* range = nullptr;     // its lowest Z falls to the area's lowest Z (not owned)
+    NuclearData* nuclear = nullptr;        // range tables of the beam's slowing down; must be given
     SecondaryReactionStores* stores = nullptr;   // the depth profiles and the two curve stores
     int storeIndex = 0;                    // the store filled: 0 the first, 1 the one without shrink check
     const Cproj* beam = nullptr;           // the projectile with its energy (MeV/u)

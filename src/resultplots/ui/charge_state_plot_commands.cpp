@@ -4,6 +4,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "beamline/selected_fragment.h"
 #include "nucdata/Cproj.h"
 #include "platform/user_hooks.h"
@@ -13,6 +14,7 @@
 #include "session/Session.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
+#include "transport/transport_in_force.h"
 
 #include <vector>
 
@@ -82,7 +84,8 @@ TGraph* RunChargeStatePlot(ChargeStatePlotKind kind, QWidget* parent, Session& s
         input.targetLabel = target->Material().FormulaText(3);
     input.lineBins = session.options.CurrentDistributionPoints;
 
-    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, session.calculation);
+    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, session.calculation,
+                             session.windows);
     graph->Create();
     graph->StartProgress();
     graph->repaint();

@@ -44,7 +44,8 @@ TGraph* PlotCrossSectionFile(QWidget* parent, Session& session, const std::strin
         return nullptr;
 
     const EvaporationMarker marker = FindEvaporationMarker(file->GetComment());
-    auto* graph = new TGraph(parent, kGraphChart, 1, 0, session.options, session.calculation);
+    auto* graph = new TGraph(parent, kGraphChart, 1, 0, session.options, session.calculation,
+                             session.windows);
     graph->Create();
     graph->SetTitle(CrossSectionFileTitle(mode, marker).c_str());
     graph->StartProgress();

@@ -1,7 +1,8 @@
 #include "resultplots/ui/cross_section_plot_commands.h"
+#include "nucdata/nuclear_data_in_force.h"
+#include "options/options_in_force.h"
 #include "resultplots/ui/coulomb_fission_pair.h"
 
-#include "options/current_option_calls.h"
 #include "base/missing_value.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
@@ -403,7 +404,7 @@ TGraph* PlotCrossSections(QWidget* parent, Session& session, int mode, const Cro
         }
         if (setup.projectile) {
             auto key = std::make_unique<FissionCompare>();
-            auto cache = std::make_unique<FissionCS>(o, *setup.projectile, 3);
+            auto cache = std::make_unique<FissionCS>(o, session.nuclear, *setup.projectile, 3);
             // (0, 0): the excitation-weighted calculation of the electromagnetic excitation.
             if (memory.differentialExcitation != 0.0 || memory.differentialCS != 0.0) {
                 cache->SetExcitationEnergy(memory.differentialExcitation, false);
@@ -436,8 +437,9 @@ TGraph* PlotCrossSections(QWidget* parent, Session& session, int mode, const Cro
     if (mechanism == 3 && setup.projectile)   // fills the fission cache
         (void)model.CrossSection(setup.projectile->GetZ() / 2, setup.projectile->GetN() / 2, -1, true);
 
-    AbrasionRangeGuard abrasionRange(o.abrasionRange, 2, kLastZForPlots);
-    auto* graph = new TGraph(parent, request.twoDimensional ? kGraphChart : kGraphCurves, 1, 0, o, state);
+    AbrasionRangeGuard abrasionRange(session.calculation.abrasionRange, 2, kLastZForPlots);
+    auto* graph = new TGraph(parent, request.twoDimensional ? kGraphChart : kGraphCurves, 1, 0, o, state,
+                             session.windows);
     graph->Create();
     std::string name = mechanism >= 4 ? AbrasionFissionTitleName(region) : CrossSectionMechanismName(mechanism);
     graph->SetTitle(format("%sCross sections (%s)", request.coulombDifferential ? "Diff." : " ", name.c_str()).c_str());
@@ -501,8 +503,8 @@ TGraph* PlotFusionExcitationFunctions(QWidget* parent, Session& session, int res
     const int Z = fragment ? std::min(fragment->GetZ(), fusion.GetZ()) : fusion.GetZ();
     const int A = fragment ? std::min(fragment->GetA(), fusion.GetA()) : fusion.GetA();
     const Celement residue(Z, A - Z, Z, 0);
-    o.abrasionRange.lastZ = Z;   // kept after the command
-    o.abrasionRange.callerMode = 2;
+    session.calculation.abrasionRange.lastZ = Z;   // kept after the command
+    session.calculation.abrasionRange.callerMode = 2;
 
     FusionExcitationRequest request;
     request.residueSwitch = residueSwitch;
@@ -520,13 +522,15 @@ TGraph* PlotFusionExcitationFunctions(QWidget* parent, Session& session, int res
 
     std::unique_ptr<FusionExcitationModelsInForce> own;
     if (!models) {
-        own = std::make_unique<FusionExcitationModelsInForce>(o, *setup.projectile, *target, residue, mechanism, Z);
+        own = std::make_unique<FusionExcitationModelsInForce>(o, session.nuclear, *setup.projectile,
+                                                              *target, residue,
+                                                              mechanism, Z);
         models = own.get();
     }
     const ReactionNew barriers(FusionSettingsFrom(o), *setup.projectile, *target, setup.projectile->GetEnergy(),
                                false);
 
-    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, o, session.calculation);
+    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, o, session.calculation, session.windows);
     graph->Create();
     graph->SetTitle(ExcitationTitle(residueSwitch == 1, mechanism, request.capture).c_str());
     graph->StartProgress();
@@ -609,7 +613,7 @@ TGraph* PlotFusionExcitationFunctions(QWidget* parent, Session& session, int res
         label2 += "; Fusion CS = 1b for residual";
     graph->SetLabel(label2.c_str(), 2);
     p.SetXBand(std::fabs(xMid - xBass) / 2.0 + 0.0001, (xMid + xBass) / 2.0);
-    o.abrasionRange.callerMode = 1;
+    session.calculation.abrasionRange.callerMode = 1;
     graph->Invalidate();
     return graph;
 }

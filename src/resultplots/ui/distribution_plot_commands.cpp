@@ -2,9 +2,10 @@
 
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "options/Options.h"
-#include "options/current_option_calls.h"
 #include "options/debug_plot_mode.h"
+#include "options/options_in_force.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
@@ -14,6 +15,7 @@
 #include "transport/CalculationState.h"
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
+#include "transport/transport_in_force.h"
 
 #include <memory>
 #include <vector>
@@ -78,7 +80,7 @@ TGraph* runPass(QWidget* parent, Session& session, BLOCK& block, int kind, int c
 {
     CalculationState& state = session.calculation;
     state.StopFlag = false;
-    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, state,
+    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, state, session.windows,
                              PlotWindowLine{session.lineSetup, session.monteCarloGates});
     graph->Create();
     const std::string title = std::string(block.GetName()) + DistributionKindTable(kind).suffix + suffix;

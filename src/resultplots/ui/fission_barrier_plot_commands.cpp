@@ -40,7 +40,7 @@ TGraph* PlotBarrierVersusL(QWidget* parent, Session& session, const Celement& nu
                            double rotatingVanishingL)
 {
     Options& options = session.options;
-    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, options, session.calculation);
+    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, options, session.calculation, session.windows);
     graph->Create();
     const BarrierModels models = BarrierModelsOf(options, session.nuclear);
     graph->StartProgress();

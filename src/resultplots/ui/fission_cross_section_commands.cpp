@@ -8,8 +8,10 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/fission_barriers.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "platform/program_sounds.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
@@ -78,7 +80,8 @@ TGraph* runPlotWindow(QWidget* parent, Session& session, const char* title, int 
                       const std::function<CurveWindow(const CurvePlotControl&)>& build)
 {
     Options& o = session.options;
-    auto* graph = new TGraph(parent, kGraphCurves, displayMode, sizeFlag, o, session.calculation);
+    auto* graph = new TGraph(parent, kGraphCurves, displayMode, sizeFlag, o, session.calculation,
+                             session.windows);
     graph->Create();
     graph->SetTitle(title);
     graph->StartProgress();
@@ -195,7 +198,7 @@ TGraph* PlotFissionBarrierPotential(QWidget* parent, Session& session)
                                   : static_cast<const Celement&>(*setup.projectile);
     const std::string title = "Potential energy at fission barrier for " + nucleus.Name(10);
     return runPlotWindow(parent, session, title.c_str(), 1, 0, [&](const CurvePlotControl&) {
-        return BuildFissionBarrierPotential(nucleus, session.options);
+        return BuildFissionBarrierPotential(nucleus, session.options, session.nuclear);
     });
 }
 

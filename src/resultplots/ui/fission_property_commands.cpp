@@ -7,6 +7,7 @@
 #include "nucdata/C_fusion_compound.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_chains.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
@@ -27,6 +28,7 @@
 #include "transport/cross_section_branch_context.h"
 #include "transport/evaporation_reaction.h"
 #include "transport/fission_fragment_excitations.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -110,7 +112,7 @@ TGraph* PlotFissionFragmentProperties(QWidget* parent, Session& session, const F
     if (m == 3) {
         E = r != 0 ? memory.excitation : o.plotEnergies[3];
         auto key = std::make_unique<FissionCompare>();
-        auto cache = std::make_unique<FissionCS>(o, *setup.projectile, 3);
+        auto cache = std::make_unique<FissionCS>(o, session.nuclear, *setup.projectile, 3);
         FissionCompare& newKey = *key;
         FissionCS& newCache = *cache;
         coulombPair.emplace(caches, std::move(key), std::move(cache));
@@ -185,9 +187,10 @@ TGraph* PlotFissionFragmentProperties(QWidget* parent, Session& session, const F
     request.property.projectileZ = beam.GetZ();
     request.property.projectileA = beam.GetA();
     request.property.tkeSuppression = o.option.FisCS_suppression_TKE;
-    o.abrasionRange.lastZ = kLastZForPlots;   // kept after the command
+    session.calculation.abrasionRange.lastZ = kLastZForPlots;   // kept after the command
 
-    auto* graph = new TGraph(parent, request.twoDimensional ? kGraphChart : kGraphCurves, 1, 0, o, state);
+    auto* graph = new TGraph(parent, request.twoDimensional ? kGraphChart : kGraphCurves, 1, 0, o, state,
+                             session.windows);
     graph->Create();
     graph->SetTitle(FissionPropertyTitle(memory.property));
     graph->repaint();

@@ -6,6 +6,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_chains.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/range_energy.h"
@@ -19,6 +20,7 @@
 #include "resultplots/ui/cross_section_plot_commands.h"
 #include "session/Session.h"
 #include "transport/secondary_reaction_run_context.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 
 #include <QPoint>
@@ -97,7 +99,7 @@ FragmentsFromTargetWindows RunFragmentsFromTarget(QWidget* parent, Session& sess
         return {};
 
     FragmentsFromTargetWindows windows;
-    auto* graph = new TGraph(parent, kGraphThickTarget, 1, 0, o, session.calculation);
+    auto* graph = new TGraph(parent, kGraphThickTarget, 1, 0, o, session.calculation, session.windows);
     windows.output = graph;
     graph->Create();
     graph->SetTitle(kFragmentsOutputTitle);
@@ -136,7 +138,7 @@ FragmentsFromTargetWindows RunFragmentsFromTarget(QWidget* parent, Session& sess
     const ParentNucleiMap map =
         BuildParentNucleiMap(parents, fragment, projectile, filter, filter.use[kSecondaryReport]);
     if (!map.empty()) {
-        auto* chart = new TGraph(parent, kGraphChart, 1, 0, o, session.calculation);
+        auto* chart = new TGraph(parent, kGraphChart, 1, 0, o, session.calculation, session.windows);
         windows.parents = chart;
         chart->Create();
         chart->move(chart->pos() - kParentsWindowShift);

@@ -5,6 +5,7 @@
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_positions.h"
 #include "nucdata/Celement.h"
 #include "platform/AtomicFile.h"
@@ -19,6 +20,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationState.h"
 #include "transport/s_gamma_detector.h"
+#include "transport/transport_in_force.h"
 #include "views/ui/TListWin.h"
 
 #include <vector>
@@ -52,7 +54,7 @@ TGraph* RunIsomerGammaPlot(QWidget* parent, Session& session)
 
     BeamLine& line = CurrentBeamLine(session.lineSetup);
     BLOCK* last = line.LastBlockOfLine();
-    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, state);
+    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, state, session.windows);
     graph->Create();
     std::string title = StringPrintf("Isomeric Gamma Spectrum (after %s)", last ? last->GetName() : "");
     if (filter)

@@ -29,7 +29,7 @@ TGraph* RunMatterPlot(MatterPlotKind kind, QWidget* parent, Session& session, co
     }
 
     const int graphKind = kind == MatterPlotKind::EquilibriumThickness ? kGraphCurves : kGraphVariable;
-    auto* graph = new TGraph(parent, graphKind, 1, 0, session.options, session.calculation);
+    auto* graph = new TGraph(parent, graphKind, 1, 0, session.options, session.calculation, session.windows);
     graph->Create();
     graph->SetTitle(MatterPlotTitle(kind, ion, material).c_str());
     graph->StartProgress();

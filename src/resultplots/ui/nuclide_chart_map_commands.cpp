@@ -2,6 +2,7 @@
 
 #include "base/file_support.h"
 #include "base/text_lines.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
@@ -89,7 +90,8 @@ TGraph* ShowChainMap(QWidget* parent, Session& session, const ChainMapWindow& wi
     CalculationState& state = session.calculation;
     state.StopFlag = false;
     const bool map = window.graphKind != kGraphCurves;
-    auto* graph = new TGraph(parent, window.graphKind, map ? 2 : 1, 0, session.options, state);
+    auto* graph = new TGraph(parent, window.graphKind, map ? 2 : 1, 0, session.options, state,
+                             session.windows);
     graph->Create();
     graph->SetTitle(window.title.c_str());
     graph->repaint();

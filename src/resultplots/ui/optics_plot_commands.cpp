@@ -2,6 +2,7 @@
 
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "beamline/selected_fragment.h"
 #include "nucdata/Creglage.h"
 #include "plot/TMyPlot.h"
@@ -11,6 +12,7 @@
 #include "session/settings_summary.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,7 +27,8 @@ constexpr int kIsolMechanism = 8;
 // Builds the window of a model: plots, markers, frames, curves, titles and labels 0 to 2.
 TGraph* showModel(QWidget* parent, Session& session, const OpticsPlotModel& model, const std::string& title)
 {
-    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, session.calculation);
+    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, session.calculation,
+                             session.windows);
     graph->Create();
     graph->SetTitle(title.c_str());
     graph->StartProgress();

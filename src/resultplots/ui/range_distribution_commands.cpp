@@ -14,6 +14,7 @@
 #include "transport/CalculationState.h"
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
+#include "transport/transport_in_force.h"
 
 #include <string>
 #include <vector>
@@ -35,19 +36,20 @@ TGraph* RunRangeDistributions(QWidget* parent, Session& session, DistributionCom
 
     CalculationState& state = session.calculation;
     state.StopFlag = false;
-    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, state);
+    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, state, session.windows);
     graph->Create();
     graph->SetTitle(("Range distribution in " + std::string(block->GetName())).c_str());
     graph->StartProgress();
     graph->repaint();
     if (!state.transport)
         Transport();   // the transport in force, made on first use
-    const BlockRateContext rates = CurrentBlockRateContext(CalculationContextOf(session), block);
+    const CalculationContext context = CalculationContextOf(session);
+    const BlockRateContext rates = CurrentBlockRateContext(context, block);
     LineSetup& setup = session.lineSetup;
     Creglage& fragment = SelectedFragment(setup);
     const int method = session.options.RangeStragglingMethod;
     const RangeDistributionsPlot plot = ComputeRangeDistributions(
-        {rates, *state.transport, session.options.option}, *block, fragment,
+        {context, rates, *state.transport}, *block, fragment,
         setup.settingFragment.get(), count, method, [graph](int percent) { return graph->ProgressOrStop(percent); });
     if (plot.stopped) {
         state.StopFlag = false;

@@ -3,6 +3,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Cproj.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
@@ -45,7 +46,8 @@ TGraph* RunStragglingRutherford(QWidget* parent, Session& session)
     }
     const Cproj& projectile = *setup.projectile;
     const RutherfordPlot plot =
-        ComputeRutherfordPlot(projectile, projectile.GetEnergy(), target->Material(), target->GetThickness());
+        ComputeRutherfordPlot(session.options, session.nuclear, projectile, projectile.GetEnergy(),
+                              target->Material(), target->GetThickness());
     if (!plot.error.empty()) {
         MessageBox(kCheckSettings, plot.error, MB_ICONSTOP);
         return nullptr;
@@ -53,7 +55,8 @@ TGraph* RunStragglingRutherford(QWidget* parent, Session& session)
     if (plot.angleCurves.empty())
         return nullptr;
 
-    auto* graph = new TGraph(parent, kGraphVariable, 1, 0, session.options, session.calculation);
+    auto* graph = new TGraph(parent, kGraphVariable, 1, 0, session.options, session.calculation,
+                             session.windows);
     graph->Create();
     graph->SetTitle(kRutherfordTitle);
     graph->repaint();

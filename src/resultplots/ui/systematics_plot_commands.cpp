@@ -29,6 +29,7 @@
 #include "transport/cross_section_branch_context.h"
 #include "session/settings_summary.h"
 #include "transport/CalculationState.h"
+#include "transport/transport_in_force.h"
 
 #include <memory>
 #include <string>
@@ -83,7 +84,8 @@ TGraph* PlotCrossSectionSystematicsQ(QWidget* parent, Session& session, int mode
     request.chain = o.plotChain;
     request.range = o.plotRange;
     request.twoDimensional = o.plotDimension == 1;
-    auto* graph = new TGraph(parent, request.twoDimensional ? kGraphChart : kGraphCurves, 1, 0, o, session.calculation);
+    auto* graph = new TGraph(parent, request.twoDimensional ? kGraphChart : kGraphCurves, 1, 0, o,
+                             session.calculation, session.windows);
     graph->Create();
     graph->SetTitle(SystematicTitle(mode));
     graph->StartProgress();
@@ -147,7 +149,7 @@ TGraph* PlotCrossSectionsVersus(QWidget* parent, Session& session, int mode, con
         own = std::make_unique<CrossSectionChainModelsInForce>(model, state, mechanism, -1, 7, false);
         models = own.get();
     }
-    auto* graph = new TGraph(parent, kGraphVariable, 1, 0, o, state);
+    auto* graph = new TGraph(parent, kGraphVariable, 1, 0, o, state, session.windows);
     graph->Create();
     graph->SetTitle((std::string("X-sections (") + CrossSectionMechanismName(mechanism) + ") vs " +
                      SystematicTitle(mode))
@@ -155,11 +157,11 @@ TGraph* PlotCrossSectionsVersus(QWidget* parent, Session& session, int mode, con
     graph->StartProgress();
     const ReactionPartners partners = ReactionPartnersOf(session.nuclear);
     const bool neutronPairing = o.plotRange[4] != 0, protonPairing = o.plotRange[5] != 0;
-    o.abrasionRange.callerMode = 2;
+    session.calculation.abrasionRange.callerMode = 2;
     const VersusPlot plot = CrossSectionsVersusChains(mode, request, *models, [&](const Celement& nucleus) {
         return SystematicOf(mode, partners, nucleus, neutronPairing, protonPairing);
     });
-    o.abrasionRange.callerMode = 1;
+    session.calculation.abrasionRange.callerMode = 1;
     if (plot.chains.abrasionAblationGivenUp)
         o.option.Display_AA_show = 0;
     if (plot.stopped) {
@@ -253,7 +255,8 @@ TGraph* PlotTransmissionCharacteristics(QWidget* parent, Session& session, const
     request.percent = columns && quantity >= 0 && quantity < columns->GetCount() && columns->GetColumn(quantity).percent;
     const std::string title = columns ? QuantityTitle(*columns, quantity) : std::string();
 
-    auto* graph = new TGraph(parent, request.twoDimensional ? kGraphChart : kGraphCurves, 1, 0, o, session.calculation);
+    auto* graph = new TGraph(parent, request.twoDimensional ? kGraphChart : kGraphCurves, 1, 0, o,
+                             session.calculation, session.windows);
     graph->Create();
     graph->SetTitle(title.c_str());
     graph->StartProgress();

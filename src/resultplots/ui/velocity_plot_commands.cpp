@@ -8,6 +8,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/compound_items.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_chains.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
@@ -90,7 +91,8 @@ TGraph* RunVelocityAfterReaction(QWidget* parent, Session& session, const Veloci
         models = own.get();
     }
 
-    auto* graph = new TGraph(parent, kGraphVariable, 1, 0, session.options, session.calculation);
+    auto* graph = new TGraph(parent, kGraphVariable, 1, 0, session.options, session.calculation,
+                             session.windows);
     graph->Create();
     graph->SetTitle(kVelocityPlotTitle);
     graph->repaint();

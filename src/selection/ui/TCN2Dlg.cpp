@@ -1,6 +1,7 @@
 #include "selection/ui/TCN2Dlg.h"
 
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "beamline/selected_fragment.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"

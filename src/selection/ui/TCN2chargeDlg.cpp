@@ -1,6 +1,7 @@
 #include "selection/ui/TCN2chargeDlg.h"
 
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_commands.h"
@@ -9,6 +10,7 @@
 #include "selection/charge_state_optimisation.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/transport_in_force.h"
 #include "views/ui/TMyButton.h"
 #include "views/ui/glyph_pictures.h"
 
@@ -48,7 +50,7 @@ TCN2chargeDlg::TCN2chargeDlg(QWidget* parent, Session& session, Creglage& fragme
               resultCode, resourceId),
       m_optimum(Fragment()),
       m_search([held = &session](Creglage& combination) {
-          return OptimizeChargeStates(combination, CalculationContextOf(*held), false);
+          return OptimizeChargeStates(combination, held->options, CalculationContextOf(*held), false);
       })
 {
     auto* group = new QGroupBox(QStringLiteral("Charge states: current and optimum"), this);

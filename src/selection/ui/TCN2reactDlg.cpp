@@ -1,6 +1,7 @@
 #include "selection/ui/TCN2reactDlg.h"
 
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "beamline/reaction_blocks.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"

@@ -2,6 +2,7 @@
 
 #include "beamline/selected_fragment.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "platform/ui/Artwork.h"
 #include "platform/ui/controls.h"

@@ -2,6 +2,7 @@
 
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
 #include "selection/scan_settings.h"

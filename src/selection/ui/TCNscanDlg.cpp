@@ -134,9 +134,9 @@ void TCNscanDlg::CmOk()
     m_area[ScanArea::kBeamOutside] = IsChecked(this, kBeamOutside) ? 1 : 0;
     m_callerArea = m_area;
     if (m_area[ScanArea::kBackgroundRate] == 1)
-        session().calculation.previousArea = {
-            CalculationState::AreaCorner{m_rectangle.Zmax, m_rectangle.Nmax},
-            CalculationState::AreaCorner{m_rectangle.Zmin, m_rectangle.Nmin}};
+        session().windows.previousArea = {
+            WindowFlags::AreaCorner{m_rectangle.Zmax, m_rectangle.Nmax},
+            WindowFlags::AreaCorner{m_rectangle.Zmin, m_rectangle.Nmin}};
 }
 
 } // namespace zefo

@@ -1,5 +1,6 @@
 #include "selection/ui/TDBcalculDlg.h"
 
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"

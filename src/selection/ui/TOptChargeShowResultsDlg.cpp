@@ -7,6 +7,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
 #include "beamline/line_charge_states.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Cproj.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"

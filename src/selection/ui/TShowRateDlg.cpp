@@ -4,6 +4,7 @@
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_in_force.h"
 #include "beamline/selected_fragment.h"
 #include "nucdata/reaction_mechanism.h"
 #include "options/Options.h"
@@ -21,6 +22,8 @@
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
 #include "transport/charge_states_transmission.h"
+#include "transport/transport_in_force.h"
+#include "views/calculation_commands.h"
 #include "views/ui/TMyButton.h"
 
 #include <QComboBox>
@@ -93,7 +96,7 @@ TShowRateDlg::TShowRateDlg(QWidget* parent, Session& session, Creglage& setting,
     : TCN2Dlg(parent, session, setting, kCaption, kChooseMode, nullptr, resourceId)
 {
     buildControls();
-    session.calculation.RateDialogOpen = true;
+    session.windows.RateDialogOpen = true;
     addCommandTable()
         .onNotify(kBlockList, CBN_SELCHANGE, this, &TShowRateDlg::Refresh)
         .onNotify(kReactionList, CBN_SELCHANGE, this, &TShowRateDlg::Recalculate)
@@ -106,7 +109,7 @@ TShowRateDlg::TShowRateDlg(QWidget* parent, Session& session, Creglage& setting,
 TShowRateDlg::~TShowRateDlg()
 {
     if (!m_closed)
-        session().calculation.RateDialogOpen = false;
+        session().windows.RateDialogOpen = false;
 }
 
 TGraph* TShowRateDlg::LastPlot() const { return qobject_cast<TGraph*>(m_lastPlot.data()); }
@@ -256,7 +259,7 @@ void TShowRateDlg::SetupWindow()
     m_quantities->clear();
     for (int q = 0; q < RateDialogModel::kQuantityCount; ++q)
         m_quantities->addItem(QString::fromLatin1(RateDialogModel::QuantityName(q)));
-    const int quantity = session().calculation.RateDialogQuantity;
+    const int quantity = session().windows.RateDialogQuantity;
     m_quantities->setCurrentIndex(quantity >= 0 && quantity < RateDialogModel::kQuantityCount ? quantity : 0);
 
     m_ready = true;
@@ -278,16 +281,17 @@ void TShowRateDlg::Recalculate()
 
     // A mechanism the list does not offer (a secondary target) stays as it was.
     const int mechanism = m_reactions->currentIndex() >= 0 ? m_reactions->currentIndex() : m_savedMechanism;
-    context.options.option.Mechanism_Reaction = mechanism;
+    session().options.option.Mechanism_Reaction = mechanism;
     if (mechanism == kTwoBodyReaction || mechanism == kIsol) {
         m_model.shownIndex = -1;   // nothing to calculate here: the cleared working fragment is shown
     } else {
         Creglage& current = SelectedFragment(context.setup);
         current.Assign(Fragment());
-        CalculateChargeStatesTransmission(context, current, 0, 0);
+        CalculateChargeStatesOfSession(session(), current, 0, 0);
         work.AssignFromCreglage(current);
         work.SetMechanism(mechanism);
-        TransportFragmentWithOwnSettings(context, work, 1);
+        TransportFragmentWithOwnSettings(context.WithMechanism(mechanism), work, 1);
+        EndOneRunDebugging(session());
         m_model.shownIndex = FindCalculatedFragment(CalculatedFragments(calculation), current, 3, mechanism);
     }
     m_model.BuildLists(CalculatedFragments(calculation), Fragment(), mechanism);
@@ -315,7 +319,7 @@ void TShowRateDlg::Refresh()
 
 void TShowRateDlg::QuantityChanged()
 {
-    session().calculation.RateDialogQuantity = std::max(m_quantities->currentIndex(), 0);
+    session().windows.RateDialogQuantity = std::max(m_quantities->currentIndex(), 0);
     Refresh();
 }
 
@@ -354,7 +358,8 @@ void TShowRateDlg::makeEnergyLossPlot()
     const bool chargeStates = options.option.Display_ChargeState != 0;
     const std::string name = Fragment().Name(chargeStates ? 1 : 0);
     auto* graph =
-        new TGraph(this, kEnergyLossGraphKind, kEnergyLossDisplayMode, 0, options, session().calculation);
+        new TGraph(this, kEnergyLossGraphKind, kEnergyLossDisplayMode, 0, options, session().calculation,
+                   session().windows);
     graph->Create();
     graph->SetTitle(StringPrintf("Energy Loss in %s", block->GetName()).c_str());
     graph->CreatePlots(1, false);
@@ -380,7 +385,7 @@ void TShowRateDlg::CloseDialog()
     m_closed = true;
     Dialog::CmCancel();
     session().options.option.Mechanism_Reaction = m_savedMechanism;
-    session().calculation.RateDialogOpen = false;
+    session().windows.RateDialogOpen = false;
     PostToMainWindow(kCmRefreshMenusAndPanel);
 }
 

@@ -2,6 +2,7 @@
 
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "platform/ui/WebQuery.h"
 #include "platform/ui/qt_text.h"
 #include "platform/user_hooks.h"

@@ -4,6 +4,7 @@
 #include "base/number_text.h"
 #include "beamline/CalcBlock.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialogs.h"

@@ -10,6 +10,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution2.h"
 #include "platform/ui/CommandTable.h"
@@ -461,7 +462,7 @@ void TBeamAnalyzer::CmPlot()
     const AnalyzerPlot data = m_an.Plot();
 
     auto* graph = new TGraph(this, kAnalyzerGraphKind, kAnalyzerDisplayMode, 0, m_session.options,
-                             m_session.calculation);
+                             m_session.calculation, m_session.windows);
     graph->SetTitle(data.title.c_str());
     graph->StartProgress();
     std::vector<std::unique_ptr<distribution2>> curves;

@@ -628,7 +628,8 @@ void TFoilLifeTimeDlg::CmOpenFile()
 
 TGraph* TFoilLifeTimeDlg::newPlotWindow(const char* title)
 {
-    auto* graph = new TGraph(this, kFoilDlgGraphKind, kFoilDlgDisplayMode, 0, m_session.options, m_session.calculation);
+    auto* graph = new TGraph(this, kFoilDlgGraphKind, kFoilDlgDisplayMode, 0, m_session.options,
+                             m_session.calculation, m_session.windows);
     graph->Create();
     graph->SetTitle(title);
     graph->StartProgress();

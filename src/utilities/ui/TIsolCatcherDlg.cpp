@@ -498,7 +498,8 @@ void TIsolCatcherDlg::CmCalculate()
     const o_isol_catcher& M = *m_model;
     const CatcherPlotLayout layout = MakeCatcherPlotLayout(M);
 
-    auto* graph = new TGraph(this, kCatcherPlotWindowKind, kCatcherDisplayMode, 0, options, m_session.calculation);
+    auto* graph = new TGraph(this, kCatcherPlotWindowKind, kCatcherDisplayMode, 0, options,
+                             m_session.calculation, m_session.windows);
     graph->SetTitle(layout.title.c_str());
     graph->CreatePlots(1, false);
     TMyPlot& plot = *graph->Plot(0);

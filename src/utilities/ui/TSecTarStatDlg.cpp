@@ -258,11 +258,11 @@ void TSecTarStatDlg::matrix()
     m_c.plotMatrix(*points, label);
 }
 
-TGraph* PlotSecTargetMatrix(QWidget* parent, Options& options, CalculationState& state,
+TGraph* PlotSecTargetMatrix(QWidget* parent, Options& options, CalculationState& state, WindowFlags& windows,
                             const SecTargetMatrixPoints& points, const std::string& label,
                             const std::string& settings0, const std::string& settings1)
 {
-    auto* graph = new TGraph(parent, kGraphChart, 1, 0, options, state);
+    auto* graph = new TGraph(parent, kGraphChart, 1, 0, options, state, windows);
     graph->Create();
     graph->SetTitle("E & X matrix after Fragment Production Material");
     graph->CreatePlots(1, false);

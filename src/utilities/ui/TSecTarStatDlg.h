@@ -14,6 +14,7 @@ namespace zefo {
 
 class BeamLine;
 struct CalculationState;
+struct WindowFlags;
 class TGraph;
 struct Options;
 struct SecondaryTargetLists;
@@ -81,7 +82,7 @@ private:
 
 // The energy-position matrix of a produced nucleus as a chart window of sized cells with zero bands; labels
 // 1 and 2 are the settings lines.
-TGraph* PlotSecTargetMatrix(QWidget* parent, Options& options, CalculationState& state,
+TGraph* PlotSecTargetMatrix(QWidget* parent, Options& options, CalculationState& state, WindowFlags& windows,
                             const SecTargetMatrixPoints& points, const std::string& label,
                             const std::string& settings0, const std::string& settings1);
 

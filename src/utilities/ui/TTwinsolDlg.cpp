@@ -88,7 +88,8 @@ int* twinsolPlotOption(TwinsolPlotOptions& options, int i)
 } // namespace
 
 TTwinsolDlg::TTwinsolDlg(QWidget* parent, Session& session, Services services)
-    : Dialog(parent, kResource), m_session(session), m_services(std::move(services))
+    : Dialog(parent, kResource), m_session(session), m_services(std::move(services)),
+      m_model(session.options, session.nuclear)
 {
     setWindowTitle(QStringLiteral("TwinSol"));
     // The dialog's own colours: dark red texts on a grey-blue background.
@@ -294,7 +295,8 @@ std::string TTwinsolDlg::currentFullPath() const
 
 TGraph* TTwinsolDlg::newPlotWindow(QWidget* parent)
 {
-    auto* graph = new TGraph(parent, kGraphCurves, kTwinsolPlotDisplay, 0, m_session.options, m_session.calculation);
+    auto* graph = new TGraph(parent, kGraphCurves, kTwinsolPlotDisplay, 0, m_session.options,
+                             m_session.calculation, m_session.windows);
     m_lastGraph = graph;
     return graph;
 }

@@ -48,7 +48,8 @@ void RegisterSecTargetStatistics(DialogRegistry& registry)
                               (new TListWin(parent, file.c_str(), 1, folder))->Create();
                           };
                           c.plotMatrix = [parent, &session](const SecTargetMatrixPoints& points, const std::string& label) {
-                              PlotSecTargetMatrix(parent, session.options, session.calculation, points, label,
+                              PlotSecTargetMatrix(parent, session.options, session.calculation,
+                                                  session.windows, points, label,
                                                   BuildSettingsSummary(0, true), BuildSettingsSummary(1, true));
                           };
                           return new TSecTarStatDlg(r.parent, std::move(c), SelectedFragment(session.lineSetup));

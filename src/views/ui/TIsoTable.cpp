@@ -4,6 +4,7 @@
 #include "beamline/LineSetup.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/isotope_database.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "platform/user_hooks.h"
 #include "options/Options.h"
@@ -12,6 +13,7 @@
 #include "session/ChartFonts.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/transport_in_force.h"
 #include "views/ProgramFonts.h"
 #include "views/calculation_commands.h"
 
@@ -244,8 +246,8 @@ void TIsoTable::mousePressEvent(QMouseEvent* event)
     }
     const ChartGeometry::Nucleus n = NucleusAt(event->position().toPoint());
     makeCurrent(n.Z, n.N);
-    m_session.options.abrasionRange.callerMode = 1;
-    m_session.options.abrasionRange.lastZ = n.Z;
+    m_session.calculation.abrasionRange.callerMode = 1;
+    m_session.calculation.abrasionRange.lastZ = n.Z;
     showInformation = true;
     if (FindCalculatedNucleus(CalculatedFragments(m_session.calculation), Celement(n.Z, n.N, n.Z, 0)) < 0)
         SendToMainWindow(kCmCalculateCurrent);

@@ -4,6 +4,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/NuclearData.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/Options.h"
 #include "platform/Canvas.h"

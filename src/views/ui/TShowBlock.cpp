@@ -1,5 +1,6 @@
 #include "views/ui/TShowBlock.h"
 
+#include "beamline/line_in_force.h"
 #include "platform/ui/DialogRegistry.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Compound_CS.h"

@@ -66,7 +66,7 @@ struct BiWindow {
     TBiDlg& open()
     {
         dialog = std::make_unique<TBiDlg>(nullptr, (dir / "user").string(), spectra, session.options,
-                                          session.calculation);
+                                          session.calculation, session.windows);
         dialog->show();
         return *dialog;
     }

@@ -10,6 +10,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/controls.h"

@@ -11,6 +11,7 @@
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
+#include "session/window_flags.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
 #include "support/ui_test_support.h"
@@ -49,6 +50,7 @@ struct ErrorMeanDialogTest : ::testing::Test {
     Options options;
     ScopedInstall<Options> installed{options};
     CalculationState calculation;
+    WindowFlags windows;
     RandomGenerator random{2024};
     ScriptedUserHooks hooks;
     ScopedUserHooks hooked{hooks};
@@ -69,7 +71,7 @@ struct ErrorMeanDialogTest : ::testing::Test {
     void write(const std::string& name, const std::string& text) { std::ofstream(results / name) << text; }
     std::unique_ptr<TErrorMeanDlg> open()
     {
-        auto dialog = std::make_unique<TErrorMeanDlg>(nullptr, options, calculation, random);
+        auto dialog = std::make_unique<TErrorMeanDlg>(nullptr, options, calculation, windows, random);
         dialog->show();
         return dialog;
     }

@@ -1,6 +1,7 @@
 // The evaporation calculator as the user meets it, offscreen on the real engine: where it opens, what the
 // fission switch hides, when CALCULATE is offered, the refused last Z and cancelled input list, the plots
 // and the help documents.
+#include "beamline/line_in_force.h"
 #include "calculators/ui/TEvaporationDlg.h"
 
 #include "beamline/BLOCK_Cible.h"

@@ -10,6 +10,7 @@
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
+#include "session/window_flags.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
 #include "support/ui_test_support.h"
@@ -30,6 +31,7 @@ struct GammaDetectorDialogTest : ::testing::Test {
     Options options;
     ScopedInstall<Options> installed{options};
     CalculationState calculation;
+    WindowFlags windows;
     ScriptedUserHooks hooks;
     ScopedUserHooks hooked{hooks};
     s_gamma_detector detector;
@@ -37,7 +39,7 @@ struct GammaDetectorDialogTest : ::testing::Test {
 
     std::unique_ptr<TGammaDetector> open()
     {
-        auto dialog = std::make_unique<TGammaDetector>(nullptr, detector, options, calculation,
+        auto dialog = std::make_unique<TGammaDetector>(nullptr, detector, options, calculation, windows,
                                                        [this] { ++rebuilds; });
         dialog->show();
         return dialog;

@@ -27,6 +27,7 @@
 #include "support/separator_fixture.h"
 #include "transport/CalculationContext.h"
 #include "transport/fusion_over_target.h"
+#include "transport/transport_in_force.h"
 #include "views/nucleus_choice.h"
 #include "views/web_addresses.h"
 #include "support/acting_dialog.h"

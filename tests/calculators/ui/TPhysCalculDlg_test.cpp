@@ -2,6 +2,7 @@
 // radio buttons, the corrected velocity and gamma cells, the two material buttons, the final stack of a
 // line whose degrader stops the ion, one window at a time with the Brho kept for the next opening, and the
 // printed image. Expected numbers come from the kinematic formulas with the ion mass 11.99671 u of 12C6+.
+#include "beamline/line_in_force.h"
 #include "calculators/ui/TPhysCalculDlg.h"
 
 #include "calculators/ui/physcalc_registrations.h"

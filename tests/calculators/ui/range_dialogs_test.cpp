@@ -21,6 +21,7 @@
 #include "support/screenshot.h"
 #include "support/ui_test_support.h"
 #include "transport/CalculationState.h"
+#include "transport/transport_in_force.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -62,7 +63,7 @@ struct RangeDialogsTest : NucleusDialogTest {
     }
     ~RangeDialogsTest() override { RangeDialog::SetAttendedPeriodForTests(0); }
 
-    int& runState() { return state().options.abrasionRange.callerMode; }
+    int& runState() { return state().calculation.abrasionRange.callerMode; }
     bool& stop() { return state().calculation.StopFlag; }
     ReactionCaches& caches() { return state().calculation.reactionCaches; }
     CSfile& file()
@@ -338,6 +339,7 @@ TEST_F(RangeDialogsTest, ASweepAsksOnceThroughTheProgramsHooks)
     partners.target = &target;
     partners.targetNucleus = Celement(4, 5, 4, 0);
     c.options = &s.options;
+    c.nuclear = &s.nuclear;
     c.caches = &caches;
     c.partners = partners;
     c.targetThickness_mgcm2 = 1000.0;
@@ -346,6 +348,7 @@ TEST_F(RangeDialogsTest, ASweepAsksOnceThroughTheProgramsHooks)
     c.massTableCode = s.nuclear.mass ? s.nuclear.mass->Code() : -1;
     c.windowControl = EvaporationRunControl{false, &aborted};
     c.hasWindow = true;
+    c.range = &s.calculation.abrasionRange;
     s.options.option.Mechanism_Reaction = 0;
     s.options.values.AA_fast = 1;
     runState() = 2;

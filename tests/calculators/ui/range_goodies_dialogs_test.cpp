@@ -2,6 +2,7 @@
 // optimiser runs on a line of target, stripper, degrader, dipole, window, gas cell and wedge with the
 // power-law stand-in physics (fake_range_physics.h); the utilities run the real line calculation of 12C at
 // 100 MeV/u through thin foils 10 m apart.
+#include "beamline/line_in_force.h"
 #include "calculators/ui/TCalculDlg.h"
 #include "calculators/ui/TRangeOptimDlg.h"
 

@@ -1,6 +1,7 @@
 // The block optical matrix dialog without a window: local and global matrices through the previous
 // optical block, the snapshot that Cancel restores, OK's write in mm, the spectrometer matrix and the
 // second-order listing.
+#include "beamline/line_in_force.h"
 #include "dialogs/beamline/BlockMatrixModel.h"
 
 #include "beamline/BLOCK_Drift.h"

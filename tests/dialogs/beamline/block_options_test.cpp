@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "dialogs/beamline/block_options.h"
 
 #include "beamline/BLOCK_Drift.h"

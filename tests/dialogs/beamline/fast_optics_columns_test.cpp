@@ -1,4 +1,5 @@
 // Fast optics editing without a window: the rows, the column texts by block group and the cut cells.
+#include "beamline/line_in_force.h"
 #include "dialogs/beamline/fast_optics_columns.h"
 
 #include "beamline/BLOCK_D.h"

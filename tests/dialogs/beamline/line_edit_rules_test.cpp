@@ -1,5 +1,6 @@
 // The rules of the beam-line editor without a window: which rows take inserts, moves and deletes, the row
 // labels and cells, the operations on a run of blocks and the charges given to an ion from a block on.
+#include "beamline/line_in_force.h"
 #include "dialogs/beamline/line_edit_rules.h"
 
 #include "beamline/BLOCK.h"
@@ -11,6 +12,7 @@
 #include "beamline/line_charge_states.h"
 #include "nucdata/Creglage.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 
 #include <gtest/gtest.h>
 

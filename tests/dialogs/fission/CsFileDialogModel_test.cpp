@@ -323,7 +323,7 @@ TEST(CalculatedCrossSections, AFilledFissionCacheIsCopiedUpToItsFissioningNucleu
     options.option.Mechanism_Reaction = 2;
     ReactionCaches caches;
     const FissionKeyInputs inputs{options};
-    auto fission = std::make_unique<FissionCS>(options, CsNucleus(102, 152), 2);
+    auto fission = std::make_unique<FissionCS>(options, session.state().nuclear, CsNucleus(102, 152), 2);
     fission->SetPostScissionEvaporation(false);
     fission->SetCrossSection(100.0, true);
     fission->SetExcitationEnergy(fission->fissionBarrier + 20.0, true);

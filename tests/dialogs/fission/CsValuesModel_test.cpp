@@ -26,12 +26,13 @@ constexpr int kTwoBody = 7, kIsol = 8;
 struct CsValuesFixture : ::testing::Test {
     test::InstalledSession session;
     Options& options = session.state().options;
+    s_abrasion_range& range = session.state().calculation.abrasionRange;
     CSfile file;
     // The stand-in model: what each call saw, and the values it answers by row.
     struct Call { int Z, A, model, mechanism; };
     std::vector<Call> calls;
     std::vector<double> answers = {150.0, 1e-98, 2e-98, 0.0, 3.14159, 1e-120};
-    CsValuesModel model{options, file, [this](int Z, int A, int row) {
+    CsValuesModel model{options, range, file, [this](int Z, int A, int row) {
                             calls.push_back({Z, A, row, options.option.Mechanism_Reaction});
                             return answers[static_cast<std::size_t>(row)];
                         }};
@@ -69,7 +70,7 @@ TEST(CsValuesModel, RowsAndNamesFollowTheReaction)
 TEST_F(CsValuesFixture, ModelRowsAskWithTheSelectedReactionAsMechanism)
 {
     options.option.Mechanism_Reaction = 3;
-    CsValuesModel fresh(options, file, {});
+    CsValuesModel fresh(options, range, file, {});
     EXPECT_EQ(fresh.Reaction(), 3);   // starts on the current mechanism
 
     model.SetNucleus(Nucleus(20, 28));
@@ -104,13 +105,13 @@ TEST_F(CsValuesFixture, OpeningHoldsTheRangeQuestionAtAskOnceUntilClosed)
     for (const Row row : {Row{0, 2, true}, Row{1, 2, true}, Row{kIsol, 0, false}}) {
         SCOPED_TRACE(row.mechanism);
         options.option.Mechanism_Reaction = row.mechanism;
-        options.abrasionRange.callerMode = 1;
+        range.callerMode = 1;
         model.Open();
-        EXPECT_EQ(options.abrasionRange.callerMode, row.whileOpen);
+        EXPECT_EQ(range.callerMode, row.whileOpen);
         EXPECT_EQ(options.calculators.CrossSectionValuesOpen, 1);
         EXPECT_EQ(model.ShowsUnits(), row.units);
         model.Close();
-        EXPECT_EQ(options.abrasionRange.callerMode, 1);
+        EXPECT_EQ(range.callerMode, 1);
         EXPECT_EQ(options.calculators.CrossSectionValuesOpen, 0);
     }
     options.option.Display_CrossSection_FitFile = 0;

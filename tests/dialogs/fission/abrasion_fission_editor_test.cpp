@@ -5,6 +5,7 @@
 
 #include "nucdata/Celement.h"
 #include "nucdata/ReactionPartners.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"

@@ -4,6 +4,7 @@
 #include "dialogs/mechanism/ApfDialogModel.h"
 
 #include "nucdata/coulomb_barriers.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "options/Options.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "dialogs/mechanism/ExcitationModels.h"
 
 #include "calcium_on_beryllium.h"
+#include "reactions/prefragment/prefragment_in_force.h"
 #include "reactions/prefragment/thermalization.h"
 
 #include <gtest/gtest.h>

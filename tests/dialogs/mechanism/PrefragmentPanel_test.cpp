@@ -4,6 +4,7 @@
 
 #include "calcium_on_beryllium.h"
 #include "reactions/prefragment/Fireball.h"
+#include "reactions/prefragment/prefragment_in_force.h"
 #include "reactions/prefragment/prefragment_search.h"
 
 #include <gtest/gtest.h>

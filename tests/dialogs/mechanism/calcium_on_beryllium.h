@@ -1,6 +1,7 @@
 #pragma once
 // 48Ca at 140 MeV/u on beryllium as the reaction in force of a session with the installation data.
 #include "nucdata/ReactionPartners.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "options/Options.h"
 #include "reaction_fixture.h"
 #include "support/installed_session.h"

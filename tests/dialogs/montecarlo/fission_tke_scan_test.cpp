@@ -8,6 +8,7 @@
 #include "options/Options.h"
 #include "platform/user_hooks.h"
 #include "reactions/evaporation/level_density.h"
+#include "reactions/fission/fission_in_force.h"
 #include "reactions/fission/scission.h"
 #include "reactions/kinematics/ReactionCinematique.h"
 #include "support/installed_session.h"
@@ -41,7 +42,7 @@ protected:
     Session& session = installed.state();
     ScriptedUserHooks hooks;
     ScopedUserHooks scoped{hooks};
-    FissionScanContext context{session.options};
+    FissionScanContext context{session.options, session.nuclear};
 
     const FissionSplit& splitOf(const FissionTkeScanResult& r, int Z1)
     {

@@ -40,7 +40,7 @@ protected:
     }
     M model(ReactionCinematiqueDistribution& k, int mode = 2)
     {
-        return M(FissionScanContext{session.options}, options, k, "238U => 132Sn + 106Mo",
+        return M(FissionScanContext{session.options, session.nuclear}, options, k, "238U => 132Sn + 106Mo",
                  mode, 0);
     }
 };

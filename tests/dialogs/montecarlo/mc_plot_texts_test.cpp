@@ -1,5 +1,6 @@
 // What a Monte Carlo window says and draws besides its events, on the fragment separator: title, axis
 // titles, label lines, the Range band, the legend of the deposition view and the envelope markers.
+#include "beamline/line_in_force.h"
 #include "dialogs/montecarlo/mc_plot_texts.h"
 
 #include "beamline/BLOCK_D.h"

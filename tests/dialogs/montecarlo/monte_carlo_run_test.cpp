@@ -19,6 +19,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationContext.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,9 @@ struct RunFixture {
     std::array<o_gate, 4> gates{};
     RandomGenerator random{4711};
     CalculationContext calc = CalculationContextOf(session);
-    McRunContext context{calc, gates, session.options.rayFile, 0, "", "settings", {0, 1e6, {}}, random};
+    McRunContext context{
+        calc, session.options, session.windows.previousArea, gates, session.options.rayFile, 0, "",
+        "settings", {0, 1e6, {}}, random};
     McRunDialogState dialog;
 
     RunFixture()

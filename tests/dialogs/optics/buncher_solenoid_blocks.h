@@ -10,6 +10,7 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "session/Session.h"
 #include "support/separator_fixture.h"

@@ -2,6 +2,7 @@
 // (end points, parabola vertices, zero crossings, negative elements, collinear points) on elements given
 // as functions of the angle, and on the separator line with a compensating dipole behind D1 that the line
 // is the same after the scan and after ESC.
+#include "beamline/line_in_force.h"
 #include "dialogs/optics/inclination_scan.h"
 
 #include "beamline/BLOCK_D6.h"

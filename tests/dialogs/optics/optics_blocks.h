@@ -7,6 +7,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/kinematics.h"
 #include "session/Session.h"
 #include "support/separator_fixture.h"

@@ -1,6 +1,7 @@
 // The plot options without their dialog: the block lists the line gives, the references stored on OK,
 // the TOF blocks put in order, the yield-gate position that the result plots find again, the Monte Carlo
 // list entries and the "Make default" mark.
+#include "beamline/line_in_force.h"
 #include "dialogs/plotoptions/plot_options_model.h"
 
 #include "beamline/BLOCK.h"
@@ -11,6 +12,7 @@
 #include "options/option_groups.h"
 #include "session/Session.h"
 #include "transport/block_rates.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
+#include "options/options_in_force.h"
 #include "platform/ui/QtUserHooks.h"
 #include "platform/ui/CommandTarget.h"
 
 #include "base/file_support.h"
-#include "options/current_option_calls.h"
 #include "session/Session.h"
 #include "support/test_support.h"
 #include "ui_test_support.h"

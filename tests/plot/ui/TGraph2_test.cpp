@@ -2,6 +2,7 @@
 // options are asked for and the window closes; a detector without thickness is repaired; a Z vs A/Q window
 // of two fragments draws their peaks where their values put them; the run button builds the events from
 // the fragments' rates, pauses and continues.
+#include "beamline/line_in_force.h"
 #include "plot/ui/TGraph2.h"
 
 #include "base/missing_value.h"
@@ -31,6 +32,7 @@
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
 #include "transport/ObmenStruct.h"
+#include "transport/transport_in_force.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -130,6 +132,7 @@ struct IdentFixture {
     Window* open(int kind, std::function<void(s_physline_request&)> calculation = {})
     {
         auto* window = new Window(nullptr, kind, 0, options(), session.state().nuclear, this->calculation(),
+                                  session.state().windows,
                                   {session.state().lineSetup, session.state().monteCarloGates});
         if (calculation)
             window->physLineCalculation = std::move(calculation);

@@ -16,6 +16,7 @@
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraphTool.h"
+#include "session/window_flags.h"
 #include "support/screenshot.h"
 #include "support/ui_test_support.h"
 #include "support/test_support.h"
@@ -43,6 +44,7 @@ namespace {
 struct GraphState {
     Options options;
     CalculationState calculation;
+    WindowFlags windows;
     ScriptedUserHooks hooks;
     ScopedUserHooks installed{hooks};
 };
@@ -87,7 +89,7 @@ std::vector<T*> TopLevels()
 TEST(TGraphTool, ACurveWindowsButtonsAndWhatTheyDo)
 {
     GraphState s;
-    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
     graph.resize(900, 700);
     Fill(graph, 1);
     graph.show();
@@ -118,20 +120,20 @@ TEST(TGraphTool, ButtonsTheWindowGreysOrRemoves)
 {
     GraphState s;
     {
-        TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+        TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
         Fill(graph, 7);
         for (const int id : {12046, 12057, 12065})
             EXPECT_FALSE(graph.toolBox->ButtonOf(id)->isEnabled()) << id;
         EXPECT_TRUE(graph.toolBox->ButtonOf(12042)->isEnabled());
     }
     {
-        TGraph chart(nullptr, kGraphChart, 1, 0, s.options, s.calculation);
+        TGraph chart(nullptr, kGraphChart, 1, 0, s.options, s.calculation, s.windows);
         EXPECT_FALSE(chart.toolBox->ButtonOf(12072)->isEnabled());
         chart.EnableChartTool();
         EXPECT_TRUE(chart.toolBox->ButtonOf(12072)->isEnabled());
     }
     {
-        TGraph mc(nullptr, 28, 1, 0, s.options, s.calculation);
+        TGraph mc(nullptr, 28, 1, 0, s.options, s.calculation, s.windows);
         EXPECT_FALSE(mc.toolBox->ButtonOf(12069)->isEnabled());
         EXPECT_FALSE(mc.toolBox->ButtonOf(12070)->isEnabled());
         ASSERT_NE(mc.toolBox->ButtonOf(12036), nullptr);
@@ -141,15 +143,15 @@ TEST(TGraphTool, ButtonsTheWindowGreysOrRemoves)
         EXPECT_EQ(mc.toolBox->ButtonCommands().size(), before - 1);
         mc.toolBox->RemoveIdentButton();   // once gone, nothing
     }
-    s.calculation.PlotsSuppressed = true;
-    TGraph hidden(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    s.windows.PlotsSuppressed = true;
+    TGraph hidden(nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
     EXPECT_EQ(hidden.toolBox, nullptr);
 }
 
 TEST(TGraphCommands, DisplaySwitchesOfEveryPlot)
 {
     GraphState s;
-    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
     Fill(graph, 2);
     // The legend goes 1 -> 2 -> 0 -> 1 in every plot.
     for (const int expected : {2, 0, 1}) {
@@ -180,7 +182,7 @@ TEST(TGraphCommands, DisplaySwitchesOfEveryPlot)
 TEST(TGraphCommands, TextSizesOfNewWindows)
 {
     GraphState s;
-    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
     Fill(graph, 1);
     struct Row { int from, command, after, again; };
     for (const Row row : {Row{65, 12075, 70, 70}, Row{12, 12076, 10, 10}, Row{35, 12075, 40, 45}}) {
@@ -199,7 +201,7 @@ TEST(TGraphCommands, TextSizesOfNewWindows)
 TEST(TGraphCommands, TheFontCommandsResizeTheWindowTexts)
 {
     GraphState s;
-    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
     Fill(graph, 2);
     graph.resize(800, 600);
     graph.show();
@@ -222,7 +224,7 @@ TEST(TGraphCommands, TheFontCommandsResizeTheWindowTexts)
 TEST(TGraphCommands, StatisticsInATextWindow)
 {
     GraphState s;
-    auto* graph = new TGraph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    auto* graph = new TGraph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
     graph->Create();
     graph->SetTitle("Gauss");
     Fill(*graph, 1);
@@ -244,7 +246,7 @@ TEST(TGraphCommands, StatisticsInATextWindow)
 TEST(TGraphCommands, APlotInAWindowOfItsOwn)
 {
     GraphState s;
-    auto* graph = new TGraph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    auto* graph = new TGraph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
     graph->Create();
     graph->SetTitle("Two");
     graph->SetLabel("first label", 0);
@@ -282,7 +284,7 @@ TEST(TGraphCommands, HelpAndACancelledAxisDialog)
     GraphState s;
     TempDir folder;
     s.options.paths.programFolder = folder.path().string() + "/";
-    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
     Fill(graph, 1);
     graph.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
@@ -332,15 +334,16 @@ TEST(TGraphCommands, OptimalMaterialsGoToTheTargetAndStripperOfTheWindowsLine)
     ASSERT_NE(before, std::pair(4, 79));
     ASSERT_NE(beforeInForce, std::pair(4, 79));
 
-    TGraph curves(nullptr, kGraphCurves, 1, 0, session.options, session.calculation);
+    TGraph curves(nullptr, kGraphCurves, 1, 0, session.options, session.calculation, session.windows);
     EXPECT_FALSE(curves.PutOptimalMaterials(line));   // no materials: nothing
-    TGraph lineless(nullptr, kGraphOptimalTarget, 1, 0, session.options, session.calculation);
+    TGraph lineless(nullptr, kGraphOptimalTarget, 1, 0, session.options, session.calculation,
+                    session.windows);
     lineless.SetMaterials(Compound(4, 500.0, 1), Compound(79, 20.0, 1));
     SendCommand(&lineless, 12039);
     EXPECT_EQ(materials(line), before);
     EXPECT_EQ(materials(*lines[1]), beforeInForce);
 
-    TGraph optimal(nullptr, kGraphOptimalTarget, 1, 0, session.options, session.calculation,
+    TGraph optimal(nullptr, kGraphOptimalTarget, 1, 0, session.options, session.calculation, session.windows,
                    {session.lineSetup, session.monteCarloGates});
     optimal.SetMaterials(Compound(4, 500.0, 1), Compound(79, 20.0, 1));
     SendCommand(&optimal, 12039);
@@ -353,7 +356,7 @@ namespace {
 // A window whose save dialog answers with a path of the test's.
 class SavingGraph : public TGraph {
 public:
-    SavingGraph(GraphState& s, int kind) : TGraph(nullptr, kind, 1, 0, s.options, s.calculation) {}
+    SavingGraph(GraphState& s, int kind) : TGraph(nullptr, kind, 1, 0, s.options, s.calculation, s.windows) {}
     std::optional<std::string> answer;
 
 protected:
@@ -404,7 +407,8 @@ namespace {
 // A chart window whose projection dialog answers with a mode and whose projection fills bin i with i + 1.
 class ProjectingGraph : public TGraph {
 public:
-    explicit ProjectingGraph(GraphState& s) : TGraph(nullptr, kGraphChart, 1, 0, s.options, s.calculation) {}
+    explicit ProjectingGraph(GraphState& s) : TGraph(nullptr, kGraphChart, 1, 0, s.options, s.calculation,
+                                                     s.windows) {}
     std::optional<int> mode;
     bool fills = true;
 
@@ -478,7 +482,7 @@ namespace {
 // the test gives no edit.
 class DialogGraph : public TGraph {
 public:
-    DialogGraph(GraphState& s, int kind) : TGraph(nullptr, kind, 1, 0, s.options, s.calculation) {}
+    DialogGraph(GraphState& s, int kind) : TGraph(nullptr, kind, 1, 0, s.options, s.calculation, s.windows) {}
     std::function<void(TMyPlot&)> edit;
     std::optional<DrawingMethodChoice> method;
     std::vector<int> opened;

@@ -29,6 +29,7 @@ struct SessionWithHooks {
     ScopedUserHooks installed{hooks};
     Options& options() { return state.state().options; }
     CalculationState& calculation() { return state.state().calculation; }
+    WindowFlags& windows() { return state.state().windows; }
 };
 
 // A 4 x 3 spectrum with a bright diagonal, in the laboratory text format.
@@ -61,7 +62,8 @@ TEST(TGraphSpectra, ASpectrumOpensAsAColouredCellPlot)
     WriteFile(dir / "s.spa", kSpectrum);
     G_spectre spectrum(2, 0, G_spectre::kWord);
     spectrum.SetName((dir / "s.spa").string());
-    QPointer<TGraph> graph = TGraph::ShowSpectrumFile(nullptr, spectrum, s.options(), s.calculation());
+    QPointer<TGraph> graph = TGraph::ShowSpectrumFile(nullptr, spectrum, s.options(), s.calculation(),
+                                                      s.windows());
     ASSERT_TRUE(graph);
     EXPECT_TRUE(s.hooks.messages.empty());
     graph->resize(900, 700);
@@ -88,7 +90,8 @@ TEST(TGraphSpectra, ASpectrumWithoutChannelsClosesItsWindowAndSaysWhy)
     G_spectre spectrum(2, 0, G_spectre::kWord);
     spectrum.SetName((dir / "empty.spa").string());
     const int before = Graphs();
-    EXPECT_EQ(TGraph::ShowSpectrumFile(nullptr, spectrum, s.options(), s.calculation()), nullptr);
+    EXPECT_EQ(TGraph::ShowSpectrumFile(nullptr, spectrum, s.options(), s.calculation(), s.windows()),
+              nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Graphs(), before);
     ASSERT_EQ(s.hooks.messages.size(), 1u);
@@ -102,7 +105,7 @@ TEST(TGraphSpectra, ExportWritesTheGridByTheChosenFilter)
 {
     SessionWithHooks s;
     TempDir dir;
-    ExportingGraph graph(nullptr, kGraphIdentification, 1, 0, s.options(), s.calculation());
+    ExportingGraph graph(nullptr, kGraphIdentification, 1, 0, s.options(), s.calculation(), s.windows());
     graph.CreatePlots(1, false);
     TMyPlot& plot = *graph.Plot(0);
     plot.spectrumBlock = SpectrumBlock{2, 1, 5, 6, 0, 0, 1, 1, 0};
@@ -138,7 +141,7 @@ TEST(TGraphSpectra, APeakListOpensInAPeakWindowAndSavesBackUnchanged)
                              "\nnoise,       4.0,      1.0,   300.0,   -12.7,    9.00,    8.25,  3, n1,  0";
     WriteFile(dir / "peaks.csv", list);
     QPointer<TGraph> graph = TGraph::ShowPeakList(nullptr, 2, (dir / "peaks.csv").string(), s.options(),
-                                                  s.calculation());
+                                                  s.calculation(), s.windows());
     ASSERT_TRUE(graph);
     graph->resize(900, 700);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
@@ -162,7 +165,7 @@ TEST(TGraphSpectra, APeakListOpensInAPeakWindowAndSavesBackUnchanged)
     WriteFile(dir / "bad.csv", list + "\nbroken,1,2");
     const int before = Graphs();
     EXPECT_EQ(TGraph::ShowPeakList(nullptr, 3, (dir / "bad.csv").string(), s.options(),
-                                                  s.calculation()), nullptr);
+                                                  s.calculation(), s.windows()), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Graphs(), before);
     ASSERT_FALSE(s.hooks.messages.empty());

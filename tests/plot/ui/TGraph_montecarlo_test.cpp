@@ -39,7 +39,7 @@ struct LiveWindow {
     ScopedUserHooks installed{hooks};
     StubRayTransport transport;
     TGraph graph{nullptr, 28, 0, 0, session.state().options, session.state().calculation,
-                 {session.state().lineSetup, session.state().monteCarloGates}};
+                 session.state().windows, {session.state().lineSetup, session.state().monteCarloGates}};
 
     LiveWindow()
     {

@@ -8,6 +8,7 @@
 #include "options/Options.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
+#include "session/window_flags.h"
 #include "support/screenshot.h"
 #include "transport/CalculationState.h"
 
@@ -24,6 +25,7 @@ namespace {
 struct GraphState {
     Options options;
     CalculationState calculation;
+    WindowFlags windows;
     ScriptedUserHooks hooks;
     ScopedUserHooks installed{hooks};
 };
@@ -31,10 +33,11 @@ struct GraphState {
 // A shown window of one plot over 0..10 x 0..100 with a rising line, painted once and activated.
 struct OnePlotWindow {
     GraphState s;
-    TGraph graph{nullptr, kGraphCurves, 1, 0, s.options, s.calculation};
+    TGraph graph{nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows};
     distribution2 line{0, 10, 10, "u", nullptr};
 
-    explicit OnePlotWindow(int kind = kGraphCurves) : graph(nullptr, kind, 1, 0, s.options, s.calculation)
+    explicit OnePlotWindow(int kind = kGraphCurves) : graph(nullptr, kind, 1, 0, s.options, s.calculation,
+                                                            s.windows)
     {
         graph.resize(900, 700);
         graph.CreatePlots(1, false);

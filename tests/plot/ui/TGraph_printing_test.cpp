@@ -10,6 +10,7 @@
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraphTool.h"
+#include "session/window_flags.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
 #include "transport/CalculationState.h"
@@ -34,6 +35,7 @@ namespace {
 struct GraphState {
     Options options;
     CalculationState calculation;
+    WindowFlags windows;
     ScriptedUserHooks hooks;
     ScopedUserHooks installed{hooks};
 };
@@ -41,7 +43,8 @@ struct GraphState {
 // A window of three plots one above the other that prints without a dialog.
 class ThreePlots : public TGraph {
 public:
-    ThreePlots(Options& options, CalculationState& state) : TGraph(nullptr, kGraphCurves, 1, 0, options, state)
+    ThreePlots(Options& options, CalculationState& state, WindowFlags& windows)
+        : TGraph(nullptr, kGraphCurves, 1, 0, options, state, windows)
     {
         resize(900, 700);
         SetTitle("Three plots");
@@ -81,7 +84,7 @@ double Fraction(int value, int from, int span) { return double(value - from) / s
 TEST(TGraphPrinting, TheWindowFillsThePrintedPartOfThePageAsOnTheScreen)
 {
     GraphState s;
-    ThreePlots graph(s.options, s.calculation);
+    ThreePlots graph(s.options, s.calculation, s.windows);
     graph.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
     graph.repaint();
@@ -133,14 +136,14 @@ TEST(TGraphPrinting, TheWindowFillsThePrintedPartOfThePageAsOnTheScreen)
         }
         // The screen's boxes stay for the mouse.
         EXPECT_EQ(graph.Plot(2)->boxOnDevice, screen[2]);
-        EXPECT_FALSE(s.calculation.PrintingActive);
+        EXPECT_FALSE(s.windows.PrintingActive);
     }
 }
 
 TEST(TGraphPrinting, OnePdfPage)
 {
     GraphState s;
-    ThreePlots graph(s.options, s.calculation);
+    ThreePlots graph(s.options, s.calculation, s.windows);
     TempDir folder;
     const std::string path = (folder / "plot.pdf").string();
     TWindowPrintout printout("Three plots", &graph);
@@ -156,7 +159,7 @@ TEST(TGraphPrinting, OnePdfPage)
 TEST(TGraphPrinting, WholePageLandscapeHalfPagePortrait)
 {
     GraphState s;
-    ThreePlots graph(s.options, s.calculation);
+    ThreePlots graph(s.options, s.calculation, s.windows);
     graph.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
     // The half page first, then the whole page: landscape again. The tool box's buttons print too.

@@ -5,6 +5,7 @@
 #include "options/Options.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
+#include "session/window_flags.h"
 #include "support/screenshot.h"
 #include "transport/CalculationState.h"
 #include "views/ui/TMyButton.h"
@@ -23,6 +24,7 @@ namespace {
 struct GraphState {
     Options options;
     CalculationState calculation;
+    WindowFlags windows;
     ScriptedUserHooks hooks;
     ScopedUserHooks installed{hooks};
 };
@@ -35,7 +37,7 @@ bool IsNameRed(const QColor& c) { return c.red() > 200 && c.green() < 80 && c.bl
 TEST(TGraphReadOut, MovingOverAPeakShowsItsNameInTheBox)
 {
     GraphState s;
-    TGraph graph(nullptr, kGraphPeakSearch, 1, 0, s.options, s.calculation);
+    TGraph graph(nullptr, kGraphPeakSearch, 1, 0, s.options, s.calculation, s.windows);
     graph.resize(900, 700);
     graph.CreatePlots(1, false);
     TMyPlot& plot = *graph.Plot(0);
@@ -84,7 +86,7 @@ TEST(TGraphReadOut, MovingOverAPeakShowsItsNameInTheBox)
 TEST(TGraphReadOut, ASelectButtonOpensItsPlotInAWindowOfItsOwn)
 {
     GraphState s;
-    auto* graph = new TGraph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    auto* graph = new TGraph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
     QPointer<TGraph> alive(graph);
     graph->resize(900, 700);
     graph->SetTitle("Two plots");

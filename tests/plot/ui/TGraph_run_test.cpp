@@ -30,7 +30,8 @@ TEST(TGraphRun, StartingArrangesTheToolBox)
         ScopedSession session;
         ScriptedUserHooks hooks;
         ScopedUserHooks installed(hooks);
-        TGraph graph(nullptr, row.kind, 0, 0, session.state().options, session.state().calculation);
+        TGraph graph(nullptr, row.kind, 0, 0, session.state().options, session.state().calculation,
+                     session.state().windows);
         graph.CreatePlots(1, false);
         graph.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));

@@ -14,6 +14,7 @@
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
+#include "session/window_flags.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
 #include "transport/CalculationState.h"
@@ -40,6 +41,7 @@ namespace {
 struct GraphState {
     Options options;
     CalculationState calculation;
+    WindowFlags windows;
     ScriptedUserHooks hooks;
     ScopedUserHooks installed{hooks};
 };
@@ -85,11 +87,11 @@ TEST(TGraph, PlacedByTheScreen)
 {
     GraphState s;
     ScopedScreenMetrics screen({1600, 1200, 23});
-    TGraph normal(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    TGraph normal(nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
     EXPECT_EQ(normal.geometry(), QRect(200, 150, 1200, 900));
     EXPECT_EQ(normal.windowTitle(), "Plot");
     EXPECT_TRUE(normal.isWindow());
-    TGraph wide(nullptr, kGraphCurves, 1, 1, s.options, s.calculation);
+    TGraph wide(nullptr, kGraphCurves, 1, 1, s.options, s.calculation, s.windows);
     EXPECT_EQ(wide.geometry(), QRect(0, 150, 1600, 900));
     normal.SetTitle("Plot 12C range in Be");
     normal.SetTitle(nullptr);
@@ -100,7 +102,7 @@ TEST(TGraph, PlacedByTheScreen)
 TEST(TGraph, TextSizesFollowTheWindowSize)
 {
     GraphState s;
-    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
     graph.show();
     struct Row { int width, height, fontSize, lineUnit; };
     for (const Row& row : {Row{1600, 900, 35, 2}, Row{400, 300, 20, 2}, Row{400, 200, 20, 1}}) {
@@ -119,7 +121,7 @@ TEST(TGraph, TextSizesFollowTheWindowSize)
 TEST(TGraph, ProgressBarWhileTheCallerComputes)
 {
     GraphState s;
-    auto* graph = new TGraph(nullptr, kGraphVariable, 1, 0, s.options, s.calculation);
+    auto* graph = new TGraph(nullptr, kGraphVariable, 1, 0, s.options, s.calculation, s.windows);
     QPointer<TGraph> alive(graph);
     graph->Create();
     graph->resize(1200, 800);
@@ -165,7 +167,7 @@ TEST(TGraph, SelectionButtonsAndToolsByPlotCount)
     for (const Row& row : {Row{1, 0, true}, Row{2, 2, true}, Row{6, 6, true}, Row{7, 7, false}}) {
         SCOPED_TRACE(row.plots);
         GraphState s;
-        TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+        TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
         graph.resize(1000, 900);
         EXPECT_EQ(graph.CreatePlots(row.plots, false), row.plots);
         for (int i = 0; i < row.plots; ++i)
@@ -202,7 +204,7 @@ TEST(TGraph, SimulationWindowsShowTheRunButtonAndDoWithoutContourTools)
     for (const Row& row : {Row{kGraphCurves, false}, Row{28, true}}) {
         SCOPED_TRACE(row.kind);
         GraphState s;
-        TGraph graph(nullptr, row.kind, 1, 0, s.options, s.calculation);
+        TGraph graph(nullptr, row.kind, 1, 0, s.options, s.calculation, s.windows);
         graph.CreatePlots(1, false);
         graph.Plot(0)->SetFrame(0, 1000, 1000, 0, 2, 0, 10, 0, 10, false, false, false);
         graph.resize(1200, 800);
@@ -237,8 +239,8 @@ TEST(TGraph, ColourScaleButtonsAreLentToTheFirstPlotOrToEveryChart)
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.kind) + (row.suppressed ? " suppressed" : ""));
         GraphState s;
-        s.calculation.PlotsSuppressed = row.suppressed;
-        TGraph graph(nullptr, row.kind, 1, 0, s.options, s.calculation);
+        s.windows.PlotsSuppressed = row.suppressed;
+        TGraph graph(nullptr, row.kind, 1, 0, s.options, s.calculation, s.windows);
         graph.CreatePlots(3, false);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(graph.Plot(i)->zScaleButtonWidth, row.sizes[static_cast<std::size_t>(i)]) << i;
@@ -261,9 +263,10 @@ TEST(TGraph, EscapeClosesOrOnlyStopsTheCalculation)
         SCOPED_TRACE(row.what);
         Options options;
         CalculationState state;
+        WindowFlags windows;
         QtUserHooks qtHooks;
         ScopedUserHooks installed(qtHooks);
-        auto* graph = new TGraph(nullptr, row.kind, 1, 0, options, state);
+        auto* graph = new TGraph(nullptr, row.kind, 1, 0, options, state, windows);
         QPointer<TGraph> alive(graph);
         graph->Create();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
@@ -294,7 +297,8 @@ TEST(TGraph, KeysSendTheirCodesToTheWindowsMadeFromIt)
     // window does.
     class PagingGraph : public TGraph {
     public:
-        PagingGraph(Options& options, CalculationState& state) : TGraph(nullptr, 20, 2, 0, options, state)
+        PagingGraph(Options& options, CalculationState& state, WindowFlags& windows)
+            : TGraph(nullptr, 20, 2, 0, options, state, windows)
         {
             auto& table = addCommandTable();
             for (int id = 33; id <= 40; ++id)
@@ -303,7 +307,7 @@ TEST(TGraph, KeysSendTheirCodesToTheWindowsMadeFromIt)
         std::vector<int> commands;
     };
     GraphState s;
-    PagingGraph graph(s.options, s.calculation);
+    PagingGraph graph(s.options, s.calculation, s.windows);
     graph.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
     const Qt::Key keys[] = {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End,   Qt::Key_Home,
@@ -314,7 +318,7 @@ TEST(TGraph, KeysSendTheirCodesToTheWindowsMadeFromIt)
     EXPECT_EQ(graph.commands, (std::vector<int>{33, 34, 35, 36, 37, 38, 39, 40}));
 
     // A plain plot window takes the keys without a command of its own.
-    TGraph plain(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    TGraph plain(nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
     plain.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
     QTest::keyClick(&plain, Qt::Key_PageDown);
@@ -325,7 +329,7 @@ TEST(TGraph, ClosingTellsTheParent)
 {
     GraphState s;
     ParentWindow parent;
-    auto* graph = new TGraph(&parent, kGraphCurves, 1, 0, s.options, s.calculation);
+    auto* graph = new TGraph(&parent, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
     QPointer<TGraph> alive(graph);
     EXPECT_TRUE(graph->isWindow());   // a window of its own, owned by its parent
     graph->Create();
@@ -350,7 +354,7 @@ TEST(TGraph, PeakSearchAsksBeforeClosing)
         s.hooks.answers = {row.answer};
         TempDir dir;
         ParentWindow parent;
-        auto* graph = new TGraph(&parent, kGraphPeakSearch, 1, 0, s.options, s.calculation);
+        auto* graph = new TGraph(&parent, kGraphPeakSearch, 1, 0, s.options, s.calculation, s.windows);
         QPointer<TGraph> alive(graph);
         graph->Create();
         graph->CreatePlots(1, false);
@@ -381,10 +385,10 @@ TEST(TGraph, PeakSearchAsksBeforeClosing)
 TEST(TGraph, ASuppressedWindowMakesNoWidgets)
 {
     GraphState s;
-    s.calculation.PlotsSuppressed = true;
+    s.windows.PlotsSuppressed = true;
     ParentWindow parent;
-    auto* graph = new TGraph(&parent, kGraphCurves, 1, 0, s.options, s.calculation);
-    s.calculation.PlotsSuppressed = false;   // the window keeps what it was made as
+    auto* graph = new TGraph(&parent, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
+    s.windows.PlotsSuppressed = false;   // the window keeps what it was made as
     QPointer<TGraph> alive(graph);
     EXPECT_TRUE(graph->suppressed());
     EXPECT_FALSE(graph->isWindow());
@@ -409,10 +413,10 @@ TEST(TGraph, MaterialsOnlyForTheOptimalTargetWindow)
     GraphState s;
     ScopedInstall<Options> installed(s.options);   // new materials take the layer defaults
     const Compound target(4, 100.0, 1), stripper(6, 10.0, 1);
-    TGraph curves(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    TGraph curves(nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
     curves.SetMaterials(target, stripper);
     EXPECT_FALSE(curves.optimalMaterials[0]);
-    TGraph optimal(nullptr, kGraphOptimalTarget, 1, 0, s.options, s.calculation);
+    TGraph optimal(nullptr, kGraphOptimalTarget, 1, 0, s.options, s.calculation, s.windows);
     optimal.SetMaterials(target, stripper);
     ASSERT_TRUE(optimal.optimalMaterials[1]);
     const Compound* kept = optimal.optimalMaterials[1].get();
@@ -424,7 +428,7 @@ TEST(TGraph, MaterialsOnlyForTheOptimalTargetWindow)
 TEST(TGraphScreenshot, TwoPlotsDrawTheirCurvesWhereTheirValuesSay)
 {
     GraphState s;
-    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
     graph.resize(1225, 800);
     graph.CreatePlots(2, false);
     graph.SetTitle("Two plots");

@@ -6,6 +6,7 @@
 #include "options/Options.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
+#include "session/window_flags.h"
 #include "support/screenshot.h"
 #include "transport/CalculationState.h"
 
@@ -20,9 +21,10 @@ TEST(BlockMarkersScreenshot, BlocksStandBehindTheCurve)
 {
     Options options;
     CalculationState calculation;
+    WindowFlags windows;
     ScriptedUserHooks hooks;
     ScopedUserHooks installed{hooks};
-    TGraph graph(nullptr, kGraphCurves, 1, 0, options, calculation);
+    TGraph graph(nullptr, kGraphCurves, 1, 0, options, calculation, windows);
     graph.resize(900, 600);
     graph.CreatePlots(1, false);
     TMyPlot& plot = *graph.Plot(0);

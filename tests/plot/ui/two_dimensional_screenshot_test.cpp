@@ -68,7 +68,8 @@ TEST(ChartScreenshot, CategoryCellsSitAtTheirNuclidesWithTheLegendInOrder)
         categoryText += "\"" + std::string(names[i]) + "\" " + std::to_string(categoryColors[i].colorRef()) + "\n";
     const auto categoryFile = WriteFile("categories.txt", categoryText);
 
-    auto* graph = new TGraph(nullptr, kGraphChart, 1, 0, session.options, session.calculation);
+    auto* graph = new TGraph(nullptr, kGraphChart, 1, 0, session.options, session.calculation,
+                             session.windows);
     QPointer<TGraph> alive(graph);
     graph->resize(1000, 800);
     graph->CreatePlots(1, false);
@@ -163,7 +164,8 @@ TEST(PixelMapScreenshot, EscDuringTheMapStopsItAndKeepsTheRowsDone)
     // Wide peaks along the bottom of the plot, so that every row from the bottom up has ink.
     const double xm[3] = {2, 5, 8}, xs[3] = {2, 2, 2}, ym[3] = {0, 0, 0}, ys[3] = {8, 8, 8};
 
-    auto* graph = new TGraph(nullptr, kGraphPeakSearch, 1, 0, session.options, session.calculation);
+    auto* graph = new TGraph(nullptr, kGraphPeakSearch, 1, 0, session.options, session.calculation,
+                             session.windows);
     QPointer<TGraph> alive(graph);
     graph->resize(900, 700);
     graph->CreatePlots(1, false);
@@ -215,7 +217,8 @@ TEST(ChartScreenshot, ValueCellsTakeTheirLevelColoursAndTheScaleShowsItsPictures
 {
     ScopedSession state;
     Session& session = state.state();
-    auto* graph = new TGraph(nullptr, kGraphChart, 1, 0, session.options, session.calculation);
+    auto* graph = new TGraph(nullptr, kGraphChart, 1, 0, session.options, session.calculation,
+                             session.windows);
     QPointer<TGraph> alive(graph);
     graph->resize(1100, 800);
     graph->CreatePlots(1, false);

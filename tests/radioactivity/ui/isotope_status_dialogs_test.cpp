@@ -7,6 +7,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/NuclearData.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_me_table.h"
 #include "platform/ui/CommandTarget.h"

@@ -1,6 +1,7 @@
 // The radiation-residue calculator window as the user meets it: the installed data and the sample
 // document's line, a made-up decay chart of 18F and 18O, fake rates of fragments stopped in the blocks,
 // scripted message boxes; controls clicked and typed by their ids; plots grabbed as pictures.
+#include "beamline/line_in_force.h"
 #include "radioactivity/ui/TRadiationCalculatorDlg.h"
 
 #include "../decay_chain_fixture.h"

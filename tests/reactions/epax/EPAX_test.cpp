@@ -7,6 +7,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/ReactionPartners.h"
+#include "reactions/epax/epax_in_force.h"
 #include "reactions/epax/fragmentation_parametrisations.h"
 #include "session/Session.h"
 

@@ -1,6 +1,7 @@
 // The fragmentation parametrisations: EPAX 3.1a against an evaluation written here from the published
 // equations, the EPAX 2.15 user parameters, the exponent choice of EPAX 1.00, the proton-rich tail of the
 // later models and the energy dependence of FRACS 1.1.
+#include "reactions/epax/epax_in_force.h"
 #include "reactions/epax/fragmentation_parametrisations.h"
 
 #include "base/installed.h"

@@ -29,8 +29,7 @@ TEST(AAcompare, TakesTheReactionAndTheSettings)
     ScopedSession state;
     state.state().options.values.Evaporation_NPevaporation = 16;
     state.state().options.values.EvaporationChannelSwitches[kChannelGamma] = 1;
-    state.state().options.abrasionRange.lastZ = 12;
-    const AAcompare s = AAcompare::Of(state.state().options, reactionAt(100.0), 102);
+    const AAcompare s = AAcompare::Of(state.state().options, 0, 12, reactionAt(100.0), 102);
     EXPECT_EQ(s.lowestZ, 12);
     EXPECT_EQ(s.projectileA, 48);
     EXPECT_EQ(s.projectileZ, 20);
@@ -57,8 +56,7 @@ TEST(AAcompare, MatchesRefreshesOrInvalidates)
         o.option.Mechanism_Reaction = mechanism;
         o.values.AA_fast = fast;
         o.values.Excitation_Method = method;
-        o.abrasionRange.lastZ = 10;
-        return AAcompare::Of(o, reactionAt(100.0), 102);
+        return AAcompare::Of(o, mechanism, 10, reactionAt(100.0), 102);
     };
     struct Row {
         const char* what;

@@ -1,9 +1,11 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "reactions/evaporation/SCelement.h"
 
 #include "nucdata/Celement.h"
 #include "nucdata/coulomb_barriers.h"
 #include "nucdata/fission_barriers.h"
 #include "numerics/units.h"
+#include "reactions/evaporation/evaporation_in_force.h"
 #include "reactions/evaporation/level_density.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
@@ -45,8 +47,9 @@ std::vector<long double> widths(const SCelement& nucleus)
 TEST(SCelement, SetupTakesThresholdsFromMassesAndBarriers)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const DecayWidthSettings settings = DecayWidthSettingsFrom(state.state().options);
-    const SCelement lead(settings, 82, 126, 0);
+    const SCelement lead(s.options, s.nuclear, settings, 82, 126, 0);
     EXPECT_EQ(lead.GetKey(), 82126);
     // Ref: Chin. Phys. C 45 (2021) 030003 (AME2020): 208Pb Sn 7367.87, S2n 14105.6,
     // Sp 8003.7 keV, Q(alpha) 516.9 keV (the alpha channel's separation energy is -Q).
@@ -64,19 +67,19 @@ TEST(SCelement, SetupTakesThresholdsFromMassesAndBarriers)
     EXPECT_EQ(lead.daughterRest(kChannelFission), 208 * units::kAmu_MeV);
 
     // 238U: the fission barrier lies below the neutron separation energy and is the lowest threshold.
-    const SCelement uranium(settings, Celement(92, 146, 0, 0), 0);
+    const SCelement uranium(s.options, s.nuclear, settings, Celement(92, 146, 0, 0), 0);
     EXPECT_LT(uranium.fissionBarrier(), uranium.separation(kChannel1n));
     EXPECT_EQ(uranium.lowestThreshold(), uranium.fissionBarrier());
     EXPECT_EQ(uranium.lowestParticleThreshold(), uranium.separation(kChannel1n));
     // The angular momentum lowers the barrier.
-    const SCelement spinning(settings, 92, 146, 40);
+    const SCelement spinning(s.options, s.nuclear, settings, 92, 146, 40);
     EXPECT_EQ(spinning.angularMomentum(), 40);
     EXPECT_EQ(spinning.fissionBarrier(), FissionBarrierOf(spinning, 40, -1.0, -1, false));
     EXPECT_LT(spinning.fissionBarrier(), uranium.fissionBarrier());
 
     // Setup with setZN moves the record to the new nucleus.
-    SCelement moved(settings, 82, 126, 0);
-    moved.Setup(settings, 92, 146, 0, true);
+    SCelement moved(s.options, s.nuclear, settings, 82, 126, 0);
+    moved.Setup(s.options, s.nuclear, settings, 92, 146, 0, true);
     EXPECT_EQ(moved.GetKey(), 92146);
     EXPECT_EQ(moved.separation(kChannel1n), uranium.separation(kChannel1n));
     EXPECT_EQ(moved.lowestThreshold(), uranium.lowestThreshold());
@@ -85,6 +88,7 @@ TEST(SCelement, SetupTakesThresholdsFromMassesAndBarriers)
 TEST(SCelement, CoulombBarrierOfTheEmittedParticle)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const Celement alpha(2, 2, 0, 0), residue(80, 124, 0, 0);
     DecayWidthSettings automatic = DecayWidthSettingsFrom(state.state().options);
     DecayWidthSettings manualTunnelling = automatic;
@@ -104,7 +108,7 @@ TEST(SCelement, CoulombBarrierOfTheEmittedParticle)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const SCelement lead(row.settings, 82, 126, 0);
+        const SCelement lead(s.options, s.nuclear, row.settings, 82, 126, 0);
         EXPECT_EQ(lead.coulombBarrier(kChannelAlpha), row.expected);
         EXPECT_EQ(lead.threshold(kChannelAlpha), lead.separation(kChannelAlpha) + row.expected);
     }
@@ -113,6 +117,7 @@ TEST(SCelement, CoulombBarrierOfTheEmittedParticle)
 TEST(SCelement, ChannelsCloseWithoutDaughterOrMasses)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const DecayWidthSettings settings = DecayWidthSettingsFrom(state.state().options);
     struct Row { const char* what; int Z, N; bool open[kDecayChannelCount]; };
     const Row rows[] = {
@@ -126,7 +131,7 @@ TEST(SCelement, ChannelsCloseWithoutDaughterOrMasses)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const SCelement nucleus(settings, row.Z, row.N, 0);
+        const SCelement nucleus(s.options, s.nuclear, settings, row.Z, row.N, 0);
         for (int k = 0; k < kDecayChannelCount; ++k) {
             SCOPED_TRACE(kChannelNames[k]);
             EXPECT_EQ(nucleus.isOpen(k), row.open[k]);
@@ -138,7 +143,7 @@ TEST(SCelement, ChannelsCloseWithoutDaughterOrMasses)
             }
         }
     }
-    const SCelement proton(settings, 1, 0, 0);
+    const SCelement proton(s.options, s.nuclear, settings, 1, 0, 0);
     EXPECT_EQ(proton.lowestSeparation(), SCelement::kNoThreshold);
     EXPECT_EQ(proton.lowestParticleThreshold(), SCelement::kNoThreshold);
     EXPECT_EQ(proton.lowestThreshold(), proton.fissionBarrier());
@@ -148,6 +153,7 @@ TEST(SCelement, ChannelsCloseWithoutDaughterOrMasses)
 TEST(SCelement, WidthFactorsFollowDostrovskyInverseCrossSections)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const DecayWidthSettings settings = DecayWidthSettingsFrom(state.state().options);
     const double geometric = 1.5 * 1.5 / (std::numbers::pi * units::kHbarC_MeVfm * units::kHbarC_MeVfm);
     const auto expected = [&](int A, int k, double alpha) {
@@ -155,9 +161,11 @@ TEST(SCelement, WidthFactorsFollowDostrovskyInverseCrossSections)
         return kChannelSpinWeight[k] * nucleons * units::kAmu_MeV * alpha * geometric *
                std::pow(A - nucleons, 2.0 / 3.0);
     };
-    const SCelement antimony(settings, 51, 73, 0);   // charged daughters of Z = 50 (c_p = 0.15)
-    const SCelement tellurium(settings, 52, 74, 0);  // ... and Z = 50 for dZ = 2 (c_alpha = 0.08)
-    const SCelement nitrogen(settings, 7, 7, 0);     // a proton leaves Z = 6: the 10-20 line extended
+    // Charged daughters of Z = 50 (c_p = 0.15), and Z = 50 for dZ = 2 (c_alpha = 0.08); a proton leaves
+    // Z = 6 (the 10-20 line extended).
+    const SCelement antimony(s.options, s.nuclear, settings, 51, 73, 0);
+    const SCelement tellurium(s.options, s.nuclear, settings, 52, 74, 0);
+    const SCelement nitrogen(s.options, s.nuclear, settings, 7, 7, 0);
     const double alphaN = 0.76 + 2.2 / std::cbrt(123.0);
     struct Row { const char* what; const SCelement& nucleus; int k; double alpha; };
     const Row rows[] = {
@@ -182,11 +190,11 @@ TEST(SCelement, WidthFactorsFollowDostrovskyInverseCrossSections)
     EXPECT_EQ(antimony.widthFactor(kChannelGamma), 1.0);
     DecayWidthSettings kramers = settings;
     kramers.dissipationKramers = 1;
-    const SCelement damped(kramers, 51, 73, 0);
+    const SCelement damped(s.options, s.nuclear, kramers, 51, 73, 0);
     EXPECT_NEAR(damped.widthFactor(kChannelFission), 0.538970 * 0.5 / std::numbers::pi, 1e-7);
     EXPECT_EQ(damped.widthFactor(kChannel1n), antimony.widthFactor(kChannel1n));
     // A = 1: the factors are not set and stay 1.
-    const SCelement proton(settings, 1, 0, 0);
+    const SCelement proton(s.options, s.nuclear, settings, 1, 0, 0);
     for (int k = 0; k < kDecayChannelCount; ++k)
         EXPECT_EQ(proton.widthFactor(k), 1.0) << kChannelNames[k];
 }
@@ -194,6 +202,7 @@ TEST(SCelement, WidthFactorsFollowDostrovskyInverseCrossSections)
 TEST(SCelement, BranchingRatiosSumToOne)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const DecayWidthSettings defaults = DecayWidthSettingsFrom(state.state().options);
     const DecayWidthSettings all = allChannels(state.state().options);
     struct Nucleus { const char* name; int Z, N; };
@@ -202,7 +211,7 @@ TEST(SCelement, BranchingRatiosSumToOne)
                               {"5He (unbound)", 2, 3}};
     for (const DecayWidthSettings* settings : {&defaults, &all}) {
         for (const Nucleus& n : nuclei) {
-            SCelement nucleus(*settings, n.Z, n.N, 0);
+            SCelement nucleus(s.options, s.nuclear, *settings, n.Z, n.N, 0);
             for (double E : {0.5, 5.0, 10.0, 30.0, 60.0, 200.0}) {
                 for (int gammaMode : {0, 1, 2}) {
                     SCOPED_TRACE(testing::Message() << n.name << " at " << E << " MeV, gamma mode "
@@ -228,13 +237,14 @@ TEST(SCelement, BranchingRatiosSumToOne)
 TEST(SCelement, FissionCompetesInUraniumButNotInLead)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const DecayWidthSettings settings = DecayWidthSettingsFrom(state.state().options);
-    SCelement uranium(settings, 92, 146, 0);
+    SCelement uranium(s.options, s.nuclear, settings, 92, 146, 0);
     uranium.DecayStep(settings, 30.0, 2);
     EXPECT_GT(uranium.branching(kChannelFission), 0.2);
     EXPECT_LT(uranium.branching(kChannelFission), 0.8);
     EXPECT_GT(uranium.branching(kChannel1n), 0.2);
-    SCelement lead(settings, 82, 126, 0);
+    SCelement lead(s.options, s.nuclear, settings, 82, 126, 0);
     lead.DecayStep(settings, 30.0, 2);
     EXPECT_LT(lead.branching(kChannelFission), 1e-6);
     EXPECT_GT(lead.branching(kChannel1n), 0.99);
@@ -243,8 +253,9 @@ TEST(SCelement, FissionCompetesInUraniumButNotInLead)
 TEST(SCelement, GammaModeZeroHasNeitherPhotonsNorFission)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const DecayWidthSettings all = allChannels(state.state().options);
-    SCelement uranium(all, 92, 146, 0);
+    SCelement uranium(s.options, s.nuclear, all, 92, 146, 0);
     uranium.DecayStep(all, 30.0, 0);
     EXPECT_EQ(uranium.width(kChannelFission), 0.0L);
     EXPECT_EQ(uranium.width(kChannelGamma), 0.0L);
@@ -268,9 +279,10 @@ TEST(SCelement, GammaModeZeroHasNeitherPhotonsNorFission)
 TEST(SCelement, NeutronChannelReopensWhenOnlyTwoNeutronsCouldGo)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const DecayWidthSettings settings = DecayWidthSettingsFrom(state.state().options);
     ASSERT_FALSE(settings.switchOn(kChannel2n));
-    SCelement helium(settings, 2, 4, 0);
+    SCelement helium(s.options, s.nuclear, settings, 2, 4, 0);
     ASSERT_LT(helium.separation(kChannel2n), helium.separation(kChannel1n));
     const double E = 1.3;
     EXPECT_GT(helium.DecayStep(settings, E, 2), 0.0L);
@@ -292,9 +304,10 @@ TEST(SCelement, NeutronChannelReopensWhenOnlyTwoNeutronsCouldGo)
 TEST(SCelement, BreakupTakesOverAboveTheLimitingTemperature)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     DecayWidthSettings settings = DecayWidthSettingsFrom(state.state().options);
     ASSERT_TRUE(settings.switchOn(kChannelBreakup));
-    SCelement tin(settings, 50, 70, 0);
+    SCelement tin(s.options, s.nuclear, settings, 50, 70, 0);
     const Celement& plain = tin;
     const double limit = BreakupTemperature(settings, 120.0);
     struct Row { const char* what; double T, breakup, tolerance; };
@@ -327,8 +340,9 @@ TEST(SCelement, BreakupTakesOverAboveTheLimitingTemperature)
 TEST(SCelement, NoWidthsWithoutParentLevelDensity)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const DecayWidthSettings all = allChannels(state.state().options);
-    SCelement helium(all, 2, 3, 0);
+    SCelement helium(s.options, s.nuclear, all, 2, 3, 0);
     ASSERT_LT(helium.lowestThreshold(), 0.0);
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
@@ -346,11 +360,12 @@ TEST(SCelement, NoWidthsWithoutParentLevelDensity)
 TEST(SCelement, FissionDelayAndKramersReduction)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     DecayWidthSettings plain = DecayWidthSettingsFrom(state.state().options);
     plain.dissipationStepFunction = 0;
     plain.channelSwitches[kChannelBreakup] = 0;
     const double E = 60.0;
-    SCelement uranium(plain, 92, 146, 0);
+    SCelement uranium(s.options, s.nuclear, plain, 92, 146, 0);
     uranium.DecayStep(plain, E, 2);
     const std::vector<long double> bohrWheeler = widths(uranium);
     long double others = 0.0L;
@@ -376,7 +391,7 @@ TEST(SCelement, FissionDelayAndKramersReduction)
     // Kramers: the stationary width is 0.538970 of Bohr-Wheeler's at beta = 2e21 / s.
     DecayWidthSettings kramers = plain;
     kramers.dissipationKramers = 1;
-    SCelement damped(kramers, 92, 146, 0);
+    SCelement damped(s.options, s.nuclear, kramers, 92, 146, 0);
     damped.DecayStep(kramers, E, 2);
     EXPECT_NEAR(static_cast<double>(damped.width(kChannelFission) / bohrWheeler[kChannelFission]), 0.538970,
                 1e-6);
@@ -386,8 +401,9 @@ TEST(SCelement, FissionDelayAndKramersReduction)
 TEST(SCelement, ExcitationIsCappedWhereTheTemperatureReachesTwentyMeV)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const DecayWidthSettings settings = allChannels(state.state().options);
-    SCelement iron(settings, 26, 30, 0);
+    SCelement iron(s.options, s.nuclear, settings, 26, 30, 0);
     const double cap = ExcitationForTemperature(settings.levelDensity, iron, 20.0, false);
     EXPECT_NEAR(NuclearTemperature(settings.levelDensity, iron, cap, false), 20.0, 0.2);
     const long double atCap = iron.DecayStep(settings, cap, 1);
@@ -403,12 +419,13 @@ TEST(SCelement, ExcitationIsCappedWhereTheTemperatureReachesTwentyMeV)
 TEST(SCelement, GammaWidthAtTheNeutronSeparationEnergy)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     DecayWidthSettings settings = DecayWidthSettingsFrom(state.state().options);
     struct Row { const char* what; int Z, N; double measured_MeV; };
     const Row rows[] = {{"239U", 92, 147, 23.4e-9}, {"233Th", 90, 143, 21.9e-9}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        SCelement nucleus(settings, row.Z, row.N, 0);
+        SCelement nucleus(s.options, s.nuclear, settings, row.Z, row.N, 0);
         const double Sn = nucleus.separation(kChannel1n);
         nucleus.DecayStep(settings, Sn, 1);
         const double ratio = static_cast<double>(nucleus.width(kChannelGamma)) / row.measured_MeV;
@@ -425,7 +442,7 @@ TEST(SCelement, GammaWidthAtTheNeutronSeparationEnergy)
                                         nucleus.GammaWidth(settings, under, false)),
                     1.0, 1e-12);
     }
-    const SCelement lead(settings, 82, 126, 0);
+    const SCelement lead(s.options, s.nuclear, settings, 82, 126, 0);
     EXPECT_EQ(lead.GammaWidth(settings, 1e-8, false), 0.0L);
     settings.NP = 0;
     EXPECT_EQ(lead.GammaWidth(settings, 10.0, false), 0.0L);
@@ -436,9 +453,10 @@ TEST(SCelement, GammaWidthAtTheNeutronSeparationEnergy)
 TEST(SCelement, GammaWidthWithoutParticleChannels)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     DecayWidthSettings settings = allChannels(state.state().options);
     settings.channelSwitches[kChannelFission] = 0;
-    SCelement nucleus(settings, 1, 0, 0);
+    SCelement nucleus(s.options, s.nuclear, settings, 1, 0, 0);
     ASSERT_EQ(nucleus.lowestSeparation(), SCelement::kNoThreshold);
     const double E = 10.0;
     const long double total = nucleus.DecayStep(settings, E, 1);
@@ -452,11 +470,12 @@ TEST(SCelement, GammaWidthWithoutParticleChannels)
 TEST(SCelement, NamedFormsReadTheOptionsInForce)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     Options& options = state.state().options;
     options.values.EvaporationChannelSwitches[kChannelGamma] = 1;
     options.option.Evaporation_DissipationKramers = 1;
     SCelement named(92, 146, 0);
-    SCelement explicitForm(DecayWidthSettingsFrom(options), 92, 146, 0);
+    SCelement explicitForm(s.options, s.nuclear, DecayWidthSettingsFrom(options), 92, 146, 0);
     EXPECT_EQ(named.widthFactor(kChannelFission), explicitForm.widthFactor(kChannelFission));
     EXPECT_EQ(named.DecayStep(30.0, 2), explicitForm.DecayStep(DecayWidthSettingsFrom(options), 30.0, 2));
     EXPECT_EQ(widths(named), widths(explicitForm));

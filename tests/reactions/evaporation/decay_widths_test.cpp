@@ -3,6 +3,7 @@
 #include "base/installed.h"
 #include "nucdata/Celement.h"
 #include "options/Options.h"
+#include "reactions/evaporation/evaporation_in_force.h"
 
 #include <gtest/gtest.h>
 

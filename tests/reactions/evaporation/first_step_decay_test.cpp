@@ -1,3 +1,4 @@
+#include "reactions/evaporation/evaporation_in_force.h"
 #include "reactions/evaporation/first_step_decay.h"
 
 #include "nucdata/Celement.h"

@@ -1,3 +1,4 @@
+#include "reactions/evaporation/evaporation_in_force.h"
 #include "reactions/evaporation/level_density.h"
 
 #include "base/installed.h"

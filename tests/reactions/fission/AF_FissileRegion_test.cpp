@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "reactions/fission/AF_FissileRegion.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -217,7 +218,8 @@ TEST(AF_FissileRegion, RestoreBringsBackWhatLoadSaved)
     region.Region(1)->SetValues(700.0, 80.0, 9.0);
     const auto before = valuesOf(region);
     options.Mechanism_Reaction = 0;
-    region.Restore(&options);
+    options = region.RestoredOptions(options);
+    region.Restore();
     EXPECT_EQ(valuesOf(region), before);
     EXPECT_EQ(options.Mechanism_Reaction, 0);
 
@@ -238,7 +240,8 @@ TEST(AF_FissileRegion, RestoreBringsBackWhatLoadSaved)
         options.Mechanism_Reaction = 6;
         Beam().SetEnergy(2000.0);
         region.CaptureBeamState();
-        region.Restore(&options);
+        options = region.RestoredOptions(options);
+        region.Restore();
         EXPECT_EQ(options.AbrasionFission_HML, 3);
         EXPECT_EQ(options.Mechanism_Reaction, row.mechanismAfterRestore);
         EXPECT_EQ(region.CurrentBeam().GetEnergy(), 1000.0);

@@ -1,5 +1,7 @@
+#include "reactions/evaporation/evaporation_in_force.h"
 #include "reactions/fission/FissileNucleus.h"
 #include "reactions/fission/FissionCSmatrix.h"
+#include "reactions/fission/fission_in_force.h"
 #include "reactions/fission/scission.h"
 
 #include "options/Options.h"
@@ -80,7 +82,8 @@ TEST(FissionCSmatrix, SizesOutsideTheLimitsHoldNoCells)
 TEST(FissileNucleus, ParametersOfUranium238)
 {
     ScopedSession state;
-    FissileNucleus u(state.state().options, Celement(92, 146, 92, 0), 20.0, 1000.0, false);
+    FissileNucleus u(state.state().options, state.state().nuclear, Celement(92, 146, 92, 0), 20.0, 1000.0,
+                     false);
     EXPECT_NEAR(u.z2OverA, 35.563, 5e-4);
     EXPECT_NEAR(u.massCurvature, 22.67, 0.005);   // the x >= 34 branch of the fit
     EXPECT_NEAR(u.pairingGap, 0.778, 5e-4);
@@ -94,7 +97,8 @@ TEST(FissileNucleus, ParametersOfUranium238)
     EXPECT_NEAR(u.scissionEnergy, u.GetEnergyAboveBarrier() + 4.635, 1e-3);
 
     // A lighter nucleus takes the x < 34 branch and has no extra energy at scission.
-    FissileNucleus lead(state.state().options, Celement(82, 126, 82, 0), 60.0, 10.0, true);
+    FissileNucleus lead(state.state().options, state.state().nuclear, Celement(82, 126, 82, 0), 60.0, 10.0,
+                        true);
     EXPECT_NEAR(lead.massCurvature, std::pow(10.0, -1.093364 + 0.082933 * lead.z2OverA
                                                        - 0.0002602 * lead.z2OverA * lead.z2OverA), 1e-9);
     EXPECT_EQ(lead.scissionExtra, 0.0);
@@ -109,7 +113,7 @@ TEST(FissileNucleus, OddEvenStrengthFadesAboveTheBarrierAndStaysFinite)
 {
     ScopedSession state;
     Options& options = state.state().options;
-    FissileNucleus u(options, Celement(92, 146, 92, 0), 1.0, 1000.0, false);
+    FissileNucleus u(options, state.state().nuclear, Celement(92, 146, 92, 0), 1.0, 1000.0, false);
     const double threshold = u.pairingThreshold;
     EXPECT_NEAR(threshold, u.fissionBarrier + 2.0 * u.pairingGap, 1e-12);
     u.SetExcitationEnergy(threshold - 0.5, true);
@@ -133,7 +137,8 @@ TEST(FissileNucleus, OddEvenStrengthFadesAboveTheBarrierAndStaysFinite)
     struct Row { int Z, N; };
     for (const Row row : {Row{60, 84}, Row{44, 56}, Row{20, 20}}) {
         SCOPED_TRACE(row.Z + row.N);
-        FissileNucleus light(options, Celement(row.Z, row.N, row.Z, 0), 0.5, 100.0, false);
+        FissileNucleus light(options, state.state().nuclear, Celement(row.Z, row.N, row.Z, 0), 0.5, 100.0,
+                             false);
         light.SetExcitationEnergy(light.fissionBarrier + 0.5, true);   // the full gap applies
         ASSERT_GE(light.pairingGap, 1.0);
         EXPECT_TRUE(std::isfinite(light.factorZ));
@@ -147,7 +152,7 @@ TEST(FissileNucleus, ScissionExcitationByEitherMethod)
 {
     test::InstalledSession state;
     Options& options = state.state().options;
-    FissileNucleus u(options, Celement(92, 146, 92, 0), 20.0, 1000.0, false);
+    FissileNucleus u(options, state.state().nuclear, Celement(92, 146, 92, 0), 20.0, 1000.0, false);
     const Celement light(40, 58, 40, 0), heavy(52, 88, 52, 0);
     options.option.Fission_FisTXEmethod = 0;
     EXPECT_EQ(u.ScissionExcitationEnergy(light, heavy), u.scissionEnergy);

@@ -3,7 +3,7 @@
 #include "base/missing_value.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "support/installed_session.h"
 
@@ -21,7 +21,7 @@ namespace {
 struct PostScission : testing::Test {
     test::InstalledSession state;
     Options& options = state.state().options;
-    FissionCS fission{options, Celement(92, 146, 92, 0), 3};
+    FissionCS fission{options, state.state().nuclear, Celement(92, 146, 92, 0), 3};
     bool abortFlag = false;
     EvaporationRunControl window;
     ScriptedUserHooks hooks;

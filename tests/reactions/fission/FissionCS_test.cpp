@@ -3,7 +3,7 @@
 #include "base/missing_value.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
@@ -25,7 +25,7 @@ const Celement kUranium238(92, 146, 92, 0);
 struct Uranium238 : testing::Test {
     test::InstalledSession state;
     Options& options = state.state().options;
-    FissionCS fission{options, kUranium238, 3};
+    FissionCS fission{options, state.state().nuclear, kUranium238, 3};
 
     void SetUp() override
     {
@@ -198,7 +198,7 @@ TEST_F(Uranium238, NeutronNumberYieldIsMirroredAndZeroOutside)
 TEST(FissionCS, BelowTheBarrierNothingFissionsAndNothingIsMarkedDone)
 {
     test::InstalledSession state;
-    FissionCS fission(state.state().options, kUranium238, 3);
+    FissionCS fission(state.state().options, state.state().nuclear, kUranium238, 3);
     fission.SetPostScissionEvaporation(false);
     fission.SetExcitationEnergy(fission.fissionBarrier - 1.0, true);
     EXPECT_EQ(fission.MassYields(), 0.0);

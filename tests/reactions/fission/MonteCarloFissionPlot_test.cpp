@@ -63,12 +63,14 @@ EventTally Draw(MonteCarloFissionPlot& plot, RandomGenerator& gen, const s_optio
 TEST(MonteCarloFissionPlot, DefaultSettingsAcceptEveryEventInsideTheAxesOfEachKind)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const s_option& option = state.state().options.option;
     for (int kind = 0; kind <= 11; ++kind) {
         SCOPED_TRACE(kind);
         s_kinematics_plot_settings settings;
         settings.plotKind = kind;
-        MonteCarloFissionPlot plot(ArgonOnBeryllium(BerylliumTarget(100.0)), settings, 50.0, nullptr);
+        MonteCarloFissionPlot plot(s.options, s.nuclear,
+                                   ArgonOnBeryllium(BerylliumTarget(100.0)), settings, 50.0, nullptr);
         ASSERT_LT(plot.xMin, plot.xMax);
         ASSERT_LT(plot.yMin, plot.yMax);
         RandomGenerator gen(4711 + kind);
@@ -81,7 +83,8 @@ TEST(MonteCarloFissionPlot, DefaultSettingsAcceptEveryEventInsideTheAxesOfEachKi
         EXPECT_LE(run.yHigh, plot.yMax);
     }
     // A plot that is not ready gives -1 and zeros.
-    MonteCarloFissionPlot plot(ArgonOnBeryllium(BerylliumTarget(100.0)), {}, 50.0, nullptr);
+    MonteCarloFissionPlot plot(s.options, s.nuclear,
+                               ArgonOnBeryllium(BerylliumTarget(100.0)), {}, 50.0, nullptr);
     plot.ready = false;
     RandomGenerator gen(1);
     double x = 5.0, y = 5.0;
@@ -93,12 +96,14 @@ TEST(MonteCarloFissionPlot, DefaultSettingsAcceptEveryEventInsideTheAxesOfEachKi
 TEST(MonteCarloFissionPlot, EventsLieOnTheTwoBodyLocus)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const s_option& option = state.state().options.option;
     // Kind 6: energy on x, polar angle (mrad) on y; without resolutions the pair is the kinematic curve
     // of the forward branch or the backward one.
     s_kinematics_plot_settings settings;
     settings.plotKind = 6;
-    MonteCarloFissionPlot plot(ArgonOnBeryllium(BerylliumTarget(100.0)), settings, 50.0, nullptr);
+    MonteCarloFissionPlot plot(s.options, s.nuclear,
+                               ArgonOnBeryllium(BerylliumTarget(100.0)), settings, 50.0, nullptr);
     ReactionCinematiqueDistribution reference = ArgonOnBeryllium(BerylliumTarget(100.0));
     RandomGenerator gen(99);
     for (int i = 0; i < 500; ++i) {
@@ -114,7 +119,8 @@ TEST(MonteCarloFissionPlot, EventsLieOnTheTwoBodyLocus)
     }
     // Kind 10: the partner's polar angle on x, the azimuth in degrees on y.
     settings.plotKind = 10;
-    MonteCarloFissionPlot partner(ArgonOnBeryllium(BerylliumTarget(100.0)), settings, 50.0, nullptr);
+    MonteCarloFissionPlot partner(s.options, s.nuclear,
+                                  ArgonOnBeryllium(BerylliumTarget(100.0)), settings, 50.0, nullptr);
     const EventTally run = Draw(partner, gen, option, 3000);
     EXPECT_GE(run.xLow, 0.0);
     EXPECT_LE(run.xHigh, 90.0);   // the recoil of elastic scattering never goes backward
@@ -123,7 +129,8 @@ TEST(MonteCarloFissionPlot, EventsLieOnTheTwoBodyLocus)
     EXPECT_LT(run.yHigh, 360.0);
     // Kind 7: the fragment energy on x, theta x on y.
     settings.plotKind = 7;
-    MonteCarloFissionPlot seven(ArgonOnBeryllium(BerylliumTarget(100.0)), settings, 50.0, nullptr);
+    MonteCarloFissionPlot seven(s.options, s.nuclear,
+                                ArgonOnBeryllium(BerylliumTarget(100.0)), settings, 50.0, nullptr);
     EXPECT_EQ(seven.xMin, plot.xMin);
     EXPECT_EQ(seven.yMin, -plot.yMax);
 }
@@ -131,6 +138,7 @@ TEST(MonteCarloFissionPlot, EventsLieOnTheTwoBodyLocus)
 TEST(MonteCarloFissionPlot, DetectorGatesAndEnergyWindowReject)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const s_option& option = state.state().options.option;
     s_kinematics_plot_settings base;
     base.detectorMode = 1;
@@ -158,7 +166,8 @@ TEST(MonteCarloFissionPlot, DetectorGatesAndEnergyWindowReject)
         settings.acceptanceX = settings.acceptanceY = row.acceptance;
         settings.acceptanceXSpread = settings.acceptanceYSpread = 0.0;
         settings.energyWindowPercent = row.windowPercent;
-        MonteCarloFissionPlot plot(ArgonOnBeryllium(BerylliumTarget(100.0)), settings, 50.0, nullptr);
+        MonteCarloFissionPlot plot(s.options, s.nuclear,
+                                   ArgonOnBeryllium(BerylliumTarget(100.0)), settings, 50.0, nullptr);
         RandomGenerator gen(2026);
         const EventTally run = Draw(plot, gen, option, 4000);
         EXPECT_GT(run.codes.at(1), 0);
@@ -178,43 +187,50 @@ TEST(MonteCarloFissionPlot, DetectorGatesAndEnergyWindowReject)
     ellipse.gateShape = 0;
     ellipse.acceptanceX = ellipse.acceptanceY = 40.0;
     ellipse.acceptanceXSpread = ellipse.acceptanceYSpread = 0.0;
-    MonteCarloFissionPlot e(ArgonOnBeryllium(BerylliumTarget(100.0)), ellipse, 50.0, nullptr);
+    MonteCarloFissionPlot e(s.options, s.nuclear,
+                            ArgonOnBeryllium(BerylliumTarget(100.0)), ellipse, 50.0, nullptr);
     RandomGenerator gen(7);
     Draw(e, gen, option, 2000,
          [](double x, double y) { ASSERT_LE(x * x + y * y, 40.0 * 40.0 * (1 + 1e-12)); });
     s_kinematics_plot_settings window = base;
     window.plotKind = 7;
     window.energyWindowPercent = 5.0;
-    MonteCarloFissionPlot w(ArgonOnBeryllium(BerylliumTarget(100.0)), window, 50.0, nullptr);
+    MonteCarloFissionPlot w(s.options, s.nuclear,
+                            ArgonOnBeryllium(BerylliumTarget(100.0)), window, 50.0, nullptr);
     Draw(w, gen, option, 2000, [](double E, double) {
         ASSERT_GE(E, 0.95 * 48.0);
         ASSERT_LE(E, 1.05 * 48.0);
     });
     // A window without a centre is not applied (it would shut out everything).
     window.energyWindowCentre = 0.0;
-    MonteCarloFissionPlot open(ArgonOnBeryllium(BerylliumTarget(100.0)), window, 50.0, nullptr);
+    MonteCarloFissionPlot open(s.options, s.nuclear,
+                               ArgonOnBeryllium(BerylliumTarget(100.0)), window, 50.0, nullptr);
     EXPECT_EQ(Draw(open, gen, option, 500).codes.size(), 1u);
 }
 
 TEST(MonteCarloFissionPlot, TargetModeLosesEnergyAtARandomDepth)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const s_option& option = state.state().options.option;
     s_kinematics_plot_settings settings;
     settings.plotKind = 7;
     settings.targetMode = 1;
     // Without detector mode there is no target mode.
-    MonteCarloFissionPlot off(ArgonOnBeryllium(BerylliumTarget(1000.0)), settings, 50.0, nullptr);
+    MonteCarloFissionPlot off(s.options, s.nuclear,
+                              ArgonOnBeryllium(BerylliumTarget(1000.0)), settings, 50.0, nullptr);
     EXPECT_EQ(off.Settings().targetMode, 0);
     // Nor without a target material.
     settings.detectorMode = 1;
     const ReactionCinematiqueDistribution withoutMaterial(50.0, Argon40(), Beryllium9(), Argon40(),
                                                           Beryllium9(), 0, 0, 0, 0, false);
-    MonteCarloFissionPlot bare(withoutMaterial, settings, 50.0, nullptr);
+    MonteCarloFissionPlot bare(s.options, s.nuclear, withoutMaterial, settings, 50.0, nullptr);
     EXPECT_EQ(bare.Settings().targetMode, 0);
 
-    MonteCarloFissionPlot thin(ArgonOnBeryllium(BerylliumTarget(1.0)), settings, 50.0, nullptr);
-    MonteCarloFissionPlot thick(ArgonOnBeryllium(BerylliumTarget(200.0)), settings, 50.0, nullptr);
+    MonteCarloFissionPlot thin(s.options, s.nuclear,
+                               ArgonOnBeryllium(BerylliumTarget(1.0)), settings, 50.0, nullptr);
+    MonteCarloFissionPlot thick(s.options, s.nuclear,
+                                ArgonOnBeryllium(BerylliumTarget(200.0)), settings, 50.0, nullptr);
     ASSERT_EQ(thick.Settings().targetMode, 1);
     // The thick target widens the energy axis downwards.
     EXPECT_LT(thick.xMin, thin.xMin - 5.0);
@@ -227,7 +243,8 @@ TEST(MonteCarloFissionPlot, TargetModeLosesEnergyAtARandomDepth)
     EXPECT_LT(thickRun.xLow, thinRun.xLow - 3.0);
 
     // A target that stops the beam before most reaction depths: -2, or the fragment does not leave it.
-    MonteCarloFissionPlot stopping(ArgonOnBeryllium(BerylliumTarget(1000.0)), settings, 50.0, nullptr);
+    MonteCarloFissionPlot stopping(s.options, s.nuclear,
+                                   ArgonOnBeryllium(BerylliumTarget(1000.0)), settings, 50.0, nullptr);
     const EventTally stopped = Draw(stopping, gen, option, 2000);
     EXPECT_GT(stopped.codes.count(MonteCarloFissionPlot::kBeamStopped), 0u);
     EXPECT_GT(stopped.codes.count(MonteCarloFissionPlot::kFragmentStopped), 0u);
@@ -236,6 +253,7 @@ TEST(MonteCarloFissionPlot, TargetModeLosesEnergyAtARandomDepth)
 TEST(MonteCarloFissionPlot, BackwardFragmentsInTargetModeAreRejected)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const s_option& option = state.state().options.option;
     // Normal kinematics: protons on gold scatter backwards too.
     const Compound gold(79, 10.0, 3);
@@ -244,7 +262,7 @@ TEST(MonteCarloFissionPlot, BackwardFragmentsInTargetModeAreRejected)
     settings.detectorMode = 1;
     settings.targetMode = 1;
     const ReactionCinematiqueDistribution scattering(30.0, proton, gold, proton, au, 0, 0, 0, 0, false);
-    MonteCarloFissionPlot plot(scattering, settings, 30.0, nullptr);
+    MonteCarloFissionPlot plot(s.options, s.nuclear, scattering, settings, 30.0, nullptr);
     RandomGenerator gen(5);
     EventTally run = Draw(plot, gen, option, 2000);
     EXPECT_GT(run.codes[MonteCarloFissionPlot::kBackwardInTarget], 300);
@@ -254,13 +272,15 @@ TEST(MonteCarloFissionPlot, BackwardFragmentsInTargetModeAreRejected)
 TEST(MonteCarloFissionPlot, CentreOfMassAnglesComeFromTheGivenDistribution)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const s_option& option = state.state().options.option;
     // A narrow peak at 30 degrees in the centre of mass: every event sits at the laboratory angle of 30.
     distribution peak(29.0, 31.0, 64);
     peak.SetGaussRange(29.0, 31.0, 30.0, 0.1);
     s_kinematics_plot_settings settings;
     settings.plotKind = 6;
-    MonteCarloFissionPlot plot(ArgonOnBeryllium(BerylliumTarget(100.0)), settings, 50.0, &peak);
+    MonteCarloFissionPlot plot(s.options, s.nuclear,
+                               ArgonOnBeryllium(BerylliumTarget(100.0)), settings, 50.0, &peak);
     ASSERT_NE(plot.Sampler(), nullptr);
     ReactionCinematiqueDistribution reference = ArgonOnBeryllium(BerylliumTarget(100.0));
     const double expected = reference.Value(30.0, 0) * kDeg * 1000.0;
@@ -273,13 +293,15 @@ TEST(MonteCarloFissionPlot, CentreOfMassAnglesComeFromTheGivenDistribution)
 TEST(MonteCarloFissionPlot, ExcitationEnergiesAreSmearedWithTheFissionSetting)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     s_option option = state.state().options.option;
     distribution peak(29.0, 31.0, 64);
     peak.SetGaussRange(29.0, 31.0, 30.0, 0.05);
     s_kinematics_plot_settings settings;
     settings.plotKind = 7;
     settings.beamEnergySpread = 1e-9;   // enters the per-event beam step without widening anything
-    MonteCarloFissionPlot plot(ArgonOnBeryllium(BerylliumTarget(100.0), 20.0), settings, 50.0, &peak);
+    MonteCarloFissionPlot plot(s.options, s.nuclear,
+                               ArgonOnBeryllium(BerylliumTarget(100.0), 20.0), settings, 50.0, &peak);
     EXPECT_EQ(plot.Settings().excitation1, 20.0);
     EXPECT_EQ(plot.Settings().excitation2, 0.0);
     const auto width = [&](double sigma) {
@@ -296,6 +318,7 @@ TEST(MonteCarloFissionPlot, ExcitationEnergiesAreSmearedWithTheFissionSetting)
 TEST(MonteCarloFissionPlot, FissionOfAMovingNucleusGivesARingAroundTheNinetyDegreeVelocity)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const s_option& option = state.state().options.option;
     // 238U at 10 MeV/u splitting into 132Sn and 106Mo: isotropic in the moving frame, so vz - vz(90 deg)
     // against vx is a ring of the fragment's velocity there (nearly a circle at beta = 0.15).
@@ -306,7 +329,7 @@ TEST(MonteCarloFissionPlot, FissionOfAMovingNucleusGivesARingAroundTheNinetyDegr
     ASSERT_GT(vCm, 0.5);   // about 1.1 cm/ns for 132Sn
     s_kinematics_plot_settings settings;
     settings.plotKind = 9;
-    MonteCarloFissionPlot plot(fission, settings, 10.0, nullptr);
+    MonteCarloFissionPlot plot(s.options, s.nuclear, fission, settings, 10.0, nullptr);
     RandomGenerator gen(238);
     const EventTally ring = Draw(plot, gen, option, 4000);
     EXPECT_NEAR(ring.xHigh, vCm, 0.05 * vCm);    // forward

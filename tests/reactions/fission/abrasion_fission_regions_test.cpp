@@ -1,5 +1,6 @@
 // The abrasion-fission region calculation: how fissioning prefragments are sorted into the three regions,
 // and the whole command on a uranium beam as the abrasion-fission dialog starts it.
+#include "beamline/line_in_force.h"
 #include "reactions/fission/abrasion_fission_regions.h"
 
 #include "beamline/BLOCK_Cible.h"

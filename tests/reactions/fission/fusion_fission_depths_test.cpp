@@ -8,10 +8,11 @@
 #include "options/Options.h"
 #include "platform/user_hooks.h"
 #include "reactions/fusion/fusion_depth.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@ struct CompoundDecay {
         target.SetIngredientName(0, "160Gd", true);
         reaction.partners.beam = &beam;
         reaction.partners.target = &target;
+        reaction.options = &state.state().options;
+        reaction.nuclear = &state.state().nuclear;
         const double E[3] = {E0, E1, E2};
         const double sigma[3] = {500.0, 400.0, 300.0};
         for (int k = 0; k < 3; ++k) {
@@ -107,29 +110,24 @@ TEST(FissionExcitationPlotData, PointsFollowTheDepths)
     EXPECT_LT(points.GetBin(0) / 500.0, points.GetBin(2) / 300.0);
 }
 
-// The break-up channel is on during these runs (the post-scission evaporation switches it off for its
-// own) and back to the user's choice after them.
-TEST(FissionExcitationPlotData, BreakupIsOnDuringTheRuns)
+// These runs take their own channel switches (break-up on; the post-scission evaporation switches it off
+// for its own): the user's break-up switch does not change what they write, and stays the user's.
+TEST(FissionExcitationPlotData, RunsKeepTheBreakupOnWhateverTheUsersSwitch)
 {
-    struct SwitchWatcher : ScriptedUserHooks {
-        const Options* options = nullptr;
-        std::vector<short> breakup;
-        void statusText(const std::string& text) override
-        {
-            breakup.push_back(options->values.EvaporationChannelSwitches[kChannelBreakup]);
-            ScriptedUserHooks::statusText(text);
-        }
-    } hooks;
-    CompoundDecay f(82, 118, 50.0, 55.0, 60.0);
-    Options& options = f.state.state().options;
-    hooks.options = &options;
-    ScopedUserHooks installed(hooks);
-    options.values.EvaporationChannelSwitches[kChannelBreakup] = 0;
-    const EvaporationRunControl window{false, nullptr};
-    FissionExcitationPlotData(f.table, f.compound, options, f.reaction, &window, 0, 1, nullptr);
-    ASSERT_FALSE(hooks.breakup.empty());
-    for (short on : hooks.breakup)
-        EXPECT_EQ(on, 1);
-    EXPECT_EQ(options.values.EvaporationChannelSwitches[kChannelBreakup], 0);
-    EXPECT_TRUE(f.written(1));
+    const int columns[] = {kDepthBreakup, kDepthFission, kDepthLightParticles};
+    double withBreakup[3] = {};
+    {
+        CompoundDecay on(82, 118, 50.0, 55.0, 60.0);
+        on.state.state().options.values.EvaporationChannelSwitches[kChannelBreakup] = 1;
+        on.run(1);
+        for (int i = 0; i < 3; ++i)
+            withBreakup[i] = on.table.records[1][columns[i]];
+    }
+    CompoundDecay off(82, 118, 50.0, 55.0, 60.0);
+    off.state.state().options.values.EvaporationChannelSwitches[kChannelBreakup] = 0;
+    off.run(1);
+    ASSERT_TRUE(off.written(1));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(off.table.records[1][columns[i]], withBreakup[i]) << columns[i];
+    EXPECT_EQ(off.state.state().options.values.EvaporationChannelSwitches[kChannelBreakup], 0);
 }

@@ -1,9 +1,9 @@
 // The evaporation of an excited product of a two-body reaction: its own evaporation settings for the run,
-// the user's back afterwards, and the final nucleus with its share and mean nucleon loss.
+// the user's left as they are, and the final nucleus with its share and mean nucleon loss.
 #include "reactions/kinematics/ReactionCinematique.h"
 
 #include "platform/user_hooks.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
@@ -15,16 +15,6 @@
 using namespace zefo;
 
 namespace {
-
-// Scripted hooks that also note the evaporation settings in force when a run shows its progress.
-struct SettingsWatcher : ScriptedUserHooks {
-    void progressStart(const std::string& caption) override
-    {
-        ScriptedUserHooks::progressStart(caption);
-        during.push_back(EvaporationSettingsGroupOf(CurrentOptions().values));
-    }
-    std::vector<EvaporationSettingsGroup> during;
-};
 
 // The user's own settings, all unlike the product run's.
 EvaporationSettingsGroup userSettings()
@@ -51,21 +41,12 @@ ReactionCinematique inelastic(double excitation)
 
 } // namespace
 
-TEST(EvaporateProduct, ExcitationPointsAndSettingsOfTheRunAndTheUsersAfterIt)
+TEST(EvaporateProduct, ProductRunsTakeTheirOwnSettings)
 {
-    test::InstalledSession state;
-    Options& options = state.state().options;
-    ApplyEvaporationSettingsGroup(userSettings(), options.values);
-    EvaporationRunControl window;
     struct Row { double excitation; int points; } rows[] = {{100.0, 16}, {100.5, 8}, {1.0, 16}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.excitation);
-        SettingsWatcher hooks;
-        ScopedUserHooks installed(hooks);
-        ReactionCinematique reaction = inelastic(r.excitation);
-        reaction.EvaporateProduct(options, &window, 1);
-        ASSERT_EQ(hooks.during.size(), 1u);
-        const EvaporationSettingsGroup& run = hooks.during[0];
+        const EvaporationSettingsGroup run = ProductEvaporationSettings(r.excitation);
         EXPECT_EQ(run.NPevaporation, r.points);
         EXPECT_EQ(run.stateDensityMode, 2);
         EXPECT_EQ(run.modeManual, 0);
@@ -74,6 +55,30 @@ TEST(EvaporateProduct, ExcitationPointsAndSettingsOfTheRunAndTheUsersAfterIt)
         EXPECT_EQ(run.takeAccountUnstable, 1);
         const short channels[kDecayChannelCount] = {1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0};
         EXPECT_TRUE(std::equal(std::begin(channels), std::end(channels), run.channelSwitches));
+    }
+}
+
+// The run depends on its own settings only: under the user's settings it gives what it gives under its
+// own, in one progress window, and the user's settings stay as they are.
+TEST(EvaporateProduct, TheUsersSettingsDoNotReachTheRun)
+{
+    test::InstalledSession state;
+    Options& options = state.state().options;
+    EvaporationRunControl window;
+    for (const double excitation : {30.0, 100.5}) {
+        SCOPED_TRACE(excitation);
+        ApplyEvaporationSettingsGroup(ProductEvaporationSettings(excitation), options.values);
+        ReactionCinematique own = inelastic(excitation);
+        const Celement expected = *own.EvaporateProduct(options, state.state().nuclear, nullptr, 1);
+
+        ApplyEvaporationSettingsGroup(userSettings(), options.values);
+        ScriptedUserHooks hooks;
+        ScopedUserHooks installed(hooks);
+        ReactionCinematique reaction = inelastic(excitation);
+        const Celement* residue = reaction.EvaporateProduct(options, state.state().nuclear, &window, 1);
+        EXPECT_TRUE(residue->SameNucleus(expected));
+        EXPECT_EQ(reaction.residueResidueShare, own.residueResidueShare);
+        EXPECT_EQ(reaction.residueMeanLoss, own.residueMeanLoss);
         EXPECT_EQ(hooks.progressCaptions, (std::vector<std::string>{"Fusion->Residual"}));
         EXPECT_TRUE(EvaporationSettingsGroupOf(options.values) == userSettings());
     }
@@ -89,14 +94,15 @@ TEST(EvaporateProduct, FinalNucleusShareAndMeanLoss)
         ScopedUserHooks installed(hooks);
         EvaporationRunControl window;
         ReactionCinematique reaction = inelastic(0.0);
-        const Celement* residue = reaction.EvaporateProduct(options, &window, 1);
+        const Celement* residue = reaction.EvaporateProduct(options, state.state().nuclear, &window, 1);
         ASSERT_NE(residue, nullptr);
         EXPECT_EQ(residue, reaction.residueResidue.get());
         EXPECT_TRUE(residue->SameNucleus(Celement(20, 20, 20, 0)));
         EXPECT_EQ(reaction.residueResidueShare, 1.0);
         EXPECT_EQ(reaction.residueMeanLoss, 0.0);
         EXPECT_TRUE(hooks.progressCaptions.empty());
-        const Celement* ejectile = reaction.EvaporateProduct(options, nullptr, 0);   // the proton: no excitation
+        // The proton: no excitation.
+        const Celement* ejectile = reaction.EvaporateProduct(options, state.state().nuclear, nullptr, 0);
         EXPECT_TRUE(ejectile->SameNucleus(Celement(1, 0, 1, 0)));
     }
     {
@@ -104,7 +110,7 @@ TEST(EvaporateProduct, FinalNucleusShareAndMeanLoss)
         // of kinetic energy (T ~ 2 MeV; Weisskopf, Phys. Rev. 52 (1937) 295), so 2-4 nucleons go.
         SCOPED_TRACE("40Ca at 40 MeV");
         ReactionCinematique reaction = inelastic(40.0);
-        const Celement* residue = reaction.EvaporateProduct(options, nullptr, 1);
+        const Celement* residue = reaction.EvaporateProduct(options, state.state().nuclear, nullptr, 1);
         EXPECT_GT(reaction.residueMeanLoss, 1.5);
         EXPECT_LT(reaction.residueMeanLoss, 4.5);
         EXPECT_GT(reaction.residueResidueShare, 0.05);
@@ -112,7 +118,7 @@ TEST(EvaporateProduct, FinalNucleusShareAndMeanLoss)
         EXPECT_LT(residue->GetA(), 40);
         EXPECT_GE(residue->GetA(), 35);
         // Evaporating again overwrites the result in place.
-        const Celement* again = reaction.EvaporateProduct(options, nullptr, 1);
+        const Celement* again = reaction.EvaporateProduct(options, state.state().nuclear, nullptr, 1);
         EXPECT_EQ(again, residue);
     }
 }
@@ -131,7 +137,7 @@ TEST(EvaporateProduct, EscapeKeepsTheSettingsAndRaisesTheAbortFlag)
     hooks.escapeAtPoll = 1;
     ScopedUserHooks installed(hooks);
     ReactionCinematique reaction = inelastic(30.0);
-    const Celement* residue = reaction.EvaporateProduct(options, &window, 1);
+    const Celement* residue = reaction.EvaporateProduct(options, state.state().nuclear, &window, 1);
     EXPECT_TRUE(aborted);
     EXPECT_TRUE(residue->SameNucleus(Celement(20, 20, 20, 0)));
     EXPECT_EQ(reaction.residueResidueShare, 0.0);

@@ -1,3 +1,4 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "reactions/kinematics/ReactionCinematique.h"
 
 #include "nucdata/Compound.h"

@@ -1,3 +1,4 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "reactions/kinematics/RuthDistr.h"
 
 #include "base/missing_value.h"
@@ -55,6 +56,7 @@ double ElasticEnergyRatio(double thetaLab, double x)
 TEST(RuthDistr, StatusCodesComeInTheirOrder)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const Celement ion = Carbon12();
     const double range = RangeInMaterial(ion, 5.0, Gold(1.0));
     struct Row {
@@ -76,7 +78,8 @@ TEST(RuthDistr, StatusCodesComeInTheirOrder)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         state.state().options.option.Mechanism_AngularStraggling = row.angularStraggling;
-        const RuthDistr r(ion, row.energy, Gold(1.0), row.thickness, 30.0, row.stepFactor);
+        const RuthDistr r(s.options, s.nuclear, ion, row.energy, Gold(1.0), row.thickness, 30.0,
+                          row.stepFactor);
         EXPECT_EQ(r.GetStatus(), row.status);
         const bool built = row.status == RuthDistr::kSuccess;
         EXPECT_EQ(r.Total() != nullptr, built);
@@ -92,7 +95,8 @@ TEST(RuthDistr, StatusCodesComeInTheirOrder)
 TEST(RuthDistr, BinsFollowTheRingsAroundTheGaussianCoreAndTheTailLimit)
 {
     test::InstalledSession state;
-    const RuthDistr r(Carbon12(), 5.0, Gold(1.0), 1.0, 90.0, 2.0);
+    Session& s = state.state();
+    const RuthDistr r(s.options, s.nuclear, Carbon12(), 5.0, Gold(1.0), 1.0, 90.0, 2.0);
     ASSERT_EQ(r.GetStatus(), RuthDistr::kSuccess);
     EXPECT_EQ(r.componentCount, 1);
     const distribution& p = *r.Probability(0);
@@ -136,13 +140,14 @@ TEST(RuthDistr, BinsFollowTheRingsAroundTheGaussianCoreAndTheTailLimit)
 TEST(RuthDistr, RangeIsAtLeastTwoDegreesUnlessTheLimitIsSmaller)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     // A heavy ion on a light target: the tail ends well below 2 degrees.
-    const RuthDistr wide(Lead208(), 20.0, Polyethylene(0.1), 0.1, 30.0, 1.0);
+    const RuthDistr wide(s.options, s.nuclear, Lead208(), 20.0, Polyethylene(0.1), 0.1, 30.0, 1.0);
     ASSERT_GE(wide.GetStatus(), RuthDistr::kNoTail);
     EXPECT_LT(wide.tailLimit[0], 10.0);
     EXPECT_LT(wide.tailLimit[1], 1.0);
     EXPECT_EQ(wide.thetaMax, std::max(2.0, std::max(wide.tailLimit[0], wide.tailLimit[1])));
-    const RuthDistr narrow(Lead208(), 20.0, Polyethylene(0.1), 0.1, 1.0, 1.0);
+    const RuthDistr narrow(s.options, s.nuclear, Lead208(), 20.0, Polyethylene(0.1), 0.1, 1.0, 1.0);
     EXPECT_EQ(narrow.thetaMax, 1.0);
 }
 
@@ -153,9 +158,10 @@ TEST(RuthDistr, RangeIsAtLeastTwoDegreesUnlessTheLimitIsSmaller)
 TEST(RuthDistr, TailAndEnergiesFollowTheAnalyticRutherfordScattering)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const Celement ion = Carbon12();
     const Compound gold = Gold(1.0);
-    const RuthDistr r(ion, 5.0, gold, 1.0, 90.0, 2.0);
+    const RuthDistr r(s.options, s.nuclear, ion, 5.0, gold, 1.0, 90.0, 2.0);
     ASSERT_EQ(r.GetStatus(), RuthDistr::kSuccess);
     const double m1 = ion.GetBareIonMass(), m2 = Celement(79, 118, 79, 1).GetBareIonMass();
     const double x = m1 / m2;
@@ -181,8 +187,9 @@ TEST(RuthDistr, TailAndEnergiesFollowTheAnalyticRutherfordScattering)
 TEST(RuthDistr, HeavyIonOnLightComponentGrazesAtItsLargestAngle)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     // Below the barrier the centre-of-mass grazing angle is near 180 degrees.
-    const RuthDistr heavy(Lead208(), 3.0, Polyethylene(0.05), 0.05, 30.0, 1.0);
+    const RuthDistr heavy(s.options, s.nuclear, Lead208(), 3.0, Polyethylene(0.05), 0.05, 30.0, 1.0);
     ASSERT_GE(heavy.GetStatus(), RuthDistr::kNoTail);
     for (int i : {0, 1}) {
         SCOPED_TRACE(i);
@@ -192,7 +199,7 @@ TEST(RuthDistr, HeavyIonOnLightComponentGrazesAtItsLargestAngle)
     // Largest angle of lead on hydrogen: asin(m_H / m_Pb), about 0.28 degrees.
     EXPECT_NEAR(heavy.maxKinematicAngle[1], std::asin(1.00728 / 207.94) / kDeg, 0.01);
     // A light ion on a heavy nucleus below the barrier grazes near 180 degrees, on its laboratory branch.
-    const RuthDistr light(Carbon12(), 3.0, Gold(0.5), 0.5, 90.0, 10.0);
+    const RuthDistr light(s.options, s.nuclear, Carbon12(), 3.0, Gold(0.5), 0.5, 90.0, 10.0);
     ASSERT_EQ(light.GetStatus(), RuthDistr::kSuccess);
     EXPECT_GT(light.grazingAngle[0], 170.0);
     EXPECT_LE(light.grazingAngle[0], light.maxKinematicAngle[0]);
@@ -201,10 +208,11 @@ TEST(RuthDistr, HeavyIonOnLightComponentGrazesAtItsLargestAngle)
 TEST(RuthDistr, NoTailWithinTheCoreGivesMinusFiveWithEverythingBuilt)
 {
     test::InstalledSession state;
-    const RuthDistr r(Carbon12(), 5.0, Gold(1.0), 1.0, 90.0, 1.0);
+    Session& s = state.state();
+    const RuthDistr r(s.options, s.nuclear, Carbon12(), 5.0, Gold(1.0), 1.0, 90.0, 1.0);
     ASSERT_EQ(r.GetStatus(), RuthDistr::kSuccess);
     // A limit inside the Gaussian core leaves no bin beyond sigma.
-    const RuthDistr core(Carbon12(), 5.0, Gold(1.0), 1.0, 0.5 * r.sigma, 1.0);
+    const RuthDistr core(s.options, s.nuclear, Carbon12(), 5.0, Gold(1.0), 1.0, 0.5 * r.sigma, 1.0);
     EXPECT_EQ(core.GetStatus(), RuthDistr::kNoTail);
     ASSERT_NE(core.Total(), nullptr);
     EXPECT_EQ(core.tailTotal, 0.0);
@@ -214,7 +222,8 @@ TEST(RuthDistr, NoTailWithinTheCoreGivesMinusFiveWithEverythingBuilt)
 TEST(RuthDistr, SamplerNeedsPreparingAndFollowsTheFinalDensity)
 {
     test::InstalledSession state;
-    RuthDistr r(Carbon12(), 5.0, Gold(1.0), 1.0, 30.0, 10.0);
+    Session& s = state.state();
+    RuthDistr r(s.options, s.nuclear, Carbon12(), 5.0, Gold(1.0), 1.0, 30.0, 10.0);
     ASSERT_EQ(r.GetStatus(), RuthDistr::kSuccess);
     RandomGenerator gen(20261213);
     double energy = 123.0;
@@ -277,9 +286,10 @@ TEST(RuthDistr, SamplerNeedsPreparingAndFollowsTheFinalDensity)
 TEST(RuthDistr, IonsScatteredUpToTheTailLimitKeepTheirEnergy)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     // Lead on polyethylene: the carbon tail ends at about 0.9 degrees, the hydrogen tail at 0.2; beyond
     // each limit the component's energies are undefined (-777).
-    const RuthDistr r(Lead208(), 20.0, Polyethylene(0.1), 0.1, 30.0, 1.0);
+    const RuthDistr r(s.options, s.nuclear, Lead208(), 20.0, Polyethylene(0.1), 0.1, 30.0, 1.0);
     ASSERT_GE(r.GetStatus(), RuthDistr::kNoTail);
     const distribution& carbon = *r.EnergyAfter(0);
     const double step = carbon.GetStep();

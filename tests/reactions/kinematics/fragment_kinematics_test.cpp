@@ -1,6 +1,7 @@
 // What the transport asks of the reaction models: the fragment's velocity relative to the projectile and the
 // width of its momentum distribution.
 #include "reactions/kinematics/fragment_velocity.h"
+#include "reactions/kinematics/kinematics_in_force.h"
 #include "reactions/kinematics/momentum_width.h"
 
 #include "nucdata/Celement.h"
@@ -13,6 +14,7 @@
 #include "support/installed_session.h"
 #include "reactions/kinematics/fragment_models.h"
 #include "transport/fragment_kinematics.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +77,8 @@ TEST(FragmentModels, WeighWithTheNuclearDataTheyCarry)
     const Options& options = installed.state().options;
     NuclearData byMassNumber;
     byMassNumber.massNumberMasses = true;
-    FragmentModels models = FragmentModelsWithoutObjects(options, ReactionPartnersOf(installed.state().nuclear));
+    NuclearData& nuclear = installed.state().nuclear;
+    FragmentModels models = FragmentModelsWithoutObjects(options, nuclear, ReactionPartnersOf(nuclear));
     models.settings.mechanism = 0;
     models.settings.velocity.pickup = 0;
     models.settings.velocity.symmetry = 0;

@@ -1,8 +1,10 @@
 // The fragment velocity, momentum-width and convolution models with explicit settings and model objects:
 // 48Ca on beryllium with the AME2020 masses, as the transport passes them per fragment.
+#include "reactions/evaporation/evaporation_in_force.h"
 #include "reactions/kinematics/convolution_momentum.h"
 #include "reactions/kinematics/fragment_models.h"
 #include "reactions/kinematics/fragment_velocity.h"
+#include "reactions/kinematics/kinematics_in_force.h"
 #include "reactions/kinematics/momentum_width.h"
 
 #include "nucdata/Compound.h"
@@ -14,7 +16,9 @@
 #include "reactions/fusion/fusion_depth.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
 #include "reactions/prefragment/Fireball.h"
+#include "reactions/prefragment/prefragment_in_force.h"
 #include "support/installed_session.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +39,7 @@ struct CalciumBeam {
         : beam(20, 28, 20, E, 1.0, Cproj::kPnA), target(Zt, 1000.0, 0)
     {
         const ReactionPartners partners{&beam, &target, {}, nullptr};
-        models = FragmentModelsWithoutObjects(state.state().options, partners);
+        models = FragmentModelsWithoutObjects(state.state().options, state.state().nuclear, partners);
         models.first = &first;
         models.second = &second;
         models.convolution = &work;

@@ -1,5 +1,6 @@
 // The de-excitation cascade of the nuclei of an evaporation run, the daughter populations and the
 // emitted-particle spectra.
+#include "reactions/evaporation/evaporation_in_force.h"
 #include "reactions/prefragment/AbraAbla.h"
 
 #include "evaporation_run_double.h"

@@ -1,4 +1,5 @@
 // The nuclei of an evaporation run and their initial populations.
+#include "nucdata/nuclear_data_in_force.h"
 #include "reactions/prefragment/AbraAbla.h"
 
 #include "evaporation_run_double.h"

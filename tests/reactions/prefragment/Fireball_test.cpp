@@ -1,6 +1,8 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "reactions/prefragment/Fireball.h"
 
 #include "nucdata/coulomb_barriers.h"
+#include "reactions/prefragment/prefragment_in_force.h"
 #include "reactions/prefragment/thermalization.h"
 #include "reaction_fixture.h"
 #include "session/Session.h"

@@ -1,5 +1,6 @@
 // The evaporation driver as its callers meet it: the list it seeds and calculates, its result tables, the
 // input list of prefragments, the progress, status text and ESC it reports through the user hooks.
+#include "nucdata/nuclear_data_in_force.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 
 #include "evaporation_run_double.h"
@@ -34,6 +35,8 @@ struct Fixture {
         context.reaction.partners.target = &material;
         context.reaction.prefragments = &fireball;
         context.reaction.targetThickness_mgcm2 = 1000.0;
+        context.reaction.options = &state.state().options;
+        context.reaction.nuclear = &state.state().nuclear;
         context.settings = test::RunSettingsOf(state.state().options, NP);
         context.driver = EvaporationDriverSettingsFrom(state.state().options);
         context.driver.crossSectionsFolder = folder.path();

@@ -1,6 +1,7 @@
 // Electromagnetic excitation of a fast projectile: photon numbers, the resonance cross sections and their
 // sum, the excitation spectrum and the electromagnetic fission cross section of 238U, against a
 // measurement.
+#include "nucdata/nuclear_data_in_force.h"
 #include "reactions/prefragment/electromagnetic_excitation.h"
 
 #include "nucdata/Compound.h"
@@ -9,8 +10,9 @@
 #include "numerics/distribution.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
+#include "reactions/prefragment/prefragment_in_force.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
 
@@ -43,6 +45,8 @@ struct UraniumOnLead {
     {
         reaction.partners.beam = &uranium;
         reaction.partners.target = &lead;
+        reaction.options = &options;
+        reaction.nuclear = &state.state().nuclear;
     }
     UraniumOnLead(const UraniumOnLead&) = delete;
     UraniumOnLead& operator=(const UraniumOnLead&) = delete;

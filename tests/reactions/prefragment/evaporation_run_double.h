@@ -2,8 +2,11 @@
 // A stand-in for the evaporation driver, for the tests of the nuclei and their cascade and for the
 // benchmarks: it keeps the nuclei by key, admits every daughter with Z >= 1, seeds the prefragments of an
 // abrasion run and cascades the nuclei in order of decreasing key, as the driver does, without tables,
-// progress or admission rules.
+// progress or admission rules. A reaction given without options or nuclear data runs with those installed
+// (the tests' and benchmarks' session).
+#include "nucdata/nuclear_data_in_force.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "reactions/evaporation/EvaporationRun.h"
 #include "reactions/prefragment/AbraAbla.h"
 
@@ -21,9 +24,24 @@ inline EvaporationRunSettings RunSettingsOf(const Options& options, int NP = 32)
     return settings;
 }
 
+// The reaction with the installed options and nuclear data where it has none.
+inline EvaporationReaction WithInstalledContexts(EvaporationReaction reaction)
+{
+    if (!reaction.options)
+        reaction.options = &CurrentOptions();
+    if (!reaction.nuclear)
+        reaction.nuclear = &CurrentNuclearData();
+    return reaction;
+}
+
 class EvaporationRunDouble : public EvaporationRun {
 public:
-    using EvaporationRun::EvaporationRun;
+    EvaporationRunDouble(const EvaporationRunSettings& settings, const EvaporationReaction& reaction,
+                         int mode,
+                         int defaultShape)
+        : EvaporationRun(settings, WithInstalledContexts(reaction), mode, defaultShape)
+    {
+    }
 
     AbraAbla* FindOrAdd(int Z, int N, bool add) override
     {

@@ -2,6 +2,7 @@
 
 #include "reaction_fixture.h"
 #include "reactions/prefragment/Fireball.h"
+#include "reactions/prefragment/prefragment_in_force.h"
 #include "session/Session.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,12 @@
+#include "nucdata/nuclear_data_in_force.h"
+#include "reactions/prefragment/prefragment_in_force.h"
 #include "reactions/prefragment/prefragment_search.h"
 
 #include "options/Options.h"
 #include "platform/user_hooks.h"
 #include "reaction_fixture.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
+#include "nucdata/NuclearData.h"
 #include "reactions/prefragment/Fireball.h"
 #include "support/installed_session.h"
 
@@ -144,8 +147,10 @@ TEST(BuildDecayDaughters, RestoresTheEvaporationSettings)
 TEST(BuildDecayDaughters, NoReaction)
 {
     Fireball fireball(kFixedFireballParameters, 64);
+    const Options options;
+    NuclearData data;
     const PrefragmentSearchResult r =
-        BuildDecayDaughters(PrefragmentSearchSettings{}, fireball, Celement(30, 36, 0, 0));
+        BuildDecayDaughters(options, data, PrefragmentSearchSettings{}, fireball, Celement(30, 36, 0, 0));
     EXPECT_EQ(r.A, 66.0);
     EXPECT_EQ(r.pathProbability, 1.0);
 }

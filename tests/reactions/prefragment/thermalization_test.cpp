@@ -1,3 +1,4 @@
+#include "reactions/prefragment/prefragment_in_force.h"
 #include "reactions/prefragment/thermalization.h"
 
 #include "nucdata/kinematics.h"

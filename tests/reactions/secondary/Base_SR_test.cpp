@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "reactions/secondary/Base_SR.h"
 
 #include "base/installed.h"
@@ -12,6 +13,7 @@
 #include "reactions/secondary/SecondaryReactionStores.h"
 #include "session/Session.h"
 #include "transport/CalculationState.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -137,7 +137,7 @@ TEST(SR_filter, TheTwoFiltersOfTheOptions)
     // Stored back, each filter lands in its own keys only.
     SR_filter edited = fission;
     edited.nBot = 30;
-    StoreFilterInOptions(values, edited, true);
+    values = WithFilterInOptions(values, edited, true);
     EXPECT_EQ(values.SecReactions_fiss_NdeltaBot, 30);
     EXPECT_EQ(values.SecReactions_frag_NdeltaBot, 6);
     EXPECT_TRUE(FissionFilterFromOptions(values) == edited);

@@ -1,6 +1,7 @@
 // Secondary reactions in a thick target as the one-nucleus command, the area calculation and the report
 // mode run them: slices and ranges, the two-step yield, the attenuation of the beam and the primary
 // yields, ESC, repeatability, and the report with its contribution list.
+#include "nucdata/nuclear_data_in_force.h"
 #include "reactions/secondary/secondary_reactions.h"
 
 #include "nucdata/Compound.h"
@@ -16,6 +17,7 @@
 #include "session/Session.h"
 #include "support/installed_session.h"
 #include "support/test_support.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,8 @@ struct RunFixture {
         o.values.SecReactions_NPsecondary_reactions = 16;
         CreateBaseSR(stores, 16, true);
         context.options = &o;
+        context.range = &state.state().calculation.abrasionRange;
+        context.nuclear = &state.state().nuclear;
         context.stores = &stores;
         context.beam = &beam;
         context.targetMaterial = &line;
@@ -105,7 +109,7 @@ TEST(SecondaryReactions, SlicesRangesAndBoxByMode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         RunFixture f;
-        f.options().abrasionRange.lastZ = 50;
+        f.state.state().calculation.abrasionRange.lastZ = 50;
         SecondaryReactionResult result;
         const int box = f.run(c.mode, &result);
         EXPECT_EQ(result.Zmax, 21);
@@ -113,7 +117,7 @@ TEST(SecondaryReactions, SlicesRangesAndBoxByMode)
         EXPECT_EQ(result.Zmin, 13);
         EXPECT_EQ(result.Nmin, 27);
         EXPECT_EQ(box, (30 - 27 + 1) * (21 - 13 + 1));
-        EXPECT_EQ(f.options().abrasionRange.lastZ, 13);
+        EXPECT_EQ(f.state.state().calculation.abrasionRange.lastZ, 13);
         EXPECT_FALSE(result.interrupted);
         ASSERT_GT(result.list.size(), 3u);
         EXPECT_TRUE(result.list[0].Z == 20 && result.list[0].N == 28);

@@ -24,6 +24,7 @@
 #include "transport/Cisomer.h"
 #include "transport/s_gamma_detector.h"
 #include "transport/FragmentTransport.h"
+#include "transport/transport_in_force.h"
 
 #include <QAction>
 #include <QApplication>

@@ -23,6 +23,7 @@
 #include "session/Session.h"
 #include "support/screenshot.h"
 #include "transport/CalculationState.h"
+#include "transport/transport_in_force.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -355,8 +356,8 @@ TEST(FusionExcitationCommand, HandOverDrawsTheCurvesAndWritesTheFile)
     EXPECT_EQ(o.plotRange[s_plot_range::kResidue], 1);
     EXPECT_EQ(o.plotRange[s_plot_range::kXVariable], 2);
     EXPECT_GT(fusion.runs, 0);
-    EXPECT_EQ(o.abrasionRange.callerMode, 1);
-    EXPECT_LE(o.abrasionRange.lastZ, 24);   // the residue: no heavier than 57Cr
+    EXPECT_EQ(s.calculation.abrasionRange.callerMode, 1);
+    EXPECT_LE(s.calculation.abrasionRange.lastZ, 24);   // the residue: no heavier than 57Cr
     const auto windows = PlotWindows(p);
     ASSERT_EQ(windows.size(), 1u);
     TGraph& graph = *windows.front();

@@ -1,6 +1,8 @@
 // The electromagnetic-excitation and Coulomb-fission plot windows: the five commands on fake models, the
 // excitation plot through the main window's menu item 19035 with the program's models, ESC during the
 // excitation plot, and the barrier line where the axis puts it.
+#include "nucdata/nuclear_data_in_force.h"
+#include "reactions/prefragment/prefragment_in_force.h"
 #include "resultplots/ui/fission_cross_section_commands.h"
 
 #include "app/app_fixture.h"

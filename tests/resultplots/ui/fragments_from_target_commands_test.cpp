@@ -1,3 +1,4 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "resultplots/ui/fragments_from_target_commands.h"
 
 #include "app/app_fixture.h"

@@ -18,6 +18,7 @@
 #include "transport/Ccalc.h"
 #include "transport/Cisomer.h"
 #include "transport/s_gamma_detector.h"
+#include "transport/transport_in_force.h"
 #include "views/ui/TListWin.h"
 
 #include <QtTest/QTest>

@@ -2,6 +2,7 @@
 // the menu commands, the questions answered as their dialogs would, the fixture rate and ISOLIST files of
 // a facility, and the windows grabbed and checked by the colours of computed cells.
 #include "app/TMainWindow.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "platform/ui/DialogRegistry.h"
 #include "app/app_fixture.h"
 #include "nucdata/Celement.h"

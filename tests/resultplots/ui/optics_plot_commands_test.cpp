@@ -25,6 +25,7 @@
 #include "support/test_support.h"
 #include "transport/CalculationState.h"
 #include "transport/FragmentTransport.h"
+#include "transport/transport_in_force.h"
 
 #include <QCheckBox>
 #include <QPushButton>

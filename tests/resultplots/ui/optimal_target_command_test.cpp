@@ -31,6 +31,7 @@
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 
 #include <QApplication>
@@ -289,8 +290,8 @@ TEST(OptimalTargetCommand, EscapeAtPointFivePutsEverythingBack)
                                        double(s.options.values.SecReactions_SecondaryReactions),
                                        double(s.options.values.SecReactions_NPsecondary_reactions),
                                        double(s.options.option.Display_ChargeState),
-                                       double(s.options.abrasionRange.callerMode),
-                                       double(s.options.abrasionRange.lastZ)};
+                                       double(s.calculation.abrasionRange.callerMode),
+                                       double(s.calculation.abrasionRange.lastZ)};
         };
         const std::vector<double> optionsBefore = options();
         bool flagsDuring = false;

@@ -9,9 +9,11 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution2.h"
 #include "platform/ui/ScreenMetrics.h"
@@ -31,6 +33,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
+#include "transport/transport_in_force.h"
 
 #include <QAction>
 #include <QApplication>

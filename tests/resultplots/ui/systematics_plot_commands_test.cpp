@@ -16,6 +16,7 @@
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

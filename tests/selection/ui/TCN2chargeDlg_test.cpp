@@ -1,6 +1,7 @@
 // The optimum-charge-states dialog and the optimal-target search's result dialog as the user meets them:
 // calculating, accepting into the line, the charge-state option being switched on, the results dialog's
 // timer and its question, and a screenshot of each.
+#include "beamline/line_in_force.h"
 #include "selection/ui/TCN2chargeDlg.h"
 
 #include "base/missing_value.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/controls.h"
 #include "selection/charge_state_optimisation.h"
 #include "selection/ui/TOptChargeShowResultsDlg.h"
+#include "session/global_state.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 

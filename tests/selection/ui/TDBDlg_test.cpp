@@ -1,6 +1,7 @@
 // The isotope database dialog as the user meets it, on a writable copy of the installed isotope table:
 // browsing, the half-life cell rules of Save, appending a record, the user's mass-excess values with the
 // question before leaving an unsaved one, Find through the main window and the calculations dialog.
+#include "nucdata/nuclear_data_in_force.h"
 #include "selection/ui/TDBDlg.h"
 
 #include "app/dialog_registrations.h"

@@ -1,6 +1,7 @@
 // The isomer database dialog as the user meets it, on a writable copy of the installed isomer table:
 // the states of a nucleus, a nucleus without any, rewriting and appending records with the key rules,
 // deleting with the table layer's failures, and the rebuild of the isomeric states on closing.
+#include "nucdata/nuclear_data_in_force.h"
 #include "selection/ui/TDIDlg.h"
 
 #include "nucdata/Creglage.h"

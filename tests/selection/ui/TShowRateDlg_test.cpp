@@ -1,6 +1,7 @@
 // The rate and transmission dialog on the shipped sample document, as the user meets it: the reaction
 // list and what Quit puts back, the block arrows, the energy-loss frame and its plot. The line transport is
 // a stand-in that passes 90 % at every block and leaves Gaussian distributions in every block.
+#include "beamline/line_in_force.h"
 #include "selection/ui/TShowRateDlg.h"
 
 #include "../../platform/ui/ui_test_support.h"
@@ -19,6 +20,7 @@
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
+#include "transport/transport_in_force.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -79,7 +81,7 @@ TEST_F(RateDialogTest, ChangingTheReactionThenQuitPutsTheMechanismBack)
     dlg->Create();
     ASSERT_TRUE(dlg->isVisible());
     EXPECT_EQ(dlg->windowTitle(), "Transmission statistics dialog");
-    EXPECT_TRUE(state().calculation.RateDialogOpen);
+    EXPECT_TRUE(state().windows.RateDialogOpen);
     EXPECT_FALSE(dlg->control(IDOK)->isVisible());
     EXPECT_EQ(CellText(dlg, IDCANCEL), "Quit");
     ASSERT_EQ(combo(*dlg, TShowRateDlg::kReactionList)->count(), 9);
@@ -103,7 +105,7 @@ TEST_F(RateDialogTest, ChangingTheReactionThenQuitPutsTheMechanismBack)
     QPointer<TShowRateDlg> guard(dlg);
     test::click(*dlg, IDCANCEL);
     EXPECT_EQ(state().options.option.Mechanism_Reaction, 0);
-    EXPECT_FALSE(state().calculation.RateDialogOpen);
+    EXPECT_FALSE(state().windows.RateDialogOpen);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(main.log, std::vector<int>{kCmRefreshMenusAndPanel});

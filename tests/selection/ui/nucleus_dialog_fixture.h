@@ -8,6 +8,7 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "beamline/line_charge_states.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Creglage.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/controls.h"
@@ -16,6 +17,7 @@
 #include "session/current_fragment.h"
 #include "session/Session.h"
 #include "session/global_state.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 #include "support/installed_session.h"
 

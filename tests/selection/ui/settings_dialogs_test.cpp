@@ -1,6 +1,7 @@
 // The questions before a rigidity scan, a gas-pressure scan and the optimal-target search, as the user
 // meets them: the scan's range and background rectangle, the separator list, the optimal-target switches,
 // and what reaches the caller when OK refuses the nucleus.
+#include "beamline/line_in_force.h"
 #include "selection/ui/TCNoptimalDlg.h"
 #include "selection/ui/TCNpresureDlg.h"
 #include "selection/ui/TCNscanDlg.h"
@@ -86,7 +87,7 @@ TEST_F(NucleusDialogTest, ScanShowsTheRectangleAndWritesTheAreaOnlyWithTheBackgr
     struct Row { const char* what; bool background; } rows[] = {{"background rate on", true}, {"off", false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        state().calculation.previousArea = {CalculationState::AreaCorner{30, 40}, CalculationState::AreaCorner{20, 20}};
+        state().windows.previousArea = {WindowFlags::AreaCorner{30, 40}, WindowFlags::AreaCorner{20, 20}};
         Creglage fragment(20, 28, 20);
         double brhoMin = 2.5, brhoMax = 3.25;
         Area area{82, 126, 84, 120, row.background ? 1 : 0, 0};
@@ -108,7 +109,7 @@ TEST_F(NucleusDialogTest, ScanShowsTheRectangleAndWritesTheAreaOnlyWithTheBackgr
         EXPECT_DOUBLE_EQ(brhoMin, 2.5);
         EXPECT_DOUBLE_EQ(brhoMax, 4.1);
         EXPECT_EQ(area, (Area{82, 126, 84, 120, row.background ? 1 : 0, row.background ? 1 : 0}));
-        const auto& corners = state().calculation.previousArea;
+        const auto& corners = state().windows.previousArea;
         if (row.background) {   // upper corner first
             EXPECT_EQ(corners[0].Z, 84);
             EXPECT_EQ(corners[0].N, 126);
@@ -341,7 +342,7 @@ TEST_F(NucleusDialogTest, RefusedNucleusThenCancelLeavesTheCallerAsItWas)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        state().calculation.previousArea = {CalculationState::AreaCorner{30, 40}, CalculationState::AreaCorner{20, 20}};
+        state().windows.previousArea = {WindowFlags::AreaCorner{30, 40}, WindowFlags::AreaCorner{20, 20}};
         Creglage fragment(20, 28, 20);
         Caller caller;
         const Caller before = caller;
@@ -359,7 +360,7 @@ TEST_F(NucleusDialogTest, RefusedNucleusThenCancelLeavesTheCallerAsItWas)
         EXPECT_EQ(dlg->result(), IDCANCEL);
         EXPECT_TRUE(caller == before);
         EXPECT_TRUE(fragment.HasZA(48, 20));
-        EXPECT_EQ(state().calculation.previousArea[0].Z, 30);
+        EXPECT_EQ(state().windows.previousArea[0].Z, 30);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "settings/ui/TAppendDlg.h"
 
 #include "beamline/BLOCK.h"

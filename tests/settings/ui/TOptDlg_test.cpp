@@ -1,5 +1,6 @@
 // The preferences dialog as the user meets it: controls driven by their ids, OK and Cancel through the
 // buttons, the main window's commands written down, the settings file written into a temporary user folder.
+#include "beamline/line_in_force.h"
 #include "settings/ui/TOptDlg.h"
 
 #include "beamline/BeamLine.h"

@@ -1,6 +1,7 @@
 // The statistics window of fragment production in material, driven offscreen by its control ids on a
 // fixture line and fixture lists: the blocks offered, the totals and the user's break, the links of the
 // fragment by direction, the tables it writes and the matrix plot.
+#include "beamline/line_in_force.h"
 #include "utilities/ui/TSecTarStatDlg.h"
 
 #include "app/chart_map_pixels.h"
@@ -245,7 +246,8 @@ TEST(SecTargetMatrixPlot, CellsAtTheirPositionsAndEnergiesWithBothZeroBands)
     const auto points = SecTargetMatrixPointsOf(matrix);
     ASSERT_TRUE(points);
     Options& options = session.state().options;
-    TGraph* graph = PlotSecTargetMatrix(nullptr, options, session.state().calculation, *points,
+    TGraph* graph = PlotSecTargetMatrix(nullptr, options, session.state().calculation,
+                                        session.state().windows, *points,
                                         "Fragment: 11C    Intensity: 9    Number of parents: 1    Secondary target #1: W",
                                         "settings 0", "settings 1");
     ASSERT_NE(graph, nullptr);

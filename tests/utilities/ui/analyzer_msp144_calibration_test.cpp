@@ -10,6 +10,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogRegistry.h"

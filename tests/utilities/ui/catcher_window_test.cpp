@@ -44,7 +44,7 @@ TEST(CatcherWindow, RunsTheCatcherEventsAndShowsItsNumbers)
     CatcherPhysics physics;
     physics.fusionCrossSection = [](const Celement&, const Compound&, double) { return 0.0; };
 
-    TGraph graph{nullptr, 27, 0, 0, options, session.state().calculation};
+    TGraph graph{nullptr, 27, 0, 0, options, session.state().calculation, session.state().windows};
     graph.resize(900, 700);
     graph.CreatePlots(1, false);
     TMyPlot& plot = *graph.Plot(0);

@@ -586,7 +586,7 @@ TEST_F(TwinsolDialogTest, SolenoidSchemeDrawsCoilAndBody)
     twinsolInnerCoil(caller);
     TSolenoidDlg::Services s;
     s.newPlotWindow = [this](QWidget* parent) {
-        return new TGraph(parent, 1, 1, 0, session.options, session.calculation);
+        return new TGraph(parent, 1, 1, 0, session.options, session.calculation, session.windows);
     };
     TSolenoidDlg dialog(nullptr, caller, system.particle, true, s);
     dialog.show();

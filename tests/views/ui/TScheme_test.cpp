@@ -1,5 +1,6 @@
 // The beam-line scheme as the user meets it: the sample document's line drawn in its window, the highlight
 // under the mouse, clicks that open the block dialogs through the registry, and the fit after a resize.
+#include "beamline/line_in_force.h"
 #include "views/ui/TScheme.h"
 
 #include "beamline/BLOCK.h"

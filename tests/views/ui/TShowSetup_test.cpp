@@ -1,5 +1,6 @@
 // The set-up panel and its block panels as the user meets them: shown offscreen, driven by commands and
 // the mouse, and grabbed.
+#include "beamline/line_in_force.h"
 #include "views/ui/TShowSetup.h"
 
 #include "beamline/BLOCK.h"

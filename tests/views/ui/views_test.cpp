@@ -127,8 +127,8 @@ TEST(TIsoTable, ClicksOpenTheInformationWindow)
     EXPECT_EQ(f.opened[1].mode, 0);
     EXPECT_EQ(f.current().GetZ(), 81);
     EXPECT_EQ(f.current().GetN(), 126);
-    EXPECT_EQ(f.state.state().options.abrasionRange.callerMode, 1);
-    EXPECT_EQ(f.state.state().options.abrasionRange.lastZ, 81);
+    EXPECT_EQ(f.state.state().calculation.abrasionRange.callerMode, 1);
+    EXPECT_EQ(f.state.state().calculation.abrasionRange.lastZ, 81);
 
     // A calculation the user cancels clears the flag: no window.
     f.chart.showInformation = false;

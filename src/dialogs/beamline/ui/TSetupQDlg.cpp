@@ -9,7 +9,7 @@
 #include "options/Options.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
-#include "transport/CalculationState.h"
+#include "session/window_flags.h"
 #include "views/documentation_page.h"
 #include "views/scheme_hit_test.h"
 
@@ -50,9 +50,9 @@ bool OpensOwnDialogHere(int kind)
 } // namespace
 
 TSetupQDlg::TSetupQDlg(QWidget* parent, Creglage& fragment, BeamLine& line, const Options& options,
-                       const CalculationState& calculation, BlockDialogOpener openBlockDialog, int resourceId)
+                       const WindowFlags& windows, BlockDialogOpener openBlockDialog, int resourceId)
     : Dialog(parent, resourceId), m_callerFragment(fragment), m_work(fragment), m_line(line), m_options(options),
-      m_calculation(calculation), m_openBlockDialog(std::move(openBlockDialog))
+      m_windows(windows), m_openBlockDialog(std::move(openBlockDialog))
 {
     setWindowTitle("Charge states of the selected nucleus");
     m_work.SizeChargeStates();
@@ -217,7 +217,7 @@ void TSetupQDlg::CmHelp() { OpenDocumentationPage("6_1/zefo++_6.pdf#page=28"); }
 
 void TSetupQDlg::notifyMainWindow()
 {
-    if (!m_calculation.RateDialogOpen)
+    if (!m_windows.RateDialogOpen)
         SendToMainWindow(kCmRefreshViews);
 }
 

@@ -18,7 +18,7 @@ namespace zefo {
 class BLOCK;
 class BeamLine;
 class TMListWindow;
-struct CalculationState;
+struct WindowFlags;
 struct Options;
 
 class TSetupQDlg : public Dialog {
@@ -34,10 +34,10 @@ public:
     static constexpr int kCmEdit = 142, kCmReadSelection = 111;
 
     // fragment: the caller's ion (written on OK only; not owned). line, options (the charge-state option)
-    // and calculation (whether the rate dialog is open) are not owned either. openBlockDialog: how a
-    // block's dialog is opened (none: only the target and stripper commands go out).
+    // and windows (whether the rate dialog is open) are not owned either. openBlockDialog: how a block's
+    // dialog is opened (none: only the target and stripper commands go out).
     TSetupQDlg(QWidget* parent, Creglage& fragment, BeamLine& line, const Options& options,
-               const CalculationState& calculation, BlockDialogOpener openBlockDialog, int resourceId = kResource);
+               const WindowFlags& windows, BlockDialogOpener openBlockDialog, int resourceId = kResource);
     ~TSetupQDlg() override;
 
     const Creglage& WorkingCopy() const { return m_work; }
@@ -65,7 +65,7 @@ private:
     Creglage m_work;
     BeamLine& m_line;
     const Options& m_options;
-    const CalculationState& m_calculation;
+    const WindowFlags& m_windows;
     BlockDialogOpener m_openBlockDialog;
     bool m_ready = false;
     bool m_writeCharge = false;

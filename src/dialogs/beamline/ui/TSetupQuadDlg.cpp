@@ -7,6 +7,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_positions.h"
 #include "dialogs/beamline/ui/block_name_cell.h"
 #include "dialogs/beamline/fast_optics_columns.h"

@@ -6,6 +6,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_positions.h"
 #include "dialogs/beamline/ui/block_name_cell.h"
 #include "dialogs/beamline/line_edit_rules.h"

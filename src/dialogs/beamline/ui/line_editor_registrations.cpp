@@ -2,6 +2,7 @@
 
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "dialogs/beamline/ui/TSetupArrayDlg.h"
 #include "dialogs/beamline/ui/TSetupQDlg.h"
 #include "dialogs/beamline/ui/TSetupQuadDlg.h"
@@ -51,7 +52,7 @@ void RegisterLineEditorDialogs(DialogRegistry& registry)
                               return nullptr;
                           }
                           return new TSetupQDlg(r.parent, caller->Fragment(), CurrentBeamLine(r.session.lineSetup),
-                                                r.session.options, r.session.calculation,
+                                                r.session.options, r.session.windows,
                                                 blockDialogsThrough(registry, r.session));
                       });
 }

@@ -69,7 +69,8 @@ QPushButton* valuesButton(int id, const char* text)
 TCSDlg::TCSDlg(QWidget* parent, Session& session, Celement& nucleus, Services services)
     : TCNSDlg(parent, session, nucleus, CsValuesModel::Caption(session.options.option.Mechanism_Reaction).c_str(),
               kValuesChooseMode, nullptr, false, kResource),
-      m_model(session.options, userCrossSections(session), programCrossSection(session, services.crossSection)),
+      m_model(session.options, session.calculation.abrasionRange, userCrossSections(session),
+              programCrossSection(session, services.crossSection)),
       m_services(std::move(services))
 {
     buildControls();

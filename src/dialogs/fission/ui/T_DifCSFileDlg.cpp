@@ -206,7 +206,8 @@ void T_DifCSFileDlg::CmDifCrossSectionPlots()
         = BuildDifCrossSectionPlots(m_model.Entry(), m_model.Kinematics(), m_model.DisplayName());
     if (plots.window.panels.empty())
         return;
-    auto* graph = new TGraph(this, kGraphCurves, 1, 0, m_session.options, m_session.calculation);
+    auto* graph = new TGraph(this, kGraphCurves, 1, 0, m_session.options, m_session.calculation,
+                             m_session.windows);
     graph->Create();
     graph->SetTitle(plots.window.title.c_str());
     graph->StartProgress();

@@ -96,7 +96,8 @@ Dialog* openAbrasionFission(DialogRegistry& registry, const DialogRequest& r)
         reaction = AbrasionFissionEditor::ReactionText(partners.beam->Name(0), partners.beam->GetEnergy(),
                                                        partners.target ? partners.target->MainIngredientName()
                                                                        : std::string());
-    return new TAbrasionFissionDlg(r.parent, session.options, *region, session.calculation.AbrasionFissionDialogOpen,
+    return new TAbrasionFissionDlg(r.parent, session.options, *region,
+                                   session.windows.AbrasionFissionDialogOpen,
                                    partners, reaction, abrasionFissionServices(registry, session));
 }
 
@@ -160,9 +161,11 @@ CalculatedCrossSections calculatedCrossSections(Session& session, int mechanism)
     if (!c.caches || !c.options)
         return {};
     const AAcompare now = AAcompare::Of(
-        *c.options, SnapshotReactionOf(c.partners.beam, c.partners.target, c.targetThickness_mgcm2),
+        *c.options, c.mechanism, c.range->lastZ,
+        SnapshotReactionOf(c.partners.beam, c.partners.target, c.targetThickness_mgcm2),
         c.massTableCode < 0 ? 0 : c.massTableCode);
-    const FissionKeyInputs inputs{*c.options, c.partners.beam, c.partners.target, c.massTableCode};
+    const FissionKeyInputs inputs{*c.options, c.partners.beam, c.partners.target, c.massTableCode,
+                                  c.mechanism};
     return CalculatedCrossSectionsOf(*c.caches, now, inputs, mechanism);
 }
 

@@ -56,7 +56,8 @@ QLabel* degraderValue(int id)
 
 ShapedDegraderLinks ShapedDegraderLinksOf(Session& session)
 {
-    ShapedDegraderLinks links{session.options, session.calculation, session.calculation.DocumentModifiedFlag};
+    ShapedDegraderLinks links{session.options, session.calculation, session.windows,
+                              session.windows.DocumentModifiedFlag};
     links.settingFragment = session.lineSetup.settingFragment.get();
     links.transport = [&session] { return ProgramWedgeScanTransport(CalculationContextOf(session)); };
     links.settingsSummary = [](int line) { return BuildSettingsSummary(line, true); };
@@ -316,7 +317,7 @@ void TCurvedBaseDlg::PlotAngleDependence()
     BLOCK* last = geometry.lastBlock;
     const WedgeAnglePlotSpec spec =
         WedgeAnglePlotsOf(m_scan, geometry.plane, wedge.GetName(), last ? last->GetName() : "");
-    auto* graph = new TGraph(this, kGraphCurves, 1, 1, m_links.options, m_links.state);
+    auto* graph = new TGraph(this, kGraphCurves, 1, 1, m_links.options, m_links.state, m_links.windows);
     graph->Create();
     graph->SetTitle(spec.caption.c_str());
     graph->CreatePlots(4, false);

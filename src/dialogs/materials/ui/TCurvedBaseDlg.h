@@ -24,12 +24,14 @@ class BLOCK_Wedge_Dlg;
 class Celement;
 class Session;
 struct CalculationState;
+struct WindowFlags;
 struct Options;
 
 // What the shaped-degrader dialogs reach beyond the wedge.
 struct ShapedDegraderLinks {
     Options& options;              // NPwedge; the plot window's settings
     CalculationState& state;       // the plot window's
+    WindowFlags& windows;          // the plot window's
     bool& documentModified;        // set by OK
     const Celement* settingFragment = nullptr;   // its name is shown; null: none
     // The scan's transport (the program's line unless a test gives another).

@@ -448,7 +448,7 @@ DegraderPlotFacts TProfileDegraderDlg::PlotFacts(const std::string& modeName, do
 
 void TProfileDegraderDlg::ShowPlot(const DegraderPlotSpec& spec)
 {
-    auto* graph = new TGraph(this, kGraphCurves, 1, 1, links().options, links().state);
+    auto* graph = new TGraph(this, kGraphCurves, 1, 1, links().options, links().state, links().windows);
     graph->Create();
     graph->SetTitle(spec.caption.c_str());
     graph->CreatePlots(static_cast<int>(spec.plots.size()), false);

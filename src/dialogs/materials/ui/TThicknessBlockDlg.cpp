@@ -15,6 +15,7 @@
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

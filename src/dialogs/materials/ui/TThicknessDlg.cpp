@@ -76,7 +76,7 @@ QGroupBox* radioPairBox(const char* title, int groupId, int firstId, const char*
 MaterialDialogLinks MaterialDialogLinksOf(Session& session)
 {
     return {session.options, session.lineSetup.MaterialDialogConfirmedFlag,
-            session.calculation.DocumentModifiedFlag};
+            session.windows.DocumentModifiedFlag};
 }
 
 TThicknessDlg::TThicknessDlg(QWidget* parent, Compound& compound, const std::string& caption, unsigned mode,

@@ -11,6 +11,7 @@
 #include "dialogs/materials/ui/TCurvedWedgeDlg.h"
 #include "dialogs/materials/ui/block_dialog_controls.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "options/s_paths.h"
 #include "platform/ui/CommandTable.h"

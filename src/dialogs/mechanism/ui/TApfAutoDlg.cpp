@@ -3,8 +3,10 @@
 #include "base/number_text.h"
 #include "dialogs/mechanism/ui/mechanism_controls.h"
 #include "nucdata/coulomb_barriers.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
 

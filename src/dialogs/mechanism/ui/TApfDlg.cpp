@@ -6,6 +6,7 @@
 #include "nucdata/ReactionPartners.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"

@@ -6,6 +6,7 @@
 #include "dialogs/mechanism/velocity_file.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"

@@ -5,6 +5,7 @@
 #include "dialogs/mechanism/ui/mechanism_controls.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"

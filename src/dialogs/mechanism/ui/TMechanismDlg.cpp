@@ -12,12 +12,15 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/NuclearData.h"
 #include "nucdata/TabChargeBase.h"
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_mass.h"
 #include "nucdata/s_me_table.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
+#include "options/s_paths.h"
 #include "platform/DBF.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/controls.h"
@@ -735,6 +738,7 @@ void TMechanismDlg::rebuildMasses(int source, int tableIndex, int formulaIndex)
 {
     NuclearData& nuclear = m_session.nuclear;
     nuclear.mass = std::make_unique<s_mass>(m_session.options.paths, &nuclear, source, tableIndex, formulaIndex);
+    KeepMassExcessFileRelative(m_session.options.paths);
     nuclear.mass->setStatusLookup([&nuclear](int Z, int N) { return IsotopeStatusAt(nuclear, Z, N); });
     nuclear.mass->LoadDatabaseTable();
     nuclear.mass->BuildCurrentTable();

@@ -10,9 +10,10 @@
 namespace zefo {
 
 TGraph* ShowMomentumPlotWindow(QWidget* parent, Options& options, CalculationState& state,
+                               WindowFlags& windows,
                                const MomentumPlotSpec& plot)
 {
-    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, options, state);
+    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, options, state, windows);
     graph->SetTitle("Momentum distributions");
     graph->CreatePlots(1, false);
     TMyPlot& p = *graph->Plot(0);
@@ -30,11 +31,12 @@ TGraph* ShowMomentumPlotWindow(QWidget* parent, Options& options, CalculationSta
 }
 
 TGraph* ShowAnalysisPlotWindow(QWidget* parent, Options& options, CalculationState& state,
+                               WindowFlags& windows,
                                const NuclideStatusGrids* grids, const AnalysisPlotSpec& plot,
                                const AnalysisRequest& request)
 {
     const bool twoD = request.twoDimensional;
-    auto* graph = new TGraph(parent, twoD ? kGraphChart : kGraphCurves, 1, 0, options, state);
+    auto* graph = new TGraph(parent, twoD ? kGraphChart : kGraphCurves, 1, 0, options, state, windows);
     graph->SetTitle(plot.title.c_str());
     graph->CreatePlots(1, false);
     TMyPlot& p = *graph->Plot(0);

@@ -10,14 +10,17 @@ class TGraph;
 struct AnalysisPlotSpec;
 struct AnalysisRequest;
 struct CalculationState;
+struct WindowFlags;
 struct MomentumPlotSpec;
 struct NuclideStatusGrids;
 struct Options;
 
 TGraph* ShowMomentumPlotWindow(QWidget* parent, Options& options, CalculationState& state,
+                               WindowFlags& windows,
                                const MomentumPlotSpec& plot);
 // grids: the isotope status grids the chart cells are drawn on (null: no chart background).
 TGraph* ShowAnalysisPlotWindow(QWidget* parent, Options& options, CalculationState& state,
+                               WindowFlags& windows,
                                const NuclideStatusGrids* grids, const AnalysisPlotSpec& plot,
                                const AnalysisRequest& request);
 

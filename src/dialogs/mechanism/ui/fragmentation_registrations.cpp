@@ -74,10 +74,11 @@ TConvolutionDlg::Services ConvolutionServices(DialogRegistry& registry, Session&
         return registry.Open(TPlotCS_VelocityConvolution_Dlg::kRegistryKey, {parent, session, 0});
     };
     s.momentumPlot = [&session](QWidget* parent, const MomentumPlotSpec& plot) {
-        ShowMomentumPlotWindow(parent, session.options, session.calculation, plot);
+        ShowMomentumPlotWindow(parent, session.options, session.calculation, session.windows, plot);
     };
     s.analysisPlot = [&session](QWidget* parent, const AnalysisPlotSpec& plot, const AnalysisRequest& request) {
-        ShowAnalysisPlotWindow(parent, session.options, session.calculation, session.nuclear.isotopeGrids.get(), plot,
+        ShowAnalysisPlotWindow(parent, session.options, session.calculation, session.windows,
+                               session.nuclear.isotopeGrids.get(), plot,
                                request);
     };
     s.help = &OpenDocumentationPage;

@@ -37,9 +37,10 @@ void attachMap(TMyPlot& plot, const std::vector<FusionMapCell>& cells, const Fus
 } // namespace
 
 TGraph* ShowPotentialMapWindow(QWidget* parent, Options& options, CalculationState& state,
+                               WindowFlags& windows,
                                const FusionPlotReaction& reaction)
 {
-    auto* graph = new TGraph(parent, kGraphChart, 1, 0, options, state);
+    auto* graph = new TGraph(parent, kGraphChart, 1, 0, options, state, windows);
     graph->Create();
     const FusionPotentialMaps empty;
     graph->SetTitle(empty.title.c_str());

@@ -7,10 +7,12 @@ namespace zefo {
 
 class TGraph;
 struct CalculationState;
+struct WindowFlags;
 struct FusionPlotReaction;
 struct Options;
 
 TGraph* ShowPotentialMapWindow(QWidget* parent, Options& options, CalculationState& state,
+                               WindowFlags& windows,
                                const FusionPlotReaction& reaction);
 
 } // namespace zefo

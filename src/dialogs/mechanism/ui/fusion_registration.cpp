@@ -75,10 +75,12 @@ void RegisterFusionMechanismDialog(DialogRegistry& registry)
                               registry.Open(kReactionCharacteristicsDialog, {parent, session});
                           };
                           s.showPlot = [&session](QWidget* parent, const PlotWindowContents& contents) {
-                              ShowPlotWindow(parent, session.options, session.calculation, contents);
+                              ShowPlotWindow(parent, session.options, session.calculation, session.windows,
+                                             contents);
                           };
                           s.showMaps = [&session](QWidget* parent, const FusionPlotReaction& reaction) {
-                              ShowPotentialMapWindow(parent, session.options, session.calculation, reaction);
+                              ShowPotentialMapWindow(parent, session.options, session.calculation,
+                                                     session.windows, reaction);
                           };
                           s.reportFolder = session.options.paths.folderFiles;
                           return new TMechanismFusionDlg(r.parent, r.argument == 1 ? 1 : 0, session.options,

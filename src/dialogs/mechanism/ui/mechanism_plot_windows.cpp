@@ -23,10 +23,10 @@
 
 namespace zefo {
 
-TGraph* ShowPlotWindow(QWidget* parent, Options& options, CalculationState& state,
+TGraph* ShowPlotWindow(QWidget* parent, Options& options, CalculationState& state, WindowFlags& windows,
                        const PlotWindowContents& contents)
 {
-    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, options, state);
+    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, options, state, windows);
     graph->Create();
     graph->SetTitle(contents.title.c_str());
     graph->CreatePlots(static_cast<int>(contents.panels.size()), false);
@@ -63,7 +63,7 @@ TGraph* ShowPlotWindow(QWidget* parent, Options& options, CalculationState& stat
 TGraph* ShowLevelDensityWindow(QWidget* parent, Session& session, const Celement& nucleus)
 {
     const DecayWidthSettings settings = DecayWidthSettingsFrom(session.options);
-    return ShowPlotWindow(parent, session.options, session.calculation,
+    return ShowPlotWindow(parent, session.options, session.calculation, session.windows,
                           LevelDensityPlotContents(settings, nucleus, nucleus.Name(10)));
 }
 
@@ -71,7 +71,7 @@ TGraph* ShowDecayWidthWindow(QWidget* parent, Session& session, const Celement& 
 {
     const DecayWidthSettings settings = DecayWidthSettingsFrom(session.options);
     const ProgramOptionValues& v = session.options.values;
-    return ShowPlotWindow(parent, session.options, session.calculation,
+    return ShowPlotWindow(parent, session.options, session.calculation, session.windows,
                           DecayWidthPlotContents(settings, nucleus, nucleus.Name(10), v.Evaporation_Gamma_Surface,
                                                  v.Evaporation_GeomAA_Correction));
 }
@@ -98,7 +98,7 @@ TGraph* ShowExcitationEnergyWindow(QWidget* parent, Session& session, const Cele
     for (int model = 0; model < 3; ++model)
         BuildReactionSummary(contents.labels[static_cast<std::size_t>(model)], model, &working.coefficients, model == 2);
     holeDepth = keptHoleDepth;
-    return ShowPlotWindow(parent, session.options, session.calculation, contents);
+    return ShowPlotWindow(parent, session.options, session.calculation, session.windows, contents);
 }
 
 } // namespace zefo

@@ -9,12 +9,13 @@ class Celement;
 class Session;
 class TGraph;
 struct CalculationState;
+struct WindowFlags;
 struct ExcitationWorkingValues;
 struct Options;
 struct PlotWindowContents;
 
 // The window these contents describe, shown maximised; the curves are copied into its plots.
-TGraph* ShowPlotWindow(QWidget* parent, Options& options, CalculationState& state,
+TGraph* ShowPlotWindow(QWidget* parent, Options& options, CalculationState& state, WindowFlags& windows,
                        const PlotWindowContents& contents);
 
 // Level density, level-density parameter and temperature of the nucleus (the settings of the session).

@@ -4,6 +4,7 @@
 #include "beamline/LineSetup.h"
 #include "montecarlo/LineRayTransport.h"
 #include "nucdata/Cproj.h"
+#include "numerics/numerics_in_force.h"
 #include "numerics/random_numbers.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/user_hooks.h"
@@ -107,6 +108,7 @@ void McRunHostQt::GaugeClose()
 McRunWindow* McRunHostQt::NewWindow(int plotKind)
 {
     auto* graph = new TGraph(m_parent, plotKind, 1, 0, m_session.options, m_session.calculation,
+                             m_session.windows,
                              {m_session.lineSetup, m_session.monteCarloGates});
     graph->Create();
     graph->CreatePlots(1, false);
@@ -142,6 +144,8 @@ McRunResult RunMonteCarlo(McRunDialogState& dialog, Session& session, McRunHost&
     if (session.lineSetup.projectile)
         weighting.beamIntensity = session.lineSetup.projectile->GetIntensity(kIntensityPps);
     const McRunContext context{calc,
+                               session.options,
+                               session.windows.previousArea,
                                session.monteCarloGates,
                                session.options.rayFile,
                                session.monteCarloInputRays,

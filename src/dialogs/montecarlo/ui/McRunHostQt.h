@@ -3,6 +3,7 @@
 // main-window commands, plot windows (TGraph) of one plot with the line's ray transport, and the
 // secondary-target dialog. RunMonteCarlo builds the run's context from a session.
 #include "dialogs/montecarlo/monte_carlo_run.h"
+#include "transport/transport_in_force.h"
 
 #include <QObject>
 #include <QPointer>

@@ -5,6 +5,7 @@
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "beamline/selected_fragment.h"
 #include "beamline/MatrixKinem.h"
@@ -14,10 +15,12 @@
 #include "dialogs/montecarlo/ui/TCN_MC_file_Dlg.h"
 #include "dialogs/montecarlo/ui/TGateDlg.h"
 #include "dialogs/montecarlo/ui/TMCoptionDlg.h"
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/reaction_mechanism.h"
 #include "numerics/scoped_restore.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "platform/ui/Artwork.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window_commands.h"
@@ -28,6 +31,7 @@
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/kinematics_matrix_fill.h"
+#include "transport/transport_in_force.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -11,6 +11,7 @@
 #include "nucdata/reaction_mechanism.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"

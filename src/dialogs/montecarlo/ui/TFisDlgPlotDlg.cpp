@@ -210,7 +210,7 @@ TFisDlgPlotDlg::TFisDlgPlotDlg(QWidget* parent, Session& session, s_kinematics_p
     : Dialog(parent, kResource),
       m_session(session),
       m_options(options),
-      m_model(FissionScanContext{session.options}, options, kinematics, label, mode, picture,
+      m_model(FissionScanContext{session.options, session.nuclear}, options, kinematics, label, mode, picture,
               &m_evaporationWindow)
 {
     setWindowTitle(QStringLiteral("2D fragment plot (Monte Carlo)"));

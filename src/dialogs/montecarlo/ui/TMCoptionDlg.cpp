@@ -3,6 +3,7 @@
 #include "dialogs/montecarlo/McOptionsModel.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "platform/ui/controls.h"
 #include "views/web_addresses.h"
 #include "platform/user_hooks.h"

@@ -73,13 +73,14 @@ void ShowFissionTkeCurves(TGraph& graph, const FissionTkeScanResult& r)
 
 TGraph* ShowFissionTkeScan(QWidget* parent, Session& session, const ReactionCinematique& kinematics)
 {
-    const FissionScanContext context{session.options};
+    const FissionScanContext context{session.options, session.nuclear};
     if (kinematics.CompoundZ() < 5) {
         // Refused before any work: no window.
         MessageBox(kAttentionCaption, FissionTkeScan(kinematics, context, {}).message, MB_ICONINFORMATION);
         return nullptr;
     }
-    auto* graph = new TGraph(parent, kGraphCurves, 0, 1, session.options, session.calculation);
+    auto* graph = new TGraph(parent, kGraphCurves, 0, 1, session.options, session.calculation,
+                             session.windows);
     graph->Create();
     graph->StartProgress();
     int percent = 0;
@@ -122,11 +123,14 @@ TGraph* ShowFragmentSimulation(QWidget* parent, Session& session, const Reaction
                                const FragmentPlotWindowTexts& texts)
 {
     s_kinematics_plot_settings& options = session.options.fragmentPlot;
-    auto* graph = new TGraph(parent, 26, kSimulationDisplayMode, 0, session.options, session.calculation);
+    auto* graph = new TGraph(parent, 26, kSimulationDisplayMode, 0, session.options, session.calculation,
+                             session.windows);
     graph->CreatePlots(1, false);
     TMyPlot& plot = *graph->Plot(0);
     plot.SetKind(26, session.options.plotDetectors.threshold);
-    graph->mcFissionPlot = std::make_unique<MonteCarloFissionPlot>(reaction, options, beamEnergy, angleDistribution);
+    graph->mcFissionPlot = std::make_unique<MonteCarloFissionPlot>(session.options, session.nuclear,
+                                                                   reaction, options,
+                                                                  beamEnergy, angleDistribution);
     plot.mcFissionPlot = graph->mcFissionPlot.get();
 
     graph->SetTitle(texts.title.c_str());

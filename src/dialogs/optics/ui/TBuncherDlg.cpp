@@ -16,6 +16,7 @@
 #include "session/settings_summary.h"
 #include "transport/CalculationContext.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 #include "views/ui/TMyButton.h"
 #include "views/web_addresses.h"
 
@@ -350,7 +351,8 @@ void TBuncherDlg::PhaseScan(bool plots)
         return;
     TGraph* graph = nullptr;
     if (plots) {
-        graph = new TGraph(this, kGraphCurves, 1, 0, m_session.options, m_session.calculation);
+        graph = new TGraph(this, kGraphCurves, 1, 0, m_session.options, m_session.calculation,
+                           m_session.windows);
         m_scanWindow = graph;
         graph->Create();
         graph->SetTitle("RF   b u n c h e r");
@@ -436,7 +438,8 @@ void TBuncherDlg::OptimisePhaseAndVoltage()
     Creglage* fragment = m_buncher.Line().SettingFragment();
     if (!fragment)
         return;
-    auto* graph = new TGraph(this, kGraphChart, 1, 0, m_session.options, m_session.calculation);
+    auto* graph = new TGraph(this, kGraphChart, 1, 0, m_session.options, m_session.calculation,
+                             m_session.windows);
     m_mapWindow = graph;
     graph->Create();
     graph->SetTitle("RF   b u n c h e r  optimization (Phase & Voltage)");

@@ -4,6 +4,7 @@
 #include "beamline/BLOCK_D6.h"
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "dialogs/optics/ui/optics_controls.h"
 #include "numerics/OPTICAL_MATRIX.h"
@@ -278,7 +279,8 @@ void TD6Dlg::FindMinimum()
 
 void TD6Dlg::showScan(const InclinationScanResult& r)
 {
-    auto* graph = new TGraph(parentWidget(), kGraphCurves, 1, 0, m_session.options, m_session.calculation);
+    auto* graph = new TGraph(parentWidget(), kGraphCurves, 1, 0, m_session.options, m_session.calculation,
+                             m_session.windows);
     m_scanWindow = graph;
     graph->Create();
     graph->SetTitle(kScanTitle);

@@ -9,6 +9,7 @@
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
 #include "beamline/line_charge_states.h"
+#include "beamline/line_in_force.h"
 #include "dialogs/optics/optic_rows.h"
 #include "dialogs/optics/ui/optics_controls.h"
 #include "nucdata/Creglage.h"
@@ -18,8 +19,10 @@
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 #include "transport/CalculationContext.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 #include "views/ui/TMyButton.h"
 #include "views/web_addresses.h"
 

@@ -207,7 +207,8 @@ void TDelayDlg::PlotRateFile(int region)
     EfficiencyPlotFrame frame;
     if (!EfficiencyPlotFrameOf(file, frame))
         return;
-    auto* graph = new TGraph(this, kGraphCurves, 1, 0, m_session.options, m_session.calculation);
+    auto* graph = new TGraph(this, kGraphCurves, 1, 0, m_session.options, m_session.calculation,
+                             m_session.windows);
     m_plot = graph;
     connect(graph, &QObject::destroyed, this, [this, graph] {
         if (m_plot == graph)

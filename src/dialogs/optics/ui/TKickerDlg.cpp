@@ -9,6 +9,7 @@
 #include "dialogs/optics/ui/rf_phase_profile_window.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "numerics/distribution.h"
 #include "plot/ui/TGraph.h"
@@ -19,6 +20,7 @@
 #include "session/Session.h"
 #include "transport/CalculationContext.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 #include "views/ui/TMyButton.h"
 #include "views/web_addresses.h"
 

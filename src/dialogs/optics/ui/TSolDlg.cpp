@@ -351,7 +351,8 @@ void TSolDlg::PlotTuning()
     const Creglage* fragment = m_sol.Line().SettingFragment();
     if (!fragment)
         return;
-    auto* graph = new TGraph(this, kGraphCurves, 1, 0, m_session.options, m_session.calculation);
+    auto* graph = new TGraph(this, kGraphCurves, 1, 0, m_session.options, m_session.calculation,
+                             m_session.windows);
     m_tuningWindow = graph;
     graph->Create();
     graph->SetTitle("Solenoid block tuning");

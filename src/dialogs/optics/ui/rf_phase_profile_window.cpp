@@ -53,7 +53,8 @@ void drawProfileSide(TMyPlot& plot, const RfProfileCurve* curves, std::size_t co
 
 TGraph* OpenRfProfileWindow(QWidget* parent, Session& session)
 {
-    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, session.calculation);
+    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, session.calculation,
+                             session.windows);
     graph->Create();
     graph->SetTitle(kProfileWindowTitle);
     graph->StartProgress();

@@ -8,12 +8,14 @@
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/fission_barriers.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
 #include "options/plot_chain_records.h"
 #include "platform/user_hooks.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "reactions/prefragment/electromagnetic_excitation.h"
+#include "reactions/prefragment/prefragment_in_force.h"
 #include "session/Session.h"
 
 #include <QGridLayout>

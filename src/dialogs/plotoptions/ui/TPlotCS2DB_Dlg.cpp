@@ -3,6 +3,7 @@
 #include "base/file_support.h"
 #include "base/text_lines.h"
 #include "dialogs/plotoptions/ui/plot_type_controls.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_mass.h"
 #include "options/plot_chain_records.h"

@@ -92,7 +92,7 @@ void TPlotCSnewDlg::SetupWindow()
     UpperLimitChanged();
     DimensionChanged();
     // A tool that redraws plots by itself: the remembered choices, without asking (once the dialog runs).
-    if (m_session.calculation.AutomaticPlotFlag)
+    if (m_session.windows.AutomaticPlotFlag)
         QTimer::singleShot(0, this, [this] { Ok(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "nucdata/C_fusion_compound.h"
 #include "nucdata/fission_barriers.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "numerics/distribution2.h"
 #include "options/plot_chain_records.h"
 #include "platform/user_hooks.h"
@@ -9,6 +10,7 @@
 #include "session/Session.h"
 #include "transport/CalculationState.h"
 #include "transport/fusion_over_target.h"
+#include "transport/transport_in_force.h"
 
 namespace zefo {
 

@@ -1,6 +1,7 @@
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
 
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "dialogs/plotoptions/ui/TChannelCalibrationDlg.h"
 #include "dialogs/plotoptions/ui/TFissionPlotDlg.h"
 #include "dialogs/plotoptions/ui/TFusFissionPlotDlg.h"

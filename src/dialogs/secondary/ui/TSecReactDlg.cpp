@@ -3,6 +3,7 @@
 #include "base/number_text.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "platform/AtomicFile.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/controls.h"
@@ -273,7 +274,7 @@ void TSecReactDlg::CmApply()
         if (index >= 0)
             filter.use[i] = index;
     }
-    StoreFilterInOptions(m_options.values, filter, !m_fragmentation);
+    m_options.values = WithFilterInOptions(m_options.values, filter, !m_fragmentation);
 
     const int pointIndex = control<QComboBox>(kPoints)->currentIndex();
     const int points = kPointChoices[pointIndex >= 0 ? pointIndex : kFallbackPointIndex];

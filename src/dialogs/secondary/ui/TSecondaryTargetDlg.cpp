@@ -3,6 +3,7 @@
 #include "base/number_text.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window_commands.h"

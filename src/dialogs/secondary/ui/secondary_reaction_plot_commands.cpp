@@ -19,6 +19,7 @@
 #include "transport/CalculationState.h"
 #include "transport/cross_section_branch_context.h"
 #include "transport/fragment_values.h"
+#include "transport/transport_in_force.h"
 
 #include <QPoint>
 
@@ -110,7 +111,8 @@ TGraph* PlotSecondaryCoefficients(QWidget* parent, Session& session)
         return nullptr;
     const std::vector<double> coefficients = ReducedCrossSectionsInForce(session, kSecondaryCoefficient);
 
-    auto* graph = new TGraph(parent, kGraphChart, 1, 0, session.options, session.calculation);
+    auto* graph = new TGraph(parent, kGraphChart, 1, 0, session.options, session.calculation,
+                             session.windows);
     graph->Create();
     graph->move(graph->pos() - kCoefficientChartShift);
     graph->SetTitle(kCoefficientChartTitle);
@@ -153,7 +155,8 @@ TGraph* PlotReducedCrossSections(QWidget* parent, Session& session, const std::f
     request.projectileN = projectile->GetN();
     const std::vector<double> values = ReducedCrossSectionsInForce(session, kReducedCrossSection);
 
-    auto* graph = new TGraph(parent, request.twoDimensional ? kGraphChart : kGraphCurves, 1, 0, o, session.calculation);
+    auto* graph = new TGraph(parent, request.twoDimensional ? kGraphChart : kGraphCurves, 1, 0, o,
+                             session.calculation, session.windows);
     graph->Create();
     graph->SetTitle(kReducedCrossSectionTitle);
     graph->StartProgress();

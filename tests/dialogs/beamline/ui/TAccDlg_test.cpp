@@ -1,6 +1,7 @@
 // The acceptance and slit dialog on the fragment separator, driven by control ids: the sliders read by the
 // poll timer, the conjoint mode, the checks of OK, Cancel, the blocks that close it at once or hide its
 // angular and aperture frames, the figures, the limit editor it opens; and the two small editors alone.
+#include "beamline/line_in_force.h"
 #include "dialogs/beamline/ui/TAccDlg.h"
 
 #include "base/number_text.h"

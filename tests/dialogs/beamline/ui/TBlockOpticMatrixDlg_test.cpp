@@ -1,6 +1,7 @@
 // The block optical matrix dialog as the user meets it: the local and global grids following each other on
 // the timer, read-only blocks, switching the second order off and Cancel bringing it back, OK in any unit,
 // the spectrometer matrix, and an outside map imported and linked through the file dialog.
+#include "beamline/line_in_force.h"
 #include "dialogs/beamline/ui/TBlockOpticMatrixDlg.h"
 
 #include "line_editor_fixture.h"

@@ -1,5 +1,6 @@
 // The general settings of a block: what OK stores for the kinds and modes, the limits of the ratio and the
 // name, Cancel giving back the name, and the length of a disabled block kept.
+#include "beamline/line_in_force.h"
 #include "dialogs/beamline/ui/TBlockOptionDlg.h"
 
 #include "beamline/BLOCK_D.h"

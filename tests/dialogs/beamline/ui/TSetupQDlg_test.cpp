@@ -1,6 +1,7 @@
 // The per-block charge states of an ion as the user meets them, opened from the choose-nucleus dialog's
 // "Set" through the program's registry: the rows of the enabled blocks, the charge typed for one block or
 // for it and the following ones, refused charges, OK and Cancel, and the block dialogs of a double click.
+#include "beamline/line_in_force.h"
 #include "dialogs/beamline/ui/TSetupQDlg.h"
 
 #include "line_editor_fixture.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/window_commands.h"
 #include "selection/ui/TCN2Dlg.h"
+#include "session/global_state.h"
 #include "support/screenshot.h"
 #include "transport/CalculationState.h"
 
@@ -42,7 +44,7 @@ struct ChargeStatesTest : LineEditorTest {
     }
     std::unique_ptr<TSetupQDlg> open(Creglage& ion)
     {
-        auto dlg = std::make_unique<TSetupQDlg>(nullptr, ion, line(), s().options, s().calculation,
+        auto dlg = std::make_unique<TSetupQDlg>(nullptr, ion, line(), s().options, s().windows,
                                                 [this](QWidget*, BLOCK&, int resource, int) {
                                                     openedResources.push_back(resource);
                                                     return IDOK;
@@ -147,7 +149,7 @@ TEST_F(ChargeStatesTest, ThroughTheChooseNucleusDialogCancelKeepsItsIon)
     for (const Row r : {Row{"rate dialog closed", false, 1}, Row{"rate dialog open", true, 0}}) {
         SCOPED_TRACE(r.what);
         main.log.clear();
-        s().calculation.RateDialogOpen = r.rateDialogOpen;
+        s().windows.RateDialogOpen = r.rateDialogOpen;
         TCN2Dlg caller(nullptr, s(), fragment, nullptr, 0, nullptr);
         caller.SetChargeStateEditor([&registry, this](TCN2Dlg& d) {
             return registry.Open(TCN2Dlg::kChargeStateEditor, {&d, s(), 0});
@@ -166,7 +168,7 @@ TEST_F(ChargeStatesTest, ThroughTheChooseNucleusDialogCancelKeepsItsIon)
         EXPECT_EQ(caller.Fragment().ChargeStates(), before.ChargeStates());
         EXPECT_EQ(sent(kCmRefreshViews), r.refreshes);
     }
-    s().calculation.RateDialogOpen = false;
+    s().windows.RateDialogOpen = false;
 }
 
 TEST_F(ChargeStatesTest, ADoubleClickOpensTheBlocksDialogAndTheListIsRedrawn)

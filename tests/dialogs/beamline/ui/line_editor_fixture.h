@@ -5,6 +5,7 @@
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
+#include "beamline/line_in_force.h"
 #include "dialogs/beamline/ui/TMListWindow.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"

@@ -41,7 +41,7 @@ struct CsDialogTest : NucleusDialogTest {
         std::filesystem::create_directories(folder);
         state().nuclear.crossSectionFile = std::make_unique<CSfile>();
         state().options.option.Mechanism_Reaction = 0;
-        state().options.abrasionRange.callerMode = 1;
+        state().calculation.abrasionRange.callerMode = 1;
         services.crossSection = [this](int, int, int row) { return answers[static_cast<std::size_t>(row)]; };
     }
     CSfile& file() { return *state().nuclear.crossSectionFile; }
@@ -73,7 +73,7 @@ TEST_F(CsDialogTest, OpensWithTheModelRowsAndEndsByQuitOrTheCloseBox)
         dlg->Create();
         ASSERT_TRUE(dlg->isVisible());
         EXPECT_EQ(dlg->windowTitle(), "Cross sections: Projectile Fragmentation");
-        EXPECT_EQ(state().options.abrasionRange.callerMode, 2);
+        EXPECT_EQ(state().calculation.abrasionRange.callerMode, 2);
         EXPECT_EQ(state().options.calculators.CrossSectionValuesOpen, 1);
         EXPECT_FALSE(shown(*dlg, IDOK));
         EXPECT_EQ(CellText(dlg, IDCANCEL), "Quit");
@@ -110,7 +110,7 @@ TEST_F(CsDialogTest, OpensWithTheModelRowsAndEndsByQuitOrTheCloseBox)
         } else {
             dlg->close();
         }
-        EXPECT_EQ(state().options.abrasionRange.callerMode, 1);
+        EXPECT_EQ(state().calculation.abrasionRange.callerMode, 1);
         EXPECT_EQ(state().options.calculators.CrossSectionValuesOpen, 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(guard.isNull());
@@ -156,9 +156,9 @@ TEST_F(CsDialogTest, IsolShowsCoefficientsWithoutUnitsAndAsksNothing)
     EXPECT_FALSE(shown(dlg, kFirstValue + 1));
     EXPECT_FALSE(shown(dlg, kFirstUnit));
     EXPECT_FALSE(shown(dlg, kUserUnit));
-    EXPECT_EQ(state().options.abrasionRange.callerMode, 0);
+    EXPECT_EQ(state().calculation.abrasionRange.callerMode, 0);
     dlg.reject();
-    EXPECT_EQ(state().options.abrasionRange.callerMode, 1);
+    EXPECT_EQ(state().calculation.abrasionRange.callerMode, 1);
 }
 
 TEST_F(CsDialogTest, TypedValuesAreStoredAndTheMainWindowRefreshes)

@@ -11,6 +11,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/ReactionPartners.h"
 #include "nucdata/fission_barriers.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
 #include "platform/ui/CommandTarget.h"
@@ -90,7 +91,7 @@ struct AbrasionFissionDialogTest : ::testing::Test {
     ScriptedUserHooks hooks;
     ScopedUserHooks hooked{hooks};
     test::RecordingTarget main;
-    bool& open = session.calculation.AbrasionFissionDialogOpen;
+    bool& open = session.windows.AbrasionFissionDialogOpen;
     int estimates = 0;
     std::vector<int> opened;   // resources of the sub-dialogs
     int subDialogAnswer = IDOK;

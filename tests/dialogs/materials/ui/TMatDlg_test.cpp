@@ -2,6 +2,7 @@
 // re-tuning of the spectrometer behind the block (kept by Cancel), the reactions switch that opens the
 // block's slits, the Faraday cup's reduced dialog, the block's other dialogs; and the detector's
 // calibration and resolution dialog.
+#include "beamline/line_in_force.h"
 #include "dialogs/materials/ui/TMatDlg.h"
 
 #include "beamline/BLOCK_D.h"
@@ -23,6 +24,7 @@
 #include "support/separator_fixture.h"
 #include "support/ui_test_support.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 #include "views/main_window_commands.h"
 
 #include <QAbstractButton>
@@ -128,7 +130,7 @@ TEST_F(MatterBlockDialogTest, RetuningStaysAfterCancelAndTheMainWindowIsTold)
     EXPECT_EQ(detector.Material(), material);
     EXPECT_EQ(line.D2->GetRigidity(), retuned);
     EXPECT_TRUE(posted(kCmRefreshSetupPanel));
-    EXPECT_TRUE(line.state().calculation.DocumentModifiedFlag);
+    EXPECT_TRUE(line.state().windows.DocumentModifiedFlag);
 }
 
 TEST_F(MatterBlockDialogTest, ReactionsInTheBlockSwitchItsSlitsOff)

@@ -1,6 +1,7 @@
 // The wedge dialog and its wedge-angle dialog on the fragment separator (dipole, slits, aluminium wedge,
 // dipole, focal slits), driven offscreen by their control ids. The wedge-angle scan runs on a stand-in
 // transport whose widths are V-shaped in the wedge angle: StDev(X) |a - 12| + 1, StDev(E) |a + 20| + 1.
+#include "beamline/line_in_force.h"
 #include "dialogs/materials/ui/TCurvedWedgeDlg.h"
 #include "dialogs/materials/ui/TWedgeDlg.h"
 
@@ -30,6 +31,7 @@
 #include "support/separator_fixture.h"
 #include "support/ui_test_support.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 
 #include <QAbstractButton>
 #include <QApplication>

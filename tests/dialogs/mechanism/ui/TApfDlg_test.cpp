@@ -8,6 +8,7 @@
 #include "dialogs/mechanism/ui/mechanism_registrations.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/ReactionPartners.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucleus_dialog_fixture.h"
 #include "press_button.h"
 #include "options/Options.h"

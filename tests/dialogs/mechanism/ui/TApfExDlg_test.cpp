@@ -3,6 +3,7 @@
 #include "dialogs/mechanism/ui/TApfExDlg.h"
 
 #include "nucdata/ReactionPartners.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucleus_dialog_fixture.h"
 #include "press_button.h"
 #include "options/Options.h"

@@ -291,7 +291,7 @@ TEST_F(FusionDialogTest, PartialCrossSectionWindowScreenshot)
     DeexcitationChannels grid;
     grid.Compute(r.view.Lmax(), 45, r.view.Lcrit, [&](int L) { return fake.Decay(L); });
     const PartialCrossSections cs = CalculatePartialCrossSections(options.option, r.view, 45, grid);
-    TGraph* graph = ShowPlotWindow(nullptr, session.options, session.calculation,
+    TGraph* graph = ShowPlotWindow(nullptr, session.options, session.calculation, session.windows,
                                    PartialCrossSectionPlot(options.option, r, cs));
     QPointer<TGraph> alive(graph);
     graph->showNormal();
@@ -328,7 +328,7 @@ TEST_F(FusionDialogTest, PotentialMapWindowScreenshot)
     Session& session = state.state();
     FakeSource fake;
     const FusionPlotReaction r = fake.PlotReaction();
-    TGraph* graph = ShowPotentialMapWindow(nullptr, session.options, session.calculation, r);
+    TGraph* graph = ShowPotentialMapWindow(nullptr, session.options, session.calculation, session.windows, r);
     QPointer<TGraph> alive(graph);
     graph->showNormal();
     graph->resize(1100, 900);

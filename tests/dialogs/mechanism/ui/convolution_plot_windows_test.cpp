@@ -30,7 +30,7 @@ TEST(ConvolutionPlotWindows, MomentumDistributionsWithTheMarkOfP0)
     const MomentumPlotSpec made = MomentumPlot(f.reaction, f.options(), f.models, 200);
     ASSERT_GT(made.P0, made.xmin);
     ASSERT_LT(made.P0, made.xmax);
-    TGraph* graph = ShowMomentumPlotWindow(nullptr, s.options, s.calculation, made);
+    TGraph* graph = ShowMomentumPlotWindow(nullptr, s.options, s.calculation, s.windows, made);
     graph->resize(1000, 700);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
     const QImage shot = Screenshot(*graph, "convolution-momentum-distributions");
@@ -68,7 +68,8 @@ TEST(ConvolutionPlotWindows, AnalysisCellsAtTheComputedNuclei)
     request.twoDimensional = true;
     const auto made = AnalysisPlot(request, f.reaction, f.options(), f.models, nullptr);
     ASSERT_TRUE(made);
-    TGraph* graph = ShowAnalysisPlotWindow(nullptr, s.options, s.calculation, nullptr, *made.value, request);
+    TGraph* graph = ShowAnalysisPlotWindow(nullptr, s.options, s.calculation, s.windows, nullptr,
+                                           *made.value, request);
     graph->resize(900, 900);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
     const QImage shot = Screenshot(*graph, "convolution-analysis-2d");

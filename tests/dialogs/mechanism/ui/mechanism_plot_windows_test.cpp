@@ -7,6 +7,7 @@
 #include "dialogs/mechanism/ExcitationModels.h"
 #include "dialogs/mechanism/plot_contents.h"
 #include "nucdata/ReactionPartners.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "options/Options.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "plot/TMyPlot.h"
@@ -104,7 +105,8 @@ TEST_F(PlotWindowTest, LevelDensityWindowDrawsItsThreePlots)
     EXPECT_NEAR(contents.panels[2].yBand->halfWidth, 0.1, 1e-12);   // twice the 0.05 MeV diffuseness
 
     const std::vector<double> levels = flatten(contents);
-    TGraph* graph = ShowPlotWindow(nullptr, session().options, session().calculation, contents);
+    TGraph* graph = ShowPlotWindow(nullptr, session().options, session().calculation, session().windows,
+                                   contents);
     expectFlatCurves(*graph, levels, "level-density-window-flat");
     graph->close();
 }
@@ -129,7 +131,8 @@ TEST_F(PlotWindowTest, ExcitationEnergyWindowDrawsItsSixPlots)
     EXPECT_EQ(fireball.Parameters(), FireballParameters{});   // the correction switch is back
 
     const std::vector<double> levels = flatten(contents);
-    TGraph* graph = ShowPlotWindow(nullptr, session().options, session().calculation, contents);
+    TGraph* graph = ShowPlotWindow(nullptr, session().options, session().calculation, session().windows,
+                                   contents);
     expectFlatCurves(*graph, levels, "excitation-energy-window-flat");
     graph->close();
 }

@@ -2,6 +2,7 @@
 // quantities, a run that cannot plot is refused before any window, the source mode is remembered only
 // after the close box, the gates show their lines, and the source mode decides which nucleus controls are
 // usable.
+#include "beamline/line_in_force.h"
 #include "dialogs/montecarlo/ui/TCN_MC_Dlg.h"
 
 #include "beamline/BLOCK.h"

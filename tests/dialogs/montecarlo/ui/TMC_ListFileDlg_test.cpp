@@ -13,6 +13,7 @@
 #include "support/ui_test_support.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 #include "views/ui/TListWin.h"
 
 #include <QApplication>

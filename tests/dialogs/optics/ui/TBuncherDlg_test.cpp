@@ -1,6 +1,7 @@
 // The RF buncher dialog on a buncher behind D2 of the fragment separator, driven offscreen by control ids:
 // the rows and cells as they open, the table of the setting fragment, the RF and transit-time choices, the
 // phase scan and phase-voltage map with their windows, "Previous", OK, Cancel and Help.
+#include "beamline/line_in_force.h"
 #include "dialogs/optics/ui/TBuncherDlg.h"
 
 #include "app/dialog_registrations.h"

@@ -1,6 +1,7 @@
 // The delay block's dialog and its efficiency file dialog on a delay block behind D2 of the separator,
 // with efficiency files in the test's calibrations folder: the use switches, the mass limits, the values
 // on OK, Cancel, the rate files with the reader's messages and the "Efficiency from rate" plot.
+#include "beamline/line_in_force.h"
 #include "dialogs/optics/ui/TDelayDlg.h"
 #include "dialogs/optics/ui/TDelayFileDlg.h"
 

@@ -1,6 +1,7 @@
 // The fitting-constraint dialog on a block behind D2 of the separator whose cumulative matrices the test
 // sets: the card as the constraint changes, the radios of fixed elements, the transported beam and its
 // radius, the second-order element, the listings, the picture and Cancel.
+#include "beamline/line_in_force.h"
 #include "dialogs/optics/ui/TFitDlg.h"
 
 #include "beamline/BLOCK_Fit.h"

@@ -2,6 +2,7 @@
 // offscreen by control ids: the gas filling and its section, the charge mode with and without the
 // charge-state option, the automatic gas length, cells that keep the value in force, the gas dialogs, OK
 // and Cancel.
+#include "beamline/line_in_force.h"
 #include "dialogs/optics/ui/TGNSDlg.h"
 
 #include "beamline/BLOCK_D.h"

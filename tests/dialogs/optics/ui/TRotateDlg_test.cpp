@@ -1,6 +1,7 @@
 // The rotation and axis-shift dialogs on blocks behind D2 of the separator, driven offscreen by control
 // ids with a main window that writes down its commands; with the registration of all the dialogs of the
 // rotation, shift, fit and delay blocks.
+#include "beamline/line_in_force.h"
 #include "dialogs/optics/ui/TRotateDlg.h"
 #include "dialogs/optics/ui/TShiftDlg.h"
 

@@ -9,6 +9,7 @@
 #include "dialogs/plotoptions/ui/T_AF_PlotDlg.h"
 #include "dialogs/plotoptions/ui/fission_plot_controls.h"
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "plot_dialog_driving.h"
 
 #include "base/file_support.h"

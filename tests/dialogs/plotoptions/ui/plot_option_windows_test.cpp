@@ -21,6 +21,7 @@
 #include "plot/TMyPlot.h"
 #include "plot/two_dimensional.h"
 #include "plot/ui/TGraph.h"
+#include "session/window_flags.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
 #include "support/ui_test_support.h"
@@ -44,6 +45,7 @@ namespace {
 struct PlotWindowDialogTest : ::testing::Test, PlotDialogDriving {
     Options options;
     CalculationState calculation;
+    WindowFlags windows;
     ScriptedUserHooks hooks;
     ScopedUserHooks installed{hooks};
 
@@ -90,7 +92,7 @@ int GreenAt(const QImage& shot, const BoxColumn& c)
 // to a quarter of it, while plot 1's line stays where it was.
 TEST_F(PlotWindowDialogTest, AxisScalesOfTheSecondPlotMoveItsPointsAndLeaveTheFirst)
 {
-    TGraph graph(nullptr, kGraphCurves, 1, 0, options, calculation);
+    TGraph graph(nullptr, kGraphCurves, 1, 0, options, calculation, windows);
     graph.resize(800, 600);
     graph.CreatePlots(2, false);
     for (int i = 0; i < 2; ++i) {
@@ -128,7 +130,7 @@ TEST_F(PlotWindowDialogTest, AxisScalesOfTheSecondPlotMoveItsPointsAndLeaveTheFi
 // of the level that value reaches on the new scale, in every plot of the window.
 TEST_F(PlotWindowDialogTest, AZScaleMovesTheChartCellsToTheirNewLevelColours)
 {
-    TGraph graph(nullptr, kGraphChart, 1, 0, options, calculation);
+    TGraph graph(nullptr, kGraphChart, 1, 0, options, calculation, windows);
     graph.resize(700, 600);
     graph.CreatePlots(2, false);
     for (int i = 0; i < 2; ++i) {
@@ -180,7 +182,7 @@ TEST_F(PlotWindowDialogTest, AZScaleMovesTheChartCellsToTheirNewLevelColours)
 
 TEST_F(PlotWindowDialogTest, RadioDialogsGiveEveryPlotTheFirstPlotsChoice)
 {
-    TGraph graph(nullptr, kGraphIdentification, 1, 0, options, calculation);
+    TGraph graph(nullptr, kGraphIdentification, 1, 0, options, calculation, windows);
     graph.CreatePlots(2, false);
     for (int i = 0; i < 2; ++i) {
         TMyPlot& plot = *graph.Plot(i);
@@ -220,7 +222,7 @@ TEST_F(PlotWindowDialogTest, RadioDialogsGiveEveryPlotTheFirstPlotsChoice)
 
 TEST_F(PlotWindowDialogTest, ChartOptionsSwitchTheFirstPlotsBackground)
 {
-    TGraph graph(nullptr, kGraphChart, 1, 0, options, calculation);
+    TGraph graph(nullptr, kGraphChart, 1, 0, options, calculation, windows);
     graph.CreatePlots(1, false);
     graph.Plot(0)->SetKind(kPlotChart, 1.0);
     graph.Plot(0)->chartCellsBuilt = true;
@@ -238,7 +240,7 @@ TEST_F(PlotWindowDialogTest, ChartOptionsSwitchTheFirstPlotsBackground)
 
 TEST_F(PlotWindowDialogTest, StatisticsAskWhichPlotAndProjectionsWhichKind)
 {
-    auto* graph = new TGraph(nullptr, kGraphCurves, 1, 0, options, calculation);
+    auto* graph = new TGraph(nullptr, kGraphCurves, 1, 0, options, calculation, windows);
     graph->Create();
     graph->SetTitle("Two");
     graph->CreatePlots(2, false);
@@ -268,7 +270,7 @@ TEST_F(PlotWindowDialogTest, StatisticsAskWhichPlotAndProjectionsWhichKind)
 
 TEST_F(PlotWindowDialogTest, DrawingMethodsReachEveryPlotAndConfirmThemselvesInAutomaticPlots)
 {
-    TGraph graph(nullptr, kGraphCurves, 1, 0, options, calculation);
+    TGraph graph(nullptr, kGraphCurves, 1, 0, options, calculation, windows);
     graph.CreatePlots(2, false);
     answer<TMethodsDlg>([](TMethodsDlg& dialog) {
         click(dialog, 15204);
@@ -279,7 +281,7 @@ TEST_F(PlotWindowDialogTest, DrawingMethodsReachEveryPlotAndConfirmThemselvesInA
     EXPECT_EQ(graph.Plot(1)->curveMode, 4);
 
     // While plots are redrawn automatically the dialog closes by itself with what it was given.
-    calculation.AutomaticPlotFlag = true;
+    windows.AutomaticPlotFlag = true;
     graph.Plot(0)->curveMode = 2;
     graph.Plot(1)->lineWidthFactor = 6;
     SendCommand(&graph, 12056);
@@ -289,7 +291,7 @@ TEST_F(PlotWindowDialogTest, DrawingMethodsReachEveryPlotAndConfirmThemselvesInA
 
 TEST_F(PlotWindowDialogTest, APeakEditedOnOkMarksThePeakListChanged)
 {
-    TGraph graph(nullptr, kGraphPeakSearch, 1, 0, options, calculation);
+    TGraph graph(nullptr, kGraphPeakSearch, 1, 0, options, calculation, windows);
     graph.CreatePlots(1, false);
     TMyPlot& plot = *graph.Plot(0);
     plot.SetKind(kPlotPeakSearch, 1.0);

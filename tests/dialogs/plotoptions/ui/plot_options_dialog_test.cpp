@@ -1,5 +1,6 @@
 // The plot options dialog as the user meets it: lists and cells driven by their ids, OK and Cancel
 // through the buttons, the TKE calibration opened from it.
+#include "beamline/line_in_force.h"
 #include "dialogs/plotoptions/ui/TOplotDlg.h"
 
 #include "beamline/BLOCK.h"
@@ -16,6 +17,7 @@
 #include "support/ui_test_support.h"
 #include "transport/block_rates.h"
 #include "plot_dialog_driving.h"
+#include "transport/transport_in_force.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -10,6 +10,7 @@
 #include "plot/PlotWindowModel.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
+#include "session/window_flags.h"
 #include "support/screenshot.h"
 #include "support/ui_test_support.h"
 #include "transport/CalculationState.h"
@@ -30,6 +31,7 @@ namespace {
 struct WindowState {
     Options options;
     CalculationState calculation;
+    WindowFlags windows;
     ScriptedUserHooks hooks;
     ScopedUserHooks installed{hooks};
 };
@@ -40,7 +42,7 @@ struct LinePlotWindow {
     TGraph graph;
     distribution2 line{0, 10, 10, "u", nullptr};
 
-    explicit LinePlotWindow(int kind) : graph(nullptr, kind, 1, 0, s.options, s.calculation)
+    explicit LinePlotWindow(int kind) : graph(nullptr, kind, 1, 0, s.options, s.calculation, s.windows)
     {
         graph.resize(900, 700);
         graph.CreatePlots(1, false);

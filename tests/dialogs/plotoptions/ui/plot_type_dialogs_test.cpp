@@ -355,7 +355,7 @@ TEST_F(PlotTypeDialogTest, AnAutomaticRedrawConfirmsTheRememberedChoices)
 {
     o.plotTypeMemory.chain.lower = 20;
     o.plotTypeMemory.chain.upper = 22;
-    s.calculation.AutomaticPlotFlag = true;
+    s.windows.AutomaticPlotFlag = true;
     TPlotCSnewDlg dialog(nullptr, s, o.plotChain, o.plotRange, 0, TPlotCSnewDlg::kResource);
     EXPECT_EQ(dialog.Execute(), IDOK);
     EXPECT_EQ(o.plotRange[s_plot_range::kLower], 20);
