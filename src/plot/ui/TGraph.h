@@ -55,6 +55,7 @@ class TGraphTool;
 class TMyGlyphButton;
 class Printout;
 class RaysFileWriter;
+class McLaneProvider;
 
 // What a window that works on the line reads and edits besides its options and state: the line set-up (the
 // optimal-target window puts its materials into the line, the identification window takes its events from
@@ -257,6 +258,9 @@ public:
     bool MonteCarloRunning() const;
     // Seconds for the rate checks; the steady clock when empty (tests).
     std::function<double()> mcClock;
+    // Where the transmission and deposition views trace their events on several threads; null: on the
+    // window's thread. Each run's start makes its lanes afresh.
+    std::unique_ptr<McLaneProvider> mcLanes;
 
     // Printing (TGraph_printing.cpp): the whole window on a landscape sheet (layout 1) or on the upper
     // half of a portrait sheet (layout 2), painted by the window itself into the printed part.
