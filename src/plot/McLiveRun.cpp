@@ -14,6 +14,7 @@
 #include "plot/RaysFileWriter.h"
 #include "reactions/fission/MonteCarloFissionPlot.h"
 #include "run/worker_threads.h"
+#include "session/Session.h"
 #include "utilities/MonteCarloIsolPlot.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 namespace zefo {
 
@@ -435,6 +437,9 @@ McLiveRun::Status McLiveRun::runBlocks(bool deposition)
     // last batch began starts its generator where that batch left it.
     std::atomic<std::size_t> next{0};
     const auto trace = [&](const McLane& lane) {
+        std::optional<SessionInForce> installed;
+        if (lane.session)
+            installed.emplace(*lane.session);
         for (std::size_t p = next.fetch_add(1); p < m_parts.size(); p = next.fetch_add(1)) {
             const BlockPart& part = m_parts[p];
             if (lane.generator)

@@ -222,6 +222,7 @@ Result<int> McWorkerLanes::build(const TMyPlot& plot, int threads)
         given.generator = &lane->transport.Generator();
         given.counters = &lane->counters;
         given.places.assign(lane->places.begin(), lane->places.end());
+        given.session = &lane->session;
     }
     for (int i = 0; i < isotopes; ++i)
         m_source.push_back(plot.GetTransPlot(i));
