@@ -132,6 +132,7 @@ void McWorkerLanes::drop()
 void McWorkerLanes::Forget()
 {
     drop();
+    m_failure.reset();
     m_workers.Forget();
 }
 
@@ -155,10 +156,13 @@ Result<std::span<const McLane>> McWorkerLanes::Lanes(const TMyPlot& plot)
         drop();
         return Lanes::success({});
     }
+    if (m_failure)
+        return Lanes::failure(m_failure->code, m_failure->message);
     if (!current(plot, threads)) {
         drop();
         if (const Result<int> made = build(plot, threads); !made) {
             drop();
+            m_failure = made.error;
             return Lanes::failure(made.error.code, made.error.message);
         }
     }

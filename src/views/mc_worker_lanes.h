@@ -9,6 +9,7 @@
 #include "views/worker_sessions.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,7 +28,8 @@ public:
 
     // None with one thread or no isotope; a failure when a worker cannot be set up, its line is not the
     // main line block for block, an isotope has no prepared counterpart there, or an isotope carries
-    // two-body kinematics (they stay with the main session).
+    // two-body kinematics (they stay with the main session). A failure is given again without a new
+    // try until Forget.
     Result<std::span<const McLane>> Lanes(const TMyPlot& plot) override;
     WorkerThreads& Threads() override { return m_workers.Threads(); }
     void Forget() override;
@@ -50,6 +52,7 @@ private:
     std::vector<const MC_TransPlot*> m_source;
     unsigned long long m_lineGeneration = 0;
     int m_builds = 0;
+    std::optional<Error> m_failure;   // of the last try to make the lanes, until Forget
 };
 
 } // namespace zefo

@@ -186,6 +186,8 @@ TEST(McWorkerLanes, InputRaysAreNotDealtToLanesAndTheLanesHoldCopiesOnLinesOfThe
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error.message.find("input rays"), std::string::npos) << refused.error.message;
     view.plot.GetTransPlot(1)->inputRays = false;
+    EXPECT_FALSE(lanes.Lanes(view.plot));   // no new try (of making sessions) at every batch
+    lanes.Forget();                         // as the run's next start does
     const auto given = lanes.Lanes(view.plot);
     ASSERT_TRUE(given) << given.error.message;
     ASSERT_EQ(given.value->size(), 2u);

@@ -331,6 +331,7 @@ private:
     std::unique_ptr<RaysFileWriter> m_raysFile;   // the rays file of the running view, while open
     bool m_painting = false;                      // inside paintEvent: no batch runs
     bool m_mcBegun = false;                       // the plots' grids are laid out for this run
+    bool m_mcLanesToldOf = false;                 // the status bar said why the run is on one thread
     qint64 m_lastRepaint = 0;                     // ms of the monotonic clock at the last repaint request
     const bool m_suppressed;
     QProgressBar* m_progress = nullptr;               // a child; none while suppressed

@@ -67,6 +67,7 @@ void TGraph::SyncMonteCarloRun()
         return;
     // The grids are laid out at the first batch after a paint has placed the axis boxes.
     m_mcBegun = false;
+    m_mcLanesToldOf = false;
 
     TMyPlot& first = *plots.front();
     MC_TransPlot* entry = first.kind == 28 ? first.FirstTransPlot() : nullptr;
@@ -141,6 +142,11 @@ void TGraph::RunMonteCarloBatch()
         case McLiveRun::Status::NoCells:
         case McLiveRun::Status::NotEventKind:
             break;
+        }
+        // Lanes that could not be made leave the events on this thread: said once per run.
+        if (!m_mcLanesToldOf && !plot->mcRun->laneProblem().empty()) {
+            Hooks().statusText("Monte Carlo on one thread: " + plot->mcRun->laneProblem());
+            m_mcLanesToldOf = true;
         }
     }
     if (m_raysFile)
