@@ -67,6 +67,39 @@ namespace {
 
 using Separator = test::SeparatorFixture;
 
+// The sample document read into s and its line tuned to 42S; false (the benchmark skipped) when not.
+bool tunedSampleLine(benchmark::State& state, Session& s)
+{
+    if (!bench::ReadSampleDocument(state, s))
+        return false;
+    if (UpdateReferenceMomenta(CalculationContextOf(s)) <= 0) {
+        state.SkipWithError("the sample line could not be tuned");
+        return false;
+    }
+    return true;
+}
+
+// 42S fully stripped, made in the target by fragmentation.
+std::unique_ptr<Ccalc> sulphur42()
+{
+    auto fragment = std::make_unique<Ccalc>(16, 26);
+    fragment->SizeValueArray();
+    fragment->SetMechanism(0);
+    fragment->SizeChargeStates();
+    fragment->SetAllChargeStates(16);
+    return fragment;
+}
+
+// X and Y at the line's last enabled block: an event that reaches it is one the window counts.
+void axesAtLastBlock(Session& s, MC_TransPlot& entry)
+{
+    BLOCK* last = s.lineSetup.line->head();
+    while (BLOCK* next = NextEnabledBlock(last))
+        last = next;
+    entry.axes[0] = TransPlot_component(mckind::kX, BlockRef(s.lineSetup, last), {}, {});
+    entry.axes[1] = TransPlot_component(mckind::kY, BlockRef(s.lineSetup, last), {}, {});
+}
+
 struct Events {
     Separator line;
     CalculationContext context = CalculationContextOf(line.state());
@@ -160,27 +193,13 @@ void BM_SampleLineEvents(benchmark::State& state)
 {
     bench::InstalledSession scoped;
     Session& s = scoped.state();
-    if (!bench::ReadSampleDocument(state, s))
+    if (!tunedSampleLine(state, s))
         return;
-    const CalculationContext context = CalculationContextOf(s);
-    if (UpdateReferenceMomenta(context) <= 0) {
-        state.SkipWithError("the sample line could not be tuned");
-        return;
-    }
-    LineRayTransport transport(context, 4711);
+    LineRayTransport transport(CalculationContextOf(s), 4711);
     McCounterTable counters;
-    auto fragment = std::make_unique<Ccalc>(16, 26);
-    fragment->SizeValueArray();
-    fragment->SetMechanism(0);
-    fragment->SizeChargeStates();
-    fragment->SetAllChargeStates(16);
-    MC_TransPlot entry(std::move(fragment), &transport);
+    MC_TransPlot entry(sulphur42(), &transport);
     entry.counters = &counters;
-    BLOCK* last = s.lineSetup.line->head();
-    while (BLOCK* next = NextEnabledBlock(last))
-        last = next;
-    entry.axes[0] = TransPlot_component(mckind::kX, BlockRef(s.lineSetup, last), {}, {});
-    entry.axes[1] = TransPlot_component(mckind::kY, BlockRef(s.lineSetup, last), {}, {});
+    axesAtLastBlock(s, entry);
     if (entry.Prepare() < 0) {
         state.SkipWithError("42S could not be prepared");
         return;
@@ -208,18 +227,9 @@ BENCHMARK(BM_SampleLineEvents);
 struct SampleLane {
     explicit SampleLane(Session& s) : transport(CalculationContextOf(s), 4711)
     {
-        auto fragment = std::make_unique<Ccalc>(16, 26);
-        fragment->SizeValueArray();
-        fragment->SetMechanism(0);
-        fragment->SizeChargeStates();
-        fragment->SetAllChargeStates(16);
-        entry = std::make_unique<MC_TransPlot>(std::move(fragment), &transport);
+        entry = std::make_unique<MC_TransPlot>(sulphur42(), &transport);
         entry->counters = &counters;
-        BLOCK* last = s.lineSetup.line->head();
-        while (BLOCK* next = NextEnabledBlock(last))
-            last = next;
-        entry->axes[0] = TransPlot_component(mckind::kX, BlockRef(s.lineSetup, last), {}, {});
-        entry->axes[1] = TransPlot_component(mckind::kY, BlockRef(s.lineSetup, last), {}, {});
+        axesAtLastBlock(s, *entry);
         ready = entry->Prepare() >= 0;
     }
     LineRayTransport transport;
@@ -238,12 +248,8 @@ void BM_SampleLineEventsThreads(benchmark::State& state)
     const int threads = static_cast<int>(state.range(0));
     bench::InstalledSession scoped;
     Session& s = scoped.state();
-    if (!bench::ReadSampleDocument(state, s))
+    if (!tunedSampleLine(state, s))
         return;
-    if (UpdateReferenceMomenta(CalculationContextOf(s)) <= 0) {
-        state.SkipWithError("the sample line could not be tuned");
-        return;
-    }
     WorkerSessions pool;
     const auto sessions = pool.Prepare(s, threads, ZEFO_BUILD_DIR);
     if (!sessions) {
@@ -304,12 +310,8 @@ void BM_LiveWindowBatches(benchmark::State& state)
     const int threads = static_cast<int>(state.range(0));
     bench::InstalledSession scoped;
     Session& s = scoped.state();
-    if (!bench::ReadSampleDocument(state, s))
+    if (!tunedSampleLine(state, s))
         return;
-    if (UpdateReferenceMomenta(CalculationContextOf(s)) <= 0) {
-        state.SkipWithError("the sample line could not be tuned");
-        return;
-    }
     s.options.values.Calculation_Threads = threads;
     LineRayTransport transport(CalculationContextOf(s));
     TMyPlot plot(s.options);
@@ -319,17 +321,8 @@ void BM_LiveWindowBatches(benchmark::State& state)
     RecordingCanvas dc;
     dc.setMapping(Mapping::yUp(1000, 1000, 1000, 1000));
     plot.Paint(dc, 35, 2, false, false, PlotPaintSettings{});
-    auto fragment = std::make_unique<Ccalc>(16, 26);
-    fragment->SizeValueArray();
-    fragment->SetMechanism(0);
-    fragment->SizeChargeStates();
-    fragment->SetAllChargeStates(16);
-    auto* entry = new MC_TransPlot(std::move(fragment), &transport);
-    BLOCK* last = s.lineSetup.line->head();
-    while (BLOCK* next = NextEnabledBlock(last))
-        last = next;
-    entry->axes[0] = TransPlot_component(mckind::kX, BlockRef(s.lineSetup, last), {}, {});
-    entry->axes[1] = TransPlot_component(mckind::kY, BlockRef(s.lineSetup, last), {}, {});
+    auto* entry = new MC_TransPlot(sulphur42(), &transport);
+    axesAtLastBlock(s, *entry);
     entry->componentKinds = {mckind::kX, mckind::kY};
     plot.AllocTransPlots(1);
     plot.AddTransPlot(entry, {0, 1e6, {}});
