@@ -15,7 +15,7 @@
 // - the live window's batches (plot/McLiveRun.h) of 42S through the sample line, X against Y at its last
 //   block, on 1, 2 and 4 threads of worker sessions as the window's lanes (views/mc_worker_lanes.h) make
 //   them: events per second of the wall clock with the batch size the window's rate logic settles on,
-//   and the speed-up over one thread.
+//   the speed-up over one thread and the CPU time of all threads per event.
 // The run that makes a window: the pre-run of 42Si on the separator (X against Y behind the focal slits),
 // and a run over 3000 calculated isotopes (entries built and prepared by a stand-in transport).
 #include "beamline/BLOCK_Cible.h"
@@ -54,6 +54,8 @@
 #include "transport/Ccalc.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -304,6 +306,15 @@ BENCHMARK(BM_SampleLineEventsThreads)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->Un
 
 double g_oneThreadWindowRate = 0.0;
 
+// User and system CPU seconds of every thread of the process.
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // range(0): the threads setting (1: the window's own isotope on the calling thread).
 void BM_LiveWindowBatches(benchmark::State& state)
 {
@@ -344,6 +355,7 @@ void BM_LiveWindowBatches(benchmark::State& state)
         return;
     }
     const long long before = run.blockEvents();
+    const double cpuBefore = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         run.RunBatch();
@@ -352,6 +364,9 @@ void BM_LiveWindowBatches(benchmark::State& state)
     const double rate = events / std::max(seconds, 1e-9);
     state.counters["threads"] = threads;
     state.counters["events/s"] = rate;
+    // CPU time of all threads per event: what the threads add to the work, whatever the wall clock of a
+    // shared machine gives them.
+    state.counters["cpu_us/event"] = 1e6 * (processCpuSeconds() - cpuBefore) / std::max(events, 1.0);
     state.counters["batch"] = run.batchSize();
     if (threads == 1)
         g_oneThreadWindowRate = rate;
