@@ -12,6 +12,10 @@
 //   over the main session's set-up as the program's workers do (views/worker_sessions.h): events per second
 //   of the wall clock at 1, 2 and 4 threads and the speed-up over one thread; every run's counts are the
 //   same whatever the number of threads (counter same_counts).
+// - the live window's batches (plot/McLiveRun.h) of 42S through the sample line, X against Y at its last
+//   block, on 1, 2 and 4 threads of worker sessions as the window's lanes (views/mc_worker_lanes.h) make
+//   them: events per second of the wall clock with the batch size the window's rate logic settles on,
+//   the speed-up over one thread and the CPU time of all threads per event.
 // The run that makes a window: the pre-run of 42Si on the separator (X against Y behind the focal slits),
 // and a run over 3000 calculated isotopes (entries built and prepared by a stand-in transport).
 #include "beamline/BLOCK_Cible.h"
@@ -33,7 +37,11 @@
 #include "montecarlo/McIsotope.h"
 #include "montecarlo/mc_event_run.h"
 #include "run/worker_threads.h"
+#include "views/mc_worker_lanes.h"
 #include "views/worker_sessions.h"
+#include "platform/RecordingCanvas.h"
+#include "plot/McLiveRun.h"
+#include "plot/TMyPlot.h"
 #include "numerics/random_numbers.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
@@ -49,6 +57,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -60,6 +70,39 @@ using namespace zefo;
 namespace {
 
 using Separator = test::SeparatorFixture;
+
+// The sample document read into s and its line tuned to 42S; false (the benchmark skipped) when not.
+bool tunedSampleLine(benchmark::State& state, Session& s)
+{
+    if (!bench::ReadSampleDocument(state, s))
+        return false;
+    if (UpdateReferenceMomenta(CalculationContextOf(s)) <= 0) {
+        state.SkipWithError("the sample line could not be tuned");
+        return false;
+    }
+    return true;
+}
+
+// 42S fully stripped, made in the target by fragmentation.
+std::unique_ptr<Ccalc> sulphur42()
+{
+    auto fragment = std::make_unique<Ccalc>(16, 26);
+    fragment->SizeValueArray();
+    fragment->SetMechanism(0);
+    fragment->SizeChargeStates();
+    fragment->SetAllChargeStates(16);
+    return fragment;
+}
+
+// X and Y at the line's last enabled block: an event that reaches it is one the window counts.
+void axesAtLastBlock(Session& s, MC_TransPlot& entry)
+{
+    BLOCK* last = s.lineSetup.line->head();
+    while (BLOCK* next = NextEnabledBlock(last))
+        last = next;
+    entry.axes[0] = TransPlot_component(mckind::kX, BlockRef(s.lineSetup, last), {}, {});
+    entry.axes[1] = TransPlot_component(mckind::kY, BlockRef(s.lineSetup, last), {}, {});
+}
 
 struct Events {
     Separator line;
@@ -154,27 +197,13 @@ void BM_SampleLineEvents(benchmark::State& state)
 {
     bench::InstalledSession scoped;
     Session& s = scoped.state();
-    if (!bench::ReadSampleDocument(state, s))
+    if (!tunedSampleLine(state, s))
         return;
-    const CalculationContext context = CalculationContextOf(s);
-    if (UpdateReferenceMomenta(context) <= 0) {
-        state.SkipWithError("the sample line could not be tuned");
-        return;
-    }
-    LineRayTransport transport(context, 4711);
+    LineRayTransport transport(CalculationContextOf(s), 4711);
     McCounterTable counters;
-    auto fragment = std::make_unique<Ccalc>(16, 26);
-    fragment->SizeValueArray();
-    fragment->SetMechanism(0);
-    fragment->SizeChargeStates();
-    fragment->SetAllChargeStates(16);
-    MC_TransPlot entry(std::move(fragment), &transport);
+    MC_TransPlot entry(sulphur42(), &transport);
     entry.counters = &counters;
-    BLOCK* last = s.lineSetup.line->head();
-    while (BLOCK* next = NextEnabledBlock(last))
-        last = next;
-    entry.axes[0] = TransPlot_component(mckind::kX, BlockRef(s.lineSetup, last), {}, {});
-    entry.axes[1] = TransPlot_component(mckind::kY, BlockRef(s.lineSetup, last), {}, {});
+    axesAtLastBlock(s, entry);
     if (entry.Prepare() < 0) {
         state.SkipWithError("42S could not be prepared");
         return;
@@ -202,18 +231,9 @@ BENCHMARK(BM_SampleLineEvents);
 struct SampleLane {
     explicit SampleLane(Session& s) : transport(CalculationContextOf(s), 4711)
     {
-        auto fragment = std::make_unique<Ccalc>(16, 26);
-        fragment->SizeValueArray();
-        fragment->SetMechanism(0);
-        fragment->SizeChargeStates();
-        fragment->SetAllChargeStates(16);
-        entry = std::make_unique<MC_TransPlot>(std::move(fragment), &transport);
+        entry = std::make_unique<MC_TransPlot>(sulphur42(), &transport);
         entry->counters = &counters;
-        BLOCK* last = s.lineSetup.line->head();
-        while (BLOCK* next = NextEnabledBlock(last))
-            last = next;
-        entry->axes[0] = TransPlot_component(mckind::kX, BlockRef(s.lineSetup, last), {}, {});
-        entry->axes[1] = TransPlot_component(mckind::kY, BlockRef(s.lineSetup, last), {}, {});
+        axesAtLastBlock(s, *entry);
         ready = entry->Prepare() >= 0;
     }
     LineRayTransport transport;
@@ -232,12 +252,8 @@ void BM_SampleLineEventsThreads(benchmark::State& state)
     const int threads = static_cast<int>(state.range(0));
     bench::InstalledSession scoped;
     Session& s = scoped.state();
-    if (!bench::ReadSampleDocument(state, s))
+    if (!tunedSampleLine(state, s))
         return;
-    if (UpdateReferenceMomenta(CalculationContextOf(s)) <= 0) {
-        state.SkipWithError("the sample line could not be tuned");
-        return;
-    }
     WorkerSessions pool;
     const auto sessions = pool.Prepare(s, threads, ZEFO_BUILD_DIR);
     if (!sessions) {
@@ -289,6 +305,77 @@ void BM_SampleLineEventsThreads(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SampleLineEventsThreads)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+double g_oneThreadWindowRate = 0.0;
+
+// User and system CPU seconds of every thread of the process.
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// range(0): the threads setting (1: the window's own isotope on the calling thread).
+void BM_LiveWindowBatches(benchmark::State& state)
+{
+    const int threads = static_cast<int>(state.range(0));
+    bench::InstalledSession scoped;
+    Session& s = scoped.state();
+    if (!tunedSampleLine(state, s))
+        return;
+    s.options.values.Calculation_Threads = threads;
+    LineRayTransport transport(CalculationContextOf(s));
+    TMyPlot plot(s.options);
+    plot.SetKind(28, 1e-20);
+    plot.SetFrame(0, 1000, 1000, 0, 2, -60.0, 60.0, -60.0, 60.0, false, false, false);
+    plot.displayMode = 0;
+    RecordingCanvas dc;
+    dc.setMapping(Mapping::yUp(1000, 1000, 1000, 1000));
+    plot.Paint(dc, 35, 2, false, false, PlotPaintSettings{});
+    auto* entry = new MC_TransPlot(sulphur42(), &transport);
+    axesAtLastBlock(s, *entry);
+    entry->componentKinds = {mckind::kX, mckind::kY};
+    plot.AllocTransPlots(1);
+    plot.AddTransPlot(entry, {0, 1e6, {}});
+    UserHooks silent;
+    if (plot.InitMonteCarloIsotopes(silent) != 1) {
+        state.SkipWithError("42S could not be prepared");
+        return;
+    }
+    McWorkerLanes lanes(s, ZEFO_BUILD_DIR);
+    McLiveRun run(plot);   // the steady clock: the batch follows the rate as in the window
+    run.laneProvider = &lanes;
+    run.Begin(20);
+    // Warm-up: the lanes made, the workers' tables filled, the batch grown to what the rate allows.
+    const auto warm = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - warm < std::chrono::seconds(4))
+        run.RunBatch();
+    if (!run.laneProblem().empty()) {
+        state.SkipWithError(run.laneProblem().c_str());
+        return;
+    }
+    const long long before = run.blockEvents();
+    const double cpuBefore = processCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        run.RunBatch();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double events = static_cast<double>(run.blockEvents() - before);
+    const double rate = events / std::max(seconds, 1e-9);
+    state.counters["threads"] = threads;
+    state.counters["events/s"] = rate;
+    // CPU time of all threads per event: what the threads add to the work, whatever the wall clock of a
+    // shared machine gives them.
+    state.counters["cpu_us/event"] = 1e6 * (processCpuSeconds() - cpuBefore) / std::max(events, 1.0);
+    state.counters["batch"] = run.batchSize();
+    if (threads == 1)
+        g_oneThreadWindowRate = rate;
+    if (g_oneThreadWindowRate > 0.0)
+        state.counters["speed-up"] = rate / g_oneThreadWindowRate;
+}
+BENCHMARK(BM_LiveWindowBatches)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
 // A window and host that do nothing but hold the plot: what is timed is the run itself.
 class QuietWindow : public McRunWindow {

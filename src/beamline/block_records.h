@@ -83,6 +83,14 @@ struct LossCounters {
     void Lose(int reason);    // the ion that arrived is lost for the reason (2..9); nothing when none is alive
     void MarkPending() { flag = 1; }
     bool IsPending() const { return flag != 0; }
+    // Adds the counts of other (events counted apart, on another copy of the line); the flag stays.
+    void Add(const LossCounters& other)
+    {
+        for (int k = 0; k < kStages; ++k) {
+            P[k] += other.P[k];
+            L[k] += other.L[k];
+        }
+    }
 };
 
 // What the Monte Carlo recorded of the current event at the block: the 32 quantity kinds of a plot axis

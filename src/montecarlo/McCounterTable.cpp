@@ -19,6 +19,16 @@ const LossCounters* McCounterTable::Find(const BLOCK& block) const
     return nullptr;
 }
 
+void McCounterTable::AddMapped(const McCounterTable& other,
+                               std::span<const std::pair<const BLOCK*, const BLOCK*>> places)
+{
+    for (const auto& [there, here] : places)
+        if (const LossCounters* counts = there && here ? other.Find(*there) : nullptr)
+            At(*here).Add(*counts);
+    for (std::size_t i = 0; i < m_gates.size(); ++i)
+        m_gates[i].Add(other.m_gates[i]);
+}
+
 void McCounterTable::Reset()
 {
     m_blocks.clear();

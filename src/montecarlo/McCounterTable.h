@@ -5,6 +5,7 @@
 #include "beamline/block_records.h"
 
 #include <array>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,10 @@ public:
     const LossCounters& Gate(int i) const { return m_gates[static_cast<std::size_t>(i)]; }
     // Every record zero; the blocks are forgotten (they may have left the line), the memory kept.
     void Reset();
+    // Adds the counts of other, a table of the same events' isotopes traced on another copy of the line:
+    // places pairs each block of that copy with this table's block at its place. Blocks other has no
+    // record of count nothing; the gates add up.
+    void AddMapped(const McCounterTable& other, std::span<const std::pair<const BLOCK*, const BLOCK*>> places);
 
 private:
     std::vector<std::pair<const BLOCK*, LossCounters>> m_blocks;

@@ -47,13 +47,8 @@ void addInLineOrder(const MC_TransPlot& entry, const McCounterTable& counters, s
     for (const BLOCK* b = line.head(); b; b = NextEnabledBlock(b), ++i) {
         if (blocks.size() <= i)
             blocks.emplace_back();
-        const LossCounters* c = counters.Find(*b);
-        if (!c)
-            continue;
-        for (int k = 0; k < LossCounters::kStages; ++k) {
-            blocks[i].P[k] += c->P[k];
-            blocks[i].L[k] += c->L[k];
-        }
+        if (const LossCounters* c = counters.Find(*b))
+            blocks[i].Add(*c);
     }
 }
 

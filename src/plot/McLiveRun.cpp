@@ -2,19 +2,28 @@
 
 #include "base/missing_value.h"
 #include "montecarlo/MC_TransPlot.h"
+#include "montecarlo/McCounterTable.h"
+#include "montecarlo/McIsotope.h"
+#include "montecarlo/mc_event_run.h"
 #include "numerics/MonteCarloPlot.h"
 #include "numerics/distribution.h"
 #include "numerics/distribution2P.h"
 #include "numerics/numerics_in_force.h"
 #include "numerics/random_numbers.h"
+#include "plot/McLaneProvider.h"
 #include "plot/TMyPlot.h"
 #include "plot/RaysFileWriter.h"
 #include "reactions/fission/MonteCarloFissionPlot.h"
+#include "run/worker_threads.h"
+#include "session/Session.h"
 #include "utilities/MonteCarloIsolPlot.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <exception>
+#include <optional>
 
 namespace zefo {
 
@@ -39,6 +48,8 @@ int countLevel(const LevelTable& table, int count)
 }
 
 bool isReaderCode(int code) { return code >= kRayInputRewindFailed && code <= kRayInputEnd; }
+
+bool isCounted(int code, double x, double y) { return code >= 0 && !IsMissing(x) && !IsMissing(y); }
 
 } // namespace
 
@@ -246,8 +257,14 @@ McLiveRun::Status McLiveRun::RunBatch()
     McPaintState& st = plot.mcState;
     const bool transmission = plot.kind == 28;
     const int isotopes = plot.GetTransPlotCount();
-    if (plot.kind == kPlotMcLegend)
-        return runDeposition();
+    if (plot.kind == kPlotMcLegend) {
+        if (isotopes < 1)
+            return Status::NotEventKind;
+        return tracedInBlocks() ? runBlocks(true) : runDeposition();
+    }
+    // The envelope (30), two-body and fission (26), catcher (27) and identification (20) views keep their
+    // events in one stream on the calling thread: the envelope view's trajectory histogram is the plot's
+    // one, the others draw from the program's generator or the plot's event sources.
     if (plot.kind == 30) {
         if (isotopes < 1 || !plot.mcHistogram)
             return Status::NotEventKind;
@@ -270,7 +287,11 @@ McLiveRun::Status McLiveRun::RunBatch()
         (twoBody && (!plot.mcFissionPlot || !twoBodyOption)) || (catcher && !plot.mcIsolPlot) ||
         (!transmission && !twoBody && !catcher && plot.kind != kPlotIdentification))
         return Status::NotEventKind;
+    if (transmission && tracedInBlocks())
+        return runBlocks(false);
 
+    // One event after the other on the calling thread, from the program's generator and the window's
+    // transport (see tracedInBlocks for the transmission view).
     for (int k = 0; k < m_batch; ++k) {
         const int triesBefore = st.tries;
         ++st.tries;
@@ -326,13 +347,184 @@ McLiveRun::Status McLiveRun::RunBatch()
     return Status::Running;
 }
 
+bool McLiveRun::tracedInBlocks() const
+{
+    // Kept in one stream on the calling thread: input rays, read line after line from one file, and the
+    // rays file being written, which takes the rays in the order they were made.
+    if (raysFile)
+        return false;
+    for (int i = 0; i < m_plot.GetTransPlotCount(); ++i)
+        if (m_plot.GetTransPlot(i)->inputRays)
+            return false;
+    return true;
+}
+
+std::span<const McLane> McLiveRun::lanes()
+{
+    m_laneProblem.clear();
+    if (!laneProvider)
+        return {};
+    const Result<std::span<const McLane>> given = laneProvider->Lanes(m_plot);
+    if (!given) {
+        m_laneProblem = given.error.message;
+        return {};
+    }
+    const auto isotopes = static_cast<std::size_t>(m_plot.GetTransPlotCount());
+    for (const McLane& lane : *given.value)
+        if (lane.entries.size() != isotopes) {
+            m_laneProblem = "the worker lanes hold other isotopes than the window";
+            return {};
+        }
+    return *given.value;
+}
+
+McLiveRun::Status McLiveRun::runBlocks(bool deposition)
+{
+    TMyPlot& plot = m_plot;
+    McPaintState& st = plot.mcState;
+    const int isotopes = plot.GetTransPlotCount();
+    // Isotopes prepared before the line changed would be traced through blocks that may be gone: the batch
+    // tries nothing.
+    for (int i = 0; i < isotopes; ++i)
+        if (plot.GetTransPlot(i)->LineChangedSincePrepare())
+            return Status::LineChanged;
+
+    // The isotopes of the events, in their order: by cross section from a generator of the block's own
+    // (seeded from the complement of the seed, so apart from the numbers its events draw), or in turn.
+    const int n = m_batch;
+    const bool sampled = plot.mcSampleByCrossSection && plot.mcSampler && plot.mcTotalWeight > 0.0;
+    m_isotopes.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const long long event = m_events + k;
+        if (event % kLiveEventsPerBlock == 0)
+            m_choice = RandomGenerator(EventBlockSeed(~seed, event / kLiveEventsPerBlock));
+        m_isotopes[static_cast<std::size_t>(k)] =
+            sampled ? std::clamp(static_cast<int>(plot.mcSampler->Sample(m_choice)), 0, isotopes - 1)
+                    : static_cast<int>((st.tries + static_cast<long long>(k)) % isotopes);
+    }
+    // The parts of the blocks the batch holds.
+    m_parts.clear();
+    for (int k = 0; k < n;) {
+        const long long event = m_events + k;
+        const long long block = event / kLiveEventsPerBlock;
+        const int end = static_cast<int>(std::min<long long>(n, (block + 1) * kLiveEventsPerBlock - m_events));
+        m_parts.push_back({k, end, block, event % kLiveEventsPerBlock != 0});
+        k = end;
+    }
+    m_traced.resize(static_cast<std::size_t>(n));
+    // The deposition view samples the two event distributions of each counted event at the columns (rows).
+    std::size_t perEvent = 0;
+    if (deposition) {
+        placeDepositionScan();
+        perEvent = 2 * m_scanAt.size();
+        m_samples.resize(static_cast<std::size_t>(n) * perEvent);
+    }
+
+    std::span<const McLane> lanesGiven = lanes();
+    McLane own;
+    if (lanesGiven.empty()) {
+        // The view's own isotopes, drawing from the generator of the transport that prepared them.
+        m_ownEntries.clear();
+        for (int i = 0; i < isotopes; ++i)
+            m_ownEntries.push_back(plot.GetTransPlot(i));
+        own.entries.swap(m_ownEntries);
+        for (const MC_TransPlot* entry : own.entries)
+            if (entry->isotope && entry->isotope->gen) {
+                own.generator = entry->isotope->gen;
+                break;
+            }
+    }
+    // Each lane takes the next part of a block until none is left; a part that goes on with the block the
+    // last batch began starts its generator where that batch left it.
+    std::atomic<std::size_t> next{0};
+    const auto trace = [&](const McLane& lane) {
+        std::optional<SessionInForce> installed;
+        if (lane.session)
+            installed.emplace(*lane.session);
+        for (std::size_t p = next.fetch_add(1); p < m_parts.size(); p = next.fetch_add(1)) {
+            const BlockPart& part = m_parts[p];
+            if (lane.generator)
+                *lane.generator = part.continued ? m_carry : RandomGenerator(EventBlockSeed(seed, part.block));
+            for (int i = part.first; i < part.end; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                MC_TransPlot& entry = *lane.entries[static_cast<std::size_t>(m_isotopes[k])];
+                TracedEvent& event = m_traced[k];
+                event.code = TransportRayThroughBlocks(entry, event.x, event.y);
+                event.sampled = perEvent > 0 && isCounted(event.code, event.x, event.y) &&
+                                sampleDeposit(entry, m_samples.data() + k * perEvent);
+            }
+            if (p + 1 == m_parts.size() && lane.generator)
+                m_partEnd = *lane.generator;
+        }
+    };
+    if (lanesGiven.size() > 1 && m_parts.size() > 1) {
+        try {
+            laneProvider->Threads().RunAll(static_cast<int>(lanesGiven.size()),
+                                           [&](int k) { trace(lanesGiven[static_cast<std::size_t>(k)]); });
+        } catch (const std::exception&) {   // no thread to be had: the calling thread traces every part
+            trace(lanesGiven.back());
+        }
+    } else {
+        trace(lanesGiven.empty() ? own : lanesGiven.back());
+    }
+    if (lanesGiven.empty())
+        m_ownEntries.swap(own.entries);
+    if ((m_events + n) % kLiveEventsPerBlock != 0)
+        m_carry = m_partEnd;
+    for (const McLane& lane : lanesGiven)
+        if (lane.counters) {
+            plot.mcCounters.AddMapped(*lane.counters, lane.places);
+            lane.counters->Reset();
+        }
+
+    // The events' results in their order, as the serial loop applies them.
+    for (int k = 0; k < n; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const int isotope = m_isotopes[i];
+        MC_TransPlot& entry = *plot.GetTransPlot(isotope);
+        const TracedEvent& event = m_traced[i];
+        // The input ended (a transport that reads its rays): the try is not made, the run pauses.
+        if (isReaderCode(event.code)) {
+            m_events += k;
+            rateCheck();
+            return Status::InputEnded;
+        }
+        ++st.tries;
+        if (plot.mcGenerated)
+            plot.mcGenerated->AddToBin(isotope, 1.0);
+        if (!deposition)
+            ++entry.startedEvents;
+        if (isCounted(event.code, event.x, event.y)) {
+            if (plot.mcSumX)
+                plot.mcSumX->AddToBin(isotope, event.x);
+            if (plot.mcSumY)
+                plot.mcSumY->AddToBin(isotope, event.y);
+            if (plot.mcAccepted)
+                plot.mcAccepted->AddToBin(isotope, 1.0);
+            if (deposition) {
+                depositEvent(event.sampled ? m_samples.data() + i * perEvent : nullptr);
+            } else {
+                ++entry.passedEvents;
+                countEvent(event.x, event.y);
+            }
+            ++st.counted;
+        }
+        if (!deposition)
+            levelCheck();
+        st.Fold();
+    }
+    m_events += n;
+    rateCheck();
+    return Status::Running;
+}
+
 McLiveRun::Status McLiveRun::runDeposition()
 {
     TMyPlot& plot = m_plot;
     McPaintState& st = plot.mcState;
     const int isotopes = plot.GetTransPlotCount();
-    if (isotopes < 1)
-        return Status::NotEventKind;
+    placeDepositionScan();
+    m_samples.resize(2 * m_scanAt.size());
     for (int k = 0; k < m_batch; ++k) {
         ++st.tries;
         const int isotope = chooseIsotope(isotopes);
@@ -343,14 +535,14 @@ McLiveRun::Status McLiveRun::runDeposition()
             --st.tries;
             return Status::LineChanged;
         }
-        if (code >= 0 && !IsMissing(x) && !IsMissing(y)) {
+        if (isCounted(code, x, y)) {
             if (plot.mcSumX)
                 plot.mcSumX->AddToBin(isotope, x);
             if (plot.mcSumY)
                 plot.mcSumY->AddToBin(isotope, y);
             if (plot.mcAccepted)
                 plot.mcAccepted->AddToBin(isotope, 1.0);
-            depositEvent(entry);
+            depositEvent(sampleDeposit(entry, m_samples.data()) ? m_samples.data() : nullptr);
             ++st.counted;
         }
         st.Fold();
@@ -359,10 +551,33 @@ McLiveRun::Status McLiveRun::runDeposition()
     return Status::Running;
 }
 
-void McLiveRun::depositEvent(MC_TransPlot& entry)
+void McLiveRun::placeDepositionScan()
+{
+    const int left = std::min(m_plot.axisBox.left, m_plot.axisBox.right) + m_plot.lineWidth;
+    const int bottom = std::min(m_plot.axisBox.bottom, m_plot.axisBox.top) + m_plot.lineWidth;
+    const int lines = m_scanX ? m_columns : m_rows;
+    m_scanAt.resize(static_cast<std::size_t>(std::max(lines, 0)));
+    for (int m = 0; m < lines; ++m) {
+        const int centre = (m_scanX ? left : bottom) + m * m_cellSide + m_cellSide / 2;
+        m_scanAt[static_cast<std::size_t>(m)] = m_scanX ? m_plot.LogicalToX(centre) : m_plot.LogicalToY(centre);
+    }
+}
+
+bool McLiveRun::sampleDeposit(MC_TransPlot& entry, double* samples) const
+{
+    if (!entry.firstEvents || !entry.secondEvents)
+        return false;
+    for (std::size_t m = 0; m < m_scanAt.size(); ++m) {
+        samples[2 * m] = entry.firstEvents->Interpolate(m_scanAt[m], 2, false);
+        samples[2 * m + 1] = entry.secondEvents->Interpolate(m_scanAt[m], 2, false);
+    }
+    return true;
+}
+
+void McLiveRun::depositEvent(const double* samples)
 {
     auto& cells = m_plot.spectrumBuffers.values;
-    if (!entry.firstEvents || !entry.secondEvents || cells.empty())
+    if (!samples || cells.empty())
         return;
     // The cells hold means per event: back to sums, add this event's deposit, then means again.
     const float n = static_cast<float>(m_depositEvents);
@@ -372,12 +587,9 @@ void McLiveRun::depositEvent(MC_TransPlot& entry)
     const int left = std::min(m_plot.axisBox.left, m_plot.axisBox.right) + m_plot.lineWidth;
     const int bottom = std::min(m_plot.axisBox.bottom, m_plot.axisBox.top) + m_plot.lineWidth;
     const double perCell = m_scanX ? m_plot.legend29->y.first : m_plot.legend29->x.first;
-    const int lines = m_scanX ? m_columns : m_rows;
-    for (int m = 0; m < lines; ++m) {
-        const int centre = (m_scanX ? left : bottom) + m * m_cellSide + m_cellSide / 2;
-        const double u = m_scanX ? m_plot.LogicalToX(centre) : m_plot.LogicalToY(centre);
-        const double a = entry.firstEvents->Interpolate(u, 2, false);
-        const double b = entry.secondEvents->Interpolate(u, 2, false);
+    for (std::size_t m = 0; m < m_scanAt.size(); ++m) {
+        const double a = samples[2 * m];
+        const double b = samples[2 * m + 1];
         // Along x the first distribution is the weight and the second the y value; along y the reverse.
         const double w = m_scanX ? a : b;
         const double v = m_scanX ? b : a;
@@ -387,7 +599,8 @@ void McLiveRun::depositEvent(MC_TransPlot& entry)
         if (across < 0)
             continue;
         const int k = across / m_cellSide;
-        const int i = m_scanX ? m : k, j = m_scanX ? k : m;
+        const int line = static_cast<int>(m);
+        const int i = m_scanX ? line : k, j = m_scanX ? k : line;
         if (i >= m_columns || j >= m_rows)
             continue;
         cells[static_cast<std::size_t>(j) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(i)] +=

@@ -16,6 +16,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
 #include "platform/user_hooks.h"
+#include "plot/McLaneProvider.h"
 #include "plot/RaysFileWriter.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraphTool.h"

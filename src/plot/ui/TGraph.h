@@ -57,6 +57,7 @@ class TGraphTool;
 class TMyGlyphButton;
 class Printout;
 class RaysFileWriter;
+class McLaneProvider;
 
 // What a window that works on the line reads and edits besides its options and state: the line set-up (the
 // optimal-target window puts its materials into the line, the identification window takes its events from
@@ -263,6 +264,9 @@ public:
     bool MonteCarloRunning() const;
     // Seconds for the rate checks; the steady clock when empty (tests).
     std::function<double()> mcClock;
+    // Where the transmission and deposition views trace their events on several threads; null: on the
+    // window's thread. Each run's start makes its lanes afresh.
+    std::unique_ptr<McLaneProvider> mcLanes;
 
     // Printing (TGraph_printing.cpp): the whole window on a landscape sheet (layout 1) or on the upper
     // half of a portrait sheet (layout 2), painted by the window itself into the printed part.
@@ -334,6 +338,7 @@ private:
     std::unique_ptr<RaysFileWriter> m_raysFile;   // the rays file of the running view, while open
     bool m_painting = false;                      // inside paintEvent: no batch runs
     bool m_mcBegun = false;                       // the plots' grids are laid out for this run
+    bool m_mcLanesToldOf = false;                 // the status bar said why the run is on one thread
     qint64 m_lastRepaint = 0;                     // ms of the monotonic clock at the last repaint request
     const bool m_suppressed;
     QProgressBar* m_progress = nullptr;               // a child; none while suppressed

@@ -7,6 +7,7 @@
 #include "options/Options.h"
 #include "platform/ui/QtUserHooks.h"
 #include "platform/user_hooks.h"
+#include "plot/McLaneProvider.h"
 #include "plot/McLiveRun.h"
 #include "plot/RaysFileWriter.h"
 #include "plot/TMyPlot.h"
@@ -47,6 +48,9 @@ void TGraph::SyncMonteCarloRun()
         return;
     }
     bool any = false;
+    // The options or the line may have changed while the run was paused: the lanes are made again.
+    if (mcLanes)
+        mcLanes->Forget();
     for (auto& plot : plots) {
         if (!makesEvents(*plot))
             continue;
@@ -54,6 +58,7 @@ void TGraph::SyncMonteCarloRun()
         if (!plot->mcRun)
             plot->mcRun = std::make_unique<McLiveRun>(*plot, mcClock);
         plot->mcRun->twoBodyOption = &m_options.option;
+        plot->mcRun->laneProvider = mcLanes.get();
         if (plot->kind == 30)   // the path along the line is counted from the target, the line's head
             plot->mcRun->envelope = {m_options.option.MC_options_Envelope_show, m_options.option.MC_options_Use_bore,
                                      m_setup && m_setup->line ? m_setup->line->head() : nullptr};
@@ -62,6 +67,7 @@ void TGraph::SyncMonteCarloRun()
         return;
     // The grids are laid out at the first batch after a paint has placed the axis boxes.
     m_mcBegun = false;
+    m_mcLanesToldOf = false;
 
     TMyPlot& first = *plots.front();
     MC_TransPlot* entry = first.kind == 28 ? first.FirstTransPlot() : nullptr;
@@ -136,6 +142,11 @@ void TGraph::RunMonteCarloBatch()
         case McLiveRun::Status::NoCells:
         case McLiveRun::Status::NotEventKind:
             break;
+        }
+        // Lanes that could not be made leave the events on this thread: said once per run.
+        if (!m_mcLanesToldOf && !plot->mcRun->laneProblem().empty()) {
+            Hooks().statusText("Monte Carlo on one thread: " + plot->mcRun->laneProblem());
+            m_mcLanesToldOf = true;
         }
     }
     if (m_raysFile)

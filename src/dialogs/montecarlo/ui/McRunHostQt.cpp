@@ -11,6 +11,7 @@
 #include "plot/ui/TGraph.h"
 #include "session/Session.h"
 #include "session/settings_summary.h"
+#include "views/mc_worker_lanes.h"
 
 #include <QWidget>
 
@@ -114,6 +115,8 @@ McRunWindow* McRunHostQt::NewWindow(int plotKind)
     graph->CreatePlots(1, false);
     std::unique_ptr<RayTransport> transport =
         makeTransport ? makeTransport() : std::make_unique<LineRayTransport>(CalculationContextOf(m_session));
+    // The views trace on the worker sessions' threads as the threads setting says.
+    graph->mcLanes = std::make_unique<McWorkerLanes>(m_session);
     return new McGraphWindow(*graph, std::move(transport));
 }
 

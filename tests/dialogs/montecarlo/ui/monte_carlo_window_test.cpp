@@ -25,6 +25,7 @@
 #include "support/screenshot.h"
 #include "support/separator_fixture.h"
 #include "views/mc_statistics_report.h"
+#include "views/mc_worker_lanes.h"
 #include "views/ui/TShowMCtrans.h"
 
 #include <QApplication>
@@ -89,7 +90,8 @@ TEST(MonteCarloWindow, BeamThroughASlitEndToEnd)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
     graph.repaint();
 
-    // The batches, as the run button starts them.
+    // The batches, as the run button starts them, traced on three threads of worker sessions.
+    session.options.values.Calculation_Threads = 3;
     TMyPlot& plot = *graph.Plot(0);
     graph.runState = 0;
     graph.SyncMonteCarloRun();
@@ -99,6 +101,11 @@ TEST(MonteCarloWindow, BeamThroughASlitEndToEnd)
         QApplication::processEvents();
     graph.CmPauseRun();
     ASSERT_GE(plot.mcState.tries, 20000);
+    ASSERT_NE(plot.mcRun, nullptr);
+    EXPECT_EQ(plot.mcRun->laneProblem(), "");
+    const auto* lanes = dynamic_cast<const McWorkerLanes*>(graph.mcLanes.get());
+    ASSERT_NE(lanes, nullptr);
+    EXPECT_EQ(lanes->Builds(), 1);
     graph.repaint();
 
     const QImage shot = test::Screenshot(graph, "montecarlo-run-slit");
