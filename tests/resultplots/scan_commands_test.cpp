@@ -1,0 +1,321 @@
+// The scan commands without the main window: the program's own services on the separator line (42Si
+// through dipole - wedge - dipole), a window that only records what it was asked, and the silent
+// calculation steps. The rigidity scan finds the rigidity the line is tuned to, the pressure scan reads the
+// fragment at a gas-filled separator, and every way out gives back the line, the options and the fragments
+// the user had calculated before.
+#include "resultplots/brho_scan_command.h"
+#include "resultplots/gas_scan_command.h"
+
+#include "beamline/BLOCK_D.h"
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Drift.h"
+#include "beamline/BLOCK_Wedge.h"
+#include "beamline/BeamLine.h"
+#include "beamline/BLOCK_GFS.h"
+#include "beamline/CreateBlock.h"
+#include "beamline/block_kinds.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
+#include "platform/user_hooks.h"
+#include "session/Session.h"
+#include "support/recording_scan_window.h"
+#include "support/separator_fixture.h"
+#include "support/test_support.h"
+#include "transport/CalculatedFragmentStore.h"
+#include "views/calculation_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace zefo;
+
+namespace {
+
+class RecordingBrhoWindow : public test::RecordingScanWindow<BrhoScanWindow> {
+public:
+    std::function<bool(BrhoScanRecord&)> answer = [](BrhoScanRecord&) { return true; };
+    BrhoScanRecord asked{};
+    std::optional<BrhoScanResult> shown;
+    std::string shownName;
+
+    bool AskScanSettings(BrhoScanRecord& record) override
+    {
+        calls.push_back("ask");
+        const bool ok = answer(record);
+        asked = record;
+        return ok;
+    }
+    void ShowScan(const BrhoScanResult& result, const std::string& name, const ScanRectangle&, bool) override
+    {
+        calls.push_back("show");
+        shown = result;
+        shownName = name;
+    }
+};
+
+// The silent steps with the status texts recorded.
+class RecordingSteps : public ProgramCalculationSteps {
+public:
+    using ProgramCalculationSteps::ProgramCalculationSteps;
+    std::vector<std::string> statusTexts;
+    void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
+};
+
+// The separator with one fragment of the user's already in the store, and the scan asked over +-6 % of the
+// first dipole's rigidity, 16 points, without the background rectangle.
+struct ScanOnSeparator {
+    test::SeparatorFixture line;
+    Session& s = line.state();
+    RecordingSteps steps{s};
+    RecordingBrhoWindow window;
+    ScriptedUserHooks hooks;
+    ScopedUserHooks installed{hooks};
+    BrhoScanRecord record{};
+    ScanResults results;
+    double d1_Tm = 0.0, d2_Tm = 0.0;
+    int userEntries = 0;
+    double userRateSum = 0.0;
+
+    ScanOnSeparator()
+    {
+        s.options.values.TargetOptimization_NPforOptimalTargetPlot = 16;
+        d1_Tm = line.D1->GetRigidity();
+        d2_Tm = line.D2->GetRigidity();
+        record.brhoMin_Tm = 0.94 * d1_Tm;
+        record.brhoMax_Tm = 1.06 * d1_Tm;
+        record.area = {0, 0, 0, 0, 0, 0};   // the command fills the corners; no background
+        // The user's own calculation of the setting fragment, which the scan must leave in the store.
+        SelectedFragment(s.lineSetup).Assign(*s.lineSetup.settingFragment);
+        steps.CalculateChargeStatesTransmission(0, 0);
+        const CalculatedFragmentStore& store = CalculatedFragments(s.calculation);
+        userEntries = store.Top() + 1;
+        userRateSum = store.rateSum;
+    }
+
+    bool run() { return BrhoScanCommand(s, steps, window).Run(record, results); }
+
+    // Whatever way the command ended, the line, the options and the user's results are as before.
+    void expectGivenBack(double thresholdBefore) const
+    {
+        EXPECT_EQ(line.D1->GetRigidity(), d1_Tm);
+        EXPECT_EQ(line.D2->GetRigidity(), d2_Tm);
+        EXPECT_EQ(s.options.option.Display_threshold, thresholdBefore);
+        EXPECT_FALSE(s.calculation.StopFlag);
+        const CalculatedFragmentStore& store = CalculatedFragments(s.calculation);
+        EXPECT_EQ(store.Top() + 1, userEntries);
+        EXPECT_EQ(store.rateSum, userRateSum);
+        EXPECT_EQ(s.lineSetup.settingFragment->GetZ(), test::SeparatorFixture::kFragmentZ);
+        EXPECT_EQ(s.lineSetup.settingFragment->GetN(), test::SeparatorFixture::kFragmentN);
+        EXPECT_EQ(window.openRuns, 0);
+    }
+};
+
+TEST(BrhoScanCommand, FindsTheTunedRigidityAndGivesEverythingBack)
+{
+    ScanOnSeparator scan;
+    ASSERT_GT(scan.userEntries, 0) << "42Si passes the tuned separator";
+    const double threshold = scan.s.options.option.Display_threshold;
+
+    ASSERT_TRUE(scan.run());
+
+    EXPECT_EQ(scan.window.calls, test::WindowsOfAScan("Brho Scanning Plot"));
+    ASSERT_FALSE(scan.steps.statusTexts.empty());
+    const std::string name = scan.s.lineSetup.settingFragment->Name();
+    EXPECT_EQ(scan.steps.statusTexts.front(), "Brho scanning for " + name + " .....  ESC - abort");
+    EXPECT_EQ(scan.steps.statusTexts.back(), "");
+    // The question was asked on the setting fragment's own corner, the background switches kept.
+    EXPECT_EQ(scan.window.asked.area[ScanArea::kFirstZ], 1);
+    EXPECT_EQ(scan.window.asked.area[ScanArea::kFirstN], 0);
+    EXPECT_EQ(scan.window.asked.area[ScanArea::kSecondZ], test::SeparatorFixture::kFragmentZ);
+    EXPECT_EQ(scan.window.asked.area[ScanArea::kSecondN], test::SeparatorFixture::kFragmentN);
+    EXPECT_EQ(scan.window.percents.size(), 17u);
+
+    // The line is tuned to 42Si's central momentum: the rate peaks there, within the dispersive slits'
+    // acceptance, and falls towards both ends of the grid.
+    ASSERT_TRUE(scan.window.shown.has_value());
+    const BrhoScanResult& r = *scan.window.shown;
+    ASSERT_TRUE(r.optimum_Tm.has_value());
+    EXPECT_NEAR(*r.optimum_Tm, scan.d1_Tm, 0.02 * scan.d1_Tm);
+    EXPECT_GT(r.weights[0], 0.0);
+    EXPECT_LT(r.setting.GetBin(0), 0.5);
+    EXPECT_LT(r.setting.GetBin(16), 0.5);
+    EXPECT_EQ(scan.window.shownName, name);
+    EXPECT_DOUBLE_EQ(scan.results.OptimalBrhoValue, *r.optimum_Tm);
+    EXPECT_GT(scan.results.OptimalTargetValue, 0.0);
+
+    scan.expectGivenBack(threshold);
+}
+
+TEST(BrhoScanCommand, EscapeStopsWithoutOptimumAndGivesEverythingBack)
+{
+    ScanOnSeparator scan;
+    scan.window.escapeAtPoll = 4;
+    const double threshold = scan.s.options.option.Display_threshold;
+
+    ASSERT_TRUE(scan.run());
+
+    ASSERT_TRUE(scan.window.shown.has_value());
+    EXPECT_TRUE(scan.window.shown->stopped);
+    EXPECT_FALSE(scan.window.shown->optimum_Tm.has_value());
+    EXPECT_EQ(scan.results.OptimalBrhoValue, -777.0);
+    scan.expectGivenBack(threshold);
+}
+
+// The ways out before the scan starts: nothing is opened, calculated or changed on the line.
+TEST(BrhoScanCommand, RefusedBeforeTheScanTouchesNothing)
+{
+    struct Case {
+        const char* name;
+        bool answerOk;
+        bool chooseBeam;
+        const char* message;   // the message box expected, or null
+    };
+    const Case cases[] = {
+        {"question cancelled", false, false, nullptr},
+        {"the beam chosen", true, true, "Error!: You have chosen the beam for the Brho scan!\nChoose a fragment of it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanOnSeparator scan;
+        const double threshold = scan.s.options.option.Display_threshold;
+        scan.window.answer = [&scan, &c](BrhoScanRecord&) {
+            if (c.chooseBeam)
+                SelectedFragment(scan.s.lineSetup).AssignFullyStripped(*scan.s.lineSetup.projectile);
+            return c.answerOk;
+        };
+
+        EXPECT_FALSE(scan.run());
+
+        EXPECT_EQ(scan.window.calls, std::vector<std::string>{"ask"});
+        EXPECT_TRUE(scan.steps.statusTexts.empty());
+        if (c.message) {
+            ASSERT_EQ(scan.hooks.messages.size(), 1u);
+            EXPECT_EQ(scan.hooks.messages[0].caption + ": " + scan.hooks.messages[0].text, c.message);
+        } else {
+            EXPECT_TRUE(scan.hooks.messages.empty());
+        }
+        EXPECT_EQ(scan.results.OptimalBrhoValue, -777.0);
+        scan.expectGivenBack(threshold);
+    }
+}
+
+class RecordingGasWindow : public test::RecordingScanWindow<GasScanWindow> {
+public:
+    PressureScanRecord answer{1e-3, 1.0, 0};
+    bool cancel = false;
+    std::optional<GasScanResult> shown;
+    std::vector<double> separatorPressures;   // the separator's pressure at each point, as the plot sees it
+
+    bool AskScanSettings(PressureScanRecord& record) override
+    {
+        calls.push_back("ask");
+        record = answer;
+        return !cancel;
+    }
+    void ShowScan(const GasScanResult& result, const BLOCK_GFS&) override
+    {
+        calls.push_back("show");
+        shown = result;
+    }
+};
+
+// The separator with a gas-filled separator behind the focal slits (before the cup), in vacuum mode at
+// 3 Torr with a rigidity of its own, the line tuned to 42Si through it.
+struct GasScanOnSeparator {
+    test::SeparatorFixture line;
+    Session& s = line.state();
+    RecordingSteps steps{s};
+    RecordingGasWindow window;
+    ScriptedUserHooks hooks;
+    ScopedUserHooks installed{hooks};
+    PressureScanRecord record{0.1, 10.0, 0};
+    BLOCK_GFS* separator = nullptr;
+    double rigidity_Tm = 0.0;
+
+    GasScanOnSeparator()
+    {
+        separator = static_cast<BLOCK_GFS*>(
+            CreateBlock(*s.lineSetup.line, blockkind::kGasFS, "GFS", line.focalSlits));
+        line.TuneTo(test::SeparatorFixture::kFragmentZ, test::SeparatorFixture::kFragmentN);
+        separator->SetChargeMode(0);
+        separator->SetPressure(3.0);
+        rigidity_Tm = separator->GetRigidity();
+        s.options.values.TargetOptimization_NPforOptimalTargetPlot = 6;
+        SelectedFragment(s.lineSetup).Assign(*s.lineSetup.settingFragment);
+    }
+
+    bool run() { return GasScanCommand(s, steps, window).Run(record); }
+
+    void expectGivenBack(double thresholdBefore, int chargeStatesBefore) const
+    {
+        EXPECT_EQ(separator->GetGasPressure(), 3.0);
+        EXPECT_EQ(separator->IsGasFilled(), 0);
+        EXPECT_EQ(separator->GetRigidity(), rigidity_Tm);
+        EXPECT_EQ(s.options.option.Display_threshold, thresholdBefore);
+        EXPECT_EQ(s.options.option.Display_ChargeState, chargeStatesBefore);
+        EXPECT_FALSE(s.calculation.StopFlag);
+        EXPECT_EQ(CalculatedFragments(s.calculation).Top(), -1);
+        EXPECT_EQ(s.lineSetup.settingFragment->GetZ(), test::SeparatorFixture::kFragmentZ);
+        EXPECT_EQ(s.lineSetup.settingFragment->GetN(), test::SeparatorFixture::kFragmentN);
+        EXPECT_EQ(window.openRuns, 0);
+    }
+};
+
+TEST(GasScanCommand, ScansThePressureAtTheSeparatorAndGivesItBack)
+{
+    GasScanOnSeparator scan;
+    const double threshold = scan.s.options.option.Display_threshold;
+    const int chargeStates = scan.s.options.option.Display_ChargeState;
+
+    ASSERT_TRUE(scan.run());
+
+    EXPECT_EQ(scan.window.calls, test::WindowsOfAScan("Gas pressure (GFS) plot"));
+    ASSERT_FALSE(scan.steps.statusTexts.empty());
+    EXPECT_EQ(scan.steps.statusTexts.front(),
+              "Gas pressure for " + scan.s.lineSetup.settingFragment->Name() + " .....  ESC - abort");
+    EXPECT_EQ(scan.record.pressureMin_Torr, 1e-3);   // the answer kept for the next call
+    ASSERT_TRUE(scan.window.shown.has_value());
+    const GasScanResult& r = *scan.window.shown;
+    ASSERT_EQ(r.pressures.size(), 7u);
+    EXPECT_DOUBLE_EQ(r.pressures.front(), 1e-3);
+    EXPECT_NEAR(r.pressures.back(), 1.0, 1e-12);
+    // 42Si at about 130 MeV/u is fully stripped in the gas whatever the pressure: its mean charge is 14
+    // within the charge-state width at every calculated point, and it gets through at the lowest pressure.
+    const std::vector<double>& meanCharge = r.curves[0];
+    const std::vector<double>& rate = r.curves[4];
+    ASSERT_GT(rate.front(), 0.0);
+    EXPECT_NEAR(meanCharge.front(), 14.0, 0.5);
+    scan.expectGivenBack(threshold, chargeStates);
+}
+
+TEST(GasScanCommand, RefusedBeforeTheScanTouchesNothing)
+{
+    struct Case {
+        const char* name;
+        bool cancel;
+        int separator;   // the position the answer names among the gas-filled separators
+    };
+    const Case cases[] = {{"question cancelled", true, 0}, {"no such separator", false, 1}, {"none chosen", false, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GasScanOnSeparator scan;
+        const double threshold = scan.s.options.option.Display_threshold;
+        const int chargeStates = scan.s.options.option.Display_ChargeState;
+        scan.window.cancel = c.cancel;
+        scan.window.answer.separator = c.separator;
+
+        EXPECT_FALSE(scan.run());
+
+        EXPECT_EQ(scan.window.calls, std::vector<std::string>{"ask"});
+        EXPECT_TRUE(scan.steps.statusTexts.empty());
+        scan.expectGivenBack(threshold, chargeStates);
+    }
+}
+
+} // namespace
