@@ -5,6 +5,7 @@
 // the user had calculated before.
 #include "resultplots/brho_scan_command.h"
 #include "resultplots/gas_scan_command.h"
+#include "resultplots/target_wedge_command.h"
 
 #include "beamline/BLOCK_D.h"
 #include "beamline/BLOCK_Cible.h"
@@ -315,6 +316,135 @@ TEST(GasScanCommand, RefusedBeforeTheScanTouchesNothing)
         EXPECT_EQ(scan.window.calls, std::vector<std::string>{"ask"});
         EXPECT_TRUE(scan.steps.statusTexts.empty());
         scan.expectGivenBack(threshold, chargeStates);
+    }
+}
+
+class RecordingTargetWedgeWindow : public test::RecordingScanWindow<TargetWedgeWindow> {
+public:
+    bool settingsOk = true;
+    int clearedRates = 0;
+    CalculationState* calculation = nullptr;   // the store the rates are cleared from, as the program's are
+    std::vector<std::string> logs;
+    std::optional<TargetWedgeResult> maps;
+
+    bool AskFragment(std::array<int, 3>&) override
+    {
+        calls.push_back("ask");
+        return true;
+    }
+    bool AskSettings(bool) override
+    {
+        calls.push_back("settings");
+        return settingsOk;
+    }
+    void MenuTextsChanged() override { calls.push_back("menus"); }
+    TargetWedgeWindowSteps LineWindowSteps() override
+    {
+        TargetWedgeWindowSteps steps;
+        steps.clearRates = [this] {
+            ++clearedRates;
+            ClearCalculatedFragments(*calculation);
+        };
+        return steps;
+    }
+    void ShowLog(const std::string& path) override
+    {
+        calls.push_back("log");
+        logs.push_back(path);
+    }
+    void ShowMaps(const TargetWedgeResult& result, const std::array<std::string, 3>&) override
+    {
+        calls.push_back("maps");
+        maps = result;
+    }
+};
+
+// The separator with a 2 x 2 grid of target (0.5 and 1.5 g/cm2) and wedge (300 and 700 mg/cm2) around
+// 42Si, the statistics file in a scratch results folder.
+struct TargetWedgeOnSeparator {
+    test::SeparatorFixture line;
+    Session& s = line.state();
+    RecordingSteps steps{s};
+    RecordingTargetWedgeWindow window;
+    ScriptedUserHooks hooks;
+    ScopedUserHooks installed{hooks};
+    test::TempDir folder;
+    double target_mgcm2 = 0.0, wedge_mgcm2 = 0.0;
+
+    TargetWedgeOnSeparator()
+    {
+        s_datatw_options& tw = s.options.dataTW;
+        tw.Tmin = 500.0, tw.Tmax = 1500.0, tw.T_N = 2;
+        tw.Wmin = 300.0, tw.Wmax = 700.0, tw.W_N = 2;
+        tw.dP = 1, tw.dN = 1;
+        tw.mode = 0, tw.wedge1 = 0, tw.keepBlock = 0;
+        s.options.paths.folderResults = folder.path().string() + "/";
+        s.options.paths.targetWedgeLog = "tw.fit";
+        window.calculation = &s.calculation;
+        target_mgcm2 = s.lineSetup.line->TargetBlock()->Material().GetThicknessUnit3();
+        wedge_mgcm2 = line.wedge->Material().GetThicknessUnit3();
+    }
+    bool run() { return TargetWedgeCommand(s, steps, window).Run(true, ""); }
+    std::string logPath() const { return (folder.path() / "tw.fit").string(); }
+    void expectGivenBack() const
+    {
+        EXPECT_EQ(s.lineSetup.line->TargetBlock()->Material().GetThicknessUnit3(), target_mgcm2);
+        EXPECT_EQ(line.wedge->Material().GetThicknessUnit3(), wedge_mgcm2);
+        EXPECT_FALSE(s.calculation.StopFlag);
+        EXPECT_EQ(window.openRuns, 0);
+        EXPECT_EQ(s.lineSetup.settingFragment->GetZ(), test::SeparatorFixture::kFragmentZ);
+        EXPECT_EQ(s.lineSetup.settingFragment->GetN(), test::SeparatorFixture::kFragmentN);
+    }
+};
+
+TEST(TargetWedgeCommand, GridOnTheSeparatorWritesTheStatisticsAndGivesTheLineBack)
+{
+    TargetWedgeOnSeparator run;
+
+    ASSERT_TRUE(run.run());
+
+    const std::vector<std::string> expected = {"ask", "begin command", "settings", "begin run",
+                                               "progress Target & Wedge", "end progress", "end run", "log",
+                                               "maps", "finished", "end command"};
+    EXPECT_EQ(run.window.calls, expected);
+    EXPECT_EQ(run.window.percents.empty(), false);
+    EXPECT_EQ(run.window.logs, std::vector<std::string>{run.logPath()});
+    EXPECT_TRUE(std::filesystem::exists(run.logPath()));
+    ASSERT_TRUE(run.window.maps.has_value());
+    const TargetWedgeResult& r = *run.window.maps;
+    ASSERT_EQ(r.rate.size(), 4u);
+    // Points k = ix * 2 + iy: at either target the thicker wedge gives a purer, weaker 42Si.
+    for (std::size_t thin : {0u, 2u}) {
+        SCOPED_TRACE(thin);
+        EXPECT_GT(r.purity[thin + 1], r.purity[thin]);
+        EXPECT_LT(r.rate[thin + 1], r.rate[thin]);
+    }
+    EXPECT_EQ(run.window.clearedRates, 5);   // before each point's area, and the guard after the last
+    EXPECT_TRUE(run.hooks.messages.empty());
+    run.expectGivenBack();
+}
+
+// The ways out after the questions: the settings refused, or a wedge the settings name that the line lacks.
+TEST(TargetWedgeCommand, RefusedSettingsOrAMissingWedgeTouchNothing)
+{
+    struct Case {
+        const char* name;
+        bool settingsOk;
+        int wedge1;
+    };
+    const Case cases[] = {{"settings cancelled", false, 0}, {"no second wedge in the line", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TargetWedgeOnSeparator run;
+        run.window.settingsOk = c.settingsOk;
+        run.s.options.dataTW.wedge1 = c.wedge1;
+
+        EXPECT_FALSE(run.run());
+
+        const std::vector<std::string> expected = {"ask", "begin command", "settings", "end command"};
+        EXPECT_EQ(run.window.calls, expected);
+        EXPECT_FALSE(std::filesystem::exists(run.logPath()));
+        run.expectGivenBack();
     }
 }
 
