@@ -5,6 +5,7 @@
 // the user had calculated before.
 #include "resultplots/brho_scan_command.h"
 #include "resultplots/gas_scan_command.h"
+#include "resultplots/optimal_target_command.h"
 #include "resultplots/target_wedge_command.h"
 
 #include "beamline/BLOCK_D.h"
@@ -68,15 +69,21 @@ public:
     void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
 };
 
-// The separator with one fragment of the user's already in the store, and the scan asked over +-6 % of the
-// first dipole's rigidity, 16 points, without the background rectangle.
-struct ScanOnSeparator {
+// One command on the separator line: the silent steps, the command's recording window and the message
+// boxes and sounds recorded.
+template <class Window>
+struct CommandOnSeparator {
     test::SeparatorFixture line;
     Session& s = line.state();
     RecordingSteps steps{s};
-    RecordingBrhoWindow window;
+    Window window;
     ScriptedUserHooks hooks;
     ScopedUserHooks installed{hooks};
+};
+
+// The separator with one fragment of the user's already in the store, and the scan asked over +-6 % of the
+// first dipole's rigidity, 16 points, without the background rectangle.
+struct ScanOnSeparator : CommandOnSeparator<RecordingBrhoWindow> {
     BrhoScanRecord record{};
     ScanResults results;
     double d1_Tm = 0.0, d2_Tm = 0.0;
@@ -228,13 +235,7 @@ public:
 
 // The separator with a gas-filled separator behind the focal slits (before the cup), in vacuum mode at
 // 3 Torr with a rigidity of its own, the line tuned to 42Si through it.
-struct GasScanOnSeparator {
-    test::SeparatorFixture line;
-    Session& s = line.state();
-    RecordingSteps steps{s};
-    RecordingGasWindow window;
-    ScriptedUserHooks hooks;
-    ScopedUserHooks installed{hooks};
+struct GasScanOnSeparator : CommandOnSeparator<RecordingGasWindow> {
     PressureScanRecord record{0.1, 10.0, 0};
     BLOCK_GFS* separator = nullptr;
     double rigidity_Tm = 0.0;
@@ -361,13 +362,7 @@ public:
 
 // The separator with a 2 x 2 grid of target (0.5 and 1.5 g/cm2) and wedge (300 and 700 mg/cm2) around
 // 42Si, the statistics file in a scratch results folder.
-struct TargetWedgeOnSeparator {
-    test::SeparatorFixture line;
-    Session& s = line.state();
-    RecordingSteps steps{s};
-    RecordingTargetWedgeWindow window;
-    ScriptedUserHooks hooks;
-    ScopedUserHooks installed{hooks};
+struct TargetWedgeOnSeparator : CommandOnSeparator<RecordingTargetWedgeWindow> {
     test::TempDir folder;
     double target_mgcm2 = 0.0, wedge_mgcm2 = 0.0;
 
@@ -446,6 +441,110 @@ TEST(TargetWedgeCommand, RefusedSettingsOrAMissingWedgeTouchNothing)
         EXPECT_FALSE(std::filesystem::exists(run.logPath()));
         run.expectGivenBack();
     }
+}
+
+class RecordingOptimalTargetWindow : public test::RecordingScanWindow<OptimalTargetWindow> {
+public:
+    bool variableOk = true;
+    std::optional<OptimalTargetResult> shown;
+    std::vector<bool> quietPlots;
+
+    bool AskVariable(int& variable, BLOCK*& keep) override
+    {
+        calls.push_back("variable");
+        variable = kOptimalThickness;
+        keep = nullptr;
+        return variableOk;
+    }
+    bool AskFragment(std::array<int, 3>&) override
+    {
+        calls.push_back("fragment");
+        return true;
+    }
+    void OpenPlots(const std::string& title, bool, bool quiet, bool) override
+    {
+        calls.push_back("plots " + title);
+        quietPlots.push_back(quiet);
+    }
+    void ClosePlots() override { calls.push_back("close plots"); }
+    void ShowResult(OptimalTargetResult& result, const std::string&, bool, const Compound&, const Compound&) override
+    {
+        calls.push_back("show");
+        shown = result;
+    }
+    void CloseSidePlots() override { calls.push_back("close side plots"); }
+    void CloseRatesAfterBatchPause(bool) override { calls.push_back("close rates"); }
+    void Wait(int) override {}
+    void ShowChargeStateResults(Creglage&, Creglage&, double, double, int&) override
+    {
+        calls.push_back("charge states");
+    }
+};
+
+// The optimal target of 42Si on the separator, 16 points, the interactive command or the batch call.
+struct OptimalTargetOnSeparator : CommandOnSeparator<RecordingOptimalTargetWindow> {
+    OptimalTargetModule module;
+    ScanResults results;
+    double target_mgcm2 = 0.0;
+
+    OptimalTargetOnSeparator()
+    {
+        s.options.values.TargetOptimization_NPforOptimalTargetPlot = 16;
+        target_mgcm2 = s.lineSetup.line->TargetBlock()->Material().GetThicknessUnit3();
+    }
+    bool run() { return OptimalTargetCommand(s, steps, window).Run(module, results); }
+};
+
+TEST(OptimalTargetCommand, InteractiveAndBatchSearchesFindTheInnerOptimumAndGiveTheTargetBack)
+{
+    struct Case {
+        const char* name;
+        int step;
+        std::vector<std::string> windows;
+    };
+    const std::string title = "Optimal target plot";
+    const Case cases[] = {
+        {"interactive", kOptimalTargetInteractive,
+         {"variable", "fragment", "begin command", "begin run", "plots " + title, "progress " + title,
+          "end progress", "show", "end run", "finished", "end command"}},
+        {"batch", kOptimalTargetBatch,
+         {"begin run", "plots " + title, "progress " + title, "end progress", "show", "end run",
+          "close side plots", "close rates", "finished"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OptimalTargetOnSeparator search;
+        search.module.OptimalTargetStep = c.step;
+
+        ASSERT_TRUE(search.run());
+
+        EXPECT_EQ(search.window.calls, c.windows);
+        EXPECT_EQ(search.window.quietPlots, std::vector<bool>{c.step == kOptimalTargetBatch});
+        EXPECT_EQ(search.module.OptimalTargetStep, kOptimalTargetInteractive);
+        ASSERT_TRUE(search.window.shown.has_value());
+        const OptimalTargetResult& r = *search.window.shown;
+        // The rate rises and falls: the optimum inside the grid, and what the batch command reads.
+        EXPECT_GT(r.optimum, r.gridMin + (r.gridMax - r.gridMin) / 16);
+        EXPECT_LT(r.optimum, r.gridMax - (r.gridMax - r.gridMin) / 16);
+        EXPECT_EQ(search.results.OptimalTargetValue, r.targetValue);
+        EXPECT_EQ(search.s.lineSetup.line->TargetBlock()->Material().GetThicknessUnit3(), search.target_mgcm2);
+        EXPECT_EQ(search.window.openRuns, 0);
+        ASSERT_FALSE(search.steps.statusTexts.empty());
+        EXPECT_EQ(search.steps.statusTexts.back(), "");
+    }
+}
+
+TEST(OptimalTargetCommand, CancelledModeQuestionSearchesNothing)
+{
+    OptimalTargetOnSeparator search;
+    search.window.variableOk = false;
+    search.results.OptimalTargetValue = 123.0;
+
+    EXPECT_FALSE(search.run());
+
+    EXPECT_EQ(search.window.calls, std::vector<std::string>{"variable"});
+    EXPECT_EQ(search.results.OptimalTargetValue, 123.0);
+    EXPECT_EQ(search.s.lineSetup.line->TargetBlock()->Material().GetThicknessUnit3(), search.target_mgcm2);
 }
 
 } // namespace
