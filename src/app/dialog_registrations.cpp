@@ -82,36 +82,16 @@
 #include "platform/DBF.h"
 #include "platform/user_hooks.h"
 #include "resultplots/half_life_chart.h"
-#include "resultplots/ui/TDURMisoDlg.h"
-#include "resultplots/ui/TDebugPlotDlg.h"
-#include "resultplots/ui/TExpTimeDlg.h"
-#include "resultplots/ui/T_NI_Dlg.h"
-#include "resultplots/ui/TInputAfterMaterialDlg.h"
-#include "resultplots/ui/TInputNumberDlg.h"
-#include "resultplots/ui/TMatrixEnvelopeDlg.h"
 #include "app/target_wedge_dialog.h"
-#include "resultplots/ui/TOptimalPlotDlg.h"
-#include "selection/scan_settings.h"
-#include "selection/ui/TCN2Dlg.h"
-#include "selection/ui/TCN2chargeDlg.h"
+#include "resultplots/ui/result_plot_dialog_registrations.h"
+#include "selection/ui/selection_dialog_registrations.h"
+#include "settings/ui/settings_dialog_registrations.h"
 #include "selection/ui/TCNSDlg.h"
-#include "selection/ui/TCNoptimalDlg.h"
-#include "selection/ui/TCNpresureDlg.h"
-#include "selection/ui/TDBDlg.h"
-#include "selection/ui/TDIDlg.h"
-#include "selection/ui/TCNscanDlg.h"
-#include "selection/ui/TShowRateDlg.h"
-#include "selection/ui/TOptChargeShowResultsDlg.h"
-#include "selection/ui/TOptTargetDlg.h"
-#include "selection/ui/T_DURMmassDlg.h"
-#include "settings/ui/TNewVersionDlg.h"
 #include "reactions/secondary/Base_SR.h"
 #include "reactions/secondary/SecondaryReactionStores.h"
 #include "reactions/secondary/secondary_reactions.h"
 #include "session/Session.h"
 #include "session/global_state.h"
-#include "settings/ui/TOptDlg.h"
-#include "settings/ui/TSchemeOptDlg.h"
 #include "transport/secondary_reaction_run_context.h"
 #include "views/calculation_commands.h"
 #include "views/main_window_commands.h"
@@ -135,45 +115,6 @@ constexpr int kReducedCSNoMethodChoice = -777;
 // The statistics of fragment production in materials.
 constexpr int kSecondaryTargetStatisticsDialog = 8752;
 
-// The per-block charge-state editor of the nucleus-with-charge-states dialogs, opened through the registry
-// with the dialog as parent: its factory edits the parent's Fragment().
-TCN2Dlg::ChargeStateEditor chargeStateEditor(DialogRegistry& registry, Session& session)
-{
-    return [&registry, &session](TCN2Dlg& dialog) {
-        return registry.Open(TCN2Dlg::kChargeStateEditor, {&dialog, session, 0});
-    };
-}
-
-// What a choose-nucleus dialog is opened on: the caller's question (its nucleus, caption and mode, and
-// its answer, which the chart button of mode 0 sets to NucleusChoice::kPickOnChart), or, without one, the
-// current fragment with the request's argument as the mode.
-struct ChooseNucleusRequest {
-    Creglage* nucleus;
-    const char* caption;   // null: the resource's
-    int mode;
-    int* answer;           // null: the dialog keeps its own
-};
-
-ChooseNucleusRequest chooseNucleusRequest(const DialogRequest& r)
-{
-    if (NucleusChoice* choice = r.choice; choice && choice->nucleus)
-        return {choice->nucleus, choice->caption.empty() ? nullptr : choice->caption.c_str(), choice->mode,
-                &choice->answer};
-    return {&SelectedFragment(r.session.lineSetup), "Choose nucleus", r.argument, nullptr};
-}
-
-// The record a scan question edits besides the nucleus (NucleusChoice::record holds a pointer to it); null,
-// after saying so, when the caller gave none.
-template <class Record>
-Record* scanRecord(const DialogRequest& r, const char* dialog)
-{
-    Record* const* record = r.choice ? std::any_cast<Record*>(&r.choice->record) : nullptr;
-    if (record && *record)
-        return *record;
-    MessageBox("Error!", std::string(dialog) + " was opened without the settings of its scan.", MB_ICONSTOP);
-    return nullptr;
-}
-
 // The ".cs2" text of the secondary-reaction list: the calculated cross sections (the user cross-section
 // file set aside meanwhile) times each nucleus's coefficient at the target thickness.
 std::string ReducedCrossSectionText(Session& session)
@@ -195,8 +136,6 @@ bool requestedMaterial(const DialogRequest& r, const char* dialog)
     MessageBox("Error!", std::string(dialog) + " was opened without the material to edit.", MB_ICONSTOP);
     return false;
 }
-
-static_assert(TCNSDlg::kResultPickOnChart == NucleusChoice::kPickOnChart);
 
 // The opener an optical-block dialog gets: the beam-line editor's dialogs of its block, through the registry.
 TDOB::DialogOpener blockDialogOpener(DialogRegistry& registry, Session& session)
@@ -232,122 +171,12 @@ TGNSDlg::GasDialogs gasSeparatorDialogs(DialogRegistry& registry, Session& sessi
 // that this build does not have it.
 void RegisterProgramDialogs(DialogRegistry& registry)
 {
-    // The new-version check: argument 1 for the automatic check at start, 0 from the Help menu.
-    registry.Register(TNewVersionDlg::kResource, "TNewVersionDlg", DialogRegistry::Mode::Single,
-                      [](const DialogRequest& r) -> Dialog* {
-                          return new TNewVersionDlg(r.parent, r.session.options, r.argument == 1);
-                      });
-    // The choose-nucleus dialogs: after IDOK the nucleus they were opened on, and the current fragment,
-    // hold the choice. In mode 0 the chart button ends them with the pick answer (the caller's loop picks
-    // and opens them again); in mode 1 the pick runs with the dialog waiting.
-    registry.Register(TCNSDlg::kResource, "TCNSDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          return new TCNSDlg(r.parent, r.session, *c.nucleus, c.caption, c.mode, c.answer);
-                      });
-    registry.Register(TCN2Dlg::kResource, "TCN2Dlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          auto* dialog = new TCN2Dlg(r.parent, r.session, *c.nucleus, c.caption, c.mode, c.answer);
-                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
-                          return dialog;
-                      });
-    // The questions before the scans and the optimal-target search: the nucleus with the settings of
-    // each; 9671 opens the target-optimisation options through the registry.
-    registry.Register(TCNscanDlg::kResource, "TCNscanDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* record = scanRecord<BrhoScanRecord>(r, "TCNscanDlg");
-                          if (!record)
-                              return nullptr;
-                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          auto* dialog = new TCNscanDlg(r.parent, r.session, *c.nucleus, c.mode, c.answer,
-                                                        record->brhoMin_Tm, record->brhoMax_Tm, record->area);
-                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
-                          Session& session = r.session;
-                          dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
-                              return registry.Open(resource, {dialog, session, 0});
-                          });
-                          return dialog;
-                      });
-    registry.Register(TCNpresureDlg::kResource, "TCNpresureDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* record = scanRecord<PressureScanRecord>(r, "TCNpresureDlg");
-                          if (!record)
-                              return nullptr;
-                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          auto* dialog = new TCNpresureDlg(r.parent, r.session, *c.nucleus, c.mode, c.answer,
-                                                           record->pressureMin_Torr, record->pressureMax_Torr,
-                                                           record->separator);
-                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
-                          return dialog;
-                      });
-    registry.Register(TCNoptimalDlg::kResource, "TCNoptimalDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          if (!r.choice) {
-                              MessageBox("Error!", "TCNoptimalDlg was opened without its switches.", MB_ICONSTOP);
-                              return nullptr;
-                          }
-                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          std::array<int, 3>& switches = r.choice->switches;
-                          auto* dialog = new TCNoptimalDlg(r.parent, r.session, *c.nucleus, c.caption, c.mode,
-                                                           c.answer, switches[0], switches[1], switches[2]);
-                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
-                          Session& session = r.session;
-                          dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
-                              return registry.Open(resource, {dialog, session, 0});
-                          });
-                          return dialog;
-                      });
-    // The rate and transmission dialog (command 18873), modeless, on the setting fragment, or on the
-    // nucleus the caller gives (the information window's setting).
-    registry.Register(TShowRateDlg::kResource, "TShowRateDlg", DialogRegistry::Mode::Single,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          Creglage* setting = r.choice && r.choice->nucleus
-                                                  ? r.choice->nucleus
-                                                  : r.session.lineSetup.settingFragment.get();
-                          if (!setting) {
-                              MessageBox("Error!", "There is no setting fragment to show.", MB_ICONSTOP);
-                              return nullptr;
-                          }
-                          auto* dialog = new TShowRateDlg(r.parent, r.session, *setting);
-                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
-                          return dialog;
-                      });
-    // The search for the best combination of charge states of a chosen nucleus; Accept changes the line and
-    // the dialog stays open until "Quit".
-    registry.Register(TCN2chargeDlg::kResource, "TCN2chargeDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          auto* dialog = new TCN2chargeDlg(r.parent, r.session, *c.nucleus, c.caption, c.mode,
-                                                           c.answer);
-                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
-                          return dialog;
-                      });
-    // The second step of the optimal-target search: its best charge states beside the line's, accepted
-    // by the user or by the dialog's timer. The request's record points to what it is opened on.
-    registry.Register(TOptChargeShowResultsDlg::kResource, "TOptChargeShowResultsDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          OptChargeResultsRequest* const* held =
-                              r.choice ? std::any_cast<OptChargeResultsRequest*>(&r.choice->record) : nullptr;
-                          if (!held || !*held || !(*held)->current || !(*held)->optimum)
-                              return nullptr;
-                          const OptChargeResultsRequest& q = **held;
-                          return new TOptChargeShowResultsDlg(r.parent, r.session, *q.current, *q.optimum,
-                                                              q.resultCode, q.maxRate, q.thickness);
-                      });
+    RegisterSettingsDialogs(registry);   // the new-version check, the preferences (settings/ui)
+    // The choose-nucleus dialogs, the questions before the scans, the charge-state and database dialogs
+    // (selection/ui).
+    RegisterSelectionDialogs(registry);
+    RegisterResultPlotDialogs(registry);   // the questions of the result plots (resultplots/ui)
 
-    // The material block of the charge-state plots; the block chosen on OK goes to the BLOCK* whose address
-    // the request's record holds.
-    registry.Register(TInputAfterMaterialDlg::kRegistryKey, "TInputAfterMaterialDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          BLOCK** chosen = nullptr;
-                          if (r.choice)
-                              if (BLOCK** const* held = std::any_cast<BLOCK**>(&r.choice->record))
-                                  chosen = *held;
-                          if (!chosen || !r.session.lineSetup.line)
-                              return nullptr;
-                          return new TInputAfterMaterialDlg(r.parent, *r.session.lineSetup.line, *chosen);
-                      });
 
     // The settings of the target-and-wedge optimisation; the argument: charge states are optimised at
     // every point (no block keeps its rigidity).
@@ -357,99 +186,9 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                                               r.argument != 0);
                       });
 
-    // The matter-block choice of the range distributions; it opens on the position chosen last in this run.
-    registry.Register(TInputNumberDlg::kResource, "TInputNumberDlg", DialogRegistry::Mode::Modal,
-                      [position = std::make_shared<int>(0)](const DialogRequest& r) -> Dialog* {
-                          return new TInputNumberDlg(r.parent, r.chosenBlock, TInputNumberDlg::kResource,
-                                                     CurrentBeamLine(r.session.lineSetup), *position);
-                      });
 
-    // The choice of the first-order matrix elements plotted along the line.
-    registry.Register(TMatrixEnvelopeDlg::kResource, "TMatrixEnvelopeDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* { return new TMatrixEnvelopeDlg(r.parent, r.session.options); });
 
-    // The preferences, with the option dialogs they open (modally, parented to them).
-    registry.Register(TOptDlg::kResource, "TOptDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* dialog = new TOptDlg(r.parent, r.session);
-                          Session& session = r.session;
-                          dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
-                              return registry.Open(resource, {dialog, session, 0});
-                          });
-                          return dialog;
-                      });
-    registry.Register(TSchemeOptDlg::kResource, "TSchemeOptDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* { return new TSchemeOptDlg(r.parent, r.session.options); });
 
-    // The isotope database dialog, modeless, on the current fragment (the main window opens it only while
-    // the isotope table is open; the isotope information window opens it too).
-    registry.Register(TDBDlg::kResource, "TDBDlg", DialogRegistry::Mode::Modeless,
-                      [](const DialogRequest& r) -> Dialog* {
-                          if (!r.session.nuclear.isotopeTable) {
-                              MessageBox("Error!", "Database is not opened!", MB_ICONSTOP);
-                              return nullptr;
-                          }
-                          return new TDBDlg(r.parent, r.session.nuclear, r.session.options.paths,
-                                            SelectedFragment(r.session.lineSetup));
-                      });
-
-    // The isomer database dialog, modeless, on the current fragment.
-    registry.Register(TDIDlg::kResource, "TDIDlg", DialogRegistry::Mode::Modeless,
-                      [](const DialogRequest& r) -> Dialog* {
-                          if (!r.session.nuclear.isomerTable || !r.session.nuclear.isomerTable->open) {
-                              MessageBox("Error!", "Isomer Database is not opened!", MB_ICONSTOP);
-                              return nullptr;
-                          }
-                          return new TDIDlg(r.parent, r.session.nuclear, r.session.options.paths,
-                                            SelectedFragment(r.session.lineSetup));
-                      });
-
-    // The mass-table converter: it remembers the table it converted last in the path record.
-    registry.Register(T_DURMmassDlg::kResource, "T_DURMmassDlg", DialogRegistry::Mode::Modeless,
-                      [](const DialogRequest& r) -> Dialog* { return new T_DURMmassDlg(r.parent, r.session.options.paths); });
-
-    // The optimal-target search's mode: the kept block goes to the request's chosen block, the variable to
-    // the int whose address the request's record holds; the list opens on the position chosen last.
-    registry.Register(TOptimalPlotDlg::kResource, "TOptimalPlotDlg", DialogRegistry::Mode::Modal,
-                      [position = std::make_shared<int>(0)](const DialogRequest& r) -> Dialog* {
-                          int* const* mode = r.choice ? std::any_cast<int*>(&r.choice->record) : nullptr;
-                          if (!r.chosenBlock || !mode || !*mode || !r.session.lineSetup.line)
-                              return nullptr;
-                          return new TOptimalPlotDlg(r.parent, r.chosenBlock, *mode, *r.session.lineSetup.line,
-                                                     *position);
-                      });
-    // The target-optimisation options, from the preferences, the scan and optimal-target questions and the
-    // batch dialog.
-    registry.Register(TOptTargetDlg::kResource, "TOptTargetDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* { return new TOptTargetDlg(r.parent, r.session.options); });
-    // The run of the facility chart of new isotopes: the request's record points to the run it edits.
-    registry.Register(TDURMisoDlg::kResource, "TDURMisoDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          FacilityRun* const* held = r.choice ? std::any_cast<FacilityRun*>(&r.choice->record) : nullptr;
-                          if (!held || !*held) {
-                              MessageBox("Error!", "TDURMisoDlg was opened without the run to edit.", MB_ICONSTOP);
-                              return nullptr;
-                          }
-                          return new TDURMisoDlg(r.parent, (*held)->days, (*held)->events);
-                      });
-    // The debug view's mode before the debug distributions after a block, on the choices kept for the run.
-    registry.Register(TDebugPlotDlg::kResource, "TDebugPlotDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          Options& options = r.session.options;
-                          return new TDebugPlotDlg(r.parent, options.debugPlotMode,
-                                                   options.option.Mechanism_Reaction);
-                      });
-    // The fission-fragment excitation functions' choice (from the Coulomb-fission dialog), on the choice
-    // kept for the run, with the current fragment's name.
-    registry.Register(T_NI_Dlg::kResource, "T_NI_Dlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          FragmentExcitationChoice& choice = r.session.options.calculators.FragmentExcitationPlotChoice;
-                          return new T_NI_Dlg(r.parent, &choice.curveMode, &choice.isotopeCount,
-                                              SelectedFragment(r.session.lineSetup).Name());
-                      });
-    // The time a calculation over many nuclei took (the argument, in seconds), beside the main window.
-    registry.Register(TExpTimeDlg::kResource, "TExpTimeDlg", DialogRegistry::Mode::Modeless,
-                      [](const DialogRequest& r) -> Dialog* { return new TExpTimeDlg(r.parent, r.argument); });
 
     // The secondary reactions in thick targets, on the list of the one-nucleus command (shrink check on).
     registry.Register(TSecReactDlg::kResource, "TSecReactDlg", DialogRegistry::Mode::Modeless,
@@ -699,10 +438,10 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     // the information window of the current fragment.
     registry.Register(TCN_MC_Dlg::kResource, "TCN_MC_Dlg", DialogRegistry::Mode::Modeless,
                       [&registry](const DialogRequest& r) -> Dialog* {
-                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
+                          const ChooseNucleusRequest c = ChooseNucleusRequestOf(r);
                           const int place = r.choice ? r.choice->blockIndex : 1;
                           auto* dialog = new TCN_MC_Dlg(r.parent, r.session, *c.nucleus, c.caption, 1, nullptr, place);
-                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
+                          dialog->SetChargeStateEditor(ChargeStateEditorOf(registry, r.session));
                           Session& session = r.session;
                           dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
                               return registry.Open(resource, {dialog, session, 0});
