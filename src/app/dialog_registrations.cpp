@@ -18,14 +18,10 @@
 #include "dialogs/beamline/ui/line_editor_registrations.h"
 #include "dialogs/fission/ui/fission_registrations.h"
 #include "dialogs/beamline/ui/matrix_dialog_registrations.h"
-#include "dialogs/materials/ui/TCompoundDlg.h"
-#include "dialogs/materials/ui/TDefectDlg.h"
 #include "dialogs/materials/ui/TGasDenDlg.h"
-#include "dialogs/materials/ui/TPTDlg.h"
-#include "dialogs/materials/ui/TThickAngleDlg.h"
 #include "dialogs/materials/ui/TThicknessDlg.h"
+#include "dialogs/materials/ui/material_dialog_registrations.h"
 #include "dialogs/materials/ui/wedge_dialog_registrations.h"
-#include "dialogs/materials/compound_list.h"
 #include "dialogs/mechanism/ui/fragmentation_registrations.h"
 #include "dialogs/mechanism/ui/fusion_registration.h"
 #include "dialogs/mechanism/ui/mechanism_dialog_registration.h"
@@ -50,11 +46,8 @@
 #include "beamline/BLOCK_D6.h"
 #include "beamline/BLOCK_GFS.h"
 #include "beamline/BLOCK_D.h"
-#include "dialogs/secondary/reduced_cross_sections.h"
-#include "dialogs/secondary/ui/TSecReactDlg.h"
-#include "dialogs/secondary/ui/TSecondaryTargetDlg.h"
-#include "dialogs/secondary/ui/secondary_reaction_plot_commands.h"
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
+#include "dialogs/secondary/ui/secondary_dialog_registrations.h"
 #include "calculators/ui/ionmass_fusion_registrations.h"
 #include "calculators/ui/physcalc_registrations.h"
 #include "radioactivity/ui/isotope_status_registrations.h"
@@ -109,34 +102,6 @@ namespace zefo {
 
 namespace {
 
-// The plot-type dialog of the reduced cross sections, opened without a method choice.
-constexpr int kReducedCSPlotTypeDialog = 18823;
-constexpr int kReducedCSNoMethodChoice = -777;
-// The statistics of fragment production in materials.
-constexpr int kSecondaryTargetStatisticsDialog = 8752;
-
-// The ".cs2" text of the secondary-reaction list: the calculated cross sections (the user cross-section
-// file set aside meanwhile) times each nucleus's coefficient at the target thickness.
-std::string ReducedCrossSectionText(Session& session)
-{
-    const Base_SR* list = session.calculation.secondaryReactions.curves.get();
-    if (!list)
-        return {};
-    const std::vector<double> values = ReducedCrossSectionsInForce(session, kReducedCrossSection);
-    return ReducedCrossSectionFileText(SecondaryReactionFileText(session),
-                                       session.options.values.SecReactions_NPsecondary_reactions,
-                                       session.options.option.Mechanism_Reaction, *list, values);
-}
-
-// Whether a material dialog's request names the material; says so when it does not.
-bool requestedMaterial(const DialogRequest& r, const char* dialog)
-{
-    if (r.material)
-        return true;
-    MessageBox("Error!", std::string(dialog) + " was opened without the material to edit.", MB_ICONSTOP);
-    return false;
-}
-
 // The opener an optical-block dialog gets: the beam-line editor's dialogs of its block, through the registry.
 TDOB::DialogOpener blockDialogOpener(DialogRegistry& registry, Session& session)
 {
@@ -177,7 +142,6 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterSelectionDialogs(registry);
     RegisterResultPlotDialogs(registry);   // the questions of the result plots (resultplots/ui)
 
-
     // The settings of the target-and-wedge optimisation; the argument: charge states are optimised at
     // every point (no block keeps its rigidity).
     registry.Register(T_TW_Dlg::kResource, "T_TW_Dlg", DialogRegistry::Mode::Modal,
@@ -186,82 +150,8 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                                               r.argument != 0);
                       });
 
-
-
-
-
-    // The secondary reactions in thick targets, on the list of the one-nucleus command (shrink check on).
-    registry.Register(TSecReactDlg::kResource, "TSecReactDlg", DialogRegistry::Mode::Modeless,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          Session& session = r.session;
-                          TSecReactDlg::Services services;
-                          services.listCount = [&session] {
-                              const auto& list = session.calculation.secondaryReactions.curves;
-                              return list ? list->GetCount() : 0;
-                          };
-                          services.rebuildDistributions = [&session] {
-                              DestroyBaseSR(session, false);
-                              CreateBaseSR(session, false);
-                          };
-                          services.clearList = [&session] {
-                              if (const auto& list = session.calculation.secondaryReactions.curves)
-                                  list->Reset(SecondaryReactionInputsOf(session.options, session.nuclear));
-                          };
-                          // The list from one above the projectile (Z + 1, N + 2) down to 1H, which stays the
-                          // current fragment; without a beam or a target block there is nothing to follow.
-                          services.calculateDownToZ1 = [&session] {
-                              LineSetup& setup = session.lineSetup;
-                              SelectedFragment(setup).SetNucleusFullyStripped(1, 0, 1);
-                              if (!setup.projectile || !setup.line || !setup.line->TargetBlock())
-                                  return;
-                              const int Z = setup.projectile->GetZ(), N = setup.projectile->GetN();
-                              const Celement upper(Z + 1, N + 2, Z + 1, 0);
-                              const Celement lower(1, 0, 1, 0);
-                              int listSize = 0;
-                              SecondaryReactionProduction(session.calculation.secondaryReactions.curves.get(), true,
-                                                          setup.line->TargetBlock()->Material(), kSecondaryArea,
-                                                          &listSize, &upper, &lower);
-                          };
-                          services.reducedCrossSectionText = [&session] { return ReducedCrossSectionText(session); };
-                          // The plots of the list; the chains of the reduced cross sections are chosen in the
-                          // plot-type dialog, without a method choice.
-                          services.reducedCrossSectionPlots = [&registry, &session](QWidget* parent) {
-                              PlotReducedCrossSections(parent, session, [&registry, &session, parent] {
-                                  return registry.Open(kReducedCSPlotTypeDialog, {parent, session, kReducedCSNoMethodChoice});
-                              });
-                          };
-                          services.coefficientPlots = [&session](QWidget* parent) {
-                              PlotSecondaryCoefficients(parent, session);
-                          };
-                          services.crossSectionFolder = session.options.paths.folderCrossSections;
-                          return new TSecReactDlg(r.parent, session.options, std::move(services));
-                      });
-
-    // The options of fragment production in materials and wedges, modal (command 22904, and the Monte Carlo
-    // run when it switches to the dispersion method). The corners are chosen in the choose-nucleus dialog on
-    // the current fragment; the statistics window opens through the registry.
-    registry.Register(TSecondaryTargetDlg::kResource, "TSecondaryTargetDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          Session& session = r.session;
-                          const LineSetup& setup = session.lineSetup;
-                          TSecondaryTargetDlg::Services services;
-                          if (setup.projectile)
-                              services.projectile = Celement(setup.projectile->GetZ(), setup.projectile->GetN(),
-                                                             setup.projectile->GetZ(), 0);
-                          services.countedMatterBlocks = setup.line ? CountedBlockOrdinal(*setup.line, nullptr) : 1;
-                          services.chooseCorner = [&registry, &session](QWidget* parent, Celement& corner) {
-                              Creglage& fragment = SelectedFragment(session.lineSetup);
-                              fragment.AssignFullyStripped(corner);
-                              if (registry.Open(TCNSDlg::kResource, {parent, session, 0}) != IDOK)
-                                  return false;
-                              corner.Assign(fragment);
-                              return true;
-                          };
-                          services.openStatistics = [&registry, &session](QWidget* parent) {
-                              registry.Open(kSecondaryTargetStatisticsDialog, {parent, session, 0});
-                          };
-                          return new TSecondaryTargetDlg(r.parent, session.options, std::move(services));
-                      });
+    // The secondary reactions in thick targets and fragment production in materials (dialogs/secondary/ui).
+    RegisterSecondaryDialogs(registry);
 
     // The plot-type dialogs of the plots over many nuclei (dialogs/plotoptions/ui).
     RegisterPlotTypeDialogs(registry);
@@ -270,50 +160,8 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterIonMassAndFusionDialogs(registry);
     RegisterPhysicalCalculator(registry);   // 1031 the physical calculator (calculators/ui)
 
-    // The material-layer dialogs (dialogs/materials/ui), each on the request's material; the argument is
-    // the thickness dialog's mode.
-    registry.Register(TThicknessDlg::kResource, "TThicknessDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          if (!requestedMaterial(r, "TThicknessDlg"))
-                              return nullptr;
-                          // Mode 2 edits the gas of a gas-filled separator.
-                          const char* caption = r.caption ? r.caption : r.argument == 2 ? "Gas to fill" : "Thickness";
-                          return new TThicknessDlg(r.parent, *r.material, caption,
-                                                   static_cast<unsigned>(r.argument), MaterialDialogLinksOf(r.session));
-                      });
-    // The element chooser: the element chosen (0: none) also goes to the question's answer when one is given.
-    registry.Register(TPTDlg::kResource, "TPTDlg", DialogRegistry::Mode::Modal, [](const DialogRequest& r) -> Dialog* {
-        return new TPTDlg(r.parent, TPTDlg::kResource, r.choice ? &r.choice->answer : nullptr);
-    });
-    registry.Register(TCompoundDlg::kResource, "TCompoundDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          if (!requestedMaterial(r, "TCompoundDlg"))
-                              return nullptr;
-                          return new TCompoundDlg(r.parent, *r.material,
-                                                  CompoundListPath(r.session.options.paths));
-                      });
-    registry.Register(TThickAngleDlg::kResource, "TThickAngleDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          if (!requestedMaterial(r, "TThickAngleDlg"))
-                              return nullptr;
-                          return new TThickAngleDlg(r.parent, *r.material);
-                      });
-    // The gas density from the last temperature and pressure of this run; the densities found stay with the
-    // registration (the thickness dialog, which takes them, opens the dialog itself).
-    registry.Register(TGasDenDlg::kResource, "TGasDenDlg", DialogRegistry::Mode::Modal,
-                      [densities = std::make_shared<std::array<double, 2>>()](const DialogRequest& r) -> Dialog* {
-                          if (!requestedMaterial(r, "TGasDenDlg"))
-                              return nullptr;
-                          Options& options = r.session.options;
-                          return new TGasDenDlg(r.parent, *r.material, options.GasDensityTemperature_K,
-                                                options.GasDensityPressure_Torr, (*densities)[0], (*densities)[1]);
-                      });
-    registry.Register(TDefectDlg::kResource, "TDefectDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          if (!requestedMaterial(r, "TDefectDlg"))
-                              return nullptr;
-                          return new TDefectDlg(r.parent, *r.material);
-                      });
+    // The material-layer dialogs and the element chooser (dialogs/materials/ui).
+    RegisterMaterialDialogs(registry);
 
     // The prefragment, evaporation, excitation-energy and AUTO-mode settings (dialogs/mechanism/ui).
     RegisterMechanismSettingsDialogs(registry);
