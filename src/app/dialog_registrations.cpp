@@ -18,34 +18,16 @@
 #include "dialogs/beamline/ui/line_editor_registrations.h"
 #include "dialogs/fission/ui/fission_registrations.h"
 #include "dialogs/beamline/ui/matrix_dialog_registrations.h"
-#include "dialogs/materials/ui/TGasDenDlg.h"
-#include "dialogs/materials/ui/TThicknessDlg.h"
 #include "dialogs/materials/ui/material_dialog_registrations.h"
 #include "dialogs/materials/ui/wedge_dialog_registrations.h"
 #include "dialogs/mechanism/ui/fragmentation_registrations.h"
 #include "dialogs/mechanism/ui/fusion_registration.h"
 #include "dialogs/mechanism/ui/mechanism_dialog_registration.h"
 #include "dialogs/mechanism/ui/mechanism_registrations.h"
-#include "dialogs/optics/ui/TBrhoDlg.h"
-#include "dialogs/optics/ui/TDipoleTransportDlg.h"
-#include "dialogs/optics/ui/TGNSDlg.h"
-#include "dialogs/optics/ui/TD6Dlg.h"
-#include "dialogs/optics/ui/TElecDipoleDlg.h"
-#include "dialogs/optics/ui/TWienDlg.h"
 #include "dialogs/optics/ui/drift_dialog_registrations.h"
+#include "dialogs/optics/ui/optics_dialog_registrations.h"
 #include "dialogs/optics/ui/rotation_fit_delay_registrations.h"
 #include "app/rf_separator_dialogs.h"
-#include "dialogs/optics/ui/TBuncherDlg.h"
-#include "dialogs/optics/ui/TSolDlg.h"
-#include "beamline/BLOCK_ED.h"
-#include "beamline/BLOCK_Wien.h"
-#include "beamline/BLOCK_Buncher.h"
-#include "beamline/BLOCK_Sol.h"
-#include "numerics/OPTICAL_MATRIX.h"
-#include "dialogs/optics/ui/TIdealMagnetDlg.h"
-#include "beamline/BLOCK_D6.h"
-#include "beamline/BLOCK_GFS.h"
-#include "beamline/BLOCK_D.h"
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
 #include "dialogs/secondary/ui/secondary_dialog_registrations.h"
 #include "calculators/ui/ionmass_fusion_registrations.h"
@@ -99,37 +81,6 @@
 #include <vector>
 
 namespace zefo {
-
-namespace {
-
-// The opener an optical-block dialog gets: the beam-line editor's dialogs of its block, through the registry.
-TDOB::DialogOpener blockDialogOpener(DialogRegistry& registry, Session& session)
-{
-    return [&registry, &session](int resource, BLOCK& block, QWidget* parent) {
-        return registry.Open(resource, {parent, session, 0, nullptr, &block});
-    };
-}
-
-// The gas buttons of the gas-filled separator: the gas in the thickness dialog (mode 2) through the
-// registry, and the gas-density calculator at 293.15 K and the block's pressure, whose density at 760 Torr
-// (what the block keeps) comes back.
-TGNSDlg::GasDialogs gasSeparatorDialogs(DialogRegistry& registry, Session& session, BLOCK_GFS& separator)
-{
-    TGNSDlg::GasDialogs gas;
-    gas.chooseGas = [&registry, &session, &separator](Compound& compound, QWidget* parent) {
-        return registry.Open(TThicknessDlg::kResource, {parent, session, 2, nullptr, &separator, &compound});
-    };
-    gas.gasDensity = [](const Compound& compound, double pressure_Torr, QWidget* parent) -> std::optional<double> {
-        double temperature_K = TGNSDlg::kDensityTemperature_K, density_gcm3 = 0.0, density760_gcm3 = 0.0;
-        TGasDenDlg dialog(parent, compound, temperature_K, pressure_Torr, density_gcm3, density760_gcm3);
-        if (dialog.Execute() != IDOK)
-            return std::nullopt;
-        return density760_gcm3;
-    };
-    return gas;
-}
-
-} // namespace
 
 // The dialogs of this build, one registration each (see DialogRegistry.h). The main window's commands,
 // its start and the other windows open them by resource; a resource without a registration tells the user
@@ -195,91 +146,13 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterMatrixDialogs(registry);
     RegisterWedgeDialogs(registry);   // 11033 the wedge, 16399 its angle, 16397 and 16396 its profiles
 
-    // The magnetic dipole and its matrix calculation (dialogs/optics/ui), on the request's dipole block;
-    // the dipole dialog opens the beam-line editor's dialogs of the block through the registry.
-    registry.Register(TBrhoDlg::kResource, "TBrhoDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* dipole = dynamic_cast<BLOCK_D*>(r.block);
-                          if (!dipole)
-                              return nullptr;
-                          return new TBrhoDlg(r.parent, *dipole, TBrhoDlg::kResource, r.session,
-                                              blockDialogOpener(registry, r.session));
-                      });
-    // The gas-filled separator (a dipole dialog with the gas filling) on its block.
-    registry.Register(TGNSDlg::kResource, "TGNSDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* separator = dynamic_cast<BLOCK_GFS*>(r.block);
-                          if (!separator)
-                              return nullptr;
-                          return new TGNSDlg(r.parent, *separator, TGNSDlg::kResource, r.session,
-                                             blockDialogOpener(registry, r.session),
-                                             gasSeparatorDialogs(registry, r.session, *separator));
-                      });
-    // The compensating dipole (a dipole dialog with the inclination scan) on its block.
-    registry.Register(TD6Dlg::kResource, "TD6Dlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* dipole = dynamic_cast<BLOCK_D6*>(r.block);
-                          if (!dipole)
-                              return nullptr;
-                          return new TD6Dlg(r.parent, *dipole, TD6Dlg::kResource, r.session,
-                                            blockDialogOpener(registry, r.session));
-                      });
-    // The electrostatic dipole and the Wien filter on their blocks; the filter shows its matrix in the Wien
-    // filter matrix dialog, through the registry.
-    registry.Register(TElecDipoleDlg::kResource, "TElecDipoleDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* deflector = dynamic_cast<BLOCK_ED*>(r.block);
-                          if (!deflector)
-                              return nullptr;
-                          return new TElecDipoleDlg(r.parent, *deflector, TElecDipoleDlg::kResource, r.session,
-                                                    blockDialogOpener(registry, r.session));
-                      });
-    registry.Register(TWienDlg::kResource, "TWienDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* filter = dynamic_cast<BLOCK_Wien*>(r.block);
-                          if (!filter)
-                              return nullptr;
-                          Session& session = r.session;
-                          auto viewMatrix = [&registry, &session, filter](QWidget* parent, OPTICAL_MATRIX& M,
-                                                                           double& coefficient) {
-                              DialogRequest request{parent, session, 0, nullptr, filter};
-                              request.matrix = &M;
-                              request.coefficient = &coefficient;
-                              return registry.Open(TWienDlg::kMatrixViewer, request);
-                          };
-                          return new TWienDlg(r.parent, *filter, TWienDlg::kResource, session,
-                                              blockDialogOpener(registry, session), viewMatrix);
-                      });
+    // The dipoles, the gas-filled separator, the electrostatic dipole, the Wien filter, the buncher, the
+    // solenoid and the ideal-magnet and dipole-transport matrices (dialogs/optics/ui).
+    RegisterOpticsDialogs(registry);
     RegisterDriftDialogs(registry);   // the drift block with its multipole and e-quadrupole settings
     // The rotation, axis-shift, fitting-constraint and delay blocks, and the delay block's efficiency file.
     RegisterRotationFitDelayDialogs(registry);
-    RegisterRfSeparatorDialogs(registry, [&registry](Session& s) { return blockDialogOpener(registry, s); });
-    // The RF buncher and the solenoid on their blocks.
-    registry.Register(TBuncherDlg::kResource, "TBuncherDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* buncher = dynamic_cast<BLOCK_Buncher*>(r.block);
-                          return buncher ? new TBuncherDlg(r.parent, *buncher, TBuncherDlg::kResource, r.session,
-                                                           blockDialogOpener(registry, r.session))
-                                         : nullptr;
-                      });
-    registry.Register(TSolDlg::kResource, "TSolDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* solenoid = dynamic_cast<BLOCK_Sol*>(r.block);
-                          return solenoid ? new TSolDlg(r.parent, *solenoid, TSolDlg::kResource, r.session,
-                                                        blockDialogOpener(registry, r.session))
-                                          : nullptr;
-                      });
-    // The ideal-magnet matrices (Optics menu), one window at a time.
-    registry.Register(TIdealMagnetDlg::kResource, "TIdealMagnetDlg", DialogRegistry::Mode::Single,
-                      [](const DialogRequest& r) -> Dialog* {
-                          return new TIdealMagnetDlg(r.parent, TIdealMagnetDlg::kResource,
-                                                     r.session.options.paths.folderFiles);
-                      });
-    registry.Register(TDipoleTransportDlg::kResource, "TDipoleTransportDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          auto* dipole = dynamic_cast<BLOCK_D*>(r.block);
-                          return dipole ? new TDipoleTransportDlg(r.parent, *dipole, r.session.options.paths.folderFiles) : nullptr;
-                      });
+    RegisterRfSeparatorDialogs(registry, [&registry](Session& s) { return BlockDialogOpenerOf(registry, s); });
 
     // The Monte Carlo transmission dialog (modeless) on the caller's nucleus from the menu item's block; its
     // file choices and the fragment information open through the registry, the "Distribution" result in
