@@ -52,6 +52,7 @@ struct DocumentFileContext;
 struct s_version;
 class MainMenu;
 class MainWindowCalculationRun;
+struct MainWindowScanParts;
 class Session;
 class TFrame;
 struct MainWindowCommand;
@@ -544,6 +545,8 @@ private:
     void afterOpticsMaintenance();
     // The steps of the calculation commands, made on first use.
     MainWindowCalculationRun& calculationRun();
+    // What the window lends its scan commands (app/main_window_scan_window.h); finished: the redraws after.
+    MainWindowScanParts scanWindowParts(std::function<void()> finished);
     // A command whose handler this build does not have.
     void notAvailable(const MainWindowCommand& command);
     // A command that opens a dialog: the checks and settings some of them make first, then the registry.

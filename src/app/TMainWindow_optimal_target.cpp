@@ -1,12 +1,9 @@
-// The main window's optimal-target search: the two questions, the program's side of the search (the target
-// set point by point, the line retuned, the charge-state transmission read from the store), the three
-// plot windows, the charge-state chain and the batch call. One guard puts back everything the search
-// changes, on every way out.
+// The main window's optimal-target search: the window's side of the command
+// (resultplots/optimal_target_command.h), its two questions, its three plot windows and the second step's
+// result dialog; and the batch call.
 #include "app/TMainWindow.h"
 
-#include "app/MainWindowCalculationRun.h"
-#include "app/long_command_scope.h"
-#include "app/scan_progress.h"
+#include "app/main_window_scan_window.h"
 #include "base/missing_value.h"
 #include "base/number_text.h"
 #include "beamline/BLOCK_Cible.h"
@@ -25,6 +22,7 @@
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "resultplots/optimal_target.h"
+#include "resultplots/optimal_target_command.h"
 #include "resultplots/optimal_target_program.h"
 #include "resultplots/ui/TOptimalPlotDlg.h"
 #include "selection/charge_state_optimisation.h"
@@ -47,12 +45,6 @@
 namespace zefo {
 
 namespace {
-
-constexpr int kCoulombFission = 3, kFusionFission = 2;
-constexpr int kFewestSecondaryPoints = 64;
-constexpr int kChargeSearchWait_ms = 200;
-
-bool abrasionFissionMechanism(int mechanism) { return mechanism >= 4 && mechanism <= 6; }
 
 // Plots of the three windows, as the result gives them.
 void showRates(TGraph& graph, const OptimalTargetResult& r, const std::string& name, bool perChargeWidth)
@@ -132,227 +124,126 @@ void labelWindow(TGraph& graph, const std::string& text)
     graph.Invalidate();
 }
 
+// The main window's side of the optimal-target search: its two questions, its three windows with the
+// progress in the rates window's bar, and the second step's result dialog.
+class MainWindowOptimalTarget : public MainWindowScanWindow<OptimalTargetWindow> {
+public:
+    MainWindowOptimalTarget(TMainWindow& window, MainWindowScanParts parts, DialogRegistry& dialogs)
+        : MainWindowScanWindow(std::move(parts)), m_window(window), m_dialogs(dialogs)
+    {
+    }
+
+    bool AskVariable(int& variable, BLOCK*& keep) override
+    {
+        NucleusChoice choice;
+        choice.record = &variable;
+        DialogRequest request{&m_window, *parts().session, 0, &choice};
+        request.chosenBlock = &keep;
+        return m_dialogs.Open(TOptimalPlotDlg::kResource, request) == IDOK;
+    }
+    bool AskFragment(std::array<int, 3>& switches) override
+    {
+        return m_window.ChooseOptimalTargetNucleus("Choose Fragment", switches) == 1;
+    }
+    void OpenPlots(const std::string& title, bool crossSection, bool quiet, bool batch) override
+    {
+        Session& s = *parts().session;
+        m_crossSection = nullptr;
+        if (crossSection) {
+            m_crossSection = new TGraph(&m_window, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
+            m_crossSection->Create();
+            m_crossSection->SetTitle("Transmission for optimal target plot");
+        }
+        m_transmission = new TGraph(&m_window, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
+        m_transmission->Create();
+        m_transmission->SetTitle("Transmission for optimal target plot");
+        m_transmission->move(m_transmission->pos() - QPoint(30, 50));
+        if (quiet)
+            m_transmission->hide();
+        m_rates = new TGraph(&m_window, kGraphOptimalTarget, 1, 0, s.options, s.calculation, s.windows,
+                             {s.lineSetup, s.monteCarloGates});
+        m_rates->Create();
+        m_rates->SetTitle(title.c_str());
+        if (batch) {
+            m_rates->move(1, 1);
+            m_rates->resize(m_rates->size() / 2);
+        }
+    }
+    ScanHooks StartProgress(const char*) override
+    {
+        m_rates->StartProgress();
+        ScanHooks hooks = ScanStopHooks(parts().session->calculation, parts().clock);
+        TGraph* rates = m_rates;
+        hooks.progress = [rates](int percent, const std::string&) { rates->SetProgress(percent); };
+        return hooks;
+    }
+    void EndProgress() override { m_rates->StopProgress(); }
+    void ClosePlots() override
+    {
+        closeAndForget(m_rates);
+        CloseSidePlots();
+    }
+    void ShowResult(OptimalTargetResult& result, const std::string& fragmentName, bool perChargeWidth,
+                    const Compound& target, const Compound& stripper) override
+    {
+        showRates(*m_rates, result, fragmentName, perChargeWidth);
+        labelWindow(*m_rates, result.text);
+        m_rates->SetMaterials(target, stripper);
+        showTransmissions(*m_transmission, result);
+        labelWindow(*m_transmission, result.text);
+        if (m_crossSection) {
+            showCrossSection(*m_crossSection, result);
+            labelWindow(*m_crossSection, result.text);
+        }
+    }
+    void CloseSidePlots() override
+    {
+        closeAndForget(m_transmission);
+        closeAndForget(m_crossSection);
+    }
+    void CloseRatesAfterBatchPause(bool pause) override
+    {
+        if (pause)
+            m_window.WaitMs(m_window.optimalTargetBatchWait_ms);
+        closeAndForget(m_rates);
+    }
+    std::unique_ptr<OptimalTargetServices> Services(std::unique_ptr<OptimalTargetServices> program) override
+    {
+        return m_window.optimalTargetServices ? m_window.optimalTargetServices(std::move(program)) : std::move(program);
+    }
+    void Wait(int ms) override { m_window.WaitMs(ms); }
+    void ShowChargeStateResults(Creglage& current, Creglage& optimum, double maxRate_pps, double thickness,
+                                int& resultCode) override
+    {
+        OptChargeResultsRequest held{&current, &optimum, &resultCode, maxRate_pps, thickness};
+        NucleusChoice results;
+        results.record = &held;
+        m_dialogs.Open(TOptChargeShowResultsDlg::kResource, {&m_window, *parts().session, 0, &results});
+    }
+
+private:
+    static void closeAndForget(TGraph*& graph)
+    {
+        if (graph)
+            graph->close();
+        graph = nullptr;
+    }
+
+    TMainWindow& m_window;
+    DialogRegistry& m_dialogs;
+    TGraph* m_rates = nullptr;          // the windows are owned by their parent
+    TGraph* m_transmission = nullptr;
+    TGraph* m_crossSection = nullptr;
+};
+
 } // namespace
 
 void TMainWindow::PlotOptimalTarget()
 {
-    LineSetup& setup = m_session.lineSetup;
-    Options& options = m_session.options;
-    CalculationState& calculation = m_session.calculation;
-    OptimalTargetModule& module = optimalTarget;
-    const int step = module.OptimalTargetStep;
-    BeamLine* line = setup.line.get();
-    if (!line || !setup.projectile || !setup.settingFragment || !line->TargetBlock() || !line->StripperBlock())
+    if (optimalTarget.OptimalTargetStep == kOptimalTargetInteractive && (m_longCommandActive || calculationRunning()))
         return;
-    if (step == kOptimalTargetInteractive && (m_longCommandActive || calculationRunning()))
-        return;
-    if (Hooks().checkEscapeBreak())
-        calculation.StopFlag = true;
-
-    // The questions (only the interactive command asks them).
-    int variable = kOptimalThickness;
-    BLOCK* keep = nullptr;
-    std::array<int, 3> switches{
-        OptimalTargetSecondaryReactions(options.values.SecReactions_SecondaryReactions,
-                                        setup.projectile->GetEnergy()),
-        0, module.OptimalTargetChargeMode};
-    Creglage& current = SelectedFragment(setup);
-    if (step == kOptimalTargetInteractive) {
-        NucleusChoice choice;
-        choice.record = &variable;
-        DialogRequest request{this, m_session, 0, &choice};
-        request.chosenBlock = &keep;
-        if (m_dialogs.Open(TOptimalPlotDlg::kResource, request) != IDOK)
-            return;
-        module.OptimalTargetChargeMode = keep ? kMissingValue : 0;
-        current.Assign(*setup.settingFragment);
-        switches[2] = module.OptimalTargetChargeMode;
-        const int answer = ChooseOptimalTargetNucleus("Choose Fragment", switches);
-        module.OptimalTargetChargeMode = keep || answer != 1 ? 0 : switches[2];
-        if (answer != 1)
-            return;
-    }
-    if (IsotopeStatusAt(current.GetZ(), current.GetN()) == 0)
-        return;
-    const Cproj& projectile = *setup.projectile;
-    if (step == kOptimalTargetInteractive && current.GetZ() == projectile.GetZ()
-        && current.GetA() == projectile.GetA()) {
-        PlaySoundFile("monkey.wav", 1);
-        if (Hooks().messageBox("Continue?", "You have chosen the beam for optimal target calculation!",
-                               MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-            return;
-    }
-
-    const bool chargeMode = module.OptimalTargetChargeMode == 1;
-    std::string title = "Optimal target plot";
-    if (keep)
-        title += StringPrintf(" (keep %s value)", keep->GetName());
-    else if (chargeMode)
-        title += " -- Charge state optimization: 1st step";
-    else if (step == kOptimalTargetThirdStep)
-        title += " -- Charge state optimization: 3rd step";
-
-    std::optional<LongCommandScope> busy;
-    if (step == kOptimalTargetInteractive)
-        busy.emplace(m_longCommandActive, m_closeAfterLongCommand, this);
-    const int mechanism = options.option.Mechanism_Reaction;
-    const bool energyDependent = mechanism == kCoulombFission && switches[1] == 1;
-    int resultCode = step == kOptimalTargetBatch ? kMissingValue : 0;
-    TGraph* mainWindow = nullptr;
-    TGraph* transmissionWindow = nullptr;
-    TGraph* crossSectionWindow = nullptr;
-    bool secondary = false;
-    {
-        RunningCalculation running(calculationRun());
-        OptimalTargetRestore kept(m_session);
-        if (step == kOptimalTargetInteractive || step == kOptimalTargetThirdStep)
-            setup.settingFragment->Assign(current);
-        std::optional<Creglage> currentBefore;
-        if (chargeMode) {
-            options.option.Display_ChargeState = 0;
-            currentBefore.emplace(current);
-            setup.settingFragment->SetAllChargeStates(setup.settingFragment->GetZ());
-            current.Assign(*setup.settingFragment);
-            ApplyChargeStatesToBlocks(options, *line);
-            setup.calcBlock->Recount(*line);
-            kept.recountAtEnd();
-        }
-        line->TargetBlock()->Material().SetAngle(0.0);
-        ClearCalculatedFragments(calculation);
-        if (step != kOptimalTargetThirdStep)
-            options.values.SecReactions_SecondaryReactions = switches[0];
-        secondary = options.values.SecReactions_SecondaryReactions != 0;
-        if (keep)
-            RetuneAroundKeepBlock(CalculationContextOf(m_session), *keep);
-
-        // The windows: the cross section (energy-dependent cross sections only), the transmissions and the
-        // rates.
-        const bool quietWindows = step == kOptimalTargetBatch || chargeMode;
-        if (energyDependent) {
-            crossSectionWindow = new TGraph(this, kGraphCurves, 1, 0, options, calculation,
-                                            m_session.windows);
-            crossSectionWindow->Create();
-            crossSectionWindow->SetTitle("Transmission for optimal target plot");
-        }
-        transmissionWindow = new TGraph(this, kGraphCurves, 1, 0, options, calculation, m_session.windows);
-        transmissionWindow->Create();
-        transmissionWindow->SetTitle("Transmission for optimal target plot");
-        transmissionWindow->move(transmissionWindow->pos() - QPoint(30, 50));
-        if (quietWindows)
-            transmissionWindow->hide();
-        mainWindow = new TGraph(this, kGraphOptimalTarget, 1, 0, options, calculation, m_session.windows,
-                                {m_session.lineSetup, m_session.monteCarloGates});
-        mainWindow->Create();
-        mainWindow->SetTitle(title.c_str());
-        if (step == kOptimalTargetBatch) {
-            mainWindow->move(1, 1);
-            mainWindow->resize(mainWindow->size() / 2);
-        }
-        mainWindow->StartProgress();
-
-        options.values.SecReactions_NPsecondary_reactions =
-            secondary ? std::max(options.values.SecReactions_NPsecondary_reactions, kFewestSecondaryPoints)
-                      : options.values.SecReactions_NPsecondary_reactions;
-        calculation.transportFlags.OptimisationInProgress = true;
-        const std::string name = current.Name();
-        calculationRun().SetStatusText(StringPrintf("Optimal target thickness for %s .....  ESC - abort", name.c_str()));
-        m_session.calculation.abrasionRange.callerMode = 3;
-
-        OptimalTargetRequest request;
-        request.variable = variable;
-        request.points = options.values.TargetOptimization_NPforOptimalTargetPlot;
-        request.mode = options.option.TargetOptimization_Mode;
-        request.smoothing = options.option.TargetOptimization_Spline_for_Optimal_Target_plot != 0;
-        request.keepBlock = keep != nullptr;
-        request.secondaryReactions = secondary;
-        request.energyDependent = energyDependent;
-        request.freezeFission = !energyDependent && (mechanism == kCoulombFission || mechanism == kFusionFission);
-        request.firstChargeStep = chargeMode;
-        request.allStatesShown = options.option.Display_ChargeState != 0 || abrasionFissionMechanism(mechanism);
-
-        std::unique_ptr<OptimalTargetServices> services =
-            MakeProgramOptimalTargetServices(m_session, calculationRun(), kept);
-        if (optimalTargetServices)
-            services = optimalTargetServices(std::move(services));
-        ScanHooks hooks = ScanStopHooks(calculation, scanClock);
-        hooks.progress = [mainWindow](int percent, const std::string&) { mainWindow->SetProgress(percent); };
-        OptimalTargetResult result = OptimalTargetSearch(request, *services, hooks);
-        if (result.noUsefulThickness) {
-            calculationRun().SetStatusText({});
-            for (TGraph* window : {mainWindow, transmissionWindow, crossSectionWindow})
-                if (window)
-                    window->close();
-            if (step != kOptimalTargetBatch)   // the batch line of the nucleus says it without a box
-                Hooks().messageBox("Error!",
-                                   StringPrintf("No target thickness lets %s through the line.", name.c_str()),
-                                   MB_OK | MB_ICONSTOP);
-            module.OptimalTargetChargeMode = 0;
-            if (step == kOptimalTargetBatch)
-                module.OptimalTargetStep = kOptimalTargetInteractive;
-            return;
-        }
-        if (calculation.StopFlag && step != kOptimalTargetBatch)
-            calculation.StopFlag = false;
-        calculationRun().SetStatusText({});
-        mainWindow->StopProgress();
-
-        showRates(*mainWindow, result, name, chargeMode);
-        labelWindow(*mainWindow, result.text);
-        mainWindow->SetMaterials(line->TargetBlock()->Material(), line->StripperBlock()->Material());
-        showTransmissions(*transmissionWindow, result);
-        labelWindow(*transmissionWindow, result.text);
-        if (crossSectionWindow) {
-            showCrossSection(*crossSectionWindow, result);
-            labelWindow(*crossSectionWindow, result.text);
-        }
-        scanResults.OptimalTargetValue = result.targetValue;
-        services.reset();
-
-        // The second step of a charge-state optimisation: the best combination at the optimum thickness.
-        if (chargeMode) {
-            options.option.Display_ChargeState = kept.savedChargeStates();
-            WaitMs(kChargeSearchWait_ms);
-            const double merit = OptimizeChargeStates(current, m_session.options,
-                                                      CalculationContextOf(m_session), true);
-            if (merit > 0.0 && currentBefore) {
-                OptChargeResultsRequest held{&*currentBefore, &current, &resultCode, merit,
-                                             scanResults.OptimalTargetValue};
-                NucleusChoice results;
-                results.record = &held;
-                m_dialogs.Open(TOptChargeShowResultsDlg::kResource, {this, m_session, 0, &results});
-            }
-            if (resultCode >= 1 || step == kOptimalTargetBatch)
-                kept.setting().SetChargeStatesFromOptions();
-        }
-        PlaySoundFile("optimum.wav", 1);
-    }
-
-    if (chargeMode) {
-        if (transmissionWindow)
-            transmissionWindow->close();
-        if (crossSectionWindow)
-            crossSectionWindow->close();
-        module.OptimalTargetChargeMode = 0;
-    }
-    if (step == kOptimalTargetBatch) {
-        if (transmissionWindow)
-            transmissionWindow->close();
-        if (crossSectionWindow)
-            crossSectionWindow->close();
-        if (!calculation.StopFlag)
-            WaitMs(optimalTargetBatchWait_ms);
-        mainWindow->close();
-        module.OptimalTargetStep = kOptimalTargetBatchDone;
-    }
-    if (resultCode == 2 && step == kOptimalTargetInteractive) {
-        module.OptimalTargetStep = kOptimalTargetThirdStep;
-        busy.reset();
-        PlotOptimalTarget();
-        module.OptimalTargetStep = kOptimalTargetInteractive;
-    }
-    if (module.OptimalTargetStep == kOptimalTargetBatchDone)
-        module.OptimalTargetStep = kOptimalTargetInteractive;
-    RefreshChart();
+    MainWindowOptimalTarget window(*this, scanWindowParts([this] { RefreshChart(); }), m_dialogs);
+    OptimalTargetCommand(m_session, calculationRun(), window).Run(optimalTarget, scanResults);
 }
 
 void TMainWindow::OptimizeTargetForBatch(bool withChargeStates)

@@ -1,40 +1,29 @@
-// The main window's RF separator optimisation (command 19059): the scan of the separator the RF separator
-// dialog put into rfScanBlock over its phase shift or slit centre against the slit width, the log in the
-// working folder, its text window and the four maps. The separator's phase shift and slit come back on
-// every way out (the scan's own guard); the rates are cleared afterwards.
+// The main window's RF separator optimisation (command 19059): the window's side of the scan command
+// (dialogs/optics/rf_scan_command.h) on the separator the RF separator dialog put into rfScanBlock, the
+// log's text window and the four maps.
 #include "app/TMainWindow.h"
 
-#include "app/MainWindowCalculationRun.h"
-#include "app/long_command_scope.h"
-#include "app/scan_progress.h"
+#include "app/main_window_scan_window.h"
 #include "base/number_text.h"
-#include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Kicker.h"
-#include "beamline/BeamLine.h"
-#include "dialogs/optics/rf_scan_grid.h"
-#include "dialogs/optics/rf_scan_program.h"
-#include "nucdata/Cproj.h"
-#include "nucdata/Creglage.h"
-#include "platform/AtomicFile.h"
-#include "platform/user_hooks.h"
+#include "dialogs/optics/rf_scan_command.h"
 #include "plot/PlotWindowModel.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
-#include "resultplots/target_wedge_program.h"
 #include "session/Session.h"
 #include "views/ui/TListWin.h"
-#include "views/ui/TMyGauge.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <filesystem>
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
 
 namespace zefo {
 
 namespace {
-
-constexpr const char* kRfScanCaption = "RF separator optimization";
 
 void showRfMaps(TMainWindow& window, Session& session, const RfScanResult& r, const std::array<std::string, 3>& labels)
 {
@@ -63,88 +52,49 @@ void showRfMaps(TMainWindow& window, Session& session, const RfScanResult& r, co
     }
 }
 
+// The main window's side of the RF scan: the rates and the set-up panel it keeps up to date, the log's text
+// window and the four maps.
+class MainWindowRfScan : public MainWindowScanWindow<RfScanWindow> {
+public:
+    MainWindowRfScan(TMainWindow& window, MainWindowScanParts parts)
+        : MainWindowScanWindow(std::move(parts)), m_window(window)
+    {
+    }
+
+    TargetWedgeWindowSteps LineWindowSteps() override
+    {
+        TargetWedgeWindowSteps steps;
+        steps.clearRates = [this] { m_window.CmClearRates(); };
+        steps.refreshSetupPanel = [this] { m_window.CmUpdateSetupPanel(); };
+        // A short pump lets the views and ESC through between the points.
+        steps.wait = [](int) { QCoreApplication::processEvents(); };
+        return steps;
+    }
+    std::unique_ptr<RfScanServices> ReplacedServices(BLOCK_Kicker& block) override
+    {
+        return m_window.rfScanServices ? m_window.rfScanServices(block) : nullptr;
+    }
+    void ShowLog(const std::string& path) override
+    {
+        (new TListWin(&m_window, path.c_str(), 1, parts().session->options.paths.folderFiles))->Create();
+    }
+    void ShowMaps(const RfScanResult& result, const std::array<std::string, 3>& labels) override
+    {
+        showRfMaps(m_window, *parts().session, result, labels);
+    }
+
+private:
+    TMainWindow& m_window;
+};
+
 } // namespace
 
 void TMainWindow::CmRfSeparatorOptimisation()
 {
-    BLOCK_Kicker* block = rfScanBlock;
-    LineSetup& setup = m_session.lineSetup;
-    Options& options = m_session.options;
-    CalculationState& calculation = m_session.calculation;
-    if (!block || m_longCommandActive || calculationRunning() || !setup.settingFragment || !setup.projectile
-        || !setup.line || !setup.line->TargetBlock())
+    if (m_longCommandActive || calculationRunning())
         return;
-    LongCommandScope busy(m_longCommandActive, m_closeAfterLongCommand, this);
-
-    // A log name without folder is taken in the working folder; the log is written whole at the end, so a
-    // folder that cannot take it is told now and the scan runs without it.
-    const std::string path = RfScanLogPath(options.paths.rfOptimisationLog, options.paths.folderFiles);
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    bool logWanted = false;
-    {
-        AtomicFile probe{std::filesystem::path(path)};
-        logWanted = probe.open();
-    }
-    if (!logWanted)
-        Hooks().messageBox(kRfScanCaption, "Error of file creation!", MB_OK | MB_ICONSTOP);
-
-    const s_datatw_options& settings = options.dataTW;
-    RfScanSettings request;
-    request.grid = RfScanGridOf(settings, block->GetTuningMode());
-    request.block = block;
-    request.primaryBeam = settings.PrimaryBeam == 1;
-    request.rateLimit = options.option.Display_threshold;
-    request.WI = settings.coef0;
-    request.WP = settings.coef1;
-    request.WIP = settings.coef2;
-    const Creglage& fragment = *setup.settingFragment;
-    const ScanRectangle box = RfScanRectangle(fragment.GetZ(), fragment.GetN(), settings.dP, settings.dN);
-    m_session.windows.previousArea = {WindowFlags::AreaCorner{box.Zmax, box.Nmax},
-                                       WindowFlags::AreaCorner{box.Zmin, box.Nmin}};
-
-    RfScanResult result;
-    {
-        RunningCalculation running(calculationRun());
-        // An ESC from before the command does not end the scan before it starts.
-        calculation.StopFlag = false;
-        std::unique_ptr<RfScanServices> services;
-        if (rfScanServices) {
-            services = rfScanServices(*block);
-        } else {
-            TargetWedgeWindowSteps window;
-            window.clearRates = [this] { CmClearRates(); };
-            window.refreshSetupPanel = [this] { CmUpdateSetupPanel(); };
-            // A short pump lets the views and ESC through between the points.
-            window.wait = [](int) { QCoreApplication::processEvents(); };
-            services = std::make_unique<ProgramRfScanServices>(m_session, calculationRun(), std::move(window), *block);
-        }
-        TMyGauge gauge(this, kRfScanCaption, 300, 200);
-        gauge.Start();
-        result = RfScanGrid(request, *services, ScanProgressHooks(gauge, nullptr, calculation, scanClock));
-        gauge.Close();
-    }
-    calculation.StopFlag = false;
-
-    RfScanLabelInput in;
-    in.projectile = setup.projectile->LabelWithEnergy(1);
-    in.targetElement = setup.line->TargetBlock()->Material().MainIngredientName();
-    in.fragment = setup.settingFragment->Name(12, 0, -1);
-    in.blockLetters = TargetWedgeBlockLetters(*setup.line);
-    in.tuningOption = block->GetTuneOnPosition();
-    const std::array<std::string, 3> labels = RfScanLabels(in, request.grid, settings);
-    CmClearRates();
-    CmUpdateSetupPanel();
-
-    if (logWanted) {
-        std::string error;
-        if (!WriteFileAtomically(std::filesystem::path(path), RfScanLogText(result), &error))
-            Hooks().messageBox(kRfScanCaption, error, MB_OK | MB_ICONSTOP);
-        else if (result.valid)
-            (new TListWin(this, path.c_str(), 1, options.paths.folderFiles))->Create();
-    }
-    if (!result.stopped && result.valid)
-        showRfMaps(*this, m_session, result, labels);
+    MainWindowRfScan window(*this, scanWindowParts({}));
+    RfScanCommand(m_session, calculationRun(), window).Run(rfScanBlock);
 }
 
 } // namespace zefo

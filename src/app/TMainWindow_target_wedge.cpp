@@ -1,13 +1,10 @@
-// The main window's target-and-wedge optimisation: the questions, the program's side of the grid scan
-// (thicknesses, charge states, rigidities and wedge angles set point by point, the rectangle of nuclei
-// calculated into the store), the statistics file, its text window and the five maps. One guard gives back
-// everything the run changes on every way out, ESC included.
+// The main window's target-and-wedge optimisation: the window's side of the command
+// (resultplots/target_wedge_command.h), its questions, the statistics file's text window and the five maps;
+// and the context of the settings dialog.
 #include "app/TMainWindow.h"
 #include "app/target_wedge_dialog.h"
 
-#include "app/MainWindowCalculationRun.h"
-#include "app/long_command_scope.h"
-#include "app/scan_progress.h"
+#include "app/main_window_scan_window.h"
 #include "base/file_support.h"
 #include "base/number_text.h"
 #include "beamline/BLOCK_Cible.h"
@@ -35,6 +32,7 @@
 #include "reactions/secondary/Base_SR.h"
 #include "reactions/secondary/SecondaryReactionStores.h"
 #include "reactions/secondary/secondary_reactions.h"
+#include "resultplots/target_wedge_command.h"
 #include "resultplots/target_wedge_program.h"
 #include "resultplots/target_wedge_scan.h"
 #include "resultplots/target_wedge_settings.h"
@@ -58,10 +56,6 @@ namespace zefo {
 
 namespace {
 
-constexpr const char* kCaption = "Target and Wedge optimization";
-constexpr int kStartWait_ms = 500;
-constexpr int kSecondaryPoints = 64;
-constexpr int kFusionResidues = 1;
 constexpr int kQuantities = 5;
 // The five maps: the quantity's name, its figure among the extremes, and whether -777 cells are drawn.
 constexpr const char* kQuantityNames[kQuantities] = {"Intensity", "Purity", "log10(I)*P", "Combined", "Total Rate"};
@@ -142,164 +136,65 @@ T_TW_Dlg::Context TargetWedgeDialogContext(Session& session, QWidget* parent, Di
     return c;
 }
 
+namespace {
+
+// The main window's side of the target-and-wedge optimisation: its two questions, the views that follow the
+// line, the statistics file's text window and the five maps.
+class MainWindowTargetWedge : public MainWindowScanWindow<TargetWedgeWindow> {
+public:
+    MainWindowTargetWedge(TMainWindow& window, MainWindowScanParts parts, DialogRegistry& dialogs,
+                          const bool& closing)
+        : MainWindowScanWindow(std::move(parts)), m_window(window), m_dialogs(dialogs), m_closing(closing)
+    {
+    }
+
+    bool AskFragment(std::array<int, 3>& switches) override
+    {
+        return m_window.ChooseOptimalTargetNucleus("Choose Fragment", switches) == 1;
+    }
+    bool AskSettings(bool chargeStates) override
+    {
+        return m_dialogs.Open(T_TW_Dlg::kResource, {&m_window, *parts().session, chargeStates ? 1 : 0}) == IDOK
+               && !m_closing;
+    }
+    void MenuTextsChanged() override { m_window.UpdateMenuTexts(); }
+    TargetWedgeWindowSteps LineWindowSteps() override
+    {
+        TargetWedgeWindowSteps steps;
+        steps.clearRates = [this] { m_window.CmClearRates(); };
+        steps.refreshSetupPanel = [this] { m_window.CmUpdateSetupPanel(); };
+        steps.wait = [this](int ms) { m_window.WaitMs(ms); };
+        steps.synchronise = [this] { m_window.SynchroniseState(); };
+        return steps;
+    }
+    std::unique_ptr<TargetWedgeServices> ReplacedServices() override
+    {
+        return m_window.targetWedgeServices ? m_window.targetWedgeServices() : nullptr;
+    }
+    void ShowLog(const std::string& path) override
+    {
+        (new TListWin(&m_window, path.c_str(), 1, parts().session->options.paths.folderFiles))->Create();
+    }
+    void ShowMaps(const TargetWedgeResult& result, const std::array<std::string, 3>& labels) override
+    {
+        showMaps(m_window, *parts().session, result, labels);
+    }
+
+private:
+    TMainWindow& m_window;
+    DialogRegistry& m_dialogs;
+    const bool& m_closing;
+};
+
+} // namespace
+
 void TMainWindow::CmTargetWedgeOptimisation()
 {
-    LineSetup& setup = m_session.lineSetup;
-    Options& options = m_session.options;
-    CalculationState& calculation = m_session.calculation;
-    if (m_longCommandActive || calculationRunning() || !setup.settingFragment || !setup.projectile || !setup.line
-        || !setup.line->TargetBlock())
+    if (m_longCommandActive || calculationRunning())
         return;
-    if (Hooks().checkEscapeBreak())
-        calculation.StopFlag = true;
-    Creglage& selected = SelectedFragment(setup);
-    selected.Assign(*setup.settingFragment);
-    std::array<int, 3> choices = {options.values.SecReactions_SecondaryReactions, 0, 0};
-    if (ChooseOptimalTargetNucleus("Choose Fragment", choices) != 1)
-        return;
-    if (IsotopeStatusAt(selected.GetZ(), selected.GetN()) == 0)
-        return;
-    const Cproj& projectile = *setup.projectile;
-    if (selected.GetZ() == projectile.GetZ() && selected.GetN() == projectile.GetN()) {
-        PlaySoundFile("monkey.wav", 1);
-        Hooks().messageBox("ZEFO++ attention!", "You have chosen the beam for optimal target calculation!",
-                           MB_OK | MB_ICONINFORMATION);
-    }
-    const bool secondary = choices[0] == 1;
-    const bool chargeStates = choices[2] == 1;
-
-    LongCommandScope busy(m_longCommandActive, m_closeAfterLongCommand, this);
-    s_paths& paths = options.paths;
-    paths.targetWedgeLog = TargetWedgeFileName(paths.targetWedgeLog, documentUnnamed, documentName);
-    s_datatw_options& settings = options.dataTW;
-    if (m_dialogs.Open(T_TW_Dlg::kResource, {this, m_session, chargeStates ? 1 : 0}) != IDOK
-        || m_closeAfterLongCommand)
-        return;
-
-    if (chargeStates && options.option.Display_ChargeState == 0) {
-        TurnChargeStatesOn(m_session);   // stays on
-        UpdateMenuTexts();
-    }
-    const std::string path = TargetWedgeFilePath(paths.targetWedgeLog, paths.folderResults);
-    BeamLine& line = *setup.line;
-    BLOCK_Wedge* wedge1 = EnabledWedge(line, settings.wedge1);
-    BLOCK_Wedge* wedge2 = settings.mode == 1 ? EnabledWedge(line, settings.wedge2) : nullptr;
-    if ((settings.wedge1 >= 0 && !wedge1) || (settings.mode == 1 && settings.wedge2 >= 0 && !wedge2))
-        return;
-    BLOCK* keep = KeepBlockByNumber(line, settings.keepBlock);
-
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    AtomicFile file{std::filesystem::path(path)};
-    const bool fileOpen = file.open();
-    if (!fileOpen)
-        Hooks().messageBox(kCaption, "Error of file creation!", MB_OK | MB_ICONSTOP);
-
-    TargetWedgeRequest request;
-    request.grid = TargetWedgeGridOf(settings, wedge1 != nullptr, wedge2 != nullptr);
-    request.wedge1 = wedge1 != nullptr;
-    request.wedge2 = wedge2 != nullptr;
-    request.chargeStateOptimisation = chargeStates;
-    request.primaryBeam = settings.PrimaryBeam == 1;
-    request.threshold = options.option.Display_threshold;
-    request.WI = settings.coef0;
-    request.WP = settings.coef1;
-    request.WIP = settings.coef2;
-    const std::string modeName = TargetWedgeModeName(settings.mode);
-
-    TargetWedgeResult result;
-    std::array<std::string, 3> labels;
-    {
-        RunningCalculation running(calculationRun());
-        TargetWedgeRestore restore(m_session, wedge1, wedge2, [this] {
-            CmClearRates();
-            CmUpdateSetupPanel();
-        });
-        setup.settingFragment->Assign(selected);
-        // An ESC from before the questions does not end the scan before it starts.
-        calculation.StopFlag = false;
-        ScopedRestore ask(m_session.calculation.abrasionRange.callerMode);
-        ScopedRestore lastZ(m_session.calculation.abrasionRange.lastZ);
-
-        const bool fusion = options.option.Mechanism_Reaction == kFusionResidues && setup.fusion;
-        const Celement& reference = fusion ? static_cast<const Celement&>(*setup.fusion) : projectile;
-        const ScanRectangle box = TargetWedgeRectangle(selected.GetZ(), selected.GetN(), settings.dP, settings.dN,
-                                                       reference.GetZ(), reference.GetN(), fusion ? 0 : 2);
-        m_session.windows.previousArea = {WindowFlags::AreaCorner{box.Zmax, box.Nmax},
-                                           WindowFlags::AreaCorner{box.Zmin, box.Nmin}};
-
-        options.values.SecReactions_SecondaryReactions = secondary ? 1 : 0;
-        if (secondary) {
-            calculation.transportFlags.OptimisationInProgress = true;
-            // The target keeps its own thickness when it is not a variable of the scan.
-            if (settings.mode == 0)
-                line.TargetBlock()->SetThickness(request.grid.xmax, 3);
-            const Celement upper(box.Zmax, box.Nmax, box.Zmax, 0);
-            const Celement lower(box.Zmin, box.Nmin, box.Zmin, 0);
-            Base_SR& store = SecondaryReactionCurvesFor(calculation.secondaryReactions, true);
-            if (store.FindNucleus(lower, true) < 0) {
-                m_session.calculation.abrasionRange.lastZ = box.Zmin;
-                options.values.SecReactions_NPsecondary_reactions =
-                    std::max(options.values.SecReactions_NPsecondary_reactions, kSecondaryPoints);
-                int listSize = 0;
-                SecondaryReactionProduction(&store, true, line.TargetBlock()->Material(), kSecondaryArea, &listSize,
-                                            &upper, &lower);
-            }
-        }
-        WaitMs(kStartWait_ms);
-
-        std::unique_ptr<TargetWedgeServices> services;
-        if (targetWedgeServices) {
-            services = targetWedgeServices();
-        } else {
-            ProgramTargetWedgeServices::Wedge w1, w2;
-            if (wedge1)
-                w1 = {wedge1, restore.InitialThickness(0), restore.InitialAngle(0)};
-            if (wedge2)
-                w2 = {wedge2, restore.InitialThickness(wedge1 ? 1 : 0), restore.InitialAngle(wedge1 ? 1 : 0)};
-            TargetWedgeWindowSteps window;
-            window.clearRates = [this] { CmClearRates(); };
-            window.refreshSetupPanel = [this] { CmUpdateSetupPanel(); };
-            window.wait = [this](int ms) { WaitMs(ms); };
-            window.synchronise = [this] { SynchroniseState(); };
-            services = std::make_unique<ProgramTargetWedgeServices>(m_session, calculationRun(), std::move(window),
-                                                                    keep, w1, w2, settings.WedgeAngle, true);
-        }
-        TMyGauge gauge(this, modeName.c_str(), 300, 200);
-        gauge.Start();
-        const ScanHooks hooks = ScanProgressHooks(gauge, nullptr, calculation, scanClock);
-        result = TargetWedgeScan(request, *services, hooks);
-        gauge.Close();
-
-        TargetWedgeLabelInput in;
-        in.projectile = projectile.LabelWithEnergy(1);
-        in.targetElement = line.TargetBlock()->Material().MainIngredientName();
-        in.fragment = setup.settingFragment->Name(4, 0, -1);
-        in.chargeStateOptimisation = chargeStates;
-        in.blockLetters = TargetWedgeBlockLetters(line);
-        in.momentumAcceptance_percent = MomentumAcceptance(line);
-        in.secondaryReactions = secondary;
-        in.wedgeName = wedge1 ? wedge1->GetName() : "";
-        if (keep) {
-            in.keepBlockName = keep->GetName();
-            in.keepBlockRigidity_Tm = static_cast<BLOCK_Optic*>(keep)->GetRigidity();
-        }
-        labels = TargetWedgeLabels(in, request.grid, settings);
-        services.reset();
-    }
-    calculation.StopFlag = false;
-
-    if (fileOpen) {
-        WriteTargetWedgeFile(file.handle(), result);
-        if (!file.commit())
-            Hooks().messageBox(kCaption, file.error(), MB_OK | MB_ICONSTOP);
-        else if (result.valid)
-            (new TListWin(this, file.target().string().c_str(), 1, m_session.options.paths.folderFiles))
-                ->Create();
-    }
-    if (!result.stopped && result.valid)
-        showMaps(*this, m_session, result, labels);
-    RefreshChart();
+    MainWindowTargetWedge window(*this, scanWindowParts([this] { RefreshChart(); }), m_dialogs,
+                                 m_closeAfterLongCommand);
+    TargetWedgeCommand(m_session, calculationRun(), window).Run(documentUnnamed, documentName);
 }
 
 } // namespace zefo

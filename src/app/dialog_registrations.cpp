@@ -18,43 +18,18 @@
 #include "dialogs/beamline/ui/line_editor_registrations.h"
 #include "dialogs/fission/ui/fission_registrations.h"
 #include "dialogs/beamline/ui/matrix_dialog_registrations.h"
-#include "dialogs/materials/ui/TCompoundDlg.h"
-#include "dialogs/materials/ui/TDefectDlg.h"
-#include "dialogs/materials/ui/TGasDenDlg.h"
-#include "dialogs/materials/ui/TPTDlg.h"
-#include "dialogs/materials/ui/TThickAngleDlg.h"
-#include "dialogs/materials/ui/TThicknessDlg.h"
+#include "dialogs/materials/ui/material_dialog_registrations.h"
 #include "dialogs/materials/ui/wedge_dialog_registrations.h"
-#include "dialogs/materials/compound_list.h"
 #include "dialogs/mechanism/ui/fragmentation_registrations.h"
 #include "dialogs/mechanism/ui/fusion_registration.h"
 #include "dialogs/mechanism/ui/mechanism_dialog_registration.h"
 #include "dialogs/mechanism/ui/mechanism_registrations.h"
-#include "dialogs/optics/ui/TBrhoDlg.h"
-#include "dialogs/optics/ui/TDipoleTransportDlg.h"
-#include "dialogs/optics/ui/TGNSDlg.h"
-#include "dialogs/optics/ui/TD6Dlg.h"
-#include "dialogs/optics/ui/TElecDipoleDlg.h"
-#include "dialogs/optics/ui/TWienDlg.h"
 #include "dialogs/optics/ui/drift_dialog_registrations.h"
+#include "dialogs/optics/ui/optics_dialog_registrations.h"
 #include "dialogs/optics/ui/rotation_fit_delay_registrations.h"
 #include "app/rf_separator_dialogs.h"
-#include "dialogs/optics/ui/TBuncherDlg.h"
-#include "dialogs/optics/ui/TSolDlg.h"
-#include "beamline/BLOCK_ED.h"
-#include "beamline/BLOCK_Wien.h"
-#include "beamline/BLOCK_Buncher.h"
-#include "beamline/BLOCK_Sol.h"
-#include "numerics/OPTICAL_MATRIX.h"
-#include "dialogs/optics/ui/TIdealMagnetDlg.h"
-#include "beamline/BLOCK_D6.h"
-#include "beamline/BLOCK_GFS.h"
-#include "beamline/BLOCK_D.h"
-#include "dialogs/secondary/reduced_cross_sections.h"
-#include "dialogs/secondary/ui/TSecReactDlg.h"
-#include "dialogs/secondary/ui/TSecondaryTargetDlg.h"
-#include "dialogs/secondary/ui/secondary_reaction_plot_commands.h"
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
+#include "dialogs/secondary/ui/secondary_dialog_registrations.h"
 #include "calculators/ui/ionmass_fusion_registrations.h"
 #include "calculators/ui/physcalc_registrations.h"
 #include "radioactivity/ui/isotope_status_registrations.h"
@@ -82,36 +57,16 @@
 #include "platform/DBF.h"
 #include "platform/user_hooks.h"
 #include "resultplots/half_life_chart.h"
-#include "resultplots/ui/TDURMisoDlg.h"
-#include "resultplots/ui/TDebugPlotDlg.h"
-#include "resultplots/ui/TExpTimeDlg.h"
-#include "resultplots/ui/T_NI_Dlg.h"
-#include "resultplots/ui/TInputAfterMaterialDlg.h"
-#include "resultplots/ui/TInputNumberDlg.h"
-#include "resultplots/ui/TMatrixEnvelopeDlg.h"
 #include "app/target_wedge_dialog.h"
-#include "resultplots/ui/TOptimalPlotDlg.h"
-#include "selection/scan_settings.h"
-#include "selection/ui/TCN2Dlg.h"
-#include "selection/ui/TCN2chargeDlg.h"
+#include "resultplots/ui/result_plot_dialog_registrations.h"
+#include "selection/ui/selection_dialog_registrations.h"
+#include "settings/ui/settings_dialog_registrations.h"
 #include "selection/ui/TCNSDlg.h"
-#include "selection/ui/TCNoptimalDlg.h"
-#include "selection/ui/TCNpresureDlg.h"
-#include "selection/ui/TDBDlg.h"
-#include "selection/ui/TDIDlg.h"
-#include "selection/ui/TCNscanDlg.h"
-#include "selection/ui/TShowRateDlg.h"
-#include "selection/ui/TOptChargeShowResultsDlg.h"
-#include "selection/ui/TOptTargetDlg.h"
-#include "selection/ui/T_DURMmassDlg.h"
-#include "settings/ui/TNewVersionDlg.h"
 #include "reactions/secondary/Base_SR.h"
 #include "reactions/secondary/SecondaryReactionStores.h"
 #include "reactions/secondary/secondary_reactions.h"
 #include "session/Session.h"
 #include "session/global_state.h"
-#include "settings/ui/TOptDlg.h"
-#include "settings/ui/TSchemeOptDlg.h"
 #include "transport/secondary_reaction_run_context.h"
 #include "views/calculation_commands.h"
 #include "views/main_window_commands.h"
@@ -127,227 +82,16 @@
 
 namespace zefo {
 
-namespace {
-
-// The plot-type dialog of the reduced cross sections, opened without a method choice.
-constexpr int kReducedCSPlotTypeDialog = 18823;
-constexpr int kReducedCSNoMethodChoice = -777;
-// The statistics of fragment production in materials.
-constexpr int kSecondaryTargetStatisticsDialog = 8752;
-
-// The per-block charge-state editor of the nucleus-with-charge-states dialogs, opened through the registry
-// with the dialog as parent: its factory edits the parent's Fragment().
-TCN2Dlg::ChargeStateEditor chargeStateEditor(DialogRegistry& registry, Session& session)
-{
-    return [&registry, &session](TCN2Dlg& dialog) {
-        return registry.Open(TCN2Dlg::kChargeStateEditor, {&dialog, session, 0});
-    };
-}
-
-// What a choose-nucleus dialog is opened on: the caller's question (its nucleus, caption and mode, and
-// its answer, which the chart button of mode 0 sets to NucleusChoice::kPickOnChart), or, without one, the
-// current fragment with the request's argument as the mode.
-struct ChooseNucleusRequest {
-    Creglage* nucleus;
-    const char* caption;   // null: the resource's
-    int mode;
-    int* answer;           // null: the dialog keeps its own
-};
-
-ChooseNucleusRequest chooseNucleusRequest(const DialogRequest& r)
-{
-    if (NucleusChoice* choice = r.choice; choice && choice->nucleus)
-        return {choice->nucleus, choice->caption.empty() ? nullptr : choice->caption.c_str(), choice->mode,
-                &choice->answer};
-    return {&SelectedFragment(r.session.lineSetup), "Choose nucleus", r.argument, nullptr};
-}
-
-// The record a scan question edits besides the nucleus (NucleusChoice::record holds a pointer to it); null,
-// after saying so, when the caller gave none.
-template <class Record>
-Record* scanRecord(const DialogRequest& r, const char* dialog)
-{
-    Record* const* record = r.choice ? std::any_cast<Record*>(&r.choice->record) : nullptr;
-    if (record && *record)
-        return *record;
-    MessageBox("Error!", std::string(dialog) + " was opened without the settings of its scan.", MB_ICONSTOP);
-    return nullptr;
-}
-
-// The ".cs2" text of the secondary-reaction list: the calculated cross sections (the user cross-section
-// file set aside meanwhile) times each nucleus's coefficient at the target thickness.
-std::string ReducedCrossSectionText(Session& session)
-{
-    const Base_SR* list = session.calculation.secondaryReactions.curves.get();
-    if (!list)
-        return {};
-    const std::vector<double> values = ReducedCrossSectionsInForce(session, kReducedCrossSection);
-    return ReducedCrossSectionFileText(SecondaryReactionFileText(session),
-                                       session.options.values.SecReactions_NPsecondary_reactions,
-                                       session.options.option.Mechanism_Reaction, *list, values);
-}
-
-// Whether a material dialog's request names the material; says so when it does not.
-bool requestedMaterial(const DialogRequest& r, const char* dialog)
-{
-    if (r.material)
-        return true;
-    MessageBox("Error!", std::string(dialog) + " was opened without the material to edit.", MB_ICONSTOP);
-    return false;
-}
-
-static_assert(TCNSDlg::kResultPickOnChart == NucleusChoice::kPickOnChart);
-
-// The opener an optical-block dialog gets: the beam-line editor's dialogs of its block, through the registry.
-TDOB::DialogOpener blockDialogOpener(DialogRegistry& registry, Session& session)
-{
-    return [&registry, &session](int resource, BLOCK& block, QWidget* parent) {
-        return registry.Open(resource, {parent, session, 0, nullptr, &block});
-    };
-}
-
-// The gas buttons of the gas-filled separator: the gas in the thickness dialog (mode 2) through the
-// registry, and the gas-density calculator at 293.15 K and the block's pressure, whose density at 760 Torr
-// (what the block keeps) comes back.
-TGNSDlg::GasDialogs gasSeparatorDialogs(DialogRegistry& registry, Session& session, BLOCK_GFS& separator)
-{
-    TGNSDlg::GasDialogs gas;
-    gas.chooseGas = [&registry, &session, &separator](Compound& compound, QWidget* parent) {
-        return registry.Open(TThicknessDlg::kResource, {parent, session, 2, nullptr, &separator, &compound});
-    };
-    gas.gasDensity = [](const Compound& compound, double pressure_Torr, QWidget* parent) -> std::optional<double> {
-        double temperature_K = TGNSDlg::kDensityTemperature_K, density_gcm3 = 0.0, density760_gcm3 = 0.0;
-        TGasDenDlg dialog(parent, compound, temperature_K, pressure_Torr, density_gcm3, density760_gcm3);
-        if (dialog.Execute() != IDOK)
-            return std::nullopt;
-        return density760_gcm3;
-    };
-    return gas;
-}
-
-} // namespace
-
 // The dialogs of this build, one registration each (see DialogRegistry.h). The main window's commands,
 // its start and the other windows open them by resource; a resource without a registration tells the user
 // that this build does not have it.
 void RegisterProgramDialogs(DialogRegistry& registry)
 {
-    // The new-version check: argument 1 for the automatic check at start, 0 from the Help menu.
-    registry.Register(TNewVersionDlg::kResource, "TNewVersionDlg", DialogRegistry::Mode::Single,
-                      [](const DialogRequest& r) -> Dialog* {
-                          return new TNewVersionDlg(r.parent, r.session.options, r.argument == 1);
-                      });
-    // The choose-nucleus dialogs: after IDOK the nucleus they were opened on, and the current fragment,
-    // hold the choice. In mode 0 the chart button ends them with the pick answer (the caller's loop picks
-    // and opens them again); in mode 1 the pick runs with the dialog waiting.
-    registry.Register(TCNSDlg::kResource, "TCNSDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          return new TCNSDlg(r.parent, r.session, *c.nucleus, c.caption, c.mode, c.answer);
-                      });
-    registry.Register(TCN2Dlg::kResource, "TCN2Dlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          auto* dialog = new TCN2Dlg(r.parent, r.session, *c.nucleus, c.caption, c.mode, c.answer);
-                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
-                          return dialog;
-                      });
-    // The questions before the scans and the optimal-target search: the nucleus with the settings of
-    // each; 9671 opens the target-optimisation options through the registry.
-    registry.Register(TCNscanDlg::kResource, "TCNscanDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* record = scanRecord<BrhoScanRecord>(r, "TCNscanDlg");
-                          if (!record)
-                              return nullptr;
-                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          auto* dialog = new TCNscanDlg(r.parent, r.session, *c.nucleus, c.mode, c.answer,
-                                                        record->brhoMin_Tm, record->brhoMax_Tm, record->area);
-                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
-                          Session& session = r.session;
-                          dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
-                              return registry.Open(resource, {dialog, session, 0});
-                          });
-                          return dialog;
-                      });
-    registry.Register(TCNpresureDlg::kResource, "TCNpresureDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* record = scanRecord<PressureScanRecord>(r, "TCNpresureDlg");
-                          if (!record)
-                              return nullptr;
-                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          auto* dialog = new TCNpresureDlg(r.parent, r.session, *c.nucleus, c.mode, c.answer,
-                                                           record->pressureMin_Torr, record->pressureMax_Torr,
-                                                           record->separator);
-                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
-                          return dialog;
-                      });
-    registry.Register(TCNoptimalDlg::kResource, "TCNoptimalDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          if (!r.choice) {
-                              MessageBox("Error!", "TCNoptimalDlg was opened without its switches.", MB_ICONSTOP);
-                              return nullptr;
-                          }
-                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          std::array<int, 3>& switches = r.choice->switches;
-                          auto* dialog = new TCNoptimalDlg(r.parent, r.session, *c.nucleus, c.caption, c.mode,
-                                                           c.answer, switches[0], switches[1], switches[2]);
-                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
-                          Session& session = r.session;
-                          dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
-                              return registry.Open(resource, {dialog, session, 0});
-                          });
-                          return dialog;
-                      });
-    // The rate and transmission dialog (command 18873), modeless, on the setting fragment, or on the
-    // nucleus the caller gives (the information window's setting).
-    registry.Register(TShowRateDlg::kResource, "TShowRateDlg", DialogRegistry::Mode::Single,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          Creglage* setting = r.choice && r.choice->nucleus
-                                                  ? r.choice->nucleus
-                                                  : r.session.lineSetup.settingFragment.get();
-                          if (!setting) {
-                              MessageBox("Error!", "There is no setting fragment to show.", MB_ICONSTOP);
-                              return nullptr;
-                          }
-                          auto* dialog = new TShowRateDlg(r.parent, r.session, *setting);
-                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
-                          return dialog;
-                      });
-    // The search for the best combination of charge states of a chosen nucleus; Accept changes the line and
-    // the dialog stays open until "Quit".
-    registry.Register(TCN2chargeDlg::kResource, "TCN2chargeDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          auto* dialog = new TCN2chargeDlg(r.parent, r.session, *c.nucleus, c.caption, c.mode,
-                                                           c.answer);
-                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
-                          return dialog;
-                      });
-    // The second step of the optimal-target search: its best charge states beside the line's, accepted
-    // by the user or by the dialog's timer. The request's record points to what it is opened on.
-    registry.Register(TOptChargeShowResultsDlg::kResource, "TOptChargeShowResultsDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          OptChargeResultsRequest* const* held =
-                              r.choice ? std::any_cast<OptChargeResultsRequest*>(&r.choice->record) : nullptr;
-                          if (!held || !*held || !(*held)->current || !(*held)->optimum)
-                              return nullptr;
-                          const OptChargeResultsRequest& q = **held;
-                          return new TOptChargeShowResultsDlg(r.parent, r.session, *q.current, *q.optimum,
-                                                              q.resultCode, q.maxRate, q.thickness);
-                      });
-
-    // The material block of the charge-state plots; the block chosen on OK goes to the BLOCK* whose address
-    // the request's record holds.
-    registry.Register(TInputAfterMaterialDlg::kRegistryKey, "TInputAfterMaterialDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          BLOCK** chosen = nullptr;
-                          if (r.choice)
-                              if (BLOCK** const* held = std::any_cast<BLOCK**>(&r.choice->record))
-                                  chosen = *held;
-                          if (!chosen || !r.session.lineSetup.line)
-                              return nullptr;
-                          return new TInputAfterMaterialDlg(r.parent, *r.session.lineSetup.line, *chosen);
-                      });
+    RegisterSettingsDialogs(registry);   // the new-version check, the preferences (settings/ui)
+    // The choose-nucleus dialogs, the questions before the scans, the charge-state and database dialogs
+    // (selection/ui).
+    RegisterSelectionDialogs(registry);
+    RegisterResultPlotDialogs(registry);   // the questions of the result plots (resultplots/ui)
 
     // The settings of the target-and-wedge optimisation; the argument: charge states are optimised at
     // every point (no block keeps its rigidity).
@@ -357,172 +101,8 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                                               r.argument != 0);
                       });
 
-    // The matter-block choice of the range distributions; it opens on the position chosen last in this run.
-    registry.Register(TInputNumberDlg::kResource, "TInputNumberDlg", DialogRegistry::Mode::Modal,
-                      [position = std::make_shared<int>(0)](const DialogRequest& r) -> Dialog* {
-                          return new TInputNumberDlg(r.parent, r.chosenBlock, TInputNumberDlg::kResource,
-                                                     CurrentBeamLine(r.session.lineSetup), *position);
-                      });
-
-    // The choice of the first-order matrix elements plotted along the line.
-    registry.Register(TMatrixEnvelopeDlg::kResource, "TMatrixEnvelopeDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* { return new TMatrixEnvelopeDlg(r.parent, r.session.options); });
-
-    // The preferences, with the option dialogs they open (modally, parented to them).
-    registry.Register(TOptDlg::kResource, "TOptDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* dialog = new TOptDlg(r.parent, r.session);
-                          Session& session = r.session;
-                          dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
-                              return registry.Open(resource, {dialog, session, 0});
-                          });
-                          return dialog;
-                      });
-    registry.Register(TSchemeOptDlg::kResource, "TSchemeOptDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* { return new TSchemeOptDlg(r.parent, r.session.options); });
-
-    // The isotope database dialog, modeless, on the current fragment (the main window opens it only while
-    // the isotope table is open; the isotope information window opens it too).
-    registry.Register(TDBDlg::kResource, "TDBDlg", DialogRegistry::Mode::Modeless,
-                      [](const DialogRequest& r) -> Dialog* {
-                          if (!r.session.nuclear.isotopeTable) {
-                              MessageBox("Error!", "Database is not opened!", MB_ICONSTOP);
-                              return nullptr;
-                          }
-                          return new TDBDlg(r.parent, r.session.nuclear, r.session.options.paths,
-                                            SelectedFragment(r.session.lineSetup));
-                      });
-
-    // The isomer database dialog, modeless, on the current fragment.
-    registry.Register(TDIDlg::kResource, "TDIDlg", DialogRegistry::Mode::Modeless,
-                      [](const DialogRequest& r) -> Dialog* {
-                          if (!r.session.nuclear.isomerTable || !r.session.nuclear.isomerTable->open) {
-                              MessageBox("Error!", "Isomer Database is not opened!", MB_ICONSTOP);
-                              return nullptr;
-                          }
-                          return new TDIDlg(r.parent, r.session.nuclear, r.session.options.paths,
-                                            SelectedFragment(r.session.lineSetup));
-                      });
-
-    // The mass-table converter: it remembers the table it converted last in the path record.
-    registry.Register(T_DURMmassDlg::kResource, "T_DURMmassDlg", DialogRegistry::Mode::Modeless,
-                      [](const DialogRequest& r) -> Dialog* { return new T_DURMmassDlg(r.parent, r.session.options.paths); });
-
-    // The optimal-target search's mode: the kept block goes to the request's chosen block, the variable to
-    // the int whose address the request's record holds; the list opens on the position chosen last.
-    registry.Register(TOptimalPlotDlg::kResource, "TOptimalPlotDlg", DialogRegistry::Mode::Modal,
-                      [position = std::make_shared<int>(0)](const DialogRequest& r) -> Dialog* {
-                          int* const* mode = r.choice ? std::any_cast<int*>(&r.choice->record) : nullptr;
-                          if (!r.chosenBlock || !mode || !*mode || !r.session.lineSetup.line)
-                              return nullptr;
-                          return new TOptimalPlotDlg(r.parent, r.chosenBlock, *mode, *r.session.lineSetup.line,
-                                                     *position);
-                      });
-    // The target-optimisation options, from the preferences, the scan and optimal-target questions and the
-    // batch dialog.
-    registry.Register(TOptTargetDlg::kResource, "TOptTargetDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* { return new TOptTargetDlg(r.parent, r.session.options); });
-    // The run of the facility chart of new isotopes: the request's record points to the run it edits.
-    registry.Register(TDURMisoDlg::kResource, "TDURMisoDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          FacilityRun* const* held = r.choice ? std::any_cast<FacilityRun*>(&r.choice->record) : nullptr;
-                          if (!held || !*held) {
-                              MessageBox("Error!", "TDURMisoDlg was opened without the run to edit.", MB_ICONSTOP);
-                              return nullptr;
-                          }
-                          return new TDURMisoDlg(r.parent, (*held)->days, (*held)->events);
-                      });
-    // The debug view's mode before the debug distributions after a block, on the choices kept for the run.
-    registry.Register(TDebugPlotDlg::kResource, "TDebugPlotDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          Options& options = r.session.options;
-                          return new TDebugPlotDlg(r.parent, options.debugPlotMode,
-                                                   options.option.Mechanism_Reaction);
-                      });
-    // The fission-fragment excitation functions' choice (from the Coulomb-fission dialog), on the choice
-    // kept for the run, with the current fragment's name.
-    registry.Register(T_NI_Dlg::kResource, "T_NI_Dlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          FragmentExcitationChoice& choice = r.session.options.calculators.FragmentExcitationPlotChoice;
-                          return new T_NI_Dlg(r.parent, &choice.curveMode, &choice.isotopeCount,
-                                              SelectedFragment(r.session.lineSetup).Name());
-                      });
-    // The time a calculation over many nuclei took (the argument, in seconds), beside the main window.
-    registry.Register(TExpTimeDlg::kResource, "TExpTimeDlg", DialogRegistry::Mode::Modeless,
-                      [](const DialogRequest& r) -> Dialog* { return new TExpTimeDlg(r.parent, r.argument); });
-
-    // The secondary reactions in thick targets, on the list of the one-nucleus command (shrink check on).
-    registry.Register(TSecReactDlg::kResource, "TSecReactDlg", DialogRegistry::Mode::Modeless,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          Session& session = r.session;
-                          TSecReactDlg::Services services;
-                          services.listCount = [&session] {
-                              const auto& list = session.calculation.secondaryReactions.curves;
-                              return list ? list->GetCount() : 0;
-                          };
-                          services.rebuildDistributions = [&session] {
-                              DestroyBaseSR(session, false);
-                              CreateBaseSR(session, false);
-                          };
-                          services.clearList = [&session] {
-                              if (const auto& list = session.calculation.secondaryReactions.curves)
-                                  list->Reset(SecondaryReactionInputsOf(session.options, session.nuclear));
-                          };
-                          // The list from one above the projectile (Z + 1, N + 2) down to 1H, which stays the
-                          // current fragment; without a beam or a target block there is nothing to follow.
-                          services.calculateDownToZ1 = [&session] {
-                              LineSetup& setup = session.lineSetup;
-                              SelectedFragment(setup).SetNucleusFullyStripped(1, 0, 1);
-                              if (!setup.projectile || !setup.line || !setup.line->TargetBlock())
-                                  return;
-                              const int Z = setup.projectile->GetZ(), N = setup.projectile->GetN();
-                              const Celement upper(Z + 1, N + 2, Z + 1, 0);
-                              const Celement lower(1, 0, 1, 0);
-                              int listSize = 0;
-                              SecondaryReactionProduction(session.calculation.secondaryReactions.curves.get(), true,
-                                                          setup.line->TargetBlock()->Material(), kSecondaryArea,
-                                                          &listSize, &upper, &lower);
-                          };
-                          services.reducedCrossSectionText = [&session] { return ReducedCrossSectionText(session); };
-                          // The plots of the list; the chains of the reduced cross sections are chosen in the
-                          // plot-type dialog, without a method choice.
-                          services.reducedCrossSectionPlots = [&registry, &session](QWidget* parent) {
-                              PlotReducedCrossSections(parent, session, [&registry, &session, parent] {
-                                  return registry.Open(kReducedCSPlotTypeDialog, {parent, session, kReducedCSNoMethodChoice});
-                              });
-                          };
-                          services.coefficientPlots = [&session](QWidget* parent) {
-                              PlotSecondaryCoefficients(parent, session);
-                          };
-                          services.crossSectionFolder = session.options.paths.folderCrossSections;
-                          return new TSecReactDlg(r.parent, session.options, std::move(services));
-                      });
-
-    // The options of fragment production in materials and wedges, modal (command 22904, and the Monte Carlo
-    // run when it switches to the dispersion method). The corners are chosen in the choose-nucleus dialog on
-    // the current fragment; the statistics window opens through the registry.
-    registry.Register(TSecondaryTargetDlg::kResource, "TSecondaryTargetDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          Session& session = r.session;
-                          const LineSetup& setup = session.lineSetup;
-                          TSecondaryTargetDlg::Services services;
-                          if (setup.projectile)
-                              services.projectile = Celement(setup.projectile->GetZ(), setup.projectile->GetN(),
-                                                             setup.projectile->GetZ(), 0);
-                          services.countedMatterBlocks = setup.line ? CountedBlockOrdinal(*setup.line, nullptr) : 1;
-                          services.chooseCorner = [&registry, &session](QWidget* parent, Celement& corner) {
-                              Creglage& fragment = SelectedFragment(session.lineSetup);
-                              fragment.AssignFullyStripped(corner);
-                              if (registry.Open(TCNSDlg::kResource, {parent, session, 0}) != IDOK)
-                                  return false;
-                              corner.Assign(fragment);
-                              return true;
-                          };
-                          services.openStatistics = [&registry, &session](QWidget* parent) {
-                              registry.Open(kSecondaryTargetStatisticsDialog, {parent, session, 0});
-                          };
-                          return new TSecondaryTargetDlg(r.parent, session.options, std::move(services));
-                      });
+    // The secondary reactions in thick targets and fragment production in materials (dialogs/secondary/ui).
+    RegisterSecondaryDialogs(registry);
 
     // The plot-type dialogs of the plots over many nuclei (dialogs/plotoptions/ui).
     RegisterPlotTypeDialogs(registry);
@@ -531,50 +111,8 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterIonMassAndFusionDialogs(registry);
     RegisterPhysicalCalculator(registry);   // 1031 the physical calculator (calculators/ui)
 
-    // The material-layer dialogs (dialogs/materials/ui), each on the request's material; the argument is
-    // the thickness dialog's mode.
-    registry.Register(TThicknessDlg::kResource, "TThicknessDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          if (!requestedMaterial(r, "TThicknessDlg"))
-                              return nullptr;
-                          // Mode 2 edits the gas of a gas-filled separator.
-                          const char* caption = r.caption ? r.caption : r.argument == 2 ? "Gas to fill" : "Thickness";
-                          return new TThicknessDlg(r.parent, *r.material, caption,
-                                                   static_cast<unsigned>(r.argument), MaterialDialogLinksOf(r.session));
-                      });
-    // The element chooser: the element chosen (0: none) also goes to the question's answer when one is given.
-    registry.Register(TPTDlg::kResource, "TPTDlg", DialogRegistry::Mode::Modal, [](const DialogRequest& r) -> Dialog* {
-        return new TPTDlg(r.parent, TPTDlg::kResource, r.choice ? &r.choice->answer : nullptr);
-    });
-    registry.Register(TCompoundDlg::kResource, "TCompoundDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          if (!requestedMaterial(r, "TCompoundDlg"))
-                              return nullptr;
-                          return new TCompoundDlg(r.parent, *r.material,
-                                                  CompoundListPath(r.session.options.paths));
-                      });
-    registry.Register(TThickAngleDlg::kResource, "TThickAngleDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          if (!requestedMaterial(r, "TThickAngleDlg"))
-                              return nullptr;
-                          return new TThickAngleDlg(r.parent, *r.material);
-                      });
-    // The gas density from the last temperature and pressure of this run; the densities found stay with the
-    // registration (the thickness dialog, which takes them, opens the dialog itself).
-    registry.Register(TGasDenDlg::kResource, "TGasDenDlg", DialogRegistry::Mode::Modal,
-                      [densities = std::make_shared<std::array<double, 2>>()](const DialogRequest& r) -> Dialog* {
-                          if (!requestedMaterial(r, "TGasDenDlg"))
-                              return nullptr;
-                          Options& options = r.session.options;
-                          return new TGasDenDlg(r.parent, *r.material, options.GasDensityTemperature_K,
-                                                options.GasDensityPressure_Torr, (*densities)[0], (*densities)[1]);
-                      });
-    registry.Register(TDefectDlg::kResource, "TDefectDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          if (!requestedMaterial(r, "TDefectDlg"))
-                              return nullptr;
-                          return new TDefectDlg(r.parent, *r.material);
-                      });
+    // The material-layer dialogs and the element chooser (dialogs/materials/ui).
+    RegisterMaterialDialogs(registry);
 
     // The prefragment, evaporation, excitation-energy and AUTO-mode settings (dialogs/mechanism/ui).
     RegisterMechanismSettingsDialogs(registry);
@@ -608,101 +146,23 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterMatrixDialogs(registry);
     RegisterWedgeDialogs(registry);   // 11033 the wedge, 16399 its angle, 16397 and 16396 its profiles
 
-    // The magnetic dipole and its matrix calculation (dialogs/optics/ui), on the request's dipole block;
-    // the dipole dialog opens the beam-line editor's dialogs of the block through the registry.
-    registry.Register(TBrhoDlg::kResource, "TBrhoDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* dipole = dynamic_cast<BLOCK_D*>(r.block);
-                          if (!dipole)
-                              return nullptr;
-                          return new TBrhoDlg(r.parent, *dipole, TBrhoDlg::kResource, r.session,
-                                              blockDialogOpener(registry, r.session));
-                      });
-    // The gas-filled separator (a dipole dialog with the gas filling) on its block.
-    registry.Register(TGNSDlg::kResource, "TGNSDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* separator = dynamic_cast<BLOCK_GFS*>(r.block);
-                          if (!separator)
-                              return nullptr;
-                          return new TGNSDlg(r.parent, *separator, TGNSDlg::kResource, r.session,
-                                             blockDialogOpener(registry, r.session),
-                                             gasSeparatorDialogs(registry, r.session, *separator));
-                      });
-    // The compensating dipole (a dipole dialog with the inclination scan) on its block.
-    registry.Register(TD6Dlg::kResource, "TD6Dlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* dipole = dynamic_cast<BLOCK_D6*>(r.block);
-                          if (!dipole)
-                              return nullptr;
-                          return new TD6Dlg(r.parent, *dipole, TD6Dlg::kResource, r.session,
-                                            blockDialogOpener(registry, r.session));
-                      });
-    // The electrostatic dipole and the Wien filter on their blocks; the filter shows its matrix in the Wien
-    // filter matrix dialog, through the registry.
-    registry.Register(TElecDipoleDlg::kResource, "TElecDipoleDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* deflector = dynamic_cast<BLOCK_ED*>(r.block);
-                          if (!deflector)
-                              return nullptr;
-                          return new TElecDipoleDlg(r.parent, *deflector, TElecDipoleDlg::kResource, r.session,
-                                                    blockDialogOpener(registry, r.session));
-                      });
-    registry.Register(TWienDlg::kResource, "TWienDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* filter = dynamic_cast<BLOCK_Wien*>(r.block);
-                          if (!filter)
-                              return nullptr;
-                          Session& session = r.session;
-                          auto viewMatrix = [&registry, &session, filter](QWidget* parent, OPTICAL_MATRIX& M,
-                                                                           double& coefficient) {
-                              DialogRequest request{parent, session, 0, nullptr, filter};
-                              request.matrix = &M;
-                              request.coefficient = &coefficient;
-                              return registry.Open(TWienDlg::kMatrixViewer, request);
-                          };
-                          return new TWienDlg(r.parent, *filter, TWienDlg::kResource, session,
-                                              blockDialogOpener(registry, session), viewMatrix);
-                      });
+    // The dipoles, the gas-filled separator, the electrostatic dipole, the Wien filter, the buncher, the
+    // solenoid and the ideal-magnet and dipole-transport matrices (dialogs/optics/ui).
+    RegisterOpticsDialogs(registry);
     RegisterDriftDialogs(registry);   // the drift block with its multipole and e-quadrupole settings
     // The rotation, axis-shift, fitting-constraint and delay blocks, and the delay block's efficiency file.
     RegisterRotationFitDelayDialogs(registry);
-    RegisterRfSeparatorDialogs(registry, [&registry](Session& s) { return blockDialogOpener(registry, s); });
-    // The RF buncher and the solenoid on their blocks.
-    registry.Register(TBuncherDlg::kResource, "TBuncherDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* buncher = dynamic_cast<BLOCK_Buncher*>(r.block);
-                          return buncher ? new TBuncherDlg(r.parent, *buncher, TBuncherDlg::kResource, r.session,
-                                                           blockDialogOpener(registry, r.session))
-                                         : nullptr;
-                      });
-    registry.Register(TSolDlg::kResource, "TSolDlg", DialogRegistry::Mode::Modal,
-                      [&registry](const DialogRequest& r) -> Dialog* {
-                          auto* solenoid = dynamic_cast<BLOCK_Sol*>(r.block);
-                          return solenoid ? new TSolDlg(r.parent, *solenoid, TSolDlg::kResource, r.session,
-                                                        blockDialogOpener(registry, r.session))
-                                          : nullptr;
-                      });
-    // The ideal-magnet matrices (Optics menu), one window at a time.
-    registry.Register(TIdealMagnetDlg::kResource, "TIdealMagnetDlg", DialogRegistry::Mode::Single,
-                      [](const DialogRequest& r) -> Dialog* {
-                          return new TIdealMagnetDlg(r.parent, TIdealMagnetDlg::kResource,
-                                                     r.session.options.paths.folderFiles);
-                      });
-    registry.Register(TDipoleTransportDlg::kResource, "TDipoleTransportDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          auto* dipole = dynamic_cast<BLOCK_D*>(r.block);
-                          return dipole ? new TDipoleTransportDlg(r.parent, *dipole, r.session.options.paths.folderFiles) : nullptr;
-                      });
+    RegisterRfSeparatorDialogs(registry, [&registry](Session& s) { return BlockDialogOpenerOf(registry, s); });
 
     // The Monte Carlo transmission dialog (modeless) on the caller's nucleus from the menu item's block; its
     // file choices and the fragment information open through the registry, the "Distribution" result in
     // the information window of the current fragment.
     registry.Register(TCN_MC_Dlg::kResource, "TCN_MC_Dlg", DialogRegistry::Mode::Modeless,
                       [&registry](const DialogRequest& r) -> Dialog* {
-                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
+                          const ChooseNucleusRequest c = ChooseNucleusRequestOf(r);
                           const int place = r.choice ? r.choice->blockIndex : 1;
                           auto* dialog = new TCN_MC_Dlg(r.parent, r.session, *c.nucleus, c.caption, 1, nullptr, place);
-                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
+                          dialog->SetChargeStateEditor(ChargeStateEditorOf(registry, r.session));
                           Session& session = r.session;
                           dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
                               return registry.Open(resource, {dialog, session, 0});

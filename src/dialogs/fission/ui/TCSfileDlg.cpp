@@ -9,6 +9,7 @@
 #include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"
 #include "views/ui/TListWin.h"
+#include "views/ui/TMyButton.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
