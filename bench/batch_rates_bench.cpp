@@ -43,7 +43,7 @@
 #include "views/batch_rates.h"
 #include "views/batch_rates_program.h"
 #include "views/calculation_commands.h"
-#include "views/ordered_parallel_run.h"
+#include "run/ordered_parallel_run.h"
 #include "views/worker_sessions.h"
 #include "run/worker_threads.h"
 #include "nucdata/Creglage.h"
