@@ -43,7 +43,7 @@
 #include "views/batch_rates.h"
 #include "views/batch_rates_program.h"
 #include "views/calculation_commands.h"
-#include "views/ordered_parallel_run.h"
+#include "run/ordered_parallel_run.h"
 #include "views/worker_sessions.h"
 #include "run/worker_threads.h"
 #include "nucdata/Creglage.h"
@@ -53,6 +53,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -89,6 +90,13 @@ double processUserSeconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec) + 1e-6 * static_cast<double>(usage.ru_utime.tv_usec);
+}
+
+// The bytes the heap has handed out and not taken back, every thread's arena and the mapped blocks included.
+double heapBytesInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks) + static_cast<double>(info.hblkhd);
 }
 
 // The wall time of the first timed run: the caches of the sessions (range tables, energy spreads) are cold
@@ -290,11 +298,14 @@ void BM_AreaOverTheSampleDocumentBox(benchmark::State& state)
 
     WorkerSessions pool;
     const auto setupStart = std::chrono::steady_clock::now();
+    const double heapBefore = heapBytesInUse();
     const int workers = threads > 1 ? threads : 0;   // one per calculating thread, the caller's included
     if (workers > 0 && !pool.Prepare(s, workers))
         fail("the worker sessions were not made");
     const double setup_s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - setupStart).count();
+    // The heap a worker holds once made and set up, before its first run fills its caches.
+    const double workerMiB = workers > 0 ? (heapBytesInUse() - heapBefore) / workers / (1024.0 * 1024.0) : 0.0;
     AreaSteps steps(s, pool, workers, box);
     int stored = 0;
     const double userStart_s = processUserSeconds();
@@ -317,6 +328,7 @@ void BM_AreaOverTheSampleDocumentBox(benchmark::State& state)
     state.counters["nuclei"] = nuclei;
     state.counters["stored"] = stored;
     state.counters["prepare_ms"] = 1e3 * steps.prepare_s / static_cast<double>(state.iterations());
+    state.counters["worker_MiB"] = workerMiB;
     state.counters["fragments_per_s"] =
         benchmark::Counter(static_cast<double>(nuclei), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["setup_s"] = threads > 1 ? setup_s / threads : 0.0;

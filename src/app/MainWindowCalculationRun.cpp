@@ -9,7 +9,7 @@
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "views/nucleus_choice.h"
-#include "views/ordered_parallel_run.h"
+#include "run/ordered_parallel_run.h"
 #include "views/worker_sessions.h"
 #include "views/ui/TIsoTable.h"
 #include "views/ui/TMyGauge.h"

@@ -13,4 +13,12 @@ T& MadeOnFirstUse(std::unique_ptr<T>& member)
     return *member;
 }
 
+template <class T>
+T& MadeOnFirstUse(std::shared_ptr<T>& member)
+{
+    if (!member)
+        member = std::make_shared<T>();
+    return *member;
+}
+
 } // namespace zefo

@@ -51,27 +51,31 @@ struct NuclearData {
     // Without a mass holder a mass lookup is an error (NaN), unless this is set: then every mass excess is
     // 0 and masses in u are the mass numbers (for calculations that deliberately do without tables).
     bool massNumberMasses = false;
-    std::unique_ptr<s_me_table> betaHalfLives;
-    std::unique_ptr<s_me_table> alphaHalfLives;
-    std::unique_ptr<s_me_table> branchingRatios;
+    // The value tables, the ionisation energies, the status grids and the isomer list are only read once
+    // loaded (the windows that edit them do so on the main session's): the worker sessions of a parallel
+    // run hold the very tables one loading made (ShareInstallationData, session/installation_data.h). The
+    // mass holder stays each session's own: its lookups fill the gaps of its tables on demand.
+    std::shared_ptr<s_me_table> betaHalfLives;
+    std::shared_ptr<s_me_table> alphaHalfLives;
+    std::shared_ptr<s_me_table> branchingRatios;
 
     // The isotope and isomer dBase tables, null until the start-up prepares and opens them.
     std::unique_ptr<DBF> isotopeTable;
     std::unique_ptr<DBF> isomerTable;
 
     // Electron binding energies for the ion masses; null until the start-up loads the table.
-    std::unique_ptr<s_ionization> ionization;
+    std::shared_ptr<s_ionization> ionization;
     // The shell-model level scheme (nucdata/Shell.h), made on first use.
     std::unique_ptr<Shell> shell;
 
     // The status, discovery and comparison grids of Z 0..200, N 0..500 (nucdata/nuclide_status_grids.h),
     // made by AllocateIsotopeGrids or on first use; the chart's isomer list, filled by ReadIsomerList.
-    std::unique_ptr<NuclideStatusGrids> isotopeGrids;
+    std::shared_ptr<NuclideStatusGrids> isotopeGrids;
     // Notices for the user that the set-up panel shows once and clears: the user's mass-excess file was
     // made from the mass database, and the physics tables found the momentum dispersion wrong.
     bool UserMassFileCreated = false;
     bool MomentumDispersionWarning = false;
-    std::unique_ptr<IsomerList> isomerList;
+    std::shared_ptr<IsomerList> isomerList;
 
     // The user cross-section file of the settings (nucdata/CSfile.h).
     std::unique_ptr<CSfile> crossSectionFile;

@@ -45,6 +45,22 @@ s_mass::s_mass(const s_paths& paths, const NuclearData* data, int source, int ta
     m_user = std::make_unique<s_me_table>(this, 2, true);
 }
 
+s_mass::s_mass(const s_mass& from, const NuclearData* data)
+    : m_userFileWritten(from.m_userFileWritten), m_data(data), m_path(from.m_path),
+      m_current(std::make_unique<s_me_table>(this, 0, true)), m_user(std::make_unique<s_me_table>(this, 2, true)),
+      m_database(std::make_unique<s_me_table>(this, 1, true)), m_source(from.m_source),
+      m_tableIndex(from.m_tableIndex), m_formulaIndex(from.m_formulaIndex), m_pendingCode(from.m_pendingCode)
+{
+    m_current->CopyFrom(*from.m_current);
+    m_user->CopyFrom(*from.m_user);
+    m_database->CopyFrom(*from.m_database);
+}
+
+std::unique_ptr<s_mass> s_mass::CopyServing(const NuclearData* data) const
+{
+    return std::unique_ptr<s_mass>(new s_mass(*this, data));
+}
+
 s_mass::~s_mass() = default;
 
 bool s_mass::massesAvailable() const { return !m_data || m_data->SetupStage >= 2; }

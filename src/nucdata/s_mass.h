@@ -36,6 +36,12 @@ public:
     s_mass(const s_mass&) = delete;
     s_mass& operator=(const s_mass&) = delete;
 
+    // A holder of the same choice with copies of the three tables as they stand, serving data (the status
+    // lookup is not copied: it belongs to the nuclear data served). Each worker session of a parallel run
+    // takes one from the holder one loading made, so that its lookups fill gaps as that of a session which
+    // loaded the tables itself would.
+    std::unique_ptr<s_mass> CopyServing(const NuclearData* data) const;
+
     int Code() const { return MassTableCode(m_source, m_tableIndex, m_formulaIndex); }
     bool IsCode(int a, int b, int c) const { return Code() == MassTableCode(a, b, c); }
     static int Value(const s_mass& record) { return record.Code(); }
@@ -92,6 +98,7 @@ public:
     s_me_table& databaseTable() { return *m_database; }
 
 private:
+    s_mass(const s_mass& from, const NuclearData* data);
     s_me_table& tableOfType(int type) const;
     void reportWriteFailure(const std::string& reason) const;
 

@@ -3,12 +3,15 @@
 #include "base/installed.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_ionization.h"
+#include "nucdata/isomer_list.h"
 #include "nucdata/s_mass.h"
+#include "nucdata/s_me_table.h"
 #include "options/s_paths.h"
 #include "platform/DBF.h"
 #include "session/Session.h"
 #include "session/startup_tables.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -68,6 +71,36 @@ Result<InstallationDataLoaded> LoadInstallationData(Session& session, const std:
         return R::failure(4, "The ionisation energies \"" + paths.ionisationTable + "\" could not be read.");
     loaded.isomers = ReadIsomerList();
     return R::success(loaded);
+}
+
+Result<InstallationDataLoaded> ShareInstallationData(const Session& loaded, Session& session)
+{
+    using R = Result<InstallationDataLoaded>;
+    const NuclearData& from = loaded.nuclear;
+    if (!from.isotopeTable || !from.mass || !from.ionization || !from.isotopeGrids)
+        return R::failure(5, "The installation data to share were not loaded.");
+    session.options.paths = loaded.options.paths;
+    InstallationDataLoaded shared;
+    NuclearData& data = session.nuclear;
+    data.isotopeTable = openReadOnly(from.isotopeTable->path);
+    if (!data.isotopeTable)
+        return R::failure(2, "The isotope table \"" + from.isotopeTable->path + "\" could not be opened.");
+    shared.isotopeRecords = data.isotopeTable->recordCount;
+    data.isomerTable = from.isomerTable ? openReadOnly(from.isomerTable->path) : nullptr;
+
+    data.isotopeGrids = from.isotopeGrids;
+    data.SetupStage = std::max(data.SetupStage, from.SetupStage);
+    data.mass = from.mass->CopyServing(&data);
+    data.mass->setStatusLookup([&data](int Z, int N) { return IsotopeStatusAt(data, Z, N); });
+    data.betaHalfLives = from.betaHalfLives;
+    data.alphaHalfLives = from.alphaHalfLives;
+    data.branchingRatios = from.branchingRatios;
+    for (const auto& table : {from.betaHalfLives, from.alphaHalfLives, from.branchingRatios})
+        shared.valueTables += table && table->count() > 0 ? 1 : 0;
+    data.ionization = from.ionization;
+    data.isomerList = from.isomerList;
+    shared.isomers = from.isomerList ? from.isomerList->count : 0;
+    return R::success(shared);
 }
 
 } // namespace zefo

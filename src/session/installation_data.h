@@ -25,4 +25,13 @@ struct InstallationDataLoaded {
 Result<InstallationDataLoaded> LoadInstallationData(Session& session, const std::filesystem::path& programFolder,
                                                     const std::filesystem::path& userFolder = {});
 
+// Gives session the installation data loaded into loaded (by LoadInstallationData, for the same program
+// and user folders) without reading them again: the paths record of loaded, the isotope and isomer tables
+// opened anew (each keeps a current record of its own), the status grids, the three value tables, the
+// ionisation energies and the isomer list shared with loaded (only read from then on, by every session
+// that shares them), and a copy of the mass holder, which fills the gaps of its tables on demand. loaded
+// does not change; it must not calculate as long as sessions are taken from it, so that each copy of its
+// mass holder is the one a loading would give. A failure names the table that could not be opened.
+Result<InstallationDataLoaded> ShareInstallationData(const Session& loaded, Session& session);
+
 } // namespace zefo

@@ -6,7 +6,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
 #include "transport/Ccalc.h"
-#include "views/ordered_parallel_run.h"
+#include "run/ordered_parallel_run.h"
 #include "views/remaining_time.h"
 
 #include <algorithm>

@@ -30,7 +30,7 @@
 #include "reactions/secondary/Base_SR.h"
 #include "transport/transport_in_force.h"
 #include "views/main_window_rules.h"
-#include "views/ordered_parallel_run.h"
+#include "run/ordered_parallel_run.h"
 
 #include <algorithm>
 #include <array>

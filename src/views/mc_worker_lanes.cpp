@@ -10,7 +10,7 @@
 #include "plot/TMyPlot.h"
 #include "session/Session.h"
 #include "transport/Ccalc.h"
-#include "views/ordered_parallel_run.h"
+#include "run/ordered_parallel_run.h"
 
 #include <algorithm>
 #include <exception>

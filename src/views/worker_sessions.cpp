@@ -107,14 +107,36 @@ void WorkerSessions::Forget()
         worker.readText.clear();
 }
 
+Result<int> WorkerSessions::loadInstallationData(const Session& main, const std::filesystem::path& folder)
+{
+    if (m_loaded)
+        return Result<int>::success(0);
+    try {
+        auto loaded = std::make_unique<Session>();
+        SessionInForce installed(*loaded);   // the start-up reads the session in force
+        BuildGlobalState(*loaded, LineAtStart::PermanentBlocksOnly);
+        loaded->options = main.options;
+        const auto read = LoadInstallationData(*loaded, folder, main.options.paths.userFolder);
+        if (!read)
+            return Result<int>::failure(read.error.code, read.error.message);
+        m_loaded = std::move(loaded);
+    } catch (const std::exception& e) {
+        return Result<int>::failure(-1, e.what());
+    }
+    return Result<int>::success(1);
+}
+
 Result<int> WorkerSessions::makeSessions(const Session& main, int count, const std::filesystem::path& folder)
 {
     const int have = static_cast<int>(m_sessions.size());
     if (count <= have)
         return Result<int>::success(0);
-    // Each new session reads the installation data on the thread that will calculate with it (the session in
-    // force is per thread; its memory then comes from that thread's heap): eight sessions in the time of
-    // about one. main is only read.
+    // The installation data are read once; each new session takes them on the thread that will calculate
+    // with it (the session in force is per thread; its own memory, the copy of the mass tables above all,
+    // then comes from that thread's heap). main is only read.
+    if (const Result<int> loaded = loadInstallationData(main, folder); !loaded)
+        return loaded;
+    const Session& tables = *m_loaded;
     const auto missing = static_cast<std::size_t>(count - have);
     std::vector<std::unique_ptr<Session>> made(missing);
     std::vector<Result<int>> results(missing, Result<int>::success(1));
@@ -124,8 +146,8 @@ Result<int> WorkerSessions::makeSessions(const Session& main, int count, const s
             SessionInForce installed(*session);   // the start-up reads the session in force
             BuildGlobalState(*session, LineAtStart::PermanentBlocksOnly);
             InitPhysicsTables(*session);
-            session->options = main.options;   // the mass tables in use follow the options
-            const auto loaded = LoadInstallationData(*session, folder, main.options.paths.userFolder);
+            session->options = main.options;
+            const auto loaded = ShareInstallationData(tables, *session);
             if (!loaded) {
                 results[k] = Result<int>::failure(loaded.error.code, loaded.error.message);
                 return;
@@ -162,6 +184,7 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
         programFolder.empty() ? std::filesystem::path(main.options.paths.programFolder) : programFolder;
     if (folder != m_programFolder) {   // other installation data: made again
         m_sessions.clear();
+        m_loaded.reset();
         m_shared.reset();
         m_programFolder = folder;
     }

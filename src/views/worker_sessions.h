@@ -1,6 +1,7 @@
 #pragma once
 // Sessions of their own for the worker threads of a parallel calculation (the batch rate run, the area
-// calculation): each is made once with the installation data of the main session's program folder, and
+// calculation): each is made once with the installation data of the main session's program folder (read
+// once for all of them: the tables only read are shared, the mass tables copied), and
 // before every run takes over the main session's set-up: its options, the beam line, the beam and the
 // fragments (through the text the main session's document would have, without its calculated fragments),
 // so that a worker calculates a nucleus as the main session would. A worker's store, caches and scratch are
@@ -62,13 +63,18 @@ public:
     void Forget();
 
 private:
-    // Makes the sessions up to count, each reading the installation data of folder.
+    // Reads the installation data of folder into m_loaded unless done.
+    Result<int> loadInstallationData(const Session& main, const std::filesystem::path& folder);
+    // Makes the sessions up to count, each sharing the installation data of folder.
     Result<int> makeSessions(const Session& main, int count, const std::filesystem::path& folder);
 
     struct Worker {
         std::unique_ptr<Session> session;
         std::string readText;   // the set-up text the session holds; empty: to be read
     };
+    // The installation data read once for the workers; it never calculates, so that the mass tables each
+    // new worker copies are those a reading gives.
+    std::unique_ptr<Session> m_loaded;
     std::vector<Worker> m_sessions;
     WorkerThreads m_threads;
     std::filesystem::path m_programFolder;

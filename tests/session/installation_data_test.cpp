@@ -85,3 +85,66 @@ TEST(LoadInstallationData, NamesTheFolderOrFileThatIsMissing)
     ASSERT_FALSE(loaded);
     EXPECT_NE(loaded.error.message.find("zefo2016.dbf"), std::string::npos);
 }
+
+// The worker sessions of a parallel run take the installation data one loading read: the tables they only
+// read are the loaded session's (one copy in memory for all), the mass holder is a copy of its own, whose
+// gaps one session's lookups fill without touching another's; every lookup answers as in a session that
+// loaded the data itself.
+TEST(ShareInstallationData, SharesTheReadOnlyTablesAndCopiesTheMassHolder)
+{
+    const std::filesystem::path program = ZEFO_BUILD_DIR;
+    ScopedSession scoped;
+    Session& loaded = scoped.state();
+    ASSERT_TRUE(LoadInstallationData(loaded, program));
+    Session itself;
+    ASSERT_TRUE(LoadInstallationData(itself, program));
+    Session sharing;
+    const auto shared = ShareInstallationData(loaded, sharing);
+    ASSERT_TRUE(shared) << shared.error.message;
+    EXPECT_GT(shared.value->isotopeRecords, 3000);
+    EXPECT_EQ(shared.value->valueTables, 3);
+    EXPECT_GT(shared.value->isomers, 0);
+
+    const NuclearData& from = loaded.nuclear;
+    const NuclearData& data = sharing.nuclear;
+    EXPECT_EQ(data.betaHalfLives, from.betaHalfLives);
+    EXPECT_EQ(data.alphaHalfLives, from.alphaHalfLives);
+    EXPECT_EQ(data.branchingRatios, from.branchingRatios);
+    EXPECT_EQ(data.ionization, from.ionization);
+    EXPECT_EQ(data.isotopeGrids, from.isotopeGrids);
+    EXPECT_EQ(data.isomerList, from.isomerList);
+    EXPECT_NE(data.mass.get(), from.mass.get());
+    ASSERT_TRUE(data.isotopeTable);
+    EXPECT_NE(data.isotopeTable.get(), from.isotopeTable.get());   // each keeps its current record
+    EXPECT_EQ(sharing.options.paths.massExcessFile, loaded.options.paths.massExcessFile);
+    EXPECT_GE(data.SetupStage, 2);
+
+    // 150Sn lies far beyond the measured tin isotopes: the table in use fills it on the first lookup.
+    ASSERT_FALSE(from.mass->currentTable().IsKnown(150, 50));
+    struct Nucleus {
+        const char* what;
+        int A, Z;
+    };
+    const Nucleus nuclei[] = {{"208Pb, measured", 208, 82}, {"150Sn, a gap filled on demand", 150, 50},
+                              {"48Ca, the sample's beam", 48, 20}};
+    for (const Nucleus& n : nuclei) {
+        const bool knownBefore = from.mass->currentTable().IsKnown(n.A, n.Z);
+        const Result<double> mine = LookUpMassExcess(data, n.A, n.Z);
+        const Result<double> reference = LookUpMassExcess(itself.nuclear, n.A, n.Z);
+        ASSERT_TRUE(mine && reference) << n.what;
+        EXPECT_EQ(*mine.value, *reference.value) << n.what;
+        EXPECT_TRUE(data.mass->currentTable().IsKnown(n.A, n.Z)) << n.what;
+        EXPECT_EQ(from.mass->currentTable().IsKnown(n.A, n.Z), knownBefore)
+            << n.what << ": the loaded session's mass table changed";
+    }
+}
+
+TEST(ShareInstallationData, FromASessionThatLoadedNothingIsAnError)
+{
+    Session empty;
+    Session sharing;
+    const auto shared = ShareInstallationData(empty, sharing);
+    ASSERT_FALSE(shared);
+    EXPECT_NE(shared.error.message.find("not loaded"), std::string::npos);
+    EXPECT_FALSE(sharing.nuclear.mass);
+}

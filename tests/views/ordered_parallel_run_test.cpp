@@ -1,4 +1,4 @@
-#include "views/ordered_parallel_run.h"
+#include "run/ordered_parallel_run.h"
 
 #include "platform/user_hooks.h"
 #include "run/worker_threads.h"

@@ -182,6 +182,15 @@ TEST(WorkerSessions, TakeTheSetUpAndLeaveTheMainSessionAsItWas)
         EXPECT_EQ(worker->documentTexts.BlockStructure, s.documentTexts.BlockStructure);
         EXPECT_EQ(test::StoreValuesOf(*worker), StoreValues{});   // the calculated fragments stay with the main session
     }
+    // The installation data were read once: the tables the workers only read are one copy for all, the
+    // mass holders (whose lookups fill the tables' gaps) each worker's own.
+    const NuclearData& first = sessions.value->front()->nuclear;
+    const NuclearData& second = sessions.value->back()->nuclear;
+    ASSERT_TRUE(first.betaHalfLives && first.isotopeGrids && first.ionization && first.mass && second.mass);
+    EXPECT_EQ(second.betaHalfLives, first.betaHalfLives);
+    EXPECT_EQ(second.isotopeGrids, first.isotopeGrids);
+    EXPECT_EQ(second.ionization, first.ionization);
+    EXPECT_NE(second.mass.get(), first.mass.get());
     // Asked for fewer, the sessions made are kept for later runs.
     ASSERT_TRUE(pool.Prepare(s, 1));
     EXPECT_EQ(pool.Made(), 2);
