@@ -146,13 +146,11 @@ bool BrhoScanCommand::Run(BrhoScanRecord& record, ScanResults& results)
     if (IsotopeStatusAt(m_session.nuclear, selected.GetZ(), selected.GetN()) == 0)
         return false;
     const Cproj& projectile = *setup.projectile;
-    if (selected.GetZ() == projectile.GetZ() && selected.GetN() == projectile.GetN()) {
-        PlaySoundFile(options, "monkey.wav", 1);
-        // The beam passes the line unreacted: a scan of it says nothing about fragment rates.
-        Hooks().messageBox("Error!", "You have chosen the beam for the Brho scan!\nChoose a fragment of it.",
-                           MB_OK | MB_ICONSTOP);
+    // The beam passes the line unreacted: a scan of it says nothing about fragment rates.
+    if (TellIfTheBeamIsChosen(options, selected, projectile, "Error!",
+                              "You have chosen the beam for the Brho scan!\nChoose a fragment of it.",
+                              MB_OK | MB_ICONSTOP))
         return false;
-    }
     if (!CalculationCommands(m_session, m_steps).CheckMechanismAvailable(selected, selected))
         return false;
 
@@ -206,6 +204,16 @@ bool BrhoScanCommand::Run(BrhoScanRecord& record, ScanResults& results)
     }
     PlaySoundFile(options, "optimum.wav", 1);
     m_window.Finished();
+    return true;
+}
+
+bool TellIfTheBeamIsChosen(const Options& options, const Creglage& selected, const Cproj& projectile,
+                           const std::string& caption, const std::string& text, unsigned style)
+{
+    if (selected.GetZ() != projectile.GetZ() || selected.GetN() != projectile.GetN())
+        return false;
+    PlaySoundFile(options, "monkey.wav", 1);
+    Hooks().messageBox(caption, text, style);
     return true;
 }
 

@@ -4,7 +4,13 @@
 // and the end. The main window answers with its own windows, tests with a fake that records the calls.
 #include "resultplots/brho_scan.h"
 
+#include <string>
+
 namespace zefo {
+
+class Cproj;
+class Creglage;
+struct Options;
 
 class ScanCommandWindow {
 public:
@@ -39,5 +45,10 @@ private:
 };
 using ScanCommandScope = ScanWindowScope<&ScanCommandWindow::BeginCommand, &ScanCommandWindow::EndCommand>;
 using ScanRunScope = ScanWindowScope<&ScanCommandWindow::BeginRun, &ScanCommandWindow::EndRun>;
+
+// Whether the nucleus chosen for a scan is the beam itself; if so the user hears the warning sound and reads
+// text in a box of the given caption and style (the caller decides whether the scan goes on).
+bool TellIfTheBeamIsChosen(const Options& options, const Creglage& selected, const Cproj& projectile,
+                           const std::string& caption, const std::string& text, unsigned style);
 
 } // namespace zefo

@@ -53,11 +53,8 @@ bool TargetWedgeCommand::Run(bool documentUnnamed, const std::string& documentNa
     if (IsotopeStatusAt(m_session.nuclear, selected.GetZ(), selected.GetN()) == 0)
         return false;
     const Cproj& projectile = *setup.projectile;
-    if (selected.GetZ() == projectile.GetZ() && selected.GetN() == projectile.GetN()) {
-        PlaySoundFile(options, "monkey.wav", 1);
-        Hooks().messageBox("ZEFO++ attention!", "You have chosen the beam for optimal target calculation!",
-                           MB_OK | MB_ICONINFORMATION);
-    }
+    TellIfTheBeamIsChosen(options, selected, projectile, "ZEFO++ attention!",
+                          "You have chosen the beam for optimal target calculation!", MB_OK | MB_ICONINFORMATION);
     const bool secondary = choices[0] == 1;
     const bool chargeStates = choices[2] == 1;
 
