@@ -101,7 +101,7 @@ McLayer::McLayer(const Options& options, NuclearData& data, const Celement& ion,
     }
     // The stopping power of the ion (MeV per mg/cm2) that the range table holds: Mp / (dR / dE), so that the
     // straggling and the reactions follow the same energy losses as the steps.
-    FusionCrossSectionsOnCompound reactions(m_ion, m_material);
+    FusionCrossSectionsOnCompound reactions(m_data, m_options.option, m_ion, m_material);
     double previousStraggling = 0.0, previousReactions = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         const double E = std::exp(m_lnE0 + static_cast<double>(i) * m_h);

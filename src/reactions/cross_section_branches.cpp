@@ -168,6 +168,9 @@ bool runEvaporation(const CrossSectionBranchContext& c, int kind)
         context.settings = EvaporationRunSettingsFrom(run);
         context.reaction = reactionOf(c, kind == 1);
         context.reaction.options = &run;
+        // The partners' masses from the calculation's own tables, not from a session in force.
+        context.settings.fusion.nuclear = context.reaction.nuclear;
+        context.settings.fusion.masses = &run.option;
         context.driver = EvaporationDriverSettingsFrom(run);
         context.window = c.window();
         EvaporationRunRequest request;

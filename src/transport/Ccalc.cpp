@@ -74,11 +74,18 @@ void Ccalc::Assign(const Ccalc& other)
     m_secondaryReaction = other.m_secondaryReaction;
 }
 
-void Ccalc::AssignFromCreglage(const Creglage& fragment)
+void Ccalc::AssignFromCreglage(const Creglage& fragment) { assignFromSetting(fragment, fragment.IsBeam()); }
+
+void Ccalc::AssignFromCreglage(const Creglage& fragment, const Celement* beam)
+{
+    assignFromSetting(fragment, fragment.IsBeam(beam));
+}
+
+void Ccalc::assignFromSetting(const Creglage& fragment, bool beam)
 {
     Creglage::Assign(fragment);
     SizeValueArray();
-    SetBeamFlag(fragment.IsBeam());
+    SetBeamFlag(beam);
     m_secondaryReaction = false;
 }
 

@@ -42,6 +42,8 @@ public:
 
     void Assign(const Ccalc& other);
     void AssignFromCreglage(const Creglage& fragment);
+    // The same with the line's primary beam given (beam: null when the line has none).
+    void AssignFromCreglage(const Creglage& fragment, const Celement* beam);
     void SetNucleus(const Celement& nucleus);
     void SetZN(int Z, int N);
 
@@ -75,6 +77,8 @@ public:
     void SetSecondaryReactionFlag(bool flag) { m_secondaryReaction = flag; }
 
 private:
+    // Takes the setting over, the beam flag decided by the caller.
+    void assignFromSetting(const Creglage& fragment, bool beam);
     int wantedValueCount() const;
     // The value as it reads once sized to wanted entries (0 when out of date).
     double effectiveValue(int entry, int wanted) const;

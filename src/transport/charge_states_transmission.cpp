@@ -494,7 +494,7 @@ ChargeStatesOutcome calculate(const CalculationContext& context, const Creglage&
         return ChargeStatesOutcome::kAlreadyCalculated;
 
     Ccalc& work = madeFromSettingFragment(context, state.workFragment);
-    work.AssignFromCreglage(current);
+    work.AssignFromCreglage(current, context.beam());
     work.SetValuesToOne();
     if (mechanism == kMechanismIsol) {
         work.SetQ(beamCharge(context.setup));

@@ -334,7 +334,7 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
         const double Ec = EnergyWithVelocityFactor(
             projectile.GetEnergy(),
             FragmentVelocityRatioForCurrentTarget(models, projectile, F, projectile.GetEnergy(), false));
-        const double span = EnergyRangeAtEnergy(matrix, Ec, 2);
+        const double span = EnergyRangeAtEnergy(c, matrix, Ec, 2);
         dk = std::fabs(span - (kinematicSpectrum.High() - kinematicSpectrum.Low())) / 2.0;
     }
 
@@ -345,7 +345,7 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
     const bool convolutionWidth = option.Momentum_Method == kConvolutionModel;
     if (mechanism == 0 && !noReaction && !convolutionWidth) {
         asymmetry = option.Momentum_Asymmetry * kPercent;
-        const double r = RelativeWidthFromEnergyWidth(F, E0, sigmaL, option.Momentum_Asymmetry);
+        const double r = RelativeWidthFromEnergyWidth(c.options, c.nuclear, F, E0, sigmaL, option.Momentum_Asymmetry);
         velocityShift = EnergyPerNucleonFromBeta((1.0 + r) * BetaFromEnergyPerNucleon(E0)) - E0;
     }
     double left = (1.0 + asymmetry) * sigmaL, right = (1.0 - asymmetry) * sigmaL;

@@ -21,7 +21,7 @@ EvaporationReaction EvaporationReactionOf(CalculationState& state, const Options
                                           const ReactionPartners& partners, double targetThickness_mgcm2)
 {
     if (!state.fireballs[0])
-        state.fireballs[0] = std::make_unique<Fireball>(FireballParametersFromOptions(options.values));
+        state.fireballs[0] = std::make_unique<Fireball>(FireballParametersFromOptions(options.values), options.CurrentDistributionPoints);
     EvaporationReaction reaction;
     reaction.options = &options;
     reaction.nuclear = &nuclear;
@@ -58,6 +58,9 @@ EvaporationDriverContext EvaporationDriverContextOf(const CalculationContext& co
     EvaporationDriverContext run;
     run.settings = EvaporationRunSettingsFrom(context.options);
     run.reaction = EvaporationReactionOf(context, fusion);
+    // The partners' masses from the calculation's own tables, not from a session in force.
+    run.settings.fusion.nuclear = &context.nuclear;
+    run.settings.fusion.masses = &context.options.option;
     run.driver = EvaporationDriverSettingsFrom(context.options);
     run.window = window;
     return run;

@@ -99,7 +99,7 @@ FissionPairExcitations FissionFragmentExcitations(const KinematicsMatrixSetting&
         }
     }
 
-    ReactionCinematique decay(E, C, Ex, setting.target, 0.0, P, E1, Q, E2, true);
+    ReactionCinematique decay(nuclear, options.option, E, C, Ex, setting.target, 0.0, P, E1, Q, E2, true);
     double q = decay.QValue();
     if (q <= 0.0) {
         if (!tabulated) {
@@ -112,7 +112,7 @@ FissionPairExcitations FissionFragmentExcitations(const KinematicsMatrixSetting&
             E1 -= E1 * deficit / sum;
             E2 -= E2 * deficit / sum;
         }
-        decay = ReactionCinematique(E, C, Ex, setting.target, 0.0, P, E1, Q, E2, true);
+        decay = ReactionCinematique(nuclear, options.option, E, C, Ex, setting.target, 0.0, P, E1, Q, E2, true);
         q = decay.QValue();
         if (q <= 0.0) {
             pair.result = q;

@@ -19,9 +19,9 @@ FragmentModels FragmentModelsOf(CalculationState& state, const Options& options,
                                 const ReactionPartners& partners)
 {
     if (!state.fireballs[0])
-        state.fireballs[0] = std::make_unique<Fireball>(FireballParametersFromOptions(options.values));
+        state.fireballs[0] = std::make_unique<Fireball>(FireballParametersFromOptions(options.values), options.CurrentDistributionPoints);
     if (!state.fireballs[1])
-        state.fireballs[1] = std::make_unique<Fireball>(kFixedFireballParameters);
+        state.fireballs[1] = std::make_unique<Fireball>(kFixedFireballParameters, options.CurrentDistributionPoints);
     if (!state.convolutionDistribution)
         state.convolutionDistribution =
             std::make_unique<distribution>(0.0, 1.0, options.CurrentDistributionPoints);

@@ -30,10 +30,11 @@ void CompoundEnergyOverTarget(BeamLine& line, FusionDepthTable& depths, const Op
     Compound& target = targetBlock->Material();
     // The compound nucleus leaves with the velocity the transport gives a fusion residue (the centre of
     // mass; 1 for the mechanisms that do not fuse).
+    NuclearData& nuclear = line.CalculationNuclearData();
     const double residueVelocityRatio =
-        FusionResidueVelocityRatio(mechanism, *projectile, &target);
+        FusionResidueVelocityRatio(nuclear, options.option, mechanism, *projectile, &target);
     const Compound* stripperMaterial = stripper ? &stripper->Material() : nullptr;
-    FillFusionDepths(options, line.CalculationNuclearData(), FusionSettingsFrom(options), depths, *projectile,
+    FillFusionDepths(options, nuclear, FusionSettingsFrom(options), depths, *projectile,
                      *fragment, target, targetBlock->GetThickness(), stripperMaterial,
                      stripper ? stripper->GetThickness() : 0.0, residueVelocityRatio);
 }

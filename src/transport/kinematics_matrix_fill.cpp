@@ -50,7 +50,7 @@ struct TableSummary {
     double maxEnergy = 0.0;
 };
 
-TableSummary summariseAt(MatrixKinem& matrix, double E)
+TableSummary summariseAt(const CalculationContext& context, MatrixKinem& matrix, double E)
 {
     MatrixKinem::FillRecord r = matrix.GetFillRecord();
     if (r.compound) {
@@ -58,8 +58,9 @@ TableSummary summariseAt(MatrixKinem& matrix, double E)
         matrix.SetFillRecord(r);
     }
     const int n = matrix.GetNumberOfBins();
-    ReactionCinematiqueDistribution kinematics(E, r.projectile, r.target, r.primary, r.partner, r.excitation,
-                                               0.0, r.E1, r.E2, r.decay, n > 0 ? n : -1);
+    ReactionCinematiqueDistribution kinematics(context.nuclear, context.options.option, E, r.projectile, r.target,
+                                               r.primary, r.partner, r.excitation, 0.0, r.E1, r.E2, r.decay,
+                                               n > 0 ? n : context.options.CurrentDistributionPoints);
     distribution W(kinematics.FragEnergy());
     return {kinematics.fragThetaMax, W.MinValue(), W.MaxValue()};
 }
@@ -159,8 +160,12 @@ double FillMatrixKinem(MatrixKinem& matrix, const KinematicsMatrixSetting& setti
     r.beamEnergy = setting.projectileEnergy;
     r.decay = C != nullptr;
 
-    ReactionCinematiqueDistribution kinematics(r.referenceEnergy, r.projectile, r.target, r.primary,
-                                               r.partner, r.excitation, 0.0, r.E1, r.E2, r.decay, n);
+    ReactionCinematiqueDistribution kinematics =
+        setting.nuclear ? ReactionCinematiqueDistribution(*setting.nuclear, options.option, r.referenceEnergy,
+                                                          r.projectile, r.target, r.primary, r.partner,
+                                                          r.excitation, 0.0, r.E1, r.E2, r.decay, n)
+                        : ReactionCinematiqueDistribution(r.referenceEnergy, r.projectile, r.target, r.primary,
+                                                          r.partner, r.excitation, 0.0, r.E1, r.E2, r.decay, n);
     distribution A(kinematics.FragAngle());    // laboratory angle (deg) per centre-of-mass angle (deg)
     distribution W(kinematics.FragEnergy());   // energy per nucleon (MeV/u) per centre-of-mass angle
 
@@ -303,16 +308,17 @@ double FillMatrixKinem(MatrixKinem& matrix, const KinematicsMatrixSetting& setti
     return share;
 }
 
-double MaxAngleAtEnergy(MatrixKinem& matrix, double energy)
+double MaxAngleAtEnergy(const CalculationContext& context, MatrixKinem& matrix, double energy)
 {
     if (energy <= 0.0 || energy == matrix.GetReferenceEnergy())
         return matrix.GetThetaMax();
-    return summariseAt(matrix, energy).thetaMax_deg * kMradPerDeg;
+    return summariseAt(context, matrix, energy).thetaMax_deg * kMradPerDeg;
 }
 
-double EnergyRangeAtEnergy(MatrixKinem& matrix, double energy, int what)
+double EnergyRangeAtEnergy(const CalculationContext& context, MatrixKinem& matrix, double energy, int what)
 {
-    const TableSummary s = summariseAt(matrix, energy > 0.0 ? energy : matrix.GetFillRecord().beamEnergy);
+    const TableSummary s =
+        summariseAt(context, matrix, energy > 0.0 ? energy : matrix.GetFillRecord().beamEnergy);
     if (what == 0)
         return s.maxEnergy;
     if (what == 1)

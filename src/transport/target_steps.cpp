@@ -169,10 +169,10 @@ double fillKinematics(const CalculationContext& c, const Ccalc& F, BLOCK_Cible& 
         reaction.Assign(*projected);
     matrix.ApplyToDistribution(2, false, false, true);
 
-    double widest = MaxAngleAtEnergy(matrix, Emid);
+    double widest = MaxAngleAtEnergy(c, matrix, Emid);
     if (widest <= 0.0)
-        widest = MaxAngleAtEnergy(matrix, 0.0);
-    spread = std::fabs(widest - MaxAngleAtEnergy(matrix, Ehigh)) * 0.57625;
+        widest = MaxAngleAtEnergy(c, matrix, 0.0);
+    spread = std::fabs(widest - MaxAngleAtEnergy(c, matrix, Ehigh)) * 0.57625;
     return W;
 }
 

@@ -130,10 +130,11 @@ TEST(MatrixKinemFill, InverseKinematicsTwoBranchesInTheIsotropicRatio)
     EXPECT_GT(s.maxEnergy, E);
     // The energy spectrum is ready for its rebuild over that range; the look-ups at other energies agree.
     EXPECT_DOUBLE_EQ(m.GetDistribution()->GetXMin(), s.minEnergy);
-    EXPECT_EQ(MaxAngleAtEnergy(m, E), m.GetThetaMax());
-    EXPECT_LT(MaxAngleAtEnergy(m, 2.0 * E), m.GetThetaMax());
-    EXPECT_NEAR(EnergyRangeAtEnergy(m, E, 0), s.maxEnergy, 1e-9);
-    EXPECT_NEAR(EnergyRangeAtEnergy(m, E, 2), s.maxEnergy - s.minEnergy, 1e-9);
+    const CalculationContext context = CalculationContextOf(decay.state.state());
+    EXPECT_EQ(MaxAngleAtEnergy(context, m, E), m.GetThetaMax());
+    EXPECT_LT(MaxAngleAtEnergy(context, m, 2.0 * E), m.GetThetaMax());
+    EXPECT_NEAR(EnergyRangeAtEnergy(context, m, E, 0), s.maxEnergy, 1e-9);
+    EXPECT_NEAR(EnergyRangeAtEnergy(context, m, E, 2), s.maxEnergy - s.minEnergy, 1e-9);
     // An isotropic emission adds the centre-of-mass energy per nucleon on average (non-relativistically).
     EXPECT_EQ(m.ApplyToDistribution(2, false, false, true), 1);
     const double cmEnergy = static_cast<double>(k.EjectileCM().TperA);

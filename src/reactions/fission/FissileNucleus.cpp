@@ -116,7 +116,9 @@ double FissileNucleus::ScissionExcitationEnergy(const Celement& fragment1, const
     const s_option& option = m_options->option;
     if (option.Fission_FisTXEmethod == 0)
         return scissionEnergy;
-    const double Q = (GetBareIonMass() - fragment1.GetBareIonMass() - fragment2.GetBareIonMass()) * kAmu_MeV;
+    const NuclearData& data = *m_data;
+    const double Q = (GetBareIonMass(data, option) - fragment1.GetBareIonMass(data, option) -
+                      fragment2.GetBareIonMass(data, option)) * kAmu_MeV;
     const double T = option.Fission_Fis_f * Q;
     const LevelDensitySettings settings = LevelDensitySettingsFrom(m_options->values);
     const double a1 = LevelDensityParameter(settings, fragment1, 0.0, false, false);

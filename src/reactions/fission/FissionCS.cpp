@@ -241,13 +241,16 @@ double FissionCS::FillMatrices(int zFirst, int zLast)
                     ++changed;
                 }
             }
-        const double Mtot = GetBareIonMass() + energyAboveBarrier / kAmu_MeV;
+        const NuclearData& data = nuclear();
+        const s_option& option = options().option;
+        const double Mtot = GetBareIonMass(data, option) + energyAboveBarrier / kAmu_MeV;
         for (int Z = 2; Z <= Zlast; ++Z)
             for (int n = 2; n <= Nlast; ++n) {
                 if (!(primary.Get(Z, n, true) > 0.0))
                     continue;
                 const int Zq = Zp - Z, Nq = Np - n;
-                const double M = Celement(Z, n, Z, 0).GetBareIonMass() + Celement(Zq, Nq, Zq, 0).GetBareIonMass();
+                const double M = Celement(Z, n, Z, 0).GetBareIonMass(data, option) +
+                                 Celement(Zq, Nq, Zq, 0).GetBareIonMass(data, option);
                 if (Mtot < M) {
                     primary.Set(Z, n, 0.0f, true);
                     ++changed;

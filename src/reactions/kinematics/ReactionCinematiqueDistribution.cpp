@@ -36,6 +36,19 @@ ReactionCinematiqueDistribution::ReactionCinematiqueDistribution(
 }
 
 ReactionCinematiqueDistribution::ReactionCinematiqueDistribution(
+    const NuclearData& data, const s_option& option, double TperA, const Celement& projectile,
+    const Celement& target, const Celement& ejectile, const Celement& residue, double projectileExcitation,
+    double targetExcitation, double ejectileExcitation, double residueExcitation, bool decayFlag, int points)
+    : ReactionCinematique(data, option, -1.0, projectile, projectileExcitation, target, targetExcitation,
+                          ejectile, ejectileExcitation, residue, residueExcitation, decayFlag),
+      fragAngle(0.0, 180.0, points, "deg", "FragAngl"), resAngle(0.0, 180.0, points, "deg", "ResAngl"),
+      fragEnergy(0.0, 180.0, points, "MeV/u", "FragEner"), resEnergy(0.0, 180.0, points, "MeV/u", "ResEner")
+{
+    if (TperA >= 0.0)
+        Fill(TperA);
+}
+
+ReactionCinematiqueDistribution::ReactionCinematiqueDistribution(
     double TperA, const Celement& projectile, const Compound& material, const Celement& ejectile,
     const Celement& residue, double projectileExcitation, double targetExcitation, double ejectileExcitation,
     double residueExcitation, bool decayFlag, int points)

@@ -28,6 +28,12 @@ public:
                                     double projectileExcitation, double targetExcitation,
                                     double ejectileExcitation, double residueExcitation, bool decay,
                                     int points = -1);
+    // The same with the masses from the nuclear data and options given, on tables of points + 1 points.
+    ReactionCinematiqueDistribution(const NuclearData& data, const s_option& option, double TperA,
+                                    const Celement& projectile, const Celement& target,
+                                    const Celement& ejectile, const Celement& residue,
+                                    double projectileExcitation, double targetExcitation,
+                                    double ejectileExcitation, double residueExcitation, bool decay, int points);
     // The target nucleus is the first ingredient of material, which is copied and kept.
     ReactionCinematiqueDistribution(double TperA, const Celement& projectile, const Compound& material,
                                     const Celement& ejectile, const Celement& residue,

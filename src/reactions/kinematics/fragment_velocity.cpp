@@ -102,6 +102,14 @@ double FusionResidueVelocityRatio(int mechanism, const Celement& projectile, con
     return fusionResidueVelocityRatio(mechanism, projectile.GetBareIonMass(), material);
 }
 
+double FusionResidueVelocityRatio(const NuclearData& data, const s_option& option, int mechanism,
+                                  const Celement& projectile, const Compound* material)
+{
+    if (keepsBeamVelocity(mechanism) || !material)
+        return 1.0;
+    return fusionResidueVelocityRatio(mechanism, projectile.GetBareIonMass(data, option), material);
+}
+
 double TwoBodyLimitRatio(const VelocityModelSettings& settings, const Celement& projectile,
                          const Celement& fragment, double E, const Compound* material)
 {

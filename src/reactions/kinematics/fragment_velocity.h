@@ -20,7 +20,9 @@ namespace zefo {
 class Celement;
 class Compound;
 struct FragmentModels;
+struct NuclearData;
 struct VelocityModelSettings;
+struct s_option;
 
 // The velocity model of fusion residues: the centre-of-mass velocity.
 constexpr int kFusionVelocityModel = 10;
@@ -41,6 +43,9 @@ double FragmentVelocityRatio(const FragmentModels& models, const Celement& proje
 // the material's main ingredient (its first one when mechanism is not a fusion), 1 for the mechanisms
 // 3 to 7 and without a material.
 double FusionResidueVelocityRatio(int mechanism, const Celement& projectile, const Compound* material);
+// The same with the projectile's mass from the nuclear data and options given.
+double FusionResidueVelocityRatio(const NuclearData& data, const s_option& option, int mechanism,
+                                  const Celement& projectile, const Compound* material);
 // The two-body value of the limit and of model 4: the forward ejectile of projectile + the material's
 // first ingredient -> fragment + residue at the settings' beam angle. V0 without a material, for a
 // residue outside Z 0..200 or N 0..500 and where the ejectile does not reach the angle.
