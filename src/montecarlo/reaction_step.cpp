@@ -4,6 +4,7 @@
 // the polar angle from the kinematic factor of the two momentum widths.
 #include "montecarlo/mc_event.h"
 
+#include "nucdata/reaction_mechanism.h"
 #include "montecarlo/mc_event_detail.h"
 #include "montecarlo/ray_optics.h"
 #include "nucdata/kinematics.h"
@@ -33,7 +34,6 @@ constexpr double kAngleSearchStep_rad = 0.01;
 constexpr double kAngleSearchEnd_rad = 4.0;
 constexpr double kAngleFloor_rad = 0.0001;
 constexpr double kFactorShare = 0.001;          // the upper angle: where f falls below this of its maximum
-constexpr int kMechanismFusionFission = 2;
 constexpr int kMechanismTwoBody = 7;
 
 double gammaOf(double E) { return GammaFromEnergyPerNucleon(E); }

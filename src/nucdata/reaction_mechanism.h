@@ -8,6 +8,9 @@ namespace zefo {
 constexpr int kMechanismCount = 12;
 // The indexes the program tests for by name.
 constexpr int kMechanismFragmentation = 0;
+constexpr int kMechanismFusionResidue = 1;
+constexpr int kMechanismFusionFission = 2;
+constexpr int kMechanismCoulombFission = 3;
 constexpr int kMechanismFirstAbrasionFission = 4;   // 4, 5, 6: low, middle and high excitation
 constexpr int kAbrasionFissionMechanisms = 3;
 constexpr int kMechanismTwoBody = 7;

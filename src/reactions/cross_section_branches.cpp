@@ -28,9 +28,6 @@ namespace zefo {
 
 namespace {
 
-constexpr int kMechanismFusionResidue = 1;
-constexpr int kMechanismFusionFission = 2;
-constexpr int kMechanismCoulombFission = 3;
 // Evaporation kinds of the on-demand runs, and the two the range question can turn them into.
 constexpr int kKindTypedCrossSection = -1;
 constexpr int kKindCancelled = -2;
@@ -85,6 +82,8 @@ FissionCS& makeFission(const CrossSectionBranchContext& c, int cache, const Cele
 // so that the next call fills it anew.
 double fragmentOf(FissionCS& cs, FissionCompare& key, double A, double Z, bool primary)
 {
+    if (Z <= 1.0)   // fission makes no hydrogen; the source is prepared all the same (see the branches)
+        return 0.0;
     const int z = static_cast<int>(Z);
     const double value = cs.FragmentCS(z, static_cast<int>(A) - z, primary);
     if (value < 0.0) {
@@ -293,7 +292,7 @@ double AnalyticalAbrasionCrossSection(const CrossSectionBranchContext& c, double
 double CoulombFissionCrossSection(const CrossSectionBranchContext& c, double A, double Z, bool primary)
 {
     const Options& options = *c.options;
-    if (Z <= 1.0 || c.mechanism != kMechanismCoulombFission || !c.partners.beam)
+    if (c.mechanism != kMechanismCoulombFission || !c.partners.beam)
         return 0.0;
     const int mode = options.option.CoulombFission_FisDeexcitFunctionPoints;
     const double E = mode == kManualExcitation ? options.option.CoulombFission_FisEXmanually : 0.0;
@@ -316,7 +315,7 @@ double CoulombFissionCrossSection(const CrossSectionBranchContext& c, double A, 
 double FusionFissionCrossSection(const CrossSectionBranchContext& c, double A, double Z, bool primary)
 {
     const Options& options = *c.options;
-    if (Z <= 1.0 || c.mechanism != kMechanismFusionFission || !c.partners.compoundNucleus)
+    if (c.mechanism != kMechanismFusionFission || !c.partners.compoundNucleus)
         return 0.0;
     const int mode = options.option.CoulombFission_FisDeexcitFunctionPoints;
     FissionCompare& key = keyOf(c, kFusionFissionCache);
@@ -338,7 +337,7 @@ double FusionFissionCrossSection(const CrossSectionBranchContext& c, double A, d
 double FissionFragmentCrossSectionForComponent(const CrossSectionBranchContext& c, double A, double Z, int region,
                                                bool primary)
 {
-    if (Z <= 1.0 || region < 0 || region >= AF_FissileRegion::kRegions)
+    if (region < 0 || region >= AF_FissileRegion::kRegions)
         return 0.0;
     // The branch answers only for the mechanism of its region.
     if (c.mechanism != kMechanismFirstAbrasionFission + region || !c.fissileRegion)

@@ -10,6 +10,7 @@
 #include "reactions/prefragment/Fireball.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
+#include "transport/fusion_over_target.h"
 
 #include <memory>
 
@@ -40,6 +41,7 @@ FragmentModels FragmentModelsOf(CalculationState& state, const Options& options,
 
 FragmentModels FragmentModelsOf(const CalculationContext& context)
 {
+    PrepareCompoundExcitation(context);
     FragmentModels models =
         FragmentModelsOf(context.state, context.options, context.nuclear,
                          ReactionPartnersOf(context.nuclear));

@@ -4,6 +4,7 @@
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/reaction_mechanism.h"
 #include "options/Options.h"
 #include "reactions/fusion/ReactionNew.h"
 #include "reactions/kinematics/fragment_velocity.h"
@@ -17,6 +18,12 @@ FusionDepthTable& CompoundEnergyOverTarget(const CalculationContext& context)
     FusionDepthTable& table = CurrentFusionDepths(context.state);
     CompoundEnergyOverTarget(context.line(), table, context.options, context.mechanism);
     return table;
+}
+
+void PrepareCompoundExcitation(const CalculationContext& context)
+{
+    if (context.mechanism == kMechanismFusionResidue && !CurrentFusionDepths(context.state).filled)
+        CompoundEnergyOverTarget(context);
 }
 
 void CompoundEnergyOverTarget(BeamLine& line, FusionDepthTable& depths, const Options& options, int mechanism)

@@ -19,6 +19,15 @@ FusionDepthTable& CompoundEnergyOverTarget(const CalculationContext& context);
 void CompoundEnergyOverTarget(BeamLine& line, FusionDepthTable& depths, const Options& options,
                               int mechanism);
 
+// For the fragment models of the context (transport/fragment_kinematics.h): the fusion residues' momentum
+// width reads the compound nucleus's excitation from the table, which depends on the beam, the target and
+// the options, not on the fragment. A table never filled is filled here; otherwise the first fragment of a
+// fresh state (a worker's first nucleus) would read no excitation and every later one the excitation the
+// first evaporation run left, so that results would depend on what was calculated before and on the
+// thread. Filling takes milliseconds, so a filled table is kept: the evaporation run, the set-up panel and
+// the calculators refill it for the line as it is now. Other mechanisms leave the table alone.
+void PrepareCompoundExcitation(const CalculationContext& context);
+
 // The same for the calculation given: its line, depth table, options and reaction partners.
 void FissionExcitationPlotData(const CalculationContext& calc, const EvaporationRunControl* window,
                                int engineArgument, int depth, distribution2* points);

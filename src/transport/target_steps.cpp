@@ -43,7 +43,6 @@ constexpr double kWidestStep = 1e10;
 constexpr double kMissingFissionCache = -778.0;
 constexpr double kSmallestSlitFactor = 1e-99;
 constexpr double kStaleFissionCache = -779.0;
-constexpr int kMechanismFusionFission = 2;
 
 // Beam coordinates: x, a, y, b, l, d.
 int positionCoordinate(int plane) { return plane == 0 ? 0 : 2; }

@@ -22,7 +22,6 @@ namespace zefo {
 
 namespace {
 
-constexpr int kMechanismFusionResidue = 1;
 constexpr Color kLtYellow{255, 255, 0};
 using palette::kWhite;
 constexpr Color kCompound{32, 184, 32};

@@ -92,7 +92,6 @@ namespace {
 constexpr int kStatusNames = 19;
 constexpr int kColumnAllReactions = 3;
 constexpr int kColumnTargetCrossSection = 4;
-constexpr int kMechanismCoulombFission = 3;
 
 // Composes the lines: each starts as a copy of the blank template; the rule keeps the marker it was
 // given last.

@@ -48,18 +48,21 @@ std::string setupText(Session& session, std::string& error)
     return text;
 }
 
-// Takes over what the set-up text does not hold: the options and the fragments of from; the line is laid
-// out for the options.
+// Takes over what the set-up text does not hold: the options, the evaporation range and the fragments of
+// from; the line is laid out for the options.
 void takeOptionsAndFragments(const Session& from, Session& to)
 {
     to.options = from.options;
+    // The range of the on-demand evaporation runs as the user last answered it: a worker cannot ask.
+    to.calculation.abrasionRange = from.calculation.abrasionRange;
     if (from.lineSetup.settingFragment && to.lineSetup.settingFragment)
         to.lineSetup.settingFragment->Assign(*from.lineSetup.settingFragment);
     if (from.lineSetup.secondFragment) {   // a session made since has none yet
         if (to.lineSetup.secondFragment)
             to.lineSetup.secondFragment->Assign(*from.lineSetup.secondFragment);
-        else
-            to.lineSetup.secondFragment = std::make_unique<Creglage>(*from.lineSetup.secondFragment);
+        else   // following the worker's own options: from's may be gone before this session is
+            to.lineSetup.secondFragment =
+                std::make_unique<Creglage>(*from.lineSetup.secondFragment, &to.options.option);
     }
     to.lineSetup.calcBlock->LineChanged();
 }

@@ -336,7 +336,6 @@ TEST(AbrasionFissionBranch, AnswersOnlyForTheMechanismOfItsRegion)
         {"region 2 under mechanism 4", 4, 2, 100, 40},
         {"region 0 under mechanism 5", 5, 0, 100, 40},
         {"fragmentation", 0, 0, 100, 40},
-        {"a light fragment", 4, 0, 2, 1},
         {"a region beyond the three", 4, 3, 100, 40},
     };
     for (const Row& row : rows) {
@@ -347,6 +346,13 @@ TEST(AbrasionFissionBranch, AnswersOnlyForTheMechanismOfItsRegion)
     for (const auto& cache : f.caches.fissionCaches)
         EXPECT_EQ(cache, nullptr);
     EXPECT_TRUE(f.hooks.mainWindowCommands.empty());
+
+    // Fission makes no hydrogen, but asking for it prepares the region's source as any fragment of the
+    // mechanism does: what a nucleus gets must not depend on whether a heavier one was asked before.
+    f.mechanism(4);
+    EXPECT_EQ(FissionFragmentCrossSectionForComponent(f.c, 2, 1, 0, false), 0.0);
+    EXPECT_NE(f.caches.fissionCaches[kAbrasionFissionLowCache], nullptr);
+    EXPECT_GT(FissionFragmentCrossSectionForComponent(f.c, 100, 40, 0, false), 0.0);
 }
 
 TEST(FusionFissionBranch, FissionsTheCompoundWithItsDecayAveragedOverTheDepths)

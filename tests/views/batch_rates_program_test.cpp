@@ -8,6 +8,7 @@
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BeamLine.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/reaction_mechanism.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
@@ -20,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,12 +35,17 @@ struct DocumentRun {
     test::OwnSession own;
     std::vector<BLOCK_Optic*> held;
     std::unique_ptr<BatchRateSteps> steps;
-    DocumentRun()
+    // mechanism: the production mechanism chosen alone (the document's own when negative).
+    explicit DocumentRun(int mechanism = -1)
     {
         Session& s = own.state();
         Session* previous = InstallSession(&s);   // the blocks' settings read the session in force
         EXPECT_TRUE(test::ReadSampleDocument(s));
         s.options.option.Display_threshold = 0.0;
+        if (mechanism >= 0) {
+            s.options.MechanismMask = 1u << mechanism;
+            s.options.option.Mechanism_Reaction = mechanism;
+        }
         steps = MakeProgramBatchSteps(s, LastBatchBlock(*s.lineSetup.line, held));
         InstallSession(previous);
     }
@@ -104,6 +111,46 @@ TEST(BatchRatesOfTheSampleDocument, FourThreadsGiveTheSerialLinesAndStore)
     // one on threads of its own.
     EXPECT_EQ(run(main, workerSteps, &threads).lines, serial.lines);
     EXPECT_EQ(run(main, workerSteps).lines, serial.lines);
+}
+
+// The other production mechanisms of the sample's beam and target on three worker threads: the same lines
+// as the serial run and the same store (to the last bits, as the area's test of the fission mechanisms
+// says). Each worker starts fresh, and its first nucleus must come out as it does after others: the fusion
+// residues' momentum width read the compound nucleus's excitation from a table a fresh state had not yet
+// filled (51Ti: 4.700e-96 pps instead of 5.292e-96 on a worker), and hydrogen from fission was not stored
+// before the fission source had been prepared for another nucleus.
+TEST(BatchRatesOfTheSampleDocument, EveryMechanismOnWorkersGivesTheSerialLinesAndStore)
+{
+    ScopedSession installed;
+    const struct {
+        const char* name;
+        int mechanism;
+    } cases[] = {
+        {"fusion residues", kMechanismFusionResidue},
+        {"fusion-fission", kMechanismFusionFission},
+        {"Coulomb fission", kMechanismCoulombFission},
+        {"abrasion-fission, middle excitation", kMechanismFirstAbrasionFission + 1},
+    };
+    WorkerThreads threads;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentRun serialRun(c.mechanism);
+        const Outcome serial = run(serialRun, {});
+        ASSERT_EQ(serial.lines.size(), 388u);
+        EXPECT_FALSE(serial.store.empty()) << "nothing calculated: the case would prove nothing";
+
+        DocumentRun main(c.mechanism);
+        std::deque<DocumentRun> workers;   // not moved: the steps point into each session
+        for (int w = 0; w < 3; ++w)
+            workers.emplace_back(c.mechanism);
+        std::vector<BatchRateSteps*> workerSteps;
+        for (DocumentRun& w : workers)
+            workerSteps.push_back(w.steps.get());
+        const Outcome parallel = run(main, workerSteps, &threads);
+        EXPECT_EQ(parallel.result.nuclei, 388);
+        EXPECT_EQ(parallel.lines, serial.lines);
+        EXPECT_TRUE(test::StoresAgree(parallel.store, serial.store, test::kLastBits));
+    }
 }
 
 TEST(BatchRatesOfTheSampleDocument, EscapeDuringAParallelRunKeepsWholeLinesAndTheStore)

@@ -13,6 +13,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/RangeTableCache.h"
+#include "nucdata/reaction_mechanism.h"
 #include "platform/user_hooks.h"
 #include "settings/document_context.h"
 #include "settings/document_writer.h"
@@ -87,10 +88,12 @@ struct DocumentSession {
 };
 
 // The area over the default box; the store it leaves.
-StoreValues runArea(Session& s, WorkerSessions* pool, int workers = 3)
+StoreValues runArea(Session& s, WorkerSessions* pool, int workers = 3,
+                    std::vector<std::pair<int, int>> corners = {{22, 30}, {1, 0}})
 {
     Session* previous = InstallSession(&s);
     AreaSteps steps(s, pool, workers);
+    steps.choices = std::move(corners);
     CalculationCommands(s, steps).AreaOfNuclei();
     EXPECT_EQ(steps.workerRequests, 1);
     StoreValues store = test::StoreValuesOf(s);
@@ -124,6 +127,47 @@ TEST(ParallelAreaOfTheSampleDocument, ThreeWorkersGiveTheSerialStore)
 
     // The area again on the kept (now warm) workers: every nucleus is stored already, nothing changes.
     EXPECT_EQ(runArea(main.state(), &pool), serial);
+}
+
+// The fission mechanisms of the sample's beam and target go to the workers too (one mechanism chosen: the
+// loop calculates directly), over a box where they make nuclei. A worker's first nucleus is calculated in a
+// fresh state, so what a serial run's earlier nuclei leave behind must not change a result: without the
+// fission source prepared for it, hydrogen was not stored. (The fusion residues pass no line tuned for the
+// sample's fragments; the batch run, which tunes for each nucleus, checks them on workers.) Their results
+// agree to the last bits only: they move by a few units in the 13th digit or less with the order in which a
+// session calculates its nuclei.
+TEST(ParallelAreaOfTheSampleDocument, FissionMechanismsOnWorkersGiveTheSerialStore)
+{
+    ScopedSession installed;
+    const struct {
+        const char* name;
+        int mechanism;
+        std::vector<std::pair<int, int>> corners;
+    } cases[] = {
+        {"fusion-fission", kMechanismFusionFission, {{12, 14}, {1, 0}}},
+        {"Coulomb fission", kMechanismCoulombFission, {{12, 14}, {1, 0}}},
+        {"abrasion-fission, low excitation", kMechanismFirstAbrasionFission, {{12, 14}, {1, 0}}},
+    };
+    const auto choose = [](Session& s, int mechanism) {
+        s.options.MechanismMask = 1u << mechanism;
+        s.options.option.Mechanism_Reaction = mechanism;
+        s.options.option.Display_threshold = 0.0;   // every nucleus made is stored, however rare
+        s.calculation.abrasionRange.callerMode = 3;    // the evaporation runs go down to Z 1 unasked
+    };
+    WorkerSessions pool;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentSession serialSession, main;
+        choose(serialSession.state(), c.mechanism);
+        choose(main.state(), c.mechanism);
+        const std::size_t before = test::StoreValuesOf(serialSession.state()).size();
+        const StoreValues serial = runArea(serialSession.state(), nullptr, 3, c.corners);
+        EXPECT_GT(serial.size(), before) << "nothing calculated: the case would prove nothing";
+        const StoreValues parallel = runArea(main.state(), &pool, 3, c.corners);
+        EXPECT_EQ(pool.Made(), 3);
+        ASSERT_EQ(parallel.size(), serial.size());
+        EXPECT_TRUE(test::StoresAgree(parallel, serial, test::kLastBits));
+    }
 }
 
 TEST(ParallelAreaOfTheSampleDocument, EscapeKeepsWholeNucleiInTheSerialOrder)

@@ -14,9 +14,6 @@ namespace zefo {
 
 namespace {
 
-constexpr int kMechanismFusionResidue = 1;
-constexpr int kMechanismFusionFission = 2;
-constexpr int kMechanismCoulombFission = 3;
 constexpr int kMechanismLastAbrasionFission = kMechanismFirstAbrasionFission + kAbrasionFissionMechanisms - 1;
 // Fragments beyond the projectile by more than this many protons or neutrons are not extrapolated to.
 constexpr int kMaxExcess = 4;

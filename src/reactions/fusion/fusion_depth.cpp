@@ -80,6 +80,7 @@ void FillFusionDepths(const Options& options, NuclearData& nuclear, const Fusion
             ChargeStateFractions(options, nuclear, *fragment, residueEnergy, chargeMaterial, false);
     }
     table.barrierRadius = reaction.Rbar;
+    table.filled = true;
 }
 
 double CompoundAverageOverTarget(const FusionDepthTable& table, int mode)

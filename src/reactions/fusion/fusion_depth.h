@@ -31,6 +31,7 @@ enum FusionDepthEntry : int {
 struct FusionDepthTable {
     double records[3][kDepthEntries] = {};
     double barrierRadius = 0.0;
+    bool filled = false;   // set by FillFusionDepths
 };
 
 // Fills the energies, cross sections and formation factors of the three depths (entries 0-6 and 10) and
