@@ -14,4 +14,13 @@ void NoContextInstalled(const char* what)
     std::abort();
 }
 
+void ContextOnWorkerThread(const char* what)
+{
+    std::fprintf(stderr,
+                 "The %s in force was used on a worker thread of a parallel calculation: a worker calculates "
+                 "with the contexts it is given as arguments, none is in force on its thread.\n",
+                 what);
+    std::abort();
+}
+
 } // namespace zefo

@@ -17,7 +17,6 @@ class BLOCK;
 class MC_TransPlot;
 class McCounterTable;
 class RandomGenerator;
-class Session;
 class TMyPlot;
 class WorkerThreads;
 
@@ -30,10 +29,6 @@ struct McLane {
     // the lane's line paired with the view's block at its place.
     McCounterTable* counters = nullptr;
     std::vector<std::pair<const BLOCK*, const BLOCK*>> places;
-    // The session in force on the thread while the lane traces (not owned; null: the thread's own): what
-    // the transport reads through the session in force (the nuclear data of a layer made on the way) is
-    // the lane's line's.
-    Session* session = nullptr;
 };
 
 class McLaneProvider {

@@ -1,5 +1,6 @@
 #include "plot/McLiveRun.h"
 
+#include "base/installed.h"
 #include "base/missing_value.h"
 #include "montecarlo/MC_TransPlot.h"
 #include "montecarlo/McCounterTable.h"
@@ -15,7 +16,6 @@
 #include "plot/RaysFileWriter.h"
 #include "reactions/fission/MonteCarloFissionPlot.h"
 #include "run/worker_threads.h"
-#include "session/Session.h"
 #include "utilities/MonteCarloIsolPlot.h"
 
 #include <algorithm>
@@ -437,10 +437,13 @@ McLiveRun::Status McLiveRun::runBlocks(bool deposition)
     // Each lane takes the next part of a block until none is left; a part that goes on with the block the
     // last batch began starts its generator where that batch left it.
     std::atomic<std::size_t> next{0};
+    // The provider's lanes trace from their own line and data, whichever thread carries them: no context
+    // is in force there.
+    const bool workerLanes = !lanesGiven.empty();
     const auto trace = [&](const McLane& lane) {
-        std::optional<SessionInForce> installed;
-        if (lane.session)
-            installed.emplace(*lane.session);
+        std::optional<WorkerThreadScope> onWorker;
+        if (workerLanes)
+            onWorker.emplace();
         for (std::size_t p = next.fetch_add(1); p < m_parts.size(); p = next.fetch_add(1)) {
             const BlockPart& part = m_parts[p];
             if (lane.generator)

@@ -1,5 +1,6 @@
 #include "run/ordered_parallel_run.h"
 
+#include "base/installed.h"
 #include "platform/user_hooks.h"
 #include "run/worker_threads.h"
 
@@ -58,7 +59,12 @@ std::size_t takeItem(std::size_t count, SharedRun& run)
 bool calculateItem(OrderedWork& work, int worker, std::size_t i, SharedRun& run)
 {
     try {
-        const bool calculated = work.Calculate(worker, i);
+        bool calculated = false;
+        {
+            // The item is calculated from what the work hands its worker, never from a context in force.
+            const WorkerThreadScope onWorker;
+            calculated = work.Calculate(worker, i);
+        }
         std::lock_guard lock(run.mutex);
         if (!calculated) {   // ESC
             run.stop = true;

@@ -14,13 +14,14 @@ class OrderedWork {
 public:
     virtual ~OrderedWork() = default;
 
-    // On worker w's thread, before its first item: the worker installs its own contexts for the thread.
+    // On worker w's thread, before its first item.
     virtual void BeginWorker(int worker) { (void)worker; }
-    // On worker w's thread after its last item: the contexts the thread had before BeginWorker come back
-    // (the calling thread, the last worker, goes on after the run).
+    // On worker w's thread after its last item (the calling thread, the last worker, goes on after the run).
     virtual void EndWorker(int worker) { (void)worker; }
     // On worker w's thread: calculates item i into the slot of i. False when ESC stopped it on the way
-    // (nothing of it is taken over). An exception stops the run.
+    // (nothing of it is taken over). An exception stops the run. It runs inside a WorkerThreadScope
+    // (base/installed.h): it calculates with what the work gives worker w, and a read of a context in force
+    // stops the program.
     virtual bool Calculate(int worker, std::size_t i) = 0;
     // On the calling thread, in the run's order: takes over the result of item i (calculated).
     virtual void Commit(std::size_t i) = 0;

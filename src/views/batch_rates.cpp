@@ -193,8 +193,6 @@ public:
           m_file(file), m_start(start)
     {
     }
-    void BeginWorker(int worker) override { m_workers[static_cast<std::size_t>(worker)]->BeginWorkerThread(); }
-    void EndWorker(int worker) override { m_workers[static_cast<std::size_t>(worker)]->EndWorkerThread(); }
     bool Calculate(int worker, std::size_t i) override
     {
         m_lines[i] = calculateNucleus(m_settings, *m_workers[static_cast<std::size_t>(worker)], m_nuclei[i]);

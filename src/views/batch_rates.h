@@ -88,11 +88,6 @@ public:
     // How far the run got and the remaining-time line.
     virtual void Progress(int percent, const std::string& message) = 0;
     virtual double ClockSeconds() = 0;
-    // A parallel run calls this on a worker's thread before the worker's first nucleus: steps over a
-    // session of their own install its contexts for that thread; EndWorkerThread after its last nucleus puts
-    // back what the thread had (the calling thread is a worker too and goes on).
-    virtual void BeginWorkerThread() {}
-    virtual void EndWorkerThread() {}
 };
 
 // What the run reads besides the steps.

@@ -86,13 +86,9 @@ public:
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
-    // A worker's thread reads this session wherever a named signature's wrapper reads the one in force.
-    void BeginWorkerThread() override { m_before = InstallSession(&m_session); }
-    void EndWorkerThread() override { InstallSession(m_before); }
 
 private:
     Session& m_session;
-    Session* m_before = nullptr;   // the session the worker's thread had
     BLOCK* m_lastBlock;
     std::function<void(bool)> m_optimizeTarget;
 };

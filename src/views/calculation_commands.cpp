@@ -709,17 +709,12 @@ public:
 
     AreaWork(std::vector<Session*> workers, const std::vector<Nucleus>& nuclei, std::function<bool()> stop,
              std::function<void(int)> progress, TakeOver commit)
-        : m_workers(std::move(workers)), m_before(m_workers.size()), m_nuclei(nuclei), m_entries(nuclei.size()),
+        : m_workers(std::move(workers)), m_nuclei(nuclei), m_entries(nuclei.size()),
           m_reasons(nuclei.size()),
           m_stop(std::move(stop)),
           m_progress(std::move(progress)), m_commit(std::move(commit))
     {
     }
-    void BeginWorker(int worker) override
-    {
-        m_before[static_cast<std::size_t>(worker)] = InstallSession(m_workers[static_cast<std::size_t>(worker)]);
-    }
-    void EndWorker(int worker) override { InstallSession(m_before[static_cast<std::size_t>(worker)]); }
     bool Calculate(int worker, std::size_t i) override
     {
         Session& session = *m_workers[static_cast<std::size_t>(worker)];
@@ -751,7 +746,6 @@ public:
 
 private:
     std::vector<Session*> m_workers;
-    std::vector<Session*> m_before;   // the session each worker's thread had
     const std::vector<Nucleus>& m_nuclei;
     std::vector<std::vector<Ccalc>> m_entries;
     std::vector<std::string> m_reasons;   // why nucleus i has no entries

@@ -1,5 +1,6 @@
 #include "views/mc_worker_lanes.h"
 
+#include "base/installed.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
 #include "beamline/BlockRef.h"
@@ -200,11 +201,10 @@ Result<int> McWorkerLanes::build(const TMyPlot& plot, int threads)
         m_made.push_back(std::move(lane));
     }
     // Each lane prepares its isotopes on the thread that will trace them, so that their memory comes from
-    // that thread's heap, with its worker session in force there (the preparation reads the nuclear data
-    // of the session in force).
+    // that thread's heap; from the lane's own line and data, with no context in force there.
     const auto prepare = [&](int k) {
         Lane& lane = *m_made[static_cast<std::size_t>(k)];
-        SessionInForce installed(lane.session);
+        const WorkerThreadScope onWorker;
         for (std::size_t i = 0; i < lane.entries.size() && lane.failedPrepare == 0; ++i)
             if (lane.entries[i]->Prepare() < 0)
                 lane.failedPrepare = static_cast<int>(i) + 1;
@@ -226,7 +226,6 @@ Result<int> McWorkerLanes::build(const TMyPlot& plot, int threads)
         given.generator = &lane->transport.Generator();
         given.counters = &lane->counters;
         given.places.assign(lane->places.begin(), lane->places.end());
-        given.session = &lane->session;
     }
     for (int i = 0; i < isotopes; ++i)
         m_source.push_back(plot.GetTransPlot(i));

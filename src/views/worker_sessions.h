@@ -7,6 +7,11 @@
 // so that a worker calculates a nucleus as the main session would. A worker's store, caches and scratch are
 // its own; nothing is shared with the main session while the run goes on.
 //
+// A worker session is in force on its thread only while it reads the set-up (the document reader reads the
+// session in force); it calculates inside a WorkerThreadScope (base/installed.h), with nothing in force,
+// from what the run hands it, so that a hidden read of program-wide state stops at once instead of
+// reading another thread's session.
+//
 // Reading that text is most of a run's set-up (milliseconds per worker), so a worker keeps what it read:
 // when the main session's text is the one the worker read last, only the options and the fragments are
 // taken over again (they are not all in the text), and its line is laid out anew for those options. A

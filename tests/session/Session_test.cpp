@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 using namespace zefo;
 
 TEST(Session, ScopedSessionsAreIndependent)
@@ -46,6 +49,51 @@ TEST(SessionDeathTest, ReadingWithoutASessionStopsWithAMessage)
     EXPECT_DEATH(Global(), "No session is installed");
     EXPECT_DEATH(CurrentOptions(), "No option context is installed");
     EXPECT_DEATH(CurrentNuclearData(), "No nuclear-data context is installed");
+}
+
+// Inside a worker-thread scope every read of a context in force stops, even with a session installed on
+// the thread, and so does installing one; the scope is the thread's own and ends with its block.
+TEST(SessionDeathTest, ReadingOnAWorkerThreadStopsWithAMessage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScopedSession installed;
+    const Creglage fragment(installed.state().options.option, 20, 28, 20);
+    const struct {
+        const char* read;
+        std::function<void()> call;
+        const char* message;
+    } cases[] = {
+        {"Global", [] { (void)Global(); }, "The session in force was used on a worker thread"},
+        {"CurrentOptions", [] { (void)CurrentOptions(); }, "The option context in force was used on a worker"},
+        {"the wrapper Creglage::IsBeam", [&] { (void)fragment.IsBeam(); },
+         "The nuclear-data context in force was used on a worker"},
+        {"present", [] { (void)Installed<NuclearData>::present(); }, "The nuclear-data context in force"},
+        {"InstallSession", [&] { InstallSession(&installed.state()); }, "The option context in force"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        EXPECT_DEATH(
+            {
+                const WorkerThreadScope onWorker;
+                c.call();
+            },
+            c.message);
+    }
+    // A scope on another thread leaves this one as it was; this thread's own ends with its block.
+    std::thread([] {
+        const WorkerThreadScope onWorker;
+        EXPECT_TRUE(WorkerThreadScope::Active());
+    }).join();
+    EXPECT_FALSE(WorkerThreadScope::Active());
+    {
+        const WorkerThreadScope outer;
+        const WorkerThreadScope inner;
+        EXPECT_TRUE(WorkerThreadScope::Active());
+    }
+    EXPECT_EQ(&Global(), &installed.state());
+    InstallSession(nullptr);   // uninstalling stays allowed anywhere
+    EXPECT_FALSE(Installed<Session>::present());
+    InstallSession(&installed.state());
 }
 
 TEST(Session, StartUpBeamIsCalcium48)

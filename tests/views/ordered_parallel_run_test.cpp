@@ -1,5 +1,6 @@
 #include "run/ordered_parallel_run.h"
 
+#include "base/installed.h"
 #include "platform/user_hooks.h"
 #include "run/worker_threads.h"
 
@@ -215,6 +216,43 @@ TEST(RunInOrderOnWorkers, KeptThreadsCarryTheSameWorkerInEveryRun)
     EXPECT_FALSE(moved);
     EXPECT_EQ(workerThread.at(3), std::this_thread::get_id());
     EXPECT_EQ(threads.Threads(), 3);
+}
+
+// Every item is calculated inside a worker-thread scope, on the worker threads and on the calling thread
+// alike (a hidden read of the session in force there stops the program); the calling thread's commits,
+// between its own items, and its code after the run are outside it, and an item that throws leaves no
+// scope open behind it.
+TEST(RunInOrderOnWorkers, ItemsAreCalculatedWithNoContextInForceCommitsAreNot)
+{
+    struct ScopeRecordingWork : OrderedWork {
+        std::atomic<int> itemsOutsideScope{0}, commitsInsideScope{0}, beginsInsideScope{0};
+        std::size_t failAt = static_cast<std::size_t>(-1);
+        void BeginWorker(int) override { beginsInsideScope += WorkerThreadScope::Active() ? 1 : 0; }
+        bool Calculate(int, std::size_t i) override
+        {
+            itemsOutsideScope += WorkerThreadScope::Active() ? 0 : 1;
+            if (i == failAt)
+                throw std::runtime_error("item failed");
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            return true;
+        }
+        void Commit(std::size_t) override { commitsInsideScope += WorkerThreadScope::Active() ? 1 : 0; }
+        bool StopRequested() override { return false; }
+    };
+    for (const int workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        ScopeRecordingWork work;
+        EXPECT_EQ(RunInOrderOnWorkers(60, workers, work).committed, 60u);
+        EXPECT_EQ(work.itemsOutsideScope, 0);
+        EXPECT_EQ(work.commitsInsideScope, 0);
+        EXPECT_EQ(work.beginsInsideScope, 0);
+        EXPECT_FALSE(WorkerThreadScope::Active());
+
+        ScopeRecordingWork failing;
+        failing.failAt = 7;
+        EXPECT_THROW(RunInOrderOnWorkers(60, workers, failing), std::runtime_error);
+        EXPECT_FALSE(WorkerThreadScope::Active());
+    }
 }
 
 } // namespace

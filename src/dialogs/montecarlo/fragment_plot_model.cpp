@@ -240,7 +240,8 @@ void FragmentPlotModel::ShowBroadening()
             if (!(energy_MeVu > 0.0))
                 energy_MeVu = 0.00001;
         }
-        const double p_MeVc = EvaporationResidueMomentumWidth(LevelDensitySettingsFrom(options.values), c,
+        const double p_MeVc = EvaporationResidueMomentumWidth(m_context.nuclear, options.option,
+                                                              LevelDensitySettingsFrom(options.values), c,
                                                               *cFinal, k.Ejectile().GetKineticEnergy());
         const double mass_MeV = cFinal->GetBareIonMass() * units::kAmu_MeV;
         m_energyBroadening = mass_MeV > 0.0 ? p_MeVc * p_MeVc / mass_MeV : 0.0;

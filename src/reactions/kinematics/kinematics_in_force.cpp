@@ -68,7 +68,8 @@ double CorrectedSigma0(int correction, double sigma0, const Celement& nucleus, b
 double EvaporationResidueMomentumWidth(const Celement& compound, const Celement& residue, double Estar)
 {
     const LevelDensitySettings settings = LevelDensitySettingsFrom(CurrentOptions().values);
-    return EvaporationResidueMomentumWidth(settings, compound, residue, Estar);
+    return EvaporationResidueMomentumWidth(CurrentNuclearData(), CurrentOptions().option, settings, compound,
+                                           residue, Estar);
 }
 
 double RelativeWidthFromEnergyWidth(const Celement& ion, double E, double dp)

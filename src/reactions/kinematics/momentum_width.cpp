@@ -85,7 +85,8 @@ double MomentumWidthByModel(const FragmentModels& models, const Celement& fragme
             return 0.0;
         if (fragment.GetA() == compound->GetA())
             return kCompoundResidueWidth;
-        return EvaporationResidueMomentumWidth(models.settings.search.decay.levelDensity, *compound, fragment,
+        return EvaporationResidueMomentumWidth(*models.nuclear, models.options->option,
+                                               models.settings.search.decay.levelDensity, *compound, fragment,
                                                compoundExcitation(models.fusionDepths));
     }
     if (!isSecondaryOrFragmentation(mechanism))
@@ -193,14 +194,15 @@ double EvaporationBroadenedWidth(const FragmentModels& models, const Celement& p
            / MomentumFromEnergyPerNucleon(prefragment, E0, 0.0);
 }
 
-double EvaporationResidueMomentumWidth(const LevelDensitySettings& settings, const Celement& compound,
+double EvaporationResidueMomentumWidth(const NuclearData& data, const s_option& option,
+                                       const LevelDensitySettings& settings, const Celement& compound,
                                        const Celement& residue, double Estar)
 {
     const int emitted = compound.GetA() - residue.GetA();
     if (!(Estar > 0.0) || emitted <= 0)
         return 0.0;
     // Mean energy each emission costs: the mass difference shared by the emitted nucleons.
-    double dB = (compound.MassExcess() - residue.MassExcess()) / emitted;
+    double dB = (compound.MassExcess(data) - residue.MassExcess(data)) / emitted;
     if (!std::isfinite(dB))
         dB = 0.0;
     const double ratio = residue.GetNValue() / std::max(residue.GetZ(), 1);
@@ -218,7 +220,7 @@ double EvaporationResidueMomentumWidth(const LevelDensitySettings& settings, con
         sum += T * units::kAmuPerMeV / (static_cast<double>(daughter.GetA()) * daughter.GetA());
         current = daughter;
     }
-    return residue.GetBareIonMass() * units::kAmu_MeV * std::sqrt(sum);
+    return residue.GetBareIonMass(data, option) * units::kAmu_MeV * std::sqrt(sum);
 }
 
 namespace {

@@ -21,6 +21,7 @@ struct NuclearData;
 struct Options;
 struct FragmentModels;
 struct LevelDensitySettings;
+struct s_option;
 
 // The transverse width; longitudinal receives the longitudinal one (the model of the settings with the
 // corrections). Fragmentation adds the dispersion term of the "SigmaD" setting, fusion residues are
@@ -49,8 +50,10 @@ double EvaporationBroadenedWidth(const FragmentModels& models, const Celement& p
                                  const Celement& fragment, double width);
 // The width of a fusion residue after the compound nucleus of excitation Estar (MeV) evaporated the nucleons
 // between them, one by one (a neutron while the nucleus is more neutron-rich than the residue), each carrying
-// off the mean energy per nucleon of the mass difference. 0 for Estar <= 0.
-double EvaporationResidueMomentumWidth(const LevelDensitySettings& settings, const Celement& compound,
+// off the mean energy per nucleon of the mass difference. 0 for Estar <= 0. The masses are those of the
+// nuclear data and options given.
+double EvaporationResidueMomentumWidth(const NuclearData& data, const s_option& option,
+                                       const LevelDensitySettings& settings, const Celement& compound,
                                        const Celement& residue, double Estar);
 // The velocity shift (relative) that the asymmetry of the settings gives a fragment of momentum half-width
 // dp at E (MeV/u); 0 below 1e-5 MeV/u.

@@ -507,12 +507,16 @@ TEST(MomentumWidthModels, FusionResidues)
     EXPECT_EQ(MomentumWidthByModel(ca.models, residue, 0, true, false), 0.0);   // no excitation yet
 
     const LevelDensitySettings& levels = ca.models.settings.search.decay.levelDensity;
+    const auto residueWidth = [&](const Celement& from, const Celement& to, double Estar) {
+        return EvaporationResidueMomentumWidth(*ca.models.nuclear, ca.models.options->option, levels, from, to,
+                                               Estar);
+    };
     depths.records[0][kDepthEstar] = 30.0;
     EXPECT_EQ(MomentumWidthByModel(ca.models, residue, 0, true, false),
-              EvaporationResidueMomentumWidth(levels, compound, residue, 30.0));
+              residueWidth(compound, residue, 30.0));
     depths.records[1][kDepthEstar] = 22.0;
     const double s = MomentumWidthByModel(ca.models, residue, 2, true, false);
-    EXPECT_EQ(s, EvaporationResidueMomentumWidth(levels, compound, residue, 22.0));
+    EXPECT_EQ(s, residueWidth(compound, residue, 22.0));
     EXPECT_NEAR(FragmentMomentumWidth(ca.models, residue, false, longitudinal), std::sqrt(2.0) * s, 1e-12);
     EXPECT_EQ(longitudinal, s);
 
@@ -521,9 +525,9 @@ TEST(MomentumWidthModels, FusionResidues)
     const double T = NuclearTemperature(levels, compound, 22.0, false);
     EXPECT_NEAR(s, std::sqrt(2.0 * 931.494 * T), 0.35 * std::sqrt(2.0 * 931.494 * T));
     // More evaporated nucleons, more recoil; no excitation, none.
-    EXPECT_GT(EvaporationResidueMomentumWidth(levels, compound, Nucleus(102, 150), 40.0),
-              EvaporationResidueMomentumWidth(levels, compound, residue, 40.0));
-    EXPECT_EQ(EvaporationResidueMomentumWidth(levels, compound, residue, 0.0), 0.0);
+    EXPECT_GT(residueWidth(compound, Nucleus(102, 150), 40.0),
+              residueWidth(compound, residue, 40.0));
+    EXPECT_EQ(residueWidth(compound, residue, 0.0), 0.0);
     // Without a compound nucleus there is no fusion residue.
     ca.models.partners.compoundNucleus = nullptr;
     EXPECT_EQ(MomentumWidthByModel(ca.models, residue, 0, true, false), 0.0);
