@@ -14,6 +14,8 @@
 #include "resultplots/ui/TMatrixEnvelopeDlg.h"
 #include "resultplots/ui/TOptimalPlotDlg.h"
 #include "resultplots/ui/T_NI_Dlg.h"
+#include "resultplots/ui/T_TW_Dlg.h"
+#include "resultplots/ui/target_wedge_dialog_context.h"
 #include "session/Session.h"
 #include "views/nucleus_choice.h"
 
@@ -24,6 +26,13 @@ namespace zefo {
 
 void RegisterResultPlotDialogs(DialogRegistry& registry)
 {
+    // The settings of the target-and-wedge optimisation; the argument: charge states are optimised at
+    // every point (no block keeps its rigidity).
+    registry.Register(T_TW_Dlg::kResource, "T_TW_Dlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          return new T_TW_Dlg(r.parent, TargetWedgeDialogContext(r.session, r.parent, registry),
+                                              r.argument != 0);
+                      });
     // The material block of the charge-state plots; the block chosen on OK goes to the BLOCK* whose address
     // the request's record holds.
     registry.Register(TInputAfterMaterialDlg::kRegistryKey, "TInputAfterMaterialDlg", DialogRegistry::Mode::Modal,

@@ -1,5 +1,7 @@
 #include "selection/ui/DatabaseDlg.h"
 
+#include "options/s_paths.h"
+
 #include "nucdata/Creglage.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/user_hooks.h"
