@@ -3,6 +3,7 @@
 #include "base/number_text.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
 #include "dialogs/plotoptions/ui/fission_plot_controls.h"
 #include "dialogs/plotoptions/ui/plot_type_controls.h"
 #include "nucdata/Compound.h"
@@ -11,12 +12,12 @@
 #include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
+#include "options/Options.h"
 #include "options/plot_chain_records.h"
 #include "platform/user_hooks.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "reactions/prefragment/electromagnetic_excitation.h"
 #include "reactions/prefragment/prefragment_in_force.h"
-#include "session/Session.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,14 +37,12 @@ std::string tidied(const char* format, double value) { return FormatNumber(forma
 
 } // namespace
 
-TFissionPlotDlg::TFissionPlotDlg(QWidget* parent, Session& session, s_plot_chain& choice, s_plot_range& range,
-                                 s_plot_energies& energies, int resource)
-    : TPlotCSnewDlg(parent, session, choice, range, 1, resource),
-      m_energies(energies),
+TFissionPlotDlg::TFissionPlotDlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
+                                 int resource)
+    : TPlotCSnewDlg(parent, setup, records, 1, resource),
       m_property(IsFissionPropertyTemplate(resource)),
       m_emFission(std::make_unique<distribution>(2.0, 100.0, 20))
 {
-    keepForCancel(m_energies);
     const bool property = m_property;
     auto* mode = RadioGroupBox(kExcitationGroup, QStringLiteral("Excitation energy"),
                                {{kFromEMFission, property ? "from EM fission" : "EM fission cross sections (calculation)"},
@@ -97,7 +96,7 @@ TFissionPlotDlg::~TFissionPlotDlg() = default;
 
 bool TFissionPlotDlg::computeEMFission()
 {
-    const LineSetup& setup = m_session.lineSetup;
+    const LineSetup& setup = m_setup.line;
     BLOCK_Cible* target = setup.line ? setup.line->TargetBlock() : nullptr;
     if (!setup.projectile || !target)
         return true;   // nothing to compute: the cells show zeros
@@ -115,7 +114,7 @@ bool TFissionPlotDlg::computeEMFission()
         m_energies[2] = m_emFission->IntegralSimpson();
         m_energies[3] = m_emFission->Mean();
     }
-    const s_option& o = m_session.options.option;
+    const s_option& o = m_setup.options.option;
     m_energies[4] = FissionBarrier(beam.GetA(), beam.GetZ(), 0, o.FissionBarrier_Factor, o.FissionBarrier_Mode, false);
     return true;
 }

@@ -10,7 +10,6 @@
 namespace zefo {
 
 class distribution;
-struct s_plot_energies;
 
 class TFissionPlotDlg : public TPlotCSnewDlg {
     Q_OBJECT
@@ -20,8 +19,8 @@ public:
     static constexpr int kEMCrossSection = 7352, kMeanExcitation = 7353, kBarrier = 7354;
     static constexpr int kManualExcitation = 7355, kUserDifferential = 7356, kEMDifferential = 7357;
 
-    TFissionPlotDlg(QWidget* parent, Session& session, s_plot_chain& choice, s_plot_range& range,
-                    s_plot_energies& energies, int resource);
+    TFissionPlotDlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
+                    int resource);
     ~TFissionPlotDlg() override;
 
     // The electromagnetic fission distribution (mb/MeV over excitation energy, MeV) the set-up computed.
@@ -38,7 +37,6 @@ private:
     // Fills the distribution and the energies; false when the user stopped it with ESC.
     bool computeEMFission();
 
-    s_plot_energies& m_energies;
     const bool m_property;
     std::unique_ptr<distribution> m_emFission;
 };

@@ -2,7 +2,6 @@
 
 #include "base/number_text.h"
 #include "dialogs/plotoptions/ui/fission_plot_controls.h"
-#include "dialogs/plotoptions/ui/fusion_fission_setup.h"
 #include "dialogs/plotoptions/ui/plot_type_controls.h"
 #include "options/plot_chain_records.h"
 
@@ -14,9 +13,10 @@
 
 namespace zefo {
 
-TFusFissionPlotDlg::TFusFissionPlotDlg(QWidget* parent, Session& session, Creglage& residue, s_plot_chain& choice,
-                                       s_plot_range& range, s_plot_energies& energies, Services services)
-    : TFusionPlotDlg(parent, session, residue, choice, range, energies, kResource, std::move(services))
+TFusFissionPlotDlg::TFusFissionPlotDlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
+                                       const FusionPlotRecords& fusion, FusionFissionCalculation calculate,
+                                       Services services)
+    : TFusionPlotDlg(parent, setup, records, fusion, kResource, std::move(services)), m_calculate(std::move(calculate))
 {
     m_range[kFissionModeWord] = 0;
     auto* box = new QGroupBox(QStringLiteral("Fusion-Fission"));
@@ -40,7 +40,7 @@ void TFusFissionPlotDlg::SetupWindow()
     TFusionPlotDlg::SetupWindow();
     setReady(false);
     FusionFissionQuantities q;
-    if (!ComputeFusionFission(m_session, m_energies, q)) {
+    if (m_calculate && !m_calculate(m_energies, q)) {
         QTimer::singleShot(0, this, [this] { CmCancel(); });   // ESC: no plot
         return;
     }

@@ -3,6 +3,7 @@
 // quantities of the reaction, and for the chains at the fixed energy the choice of final or initial cross
 // sections.
 #include "dialogs/plotoptions/ui/TFusionPlotDlg.h"
+#include "dialogs/plotoptions/ui/fusion_fission_setup.h"
 
 namespace zefo {
 
@@ -12,14 +13,17 @@ public:
     static constexpr int kResource = 18830;
     static constexpr int kFusionFissionCS = 7352, kMeanExcitation = 7353, kBarrier = 7354, kFusionCS = 7357;
 
-    TFusFissionPlotDlg(QWidget* parent, Session& session, Creglage& residue, s_plot_chain& choice,
-                       s_plot_range& range, s_plot_energies& energies, Services services = {});
+    TFusFissionPlotDlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
+                       const FusionPlotRecords& fusion, FusionFissionCalculation calculate, Services services = {});
     ~TFusFissionPlotDlg() override;
 
 protected:
     void SetupWindow() override;
     void UpdateLimitLabels() override;
     void Ok() override;
+
+private:
+    FusionFissionCalculation m_calculate;
 };
 
 } // namespace zefo

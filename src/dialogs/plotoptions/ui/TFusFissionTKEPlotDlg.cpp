@@ -1,7 +1,6 @@
 #include "dialogs/plotoptions/ui/TFusFissionTKEPlotDlg.h"
 
 #include "dialogs/plotoptions/ui/fission_plot_controls.h"
-#include "dialogs/plotoptions/ui/fusion_fission_setup.h"
 #include "dialogs/plotoptions/ui/plot_type_controls.h"
 #include "options/plot_chain_records.h"
 
@@ -10,11 +9,11 @@
 
 namespace zefo {
 
-TFusFissionTKEPlotDlg::TFusFissionTKEPlotDlg(QWidget* parent, Session& session, s_plot_chain& choice,
-                                             s_plot_range& range, s_plot_energies& energies, int resource)
-    : TPlotCSnewDlg(parent, session, choice, range, 1, resource), m_energies(energies)
+TFusFissionTKEPlotDlg::TFusFissionTKEPlotDlg(QWidget* parent, const PlotTypeSetup& setup,
+                                             const PlotTypeRecords& records, FusionFissionCalculation calculate,
+                                             int resource)
+    : TPlotCSnewDlg(parent, setup, records, 1, resource), m_calculate(std::move(calculate))
 {
-    keepForCancel(m_energies);
     m_range[kFissionModeWord] = 0;
     AddFissionPropertyControls(m_rightColumn, resource);
     m_rightColumn->addStretch();
@@ -33,7 +32,7 @@ void TFusFissionTKEPlotDlg::SetupWindow()
     TPlotCSnewDlg::SetupWindow();
     setReady(false);
     FusionFissionQuantities q;
-    if (!ComputeFusionFission(m_session, m_energies, q)) {
+    if (m_calculate && !m_calculate(m_energies, q)) {
         QTimer::singleShot(0, this, [this] { CmCancel(); });   // ESC: no plot
         return;
     }

@@ -3,18 +3,18 @@
 // average along the chains and one or both fragments, with the fusion-fission quantities of the reaction
 // computed for the plot.
 #include "dialogs/plotoptions/ui/TPlotCSnewDlg.h"
+#include "dialogs/plotoptions/ui/fusion_fission_setup.h"
 
 namespace zefo {
 
-struct s_plot_energies;
 
 class TFusFissionTKEPlotDlg : public TPlotCSnewDlg {
     Q_OBJECT
 public:
     static constexpr int kResource = 18831;
 
-    TFusFissionTKEPlotDlg(QWidget* parent, Session& session, s_plot_chain& choice, s_plot_range& range,
-                          s_plot_energies& energies, int resource = kResource);
+    TFusFissionTKEPlotDlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
+                          FusionFissionCalculation calculate, int resource = kResource);
     ~TFusFissionTKEPlotDlg() override;
 
 protected:
@@ -23,7 +23,7 @@ protected:
     void Ok() override;
 
 private:
-    s_plot_energies& m_energies;
+    FusionFissionCalculation m_calculate;
 };
 
 } // namespace zefo

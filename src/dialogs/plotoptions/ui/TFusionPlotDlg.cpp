@@ -4,16 +4,17 @@
 #include "base/number_text.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
 #include "dialogs/plotoptions/ui/plot_type_controls.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "options/Options.h"
 #include "options/plot_chain_records.h"
 #include "options/plot_type_memory.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"
 #include "reactions/evaporation/decay_widths.h"
-#include "session/Session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,9 +56,9 @@ constexpr int kEnergyControls[] = {7282, 7283, 7280, 7284, 7198, 7199, 7189, 171
 constexpr int kChainControls[] = {7150, 7157, 7053, 7054, 7055, 7056, 7057, 7058, 7059, 7060, 7061,
                                   7141, 7142, 7143, 7144, 7145, 7151, 7158, 7191, 7192, 7193, 3662, 3661};
 
-std::string crossSectionsFolder(const Session& session)
+std::string crossSectionsFolder(const Options& options)
 {
-    return (std::filesystem::path(session.options.paths.userFolder) / "CrossSections").string() + "/";
+    return (std::filesystem::path(options.paths.userFolder) / "CrossSections").string() + "/";
 }
 
 // The name as one file of the CrossSections folder: a formula text may hold "/", blanks or brackets, which
@@ -87,16 +88,16 @@ std::string TFusionPlotDlg::ExcitationFileName(const std::string& beam, int targ
     return fileSafe(stem) + ".zexf";
 }
 
-TFusionPlotDlg::TFusionPlotDlg(QWidget* parent, Session& session, Creglage& residue, s_plot_chain& choice,
-                               s_plot_range& range, s_plot_energies& energies, int resource, Services services)
-    : TPlotCSnewDlg(parent, session, choice, range, 1, resource),
-      m_residue(residue),
-      m_energies(energies),
+TFusionPlotDlg::TFusionPlotDlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
+                               const FusionPlotRecords& fusion, int resource, Services services)
+    : TPlotCSnewDlg(parent, setup, records, 1, resource),
+      m_fusionRecords(fusion),
+      m_residue(fusion.residue),
+      m_fusionPlot(fusion.settings),
+      m_pointCount(fusion.pointCount),
       m_services(std::move(services))
 {
-    keepForCancel(m_energies);
-    keepForCancel(session.options.fusionPlot);   // the file name the set-up makes
-    PlotTypeDialogMemory& memory = session.options.plotTypeMemory;
+    PlotTypeDialogMemory& memory = m_remembered;
     m_range[kOneBarnWord] = memory.oneBarn;
     if (m_range[kEnergyDependenceWord] == 1)
         memory.energyDependence = 1;
@@ -170,7 +171,7 @@ bool TFusionPlotDlg::fusionFission() const { return resourceId() == 18830; }
 // the excitation functions then have no such curves to show.
 bool TFusionPlotDlg::fissionBreakupOffered() const
 {
-    const short* channels = m_session.options.values.EvaporationChannelSwitches;
+    const short* channels = m_setup.options.values.EvaporationChannelSwitches;
     return std::max(channels[kChannelFission], channels[kChannelBreakup]) >= 1;
 }
 
@@ -178,12 +179,12 @@ void TFusionPlotDlg::SetupWindow()
 {
     TPlotCSnewDlg::SetupWindow();
     setReady(false);
-    const PlotTypeDialogMemory& memory = m_session.options.plotTypeMemory;
+    const PlotTypeDialogMemory& memory = m_remembered;
     // The first count not below the current number of points; above 1024 the largest.
     auto* points = control<QComboBox>(kPoints);
     int entry = static_cast<int>(kPointCounts.size()) - 1;
     for (std::size_t i = 0; i < kPointCounts.size(); ++i)
-        if (kPointCounts[i] >= m_session.options.values.Plot_NP_fusion_plot) {
+        if (kPointCounts[i] >= m_pointCount) {
             entry = static_cast<int>(i);
             break;
         }
@@ -194,8 +195,8 @@ void TFusionPlotDlg::SetupWindow()
     SetCellText(this, kLowestEnergy, FormatNumber("%.2f", m_energies[0]));
     SetCellText(this, kHighestEnergy, FormatNumber("%.2f", m_energies[1]));
     if (!fissionBreakupOffered())
-        m_session.options.fusionPlot.showFissionBreakup = false;
-    SetChecked(this, kShowFissionBreakup, m_session.options.fusionPlot.showFissionBreakup);
+        m_fusionPlot.showFissionBreakup = false;
+    SetChecked(this, kShowFissionBreakup, m_fusionPlot.showFissionBreakup);
     SetChecked(this, kCreateFile, false);
     CheckRadioInRun(this, kFirstEnergyQuantity, 5, 2);
     MakeFileName();
@@ -254,17 +255,17 @@ void TFusionPlotDlg::UpdateLimitLabels()
 {
     SetCellText(this, kResidue, m_residue.Name());
     TPlotCSnewDlg::UpdateLimitLabels();
-    SetCellText(this, kFile, StripPathAndExtension(m_session.options.fusionPlot.fileName, 1));
+    SetCellText(this, kFile, StripPathAndExtension(m_fusionPlot.fileName, 1));
 }
 
 void TFusionPlotDlg::MakeFileName()
 {
-    const LineSetup& setup = m_session.lineSetup;
+    const LineSetup& setup = m_setup.line;
     const BLOCK_Cible* target = setup.line ? setup.line->TargetBlock() : nullptr;
     if (!setup.projectile || !target)
         return;
     const Compound& material = target->Material();
-    m_session.options.fusionPlot.fileName =
+    m_fusionPlot.fileName =
         ExcitationFileName(setup.projectile->Name(), material.GetElementZ(0) + material.IngredientN(0), material.FormulaText(-1), fusionFission(),
                            m_residue.Name());
 }
@@ -279,8 +280,8 @@ void TFusionPlotDlg::ChooseResidue()
 
 void TFusionPlotDlg::ChooseFile()
 {
-    std::string& name = m_session.options.fusionPlot.fileName;
-    const std::string folder = crossSectionsFolder(m_session);
+    std::string& name = m_fusionPlot.fileName;
+    const std::string folder = crossSectionsFolder(m_setup.options);
     std::string full = name;
     MakeFullPath(full, folder);
     FileDialogData data;
@@ -303,19 +304,27 @@ void TFusionPlotDlg::OpenFusionCalculator()
 
 void TFusionPlotDlg::Ok()
 {
-    PlotTypeDialogMemory& memory = m_session.options.plotTypeMemory;
+    PlotTypeDialogMemory& memory = m_remembered;
     memory.energyDependence = energyDependence() ? 1 : 0;
     memory.residualFunction = IsChecked(this, kResidualYes) ? 1 : 0;
-    m_session.options.fusionPlot.showFissionBreakup = IsChecked(this, kShowFissionBreakup);
+    m_fusionPlot.showFissionBreakup = IsChecked(this, kShowFissionBreakup);
     m_range[kEnergyDependenceWord] = memory.energyDependence;
     m_range[kResidualWord] = memory.residualFunction && memory.energyDependence ? 1 : 0;
     memory.oneBarn = IsChecked(this, kOneBarn) ? 1 : 0;
     m_range[kOneBarnWord] = memory.oneBarn;
-    m_session.options.values.Plot_NP_fusion_plot = kPointCounts[static_cast<std::size_t>(
+    m_pointCount = kPointCounts[static_cast<std::size_t>(
         std::max(0, control<QComboBox>(kPoints)->currentIndex()))];
     m_energies[0] = CellValue(this, kLowestEnergy);
     m_energies[1] = CellValue(this, kHighestEnergy);
     TPlotCSnewDlg::Ok();
+}
+
+void TFusionPlotDlg::WriteRecords()
+{
+    TPlotCSnewDlg::WriteRecords();
+    m_fusionRecords.residue = m_residue;
+    m_fusionRecords.settings = m_fusionPlot;
+    m_fusionRecords.pointCount = m_pointCount;
 }
 
 } // namespace zefo

@@ -4,6 +4,7 @@
 // names the excitation-function file (".zexf", under the user's "CrossSections" folder) the plot writes on
 // request. TFusFissionPlotDlg (18830) adds the fusion-fission quantities of the reaction.
 #include "dialogs/plotoptions/ui/TPlotCSnewDlg.h"
+#include "nucdata/Creglage.h"
 
 #include <functional>
 #include <optional>
@@ -11,9 +12,15 @@
 
 namespace zefo {
 
-class Creglage;
 struct FileDialogData;
-struct s_plot_energies;
+
+// What the fusion set-ups edit besides the plot-type records; copies of them are edited and written back
+// on OK with those.
+struct FusionPlotRecords {
+    Creglage& residue;            // the residue of the excitation function (the selected fragment)
+    FusionPlotSettings& settings;  // the excitation-function file and the fission/break-up switch
+    int& pointCount;               // the [Plot] "NP_fusion_plot" number of energies
+};
 
 class TFusionPlotDlg : public TPlotCSnewDlg {
     Q_OBJECT
@@ -37,8 +44,8 @@ public:
         std::function<std::optional<std::string>(QWidget* parent, const FileDialogData& data)> saveAs;
     };
 
-    TFusionPlotDlg(QWidget* parent, Session& session, Creglage& residue, s_plot_chain& choice, s_plot_range& range,
-                   s_plot_energies& energies, int resource = kResource, Services services = {});
+    TFusionPlotDlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
+                   const FusionPlotRecords& fusion, int resource = kResource, Services services = {});
     ~TFusionPlotDlg() override;
 
     // The file name the template gives: "<beam>_<A><target>_FR_<residue>.zexf" (FF for fusion-fission), made
@@ -51,6 +58,7 @@ protected:
     void SetupWindow() override;
     void UpdateLimitLabels() override;
     void Ok() override;
+    void WriteRecords() override;
     void PlotModeChanged();
     void ResidualChanged();
     void FileChoiceChanged();
@@ -63,8 +71,10 @@ protected:
     bool energyDependence() const;
     bool fusionFission() const;
     bool fissionBreakupOffered() const;
-    Creglage& m_residue;
-    s_plot_energies& m_energies;
+    const FusionPlotRecords m_fusionRecords;
+    Creglage m_residue;
+    FusionPlotSettings m_fusionPlot;
+    int m_pointCount;
     Services m_services;
 };
 

@@ -2,10 +2,7 @@
 
 #include "dialogs/plotoptions/plot_type_tables.h"
 #include "dialogs/plotoptions/ui/plot_type_controls.h"
-#include "options/plot_chain_records.h"
-#include "options/plot_type_memory.h"
 #include "platform/user_hooks.h"
-#include "session/Session.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,21 +28,21 @@ const char* PlotTypeDialogCaption(int resource)
     }
 }
 
-TPlotCS0Dlg::TPlotCS0Dlg(QWidget* parent, Session& session, s_plot_chain& choice, s_plot_range& range, int resource,
+TPlotCS0Dlg::TPlotCS0Dlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
+                         int resource,
                          bool hideFunctionOf)
     : Dialog(parent, resource),
-      m_session(session),
-      m_choice(choice),
-      m_range(range),
-      m_memory(session.options.plotTypeMemory.chain),
-      m_dimension(session.options.plotDimension),
+      m_setup(setup),
+      m_records(records),
+      m_choice(records.choice),
+      m_range(records.range),
+      m_remembered(records.memory),
+      m_memory(m_remembered.chain),
+      m_energies(records.energies ? *records.energies : s_plot_energies{}),
+      m_dimension(records.dimension),
       m_hideFunctionOf(hideFunctionOf),
       m_typeCount(OffersAllPlotTypes(resource) ? kPlotTypes : kConstantChainTypes)
 {
-    // Cancel gives the caller its records back as they were; only the dimension, written as it is
-    // clicked, stays.
-    keepForCancel(m_choice);
-    keepForCancel(m_range);
     setWindowTitle(QString::fromLatin1(PlotTypeDialogCaption(resource)));
     m_choice.plotType = m_memory.plotType;
     m_choice.functionOf = m_memory.functionOf;
@@ -136,7 +133,17 @@ void TPlotCS0Dlg::CmOk()
         return;
     m_memory.plotType = m_choice.plotType;
     m_memory.functionOf = m_choice.functionOf;
+    WriteRecords();
     CloseWindow(IDOK);
+}
+
+void TPlotCS0Dlg::WriteRecords()
+{
+    m_records.choice = m_choice;
+    m_records.range = m_range;
+    m_records.memory = m_remembered;
+    if (m_records.energies)
+        *m_records.energies = m_energies;
 }
 
 } // namespace zefo

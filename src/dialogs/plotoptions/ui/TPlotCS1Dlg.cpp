@@ -3,12 +3,7 @@
 #include "base/number_text.h"
 #include "dialogs/plotoptions/plot_type_tables.h"
 #include "dialogs/plotoptions/ui/plot_type_controls.h"
-#include "nucdata/Creglage.h"
-#include "options/plot_chain_records.h"
-#include "options/plot_type_memory.h"
 #include "platform/user_hooks.h"
-#include "session/Session.h"
-#include "views/calculation_commands.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -20,12 +15,11 @@
 
 namespace zefo {
 
-TPlotCS1Dlg::TPlotCS1Dlg(QWidget* parent, Session& session, s_plot_chain& choice, s_plot_range& range, int setupFlag,
-                         int resource, bool hideFunctionOf)
-    : TPlotCS0Dlg(parent, session, choice, range, resource, hideFunctionOf), m_setupFlag(setupFlag)
+TPlotCS1Dlg::TPlotCS1Dlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
+                         int setupFlag, int resource, bool hideFunctionOf)
+    : TPlotCS0Dlg(parent, setup, records, resource, hideFunctionOf), m_setupFlag(setupFlag)
 {
-    m_range[s_plot_range::kLower] =
-        m_memory.lower == -777 ? SelectedFragment(session.lineSetup).GetZ() : m_memory.lower;
+    m_range[s_plot_range::kLower] = m_memory.lower == -777 ? setup.selectedZ : m_memory.lower;
 
     auto* limits = new QGridLayout;
     limits->addWidget(WithId(new QLabel(QStringLiteral("Z = ")), kLowerLabel), 0, 0);

@@ -13,7 +13,7 @@ public:
     static constexpr int kLowerLimit = 7150, kLowerLabel = 7151;
 
     // setupFlag 0: the set-up runs PlotTypeChanged itself; derived dialogs pass 1 and run it later.
-    TPlotCS1Dlg(QWidget* parent, Session& session, s_plot_chain& choice, s_plot_range& range, int setupFlag,
+    TPlotCS1Dlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records, int setupFlag,
                 int resource, bool hideFunctionOf = false);
     ~TPlotCS1Dlg() override;
 

@@ -6,12 +6,12 @@
 #include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_mass.h"
+#include "options/Options.h"
 #include "options/plot_chain_records.h"
 #include "options/plot_type_memory.h"
 #include "platform/user_hooks.h"
 #include "resultplots/decay_half_life_chains.h"
 #include "resultplots/half_life_chart.h"
-#include "session/Session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,11 +39,11 @@ constexpr std::array<const char*, 20> kDecayModes{
     "SF and Alpha decay", "Unbound",               "Unknown",
     "Beta- and Beta-n decay", "Beta+ and Beta+p decay"};
 
-std::string userBin(const Session& session) { return session.options.paths.userFolder + "bin"; }
+std::string userBin(const s_paths& paths) { return paths.userFolder + "bin"; }
 
-std::string inUserBin(const Session& session, std::string name)
+std::string inUserBin(const s_paths& paths, std::string name)
 {
-    MakeFullPath(name, userBin(session));
+    MakeFullPath(name, userBin(paths));
     return name;
 }
 
@@ -64,14 +64,14 @@ void keepAllMethods(QComboBox* list, bool belongs)
 
 } // namespace
 
-std::vector<std::string> TPlotCS2DB_Dlg::DataSetEntries(const Session& session, int kind, bool second)
+std::vector<std::string> TPlotCS2DB_Dlg::DataSetEntries(const std::string& massExcessFile, int kind, bool second)
 {
     std::vector<std::string> entries;
     switch (kind) {
     case 0:
         entries.push_back(std::string("Database: ") + kMassTableNames[0]);
         entries.push_back(std::string("Database: ") + kMassTableNames[1] + " (" +
-                          StripPathAndExtension(session.options.paths.massExcessFile, 0) + ")");
+                          StripPathAndExtension(massExcessFile, 0) + ")");
         for (const char* name : kMassFormulaNames)
             entries.push_back(std::string("Calculation: ") + name);
         break;
@@ -90,9 +90,11 @@ std::vector<std::string> TPlotCS2DB_Dlg::DataSetEntries(const Session& session, 
     return entries;
 }
 
-TPlotCS2DB_Dlg::TPlotCS2DB_Dlg(QWidget* parent, Session& session, int kind, s_plot_chain& choice,
-                               s_plot_range& range, int resource, OpenFile openFile)
-    : TPlotCS2Dlg(parent, session, choice, range, resource),
+TPlotCS2DB_Dlg::TPlotCS2DB_Dlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
+                               s_paths& paths, int kind, int resource, OpenFile openFile)
+    : TPlotCS2Dlg(parent, setup, records, resource),
+      m_pathsRecord(paths),
+      m_paths(paths),
       m_kind(std::clamp(kind, 0, 4)),
       m_openFile(std::move(openFile))
 {
@@ -144,7 +146,7 @@ void TPlotCS2DB_Dlg::SetupWindow()
 {
     TPlotCS2Dlg::SetupWindow();
     setReady(false);
-    const PlotTypeDialogMemory& memory = m_session.options.plotTypeMemory;
+    const PlotTypeDialogMemory& memory = m_remembered;
     const std::size_t k = static_cast<std::size_t>(m_kind);
     if (m_kind == 2) {
         SetCellText(this, kOneDataSet, "Exper,Beta,Alpha,Proton");
@@ -158,7 +160,7 @@ void TPlotCS2DB_Dlg::SetupWindow()
     for (const int id : {kFirstList, kSecondList}) {
         auto* list = control<QComboBox>(id);
         list->clear();
-        for (const std::string& entry : DataSetEntries(m_session, m_kind, id == kSecondList))
+        for (const std::string& entry : DataSetEntries(m_paths.massExcessFile, m_kind, id == kSecondList))
             list->addItem(QString::fromStdString(entry));
         list->addItem(QString::fromLatin1(kAllMethods));
         list->setCurrentIndex(std::min(id == kFirstList ? memory.dataSetFirst[k] : memory.dataSetSecond[k],
@@ -170,7 +172,7 @@ void TPlotCS2DB_Dlg::SetupWindow()
     else
         SetChecked(this, kExtrapolated, memory.dataSetCheck[k] == 1);
     control<QComboBox>(kDecayFilter)->setCurrentIndex(std::clamp(memory.dataSetDecayFilter[k], 0, 19));
-    const s_paths& paths = m_session.options.paths;
+    const s_paths& paths = m_paths;
     SetCellText(this, kIsoFile, StripPathAndExtension(paths.isotopeStatusFile, 0));
     SetCellText(this, kIsolistFile, StripPathAndExtension(paths.decayModeListFile, 0));
     setReady(true);
@@ -181,7 +183,7 @@ void TPlotCS2DB_Dlg::SetupWindow()
 void TPlotCS2DB_Dlg::DataSetModeChanged()
 {
     const int mode = difference() ? 1 : 0;
-    m_session.options.plotTypeMemory.dataSetDifference[static_cast<std::size_t>(m_kind)] = mode;
+    m_remembered.dataSetDifference[static_cast<std::size_t>(m_kind)] = mode;
     m_range[kDifferenceWord] = mode;
     ShowControl(this, kSecondList, mode == 1);
     if (m_kind == 2)
@@ -217,14 +219,14 @@ void TPlotCS2DB_Dlg::DimensionChanged()
 
 void TPlotCS2DB_Dlg::SourceChanged()
 {
-    m_session.options.plotTypeMemory.colourSource = IsChecked(this, kInternalSource) ? 0 : 1;
+    m_remembered.colourSource = IsChecked(this, kInternalSource) ? 0 : 1;
     UpdateSourceControls();
 }
 
 void TPlotCS2DB_Dlg::UpdateSourceControls()
 {
     const bool map = twoDimensional();
-    const bool outside = map && m_session.options.plotTypeMemory.colourSource == 1;
+    const bool outside = map && m_remembered.colourSource == 1;
     EnableControl(this, kInternalSource, map);
     EnableControl(this, kOutsideSource, map);
     ShowControl(this, kIsoFile, outside);
@@ -235,9 +237,9 @@ void TPlotCS2DB_Dlg::UpdateSourceControls()
 
 void TPlotCS2DB_Dlg::chooseFile(std::string& name, const char* filter, const char* extension, int button)
 {
-    const std::string folder = userBin(m_session);
+    const std::string folder = userBin(m_paths);
     FileDialogData data;
-    SplitFileNameAndFolder(folder, inUserBin(m_session, name), data);
+    SplitFileNameAndFolder(folder, inUserBin(m_paths, name), data);
     data.filter = filter;
     data.defaultExt = extension;
     if (!m_openFile)
@@ -251,12 +253,12 @@ void TPlotCS2DB_Dlg::chooseFile(std::string& name, const char* filter, const cha
 
 void TPlotCS2DB_Dlg::ChooseIsoFile()
 {
-    chooseFile(m_session.options.paths.isotopeStatusFile, "Table of Nuclides (*.iso)|*.iso|", "iso", kIsoFile);
+    chooseFile(m_paths.isotopeStatusFile, "Table of Nuclides (*.iso)|*.iso|", "iso", kIsoFile);
 }
 
 void TPlotCS2DB_Dlg::ChooseIsolistFile()
 {
-    chooseFile(m_session.options.paths.decayModeListFile,
+    chooseFile(m_paths.decayModeListFile,
                "Description for Table of Nuclides (*.isolist)|*.isolist|", "isolist", kIsolistFile);
 }
 
@@ -266,14 +268,14 @@ void TPlotCS2DB_Dlg::Ok()
         MessageBox("Error!", "Upper Limit < Lower Limit", MB_ICONSTOP);
         return;
     }
-    PlotTypeDialogMemory& memory = m_session.options.plotTypeMemory;
+    PlotTypeDialogMemory& memory = m_remembered;
     if (twoDimensional() && memory.colourSource == 1) {
-        const std::string iso = inUserBin(m_session, m_session.options.paths.isotopeStatusFile);
+        const std::string iso = inUserBin(m_paths, m_paths.isotopeStatusFile);
         if (ReadIsotopeStatusFile(iso) < 0) {
             MessageBox(iso, "Can't open ISO-file!", MB_ICONSTOP);
             return;
         }
-        const std::string isolist = inUserBin(m_session, m_session.options.paths.decayModeListFile);
+        const std::string isolist = inUserBin(m_paths, m_paths.decayModeListFile);
         if (!OpenTextFile(isolist)) {
             MessageBox(isolist, "Can't open ISOLIST-file!", MB_ICONSTOP);
             return;
@@ -287,6 +289,13 @@ void TPlotCS2DB_Dlg::Ok()
     if (m_range[kCheckWord] != -777)
         m_range[kCheckWord] = memory.dataSetCheck[k] = IsChecked(this, kExtrapolated) ? 1 : 0;
     TPlotCS2Dlg::Ok();
+}
+
+void TPlotCS2DB_Dlg::WriteRecords()
+{
+    TPlotCS2Dlg::WriteRecords();
+    m_pathsRecord.isotopeStatusFile = m_paths.isotopeStatusFile;
+    m_pathsRecord.decayModeListFile = m_paths.decayModeListFile;
 }
 
 } // namespace zefo

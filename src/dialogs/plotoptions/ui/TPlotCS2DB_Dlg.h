@@ -3,6 +3,7 @@
 // set, or the difference between two, a decay-mode filter, and for maps the colour scale taken from the
 // program's values or from an outside table of nuclides (ISO and ISOLIST files).
 #include "dialogs/plotoptions/ui/TPlotCS2Dlg.h"
+#include "options/s_paths.h"
 
 #include <functional>
 #include <optional>
@@ -30,19 +31,21 @@ public:
     using OpenFile = std::function<std::optional<std::string>(QWidget* parent, const FileDialogData& data)>;
 
     // kind: 0 masses, 1 fission barriers, 2 half-lives by decay mode, 3 alpha-decay and 4 spontaneous-fission
-    // half-lives.
-    TPlotCS2DB_Dlg(QWidget* parent, Session& session, int kind, s_plot_chain& choice, s_plot_range& range,
-                   int resource = kResource, OpenFile openFile = {});
+    // half-lives. paths: its ISO and ISOLIST file names are edited (a copy, written back on OK).
+    TPlotCS2DB_Dlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
+                   s_paths& paths,
+                   int kind, int resource = kResource, OpenFile openFile = {});
     ~TPlotCS2DB_Dlg() override;
 
     // The entries of the two data-set lists of a kind (without "All methods").
-    static std::vector<std::string> DataSetEntries(const Session& session, int kind, bool second);
+    static std::vector<std::string> DataSetEntries(const std::string& massExcessFile, int kind, bool second);
 
 protected:
     void SetupWindow() override;
     void SelectionChanged() override;
     void DimensionChanged() override;
     void Ok() override;
+    void WriteRecords() override;
     void DataSetModeChanged();
     void UpdateAllMethodsEntries();
     void SourceChanged();
@@ -53,6 +56,8 @@ protected:
 private:
     void chooseFile(std::string& name, const char* filter, const char* extension, int button);
     bool difference() const;
+    s_paths& m_pathsRecord;
+    s_paths m_paths;
     const int m_kind;
     OpenFile m_openFile;
 };

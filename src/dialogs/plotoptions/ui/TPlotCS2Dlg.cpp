@@ -3,10 +3,10 @@
 #include "dialogs/plotoptions/plot_type_tables.h"
 #include "dialogs/plotoptions/ui/plot_type_controls.h"
 #include "nucdata/Creglage.h"
+#include "options/Options.h"
 #include "options/plot_chain_records.h"
 #include "options/plot_type_memory.h"
 #include "platform/user_hooks.h"
-#include "session/Session.h"
 #include "views/calculation_commands.h"
 
 #include <QGridLayout>
@@ -20,11 +20,11 @@
 
 namespace zefo {
 
-TPlotCS2Dlg::TPlotCS2Dlg(QWidget* parent, Session& session, s_plot_chain& choice, s_plot_range& range, int resource)
-    : TPlotCS1Dlg(parent, session, choice, range, 1, resource)
+TPlotCS2Dlg::TPlotCS2Dlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
+                         int resource)
+    : TPlotCS1Dlg(parent, setup, records, 1, resource)
 {
-    m_range[s_plot_range::kUpper] =
-        m_memory.upper == 1000 ? SelectedFragment(session.lineSetup).GetZ() : m_memory.upper;
+    m_range[s_plot_range::kUpper] = m_memory.upper == 1000 ? setup.selectedZ : m_memory.upper;
     m_range[s_plot_range::kMethod] = m_memory.method;
     m_range[s_plot_range::kSelection] = m_memory.selection;
 

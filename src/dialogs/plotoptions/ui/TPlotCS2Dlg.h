@@ -14,7 +14,7 @@ public:
     static constexpr int kDimensionGroup = 3660, kOneDimensional = 3661, kTwoDimensional = 3662;
     static constexpr int kNuclideChart = 7148;
 
-    TPlotCS2Dlg(QWidget* parent, Session& session, s_plot_chain& choice, s_plot_range& range, int resource);
+    TPlotCS2Dlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records, int resource);
     ~TPlotCS2Dlg() override;
 
 protected:

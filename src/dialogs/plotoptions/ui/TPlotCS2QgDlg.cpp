@@ -2,9 +2,9 @@
 
 #include "dialogs/plotoptions/ui/TPlotCS_SystematicsDlg.h"
 #include "dialogs/plotoptions/ui/plot_type_controls.h"
+#include "options/Options.h"
 #include "options/plot_chain_records.h"
 #include "options/plot_type_memory.h"
-#include "session/Session.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -41,9 +41,9 @@ void StoreOddEvenCorrections(const QWidget* dialog, s_plot_range& range, int& ne
     range[kProtonCorrectionWord] = proton;
 }
 
-TPlotCS2QgDlg::TPlotCS2QgDlg(QWidget* parent, Session& session, s_plot_chain& choice, s_plot_range& range,
+TPlotCS2QgDlg::TPlotCS2QgDlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
                              int resource)
-    : TPlotCS2Dlg(parent, session, choice, range, resource)
+    : TPlotCS2Dlg(parent, setup, records, resource)
 {
     AddOddEvenCorrectionBoxes(m_rightColumn);
 }
@@ -53,13 +53,13 @@ TPlotCS2QgDlg::~TPlotCS2QgDlg() = default;
 void TPlotCS2QgDlg::SetupWindow()
 {
     TPlotCS2Dlg::SetupWindow();
-    const PlotTypeDialogMemory& memory = m_session.options.plotTypeMemory;
+    const PlotTypeDialogMemory& memory = m_remembered;
     SetUpOddEvenCorrections(this, m_range[kSystematicsModeWord], memory.neutronCorrection, memory.protonCorrection);
 }
 
 void TPlotCS2QgDlg::Ok()
 {
-    PlotTypeDialogMemory& memory = m_session.options.plotTypeMemory;
+    PlotTypeDialogMemory& memory = m_remembered;
     StoreOddEvenCorrections(this, m_range, memory.neutronCorrection, memory.protonCorrection);
     TPlotCS2Dlg::Ok();
 }

@@ -12,7 +12,7 @@ class TPlotCS2QgDlg : public TPlotCS2Dlg {
 public:
     static constexpr int kResource = 18332;
 
-    TPlotCS2QgDlg(QWidget* parent, Session& session, s_plot_chain& choice, s_plot_range& range,
+    TPlotCS2QgDlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
                   int resource = kResource);
     ~TPlotCS2QgDlg() override;
 

@@ -15,7 +15,8 @@ class TPlotCS_SystematicsDlg : public TPlotCSnewDlg {
 public:
     static constexpr int kResource = 18334;
 
-    TPlotCS_SystematicsDlg(QWidget* parent, Session& session, s_plot_chain& choice, s_plot_range& range, int kind,
+    TPlotCS_SystematicsDlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
+                           int kind,
                            int resource = kResource);
     ~TPlotCS_SystematicsDlg() override;
 

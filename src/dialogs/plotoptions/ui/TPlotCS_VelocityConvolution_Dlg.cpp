@@ -2,9 +2,9 @@
 
 #include "base/number_text.h"
 #include "dialogs/plotoptions/ui/plot_type_controls.h"
+#include "options/Options.h"
 #include "options/plot_chain_records.h"
 #include "options/plot_type_memory.h"
-#include "session/Session.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -23,10 +23,10 @@ constexpr std::array<const char*, TPlotCS_VelocityConvolution_Dlg::kCharacterist
 
 } // namespace
 
-TPlotCS_VelocityConvolution_Dlg::TPlotCS_VelocityConvolution_Dlg(QWidget* parent, Session& session,
-                                                                 s_plot_chain& choice, s_plot_range& range,
+TPlotCS_VelocityConvolution_Dlg::TPlotCS_VelocityConvolution_Dlg(QWidget* parent, const PlotTypeSetup& setup,
+                                                                 const PlotTypeRecords& records,
                                                                  int resource)
-    : TPlotCS2Dlg(parent, session, choice, range, resource)
+    : TPlotCS2Dlg(parent, setup, records, resource)
 {
     setWindowTitle(QStringLiteral("Fragment momentum distribution :  <Convolution> method"));
     m_rightColumn->addWidget(WithId(new QLabel, kListLabel));
@@ -43,7 +43,7 @@ void TPlotCS_VelocityConvolution_Dlg::SetupWindow()
     list->clear();
     for (int i = 0; i < kCharacteristics; ++i)
         list->addItem(QString::fromStdString(StringPrintf("%02d :   ", i + 1) + kNames[static_cast<std::size_t>(i)]));
-    list->setCurrentIndex(std::clamp(m_session.options.plotTypeMemory.momentumCharacteristic, 0, kCharacteristics - 1));
+    list->setCurrentIndex(std::clamp(m_remembered.momentumCharacteristic, 0, kCharacteristics - 1));
     SetCellText(this, kListLabel, "Convolution method characteristic to draw a plot");
     // As in the transmission dialog: the sums and <N>/Z are not offered.
     const char* letters[] = {"Z", "A", "N"};
@@ -58,7 +58,7 @@ void TPlotCS_VelocityConvolution_Dlg::Ok()
 {
     const int characteristic = std::max(0, control<QComboBox>(kCharacteristicList)->currentIndex());
     m_range[s_plot_range::kMethod] = characteristic;
-    m_session.options.plotTypeMemory.momentumCharacteristic = characteristic;
+    m_remembered.momentumCharacteristic = characteristic;
     TPlotCS2Dlg::Ok();
 }
 

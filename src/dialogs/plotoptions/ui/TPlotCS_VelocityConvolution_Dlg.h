@@ -14,7 +14,7 @@ public:
     static constexpr int kCharacteristicList = 7162, kListLabel = 7194;
     static constexpr int kCharacteristics = 10;
 
-    TPlotCS_VelocityConvolution_Dlg(QWidget* parent, Session& session, s_plot_chain& choice, s_plot_range& range,
+    TPlotCS_VelocityConvolution_Dlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
                                     int resource = kResource);
     ~TPlotCS_VelocityConvolution_Dlg() override;
 

@@ -3,10 +3,9 @@
 #include "dialogs/plotoptions/plot_type_tables.h"
 #include "dialogs/plotoptions/ui/plot_type_controls.h"
 #include "nucdata/CSfile.h"
+#include "options/Options.h"
 #include "options/plot_chain_records.h"
 #include "resultplots/cross_section_names.h"
-#include "session/Session.h"
-#include "transport/CalculationState.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -19,18 +18,19 @@ namespace {
 
 // The user's cross-section file serves the mechanism's plot: shown with the plots, holding items of the
 // mechanism, and the display takes cross sections from it.
-bool userFileServes(const Session& session, int mechanism)
+bool userFileServes(const PlotTypeSetup& setup, int mechanism)
 {
-    const CSfile* file = session.nuclear.crossSectionFile.get();
-    return file && file->ShowCSinPlot && session.options.option.Display_CrossSection_FitFile == 1 &&
+    const CSfile* file = setup.userCrossSections;
+    return file && file->ShowCSinPlot && setup.options.option.Display_CrossSection_FitFile == 1 &&
            file->Count(mechanism, 0) > 0;
 }
 
 } // namespace
 
-TPlotCSnewDlg::TPlotCSnewDlg(QWidget* parent, Session& session, s_plot_chain& choice, s_plot_range& range, int kind,
+TPlotCSnewDlg::TPlotCSnewDlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
+                             int kind,
                              int resource, bool singleMethod)
-    : TPlotCS2Dlg(parent, session, choice, range, resource), m_kind(kind), m_singleMethod(singleMethod)
+    : TPlotCS2Dlg(parent, setup, records, resource), m_kind(kind), m_singleMethod(singleMethod)
 {
     auto* list = WithId(new QComboBox, kMethodList);
     list->setMinimumContentsLength(40);
@@ -83,7 +83,7 @@ void TPlotCSnewDlg::SetupWindow()
     } else {
         list->addItem(QStringLiteral(" "));
     }
-    if (userFileServes(m_session, m_session.options.option.Mechanism_Reaction))
+    if (userFileServes(m_setup, m_setup.options.option.Mechanism_Reaction))
         list->addItem(QString::fromLatin1(kUserFileCurveName));
     if (list->count() > 1 && !m_singleMethod)
         list->addItem(QStringLiteral("All methods"));
@@ -92,7 +92,7 @@ void TPlotCSnewDlg::SetupWindow()
     UpperLimitChanged();
     DimensionChanged();
     // A tool that redraws plots by itself: the remembered choices, without asking (once the dialog runs).
-    if (m_session.windows.AutomaticPlotFlag)
+    if (m_setup.automaticPlot)
         QTimer::singleShot(0, this, [this] { Ok(); });
 }
 

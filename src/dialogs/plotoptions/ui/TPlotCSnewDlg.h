@@ -15,7 +15,7 @@ public:
 
     // kind: the production mechanism whose methods are listed (0 fragmentation, 1 fusion-residue; others
     // list one blank entry). singleMethod: one method only, no "All methods", one-dimensional.
-    TPlotCSnewDlg(QWidget* parent, Session& session, s_plot_chain& choice, s_plot_range& range, int kind,
+    TPlotCSnewDlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records, int kind,
                   int resource, bool singleMethod = false);
     ~TPlotCSnewDlg() override;
 

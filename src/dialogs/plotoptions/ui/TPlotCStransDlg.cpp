@@ -4,10 +4,10 @@
 #include "beamline/CalcBlock.h"
 #include "beamline/LineSetup.h"
 #include "dialogs/plotoptions/ui/plot_type_controls.h"
+#include "options/Options.h"
 #include "options/plot_chain_records.h"
 #include "options/plot_type_memory.h"
 #include "resultplots/transmission_characteristics.h"
-#include "session/Session.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,9 +17,9 @@
 
 namespace zefo {
 
-TPlotCStransDlg::TPlotCStransDlg(QWidget* parent, Session& session, s_plot_chain& choice, s_plot_range& range,
+TPlotCStransDlg::TPlotCStransDlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
                                  int resource)
-    : TPlotCS2Dlg(parent, session, choice, range, resource)
+    : TPlotCS2Dlg(parent, setup, records, resource)
 {
     setWindowTitle(QStringLiteral("Choose a Plot Type"));
     m_rightColumn->addWidget(WithId(new QLabel, kListLabel));
@@ -37,7 +37,7 @@ void TPlotCStransDlg::SetupWindow()
     TPlotCS2Dlg::SetupWindow();
     auto* list = control<QComboBox>(kColumnList);
     list->clear();
-    const CalcBlock* columns = m_session.lineSetup.calcBlock.get();
+    const CalcBlock* columns = m_setup.line.calcBlock.get();
     const int count = columns ? columns->GetCount() : CalcBlock::kGlobalColumns;
     for (int i = 0; i < count; ++i) {
         std::string entry = StringPrintf("%02d  ", i);
@@ -53,8 +53,8 @@ void TPlotCStransDlg::SetupWindow()
         }
         list->addItem(QString::fromStdString(entry));
     }
-    list->setCurrentIndex(m_session.options.plotTypeMemory.transmissionColumn < count
-                              ? m_session.options.plotTypeMemory.transmissionColumn
+    list->setCurrentIndex(m_remembered.transmissionColumn < count
+                              ? m_remembered.transmissionColumn
                               : 0);
     SetCellText(this, kListLabel, "transmission characteristic to draw a plot");
     // The sums over chains are sums of the column's values; they and <N>/Z are not offered here.
@@ -70,7 +70,7 @@ void TPlotCStransDlg::Ok()
 {
     const int column = control<QComboBox>(kColumnList)->currentIndex();
     m_range[s_plot_range::kMethod] = column;
-    m_session.options.plotTypeMemory.transmissionColumn = column;
+    m_remembered.transmissionColumn = column;
     TPlotCS2Dlg::Ok();
 }
 

@@ -13,7 +13,7 @@ public:
     static constexpr int kRegistryKey = 118823;
     static constexpr int kColumnList = 7162, kListLabel = 7194;
 
-    TPlotCStransDlg(QWidget* parent, Session& session, s_plot_chain& choice, s_plot_range& range,
+    TPlotCStransDlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
                     int resource = kResource);
     ~TPlotCStransDlg() override;
 

@@ -3,11 +3,11 @@
 #include "base/number_text.h"
 #include "dialogs/plotoptions/ui/fission_plot_controls.h"
 #include "dialogs/plotoptions/ui/plot_type_controls.h"
+#include "options/Options.h"
 #include "options/plot_chain_records.h"
 #include "options/plot_type_memory.h"
 #include "reactions/fission/AF_FissileNucleus.h"
 #include "reactions/fission/AF_FissileRegion.h"
-#include "session/Session.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,9 +19,9 @@
 
 namespace zefo {
 
-T_AF_PlotDlg::T_AF_PlotDlg(QWidget* parent, Session& session, s_plot_chain& choice, s_plot_range& range,
+T_AF_PlotDlg::T_AF_PlotDlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records,
                            int resource)
-    : TPlotCSnewDlg(parent, session, choice, range, 1, resource), m_property(IsFissionPropertyTemplate(resource))
+    : TPlotCSnewDlg(parent, setup, records, 1, resource), m_property(IsFissionPropertyTemplate(resource))
 {
     // Each region's radio with its fissioning nucleus, excitation and cross section beside it.
     auto* regions = WithId(new QGroupBox(QStringLiteral("Excitation region")), kRegionGroup);
@@ -57,15 +57,15 @@ void T_AF_PlotDlg::SetupWindow()
     TPlotCSnewDlg::SetupWindow();
     setReady(false);
     ShowControl(this, kMethodList, false);
-    int& remembered = m_session.options.plotTypeMemory.abrasionRegion;
+    int& remembered = m_remembered.abrasionRegion;
     // The regions of the reaction in force (their defaults for the beam when none were set up).
     std::unique_ptr<AF_FissileRegion> own;
-    const AF_FissileRegion* regions = m_session.calculation.fissileRegion.get();
+    const AF_FissileRegion* regions = m_setup.fissileRegions;
     if (!regions) {
         own = std::make_unique<AF_FissileRegion>();
         regions = own.get();
     }
-    const int mask = m_session.options.option.AbrasionFission_HML;
+    const int mask = m_setup.options.option.AbrasionFission_HML;
     for (int i = 0; i < 3; ++i) {
         const AF_FissileNucleus* region = regions->GetRegion(i);
         const double cs = region ? region->GetCrossSection() : -1.0;
@@ -95,7 +95,7 @@ void T_AF_PlotDlg::Ok()
     else
         StoreFissionStage(this, m_range);
     const int region = CheckedRadioInRun(this, kFirstRegion, 4);
-    int& remembered = m_session.options.plotTypeMemory.abrasionRegion;
+    int& remembered = m_remembered.abrasionRegion;
     if (region >= 0)
         remembered = region;
     m_range[kFissionModeWord] = remembered;

@@ -13,7 +13,7 @@ public:
     static constexpr int kFirstRegionText = 7385;
     static constexpr int kRegionGroup = 7379, kFirstRegion = 7380, kAllRegions = 7383;
 
-    T_AF_PlotDlg(QWidget* parent, Session& session, s_plot_chain& choice, s_plot_range& range, int resource);
+    T_AF_PlotDlg(QWidget* parent, const PlotTypeSetup& setup, const PlotTypeRecords& records, int resource);
     ~T_AF_PlotDlg() override;
 
 protected:

@@ -4,6 +4,8 @@
 // nuclei (MeV), the compound's fission barrier (MeV) and the fusion cross section (mb), averaged over the
 // target. The calculation runs evaporation codes: it shows its progress under "Fusion-Fission" and stops on
 // ESC.
+#include <functional>
+
 namespace zefo {
 
 class Session;
@@ -18,5 +20,8 @@ struct FusionFissionQuantities {
 
 // Fills words 2..4 of energies; false when the user stopped the calculation (nothing is written then).
 bool ComputeFusionFission(Session& session, s_plot_energies& energies, FusionFissionQuantities& out);
+
+// The calculation as the fusion-fission set-ups receive it (bound to the session by their registration).
+using FusionFissionCalculation = std::function<bool(s_plot_energies& energies, FusionFissionQuantities& out)>;
 
 } // namespace zefo

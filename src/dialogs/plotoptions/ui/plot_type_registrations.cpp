@@ -17,6 +17,7 @@
 #include "dialogs/plotoptions/ui/TPlotCSnewDlg.h"
 #include "dialogs/plotoptions/ui/TPlotCStransDlg.h"
 #include "dialogs/plotoptions/ui/T_AF_PlotDlg.h"
+#include "dialogs/plotoptions/ui/fusion_fission_setup.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/file_dialogs.h"
 #include "session/Session.h"
@@ -52,7 +53,35 @@ TFusionPlotDlg::Services fusionServices(DialogRegistry& registry, Session& sessi
     return services;
 }
 
+FusionFissionCalculation fusionFission(Session& session)
+{
+    return [&session](s_plot_energies& energies, FusionFissionQuantities& out) {
+        return ComputeFusionFission(session, energies, out);
+    };
+}
+
 } // namespace
+
+PlotTypeSetup PlotTypeSetupOf(Session& session)
+{
+    PlotTypeSetup setup{session.options, session.lineSetup};
+    setup.userCrossSections = session.nuclear.crossSectionFile.get();
+    setup.fissileRegions = session.calculation.fissileRegion.get();
+    setup.automaticPlot = session.windows.AutomaticPlotFlag;
+    setup.selectedZ = SelectedFragment(session.lineSetup).GetZ();
+    return setup;
+}
+
+PlotTypeRecords PlotTypeRecordsOf(Options& options)
+{
+    return {options.plotChain, options.plotRange, options.plotTypeMemory, options.plotDimension, &options.plotEnergies};
+}
+
+FusionPlotRecords FusionPlotRecordsOf(Session& session)
+{
+    Options& o = session.options;
+    return {SelectedFragment(session.lineSetup), o.fusionPlot, o.values.Plot_NP_fusion_plot};
+}
 
 void RegisterPlotTypeDialogs(DialogRegistry& registry)
 {
@@ -71,57 +100,57 @@ void RegisterPlotTypeDialogs(DialogRegistry& registry)
         return new TInputDataDlg(r.parent, r.session.lineSetup.energyCalibration);
     });
     registry.Register(TPlotCS1Dlg::kResource, "TPlotCS1Dlg", Mode::Modal, [](const DialogRequest& r) -> Dialog* {
-        Options& o = r.session.options;
-        return new TPlotCS1Dlg(r.parent, r.session, o.plotChain, o.plotRange, 0, TPlotCS1Dlg::kResource);
+        return new TPlotCS1Dlg(r.parent, PlotTypeSetupOf(r.session), PlotTypeRecordsOf(r.session.options), 0,
+                               TPlotCS1Dlg::kResource);
     });
     // The cross-section plot of a mechanism without a set-up of its own: the argument is the mechanism.
     registry.Register(TPlotCSnewDlg::kResource, "TPlotCSnewDlg", Mode::Modal, [](const DialogRequest& r) -> Dialog* {
-        Options& o = r.session.options;
-        return new TPlotCSnewDlg(r.parent, r.session, o.plotChain, o.plotRange, r.argument, TPlotCSnewDlg::kResource);
+        return new TPlotCSnewDlg(r.parent, PlotTypeSetupOf(r.session), PlotTypeRecordsOf(r.session.options),
+                                 r.argument, TPlotCSnewDlg::kResource);
     });
     registry.Register(TPlotCStransDlg::kRegistryKey, "TPlotCStransDlg", Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {
-                          Options& o = r.session.options;
-                          return new TPlotCStransDlg(r.parent, r.session, o.plotChain, o.plotRange);
+                          return new TPlotCStransDlg(r.parent, PlotTypeSetupOf(r.session),
+                                                     PlotTypeRecordsOf(r.session.options));
                       });
     // The characteristic of the fragment momentum distributions (convolution model) along chains.
     registry.Register(TPlotCS_VelocityConvolution_Dlg::kRegistryKey, "TPlotCS_VelocityConvolution_Dlg", Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {
-                          Options& o = r.session.options;
-                          return new TPlotCS_VelocityConvolution_Dlg(r.parent, r.session, o.plotChain, o.plotRange);
+                          return new TPlotCS_VelocityConvolution_Dlg(r.parent, PlotTypeSetupOf(r.session),
+                                                                     PlotTypeRecordsOf(r.session.options));
                       });
     // The Q-value systematics: the command leaves its mode in the range record first.
     registry.Register(TPlotCS2QgDlg::kResource, "TPlotCS2QgDlg", Mode::Modal, [](const DialogRequest& r) -> Dialog* {
-        Options& o = r.session.options;
-        return new TPlotCS2QgDlg(r.parent, r.session, o.plotChain, o.plotRange);
+        return new TPlotCS2QgDlg(r.parent, PlotTypeSetupOf(r.session), PlotTypeRecordsOf(r.session.options));
     });
     registry.Register(TPlotCS_SystematicsDlg::kResource, "TPlotCS_SystematicsDlg", Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {
-                          Options& o = r.session.options;
-                          return new TPlotCS_SystematicsDlg(r.parent, r.session, o.plotChain, o.plotRange, r.argument);
+                          return new TPlotCS_SystematicsDlg(r.parent, PlotTypeSetupOf(r.session),
+                                                            PlotTypeRecordsOf(r.session.options), r.argument);
                       });
     // The fusion set-ups, on the selected fragment as the residue.
     registry.Register(TFusionPlotDlg::kResource, "TFusionPlotDlg", Mode::Modal, [&registry](const DialogRequest& r) -> Dialog* {
-        Options& o = r.session.options;
-        return new TFusionPlotDlg(r.parent, r.session, SelectedFragment(r.session.lineSetup), o.plotChain, o.plotRange,
-                                  o.plotEnergies, TFusionPlotDlg::kResource, fusionServices(registry, r.session));
+        return new TFusionPlotDlg(r.parent, PlotTypeSetupOf(r.session), PlotTypeRecordsOf(r.session.options),
+                                  FusionPlotRecordsOf(r.session), TFusionPlotDlg::kResource,
+                                  fusionServices(registry, r.session));
     });
     registry.Register(TFusFissionPlotDlg::kResource, "TFusFissionPlotDlg", Mode::Modal,
                       [&registry](const DialogRequest& r) -> Dialog* {
-                          Options& o = r.session.options;
-                          return new TFusFissionPlotDlg(r.parent, r.session, SelectedFragment(r.session.lineSetup),
-                                                        o.plotChain, o.plotRange, o.plotEnergies,
+                          return new TFusFissionPlotDlg(r.parent, PlotTypeSetupOf(r.session),
+                                                        PlotTypeRecordsOf(r.session.options),
+                                                        FusionPlotRecordsOf(r.session), fusionFission(r.session),
                                                         fusionServices(registry, r.session));
                       });
     registry.Register(TFusFissionTKEPlotDlg::kResource, "TFusFissionTKEPlotDlg", Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {
-                          Options& o = r.session.options;
-                          return new TFusFissionTKEPlotDlg(r.parent, r.session, o.plotChain, o.plotRange, o.plotEnergies);
+                          return new TFusFissionTKEPlotDlg(r.parent, PlotTypeSetupOf(r.session),
+                                                           PlotTypeRecordsOf(r.session.options),
+                                                           fusionFission(r.session));
                       });
     // The nuclear-data maps and chains: the argument is the data kind.
     registry.Register(TPlotCS2DB_Dlg::kResource, "TPlotCS2DB_Dlg", Mode::Modal, [](const DialogRequest& r) -> Dialog* {
-        Options& o = r.session.options;
-        return new TPlotCS2DB_Dlg(r.parent, r.session, r.argument, o.plotChain, o.plotRange, TPlotCS2DB_Dlg::kResource,
+        return new TPlotCS2DB_Dlg(r.parent, PlotTypeSetupOf(r.session), PlotTypeRecordsOf(r.session.options),
+                                  r.session.options.paths, r.argument, TPlotCS2DB_Dlg::kResource,
                                   [](QWidget* parent, const FileDialogData& data) -> std::optional<std::string> {
                                       if (auto chosen = OpenFileDialog(parent, "Open", data))
                                           return chosen->path;
@@ -131,13 +160,13 @@ void RegisterPlotTypeDialogs(DialogRegistry& registry)
     // Coulomb fission and abrasion-fission: cross sections or fragment properties by template.
     for (const int resource : {TFissionPlotDlg::kCrossSectionResource, TFissionPlotDlg::kPropertyResource})
         registry.Register(resource, "TFissionPlotDlg", Mode::Modal, [resource](const DialogRequest& r) -> Dialog* {
-            Options& o = r.session.options;
-            return new TFissionPlotDlg(r.parent, r.session, o.plotChain, o.plotRange, o.plotEnergies, resource);
+            return new TFissionPlotDlg(r.parent, PlotTypeSetupOf(r.session), PlotTypeRecordsOf(r.session.options),
+                                       resource);
         });
     for (const int resource : {T_AF_PlotDlg::kCrossSectionResource, T_AF_PlotDlg::kPropertyResource})
         registry.Register(resource, "T_AF_PlotDlg", Mode::Modal, [resource](const DialogRequest& r) -> Dialog* {
-            Options& o = r.session.options;
-            return new T_AF_PlotDlg(r.parent, r.session, o.plotChain, o.plotRange, resource);
+            return new T_AF_PlotDlg(r.parent, PlotTypeSetupOf(r.session), PlotTypeRecordsOf(r.session.options),
+                                    resource);
         });
 }
 

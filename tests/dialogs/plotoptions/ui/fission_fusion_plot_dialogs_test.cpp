@@ -53,6 +53,14 @@ using namespace zefo;
 
 namespace {
 
+// The fusion-fission calculation on the session, as the registration binds it.
+FusionFissionCalculation calculated(Session& s)
+{
+    return [&s](s_plot_energies& energies, FusionFissionQuantities& out) {
+        return ComputeFusionFission(s, energies, out);
+    };
+}
+
 struct Driving : test::PlotDialogDriving {
     // A screenshot of the shown dialog with ink in the region of each control (a blank or unlaid-out
     // window has none) and the member's own controls right of the plot-type group.
@@ -90,7 +98,7 @@ TEST_F(CoulombFissionDialogTest, TheElectromagneticFissionOfTheBeamAndTheManualE
 {
     o.plotEnergies[0] = 5.0;   // MeV, below the barrier of 238U
     o.plotEnergies[1] = 2.5;
-    TFissionPlotDlg dialog(nullptr, s, o.plotChain, o.plotRange, o.plotEnergies, TFissionPlotDlg::kCrossSectionResource);
+    TFissionPlotDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), TFissionPlotDlg::kCrossSectionResource);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Fission cross section plot");
     ASSERT_FALSE(hooks.progressCaptions.empty());
@@ -98,15 +106,15 @@ TEST_F(CoulombFissionDialogTest, TheElectromagneticFissionOfTheBeamAndTheManualE
     EXPECT_GE(hooks.progressStops, 1);
     // The cross section is the integral of the distribution shown, its mean the mean excitation; the barrier
     // of 238U at L = 0 lies near 6 MeV (Sierk/liquid-drop-type barriers give 4-7 MeV for the actinides).
-    const double barrier = o.plotEnergies[4];
+    const double barrier = dialog.energies()[4];
     EXPECT_GT(barrier, 3.0);
     EXPECT_LT(barrier, 8.0);
-    EXPECT_GT(o.plotEnergies[2], 0.0);
-    EXPECT_NEAR(o.plotEnergies[2], dialog.emFission().IntegralSimpson(), 1e-9 * o.plotEnergies[2]);
-    EXPECT_GT(o.plotEnergies[3], barrier);   // fission needs an excitation above the barrier
-    EXPECT_LT(o.plotEnergies[3], 100.0);
+    EXPECT_GT(dialog.energies()[2], 0.0);
+    EXPECT_NEAR(dialog.energies()[2], dialog.emFission().IntegralSimpson(), 1e-9 * dialog.energies()[2]);
+    EXPECT_GT(dialog.energies()[3], barrier);   // fission needs an excitation above the barrier
+    EXPECT_LT(dialog.energies()[3], 100.0);
     EXPECT_EQ(CellText(&dialog, TFissionPlotDlg::kBarrier), FormatNumber("%.2f", barrier));
-    EXPECT_EQ(CellText(&dialog, TFissionPlotDlg::kEMCrossSection), FormatNumber("%.1f", o.plotEnergies[2]));
+    EXPECT_EQ(CellText(&dialog, TFissionPlotDlg::kEMCrossSection), FormatNumber("%.1f", dialog.energies()[2]));
     EXPECT_FALSE(shown(dialog, 7162));   // no method list
 
     // From EM fission: the manual cells are disabled.
@@ -133,7 +141,7 @@ TEST_F(CoulombFissionDialogTest, TheElectromagneticFissionOfTheBeamAndTheManualE
 
 TEST_F(CoulombFissionDialogTest, IsDrawnWithTheComputedQuantities)
 {
-    TFissionPlotDlg dialog(nullptr, s, o.plotChain, o.plotRange, o.plotEnergies, TFissionPlotDlg::kCrossSectionResource);
+    TFissionPlotDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), TFissionPlotDlg::kCrossSectionResource);
     dialog.show();
     expectDrawn(dialog, "plot-type-TFissionPlotDlg",
                 {TFissionPlotDlg::kBarrier, TFissionPlotDlg::kEMCrossSection, TFissionPlotDlg::kFromEMFission,
@@ -145,7 +153,7 @@ TEST_F(CoulombFissionDialogTest, EscDuringTheCalculationEndsLikeCancel)
     const s_plot_energies before = o.plotEnergies;
     const s_plot_range range = o.plotRange;
     hooks.escapeAtPoll = 1;
-    TFissionPlotDlg dialog(nullptr, s, o.plotChain, o.plotRange, o.plotEnergies, TFissionPlotDlg::kCrossSectionResource);
+    TFissionPlotDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), TFissionPlotDlg::kCrossSectionResource);
     dialog.show();
     QApplication::processEvents();
     EXPECT_EQ(dialog.result(), IDCANCEL);
@@ -158,7 +166,7 @@ TEST_F(CoulombFissionDialogTest, ThePropertyVariantNamesTheSumsAfterTheProperty)
 {
     o.plotRange[kFissionPropertyWord] = 0;
     o.plotRange[kFissionFragmentsWord] = 1;
-    TFissionPlotDlg dialog(nullptr, s, o.plotChain, o.plotRange, o.plotEnergies, TFissionPlotDlg::kPropertyResource);
+    TFissionPlotDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), TFissionPlotDlg::kPropertyResource);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Fission TKE  &  post-scission emitted nucleons plots");
     EXPECT_FALSE(shown(dialog, 7058));
@@ -186,6 +194,8 @@ struct PlainDialogTest : ::testing::Test, Driving {
     ScriptedUserHooks hooks;
     ScopedUserHooks hooked{hooks};
     PlainDialogTest() { s.lineSetup.secondFragment = std::make_unique<Creglage>(82, 120, 82); }
+    // The fusion set-up's own records, with the test's residue in place of the selected fragment.
+    FusionPlotRecords fusionRecords(Creglage& residue) { return {residue, o.fusionPlot, o.values.Plot_NP_fusion_plot}; }
 };
 
 } // namespace
@@ -206,7 +216,7 @@ TEST_F(PlainDialogTest, AbrasionFissionOffersOnlyTheRegionsInUse)
         SCOPED_TRACE(row.what);
         o.option.AbrasionFission_HML = row.mask;
         o.plotTypeMemory.abrasionRegion = row.remembered;
-        T_AF_PlotDlg dialog(nullptr, s, o.plotChain, o.plotRange, T_AF_PlotDlg::kCrossSectionResource);
+        T_AF_PlotDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), T_AF_PlotDlg::kCrossSectionResource);
         dialog.show();
         EXPECT_EQ(enabled(dialog, 7380), row.low);
         EXPECT_EQ(enabled(dialog, 7381), row.mid);
@@ -249,16 +259,15 @@ TEST_F(PlainDialogTest, TheExcitationFileNameOfTheReaction)
     BLOCK_Cible* target = s.lineSetup.line->TargetBlock();
     ASSERT_NE(target, nullptr);
     Creglage residue(102, 152, 102);
-    TFusionPlotDlg dialog(nullptr, s, residue, o.plotChain, o.plotRange, o.plotEnergies);
+    TFusionPlotDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), fusionRecords(residue));
     dialog.show();
     const Compound& material = target->Material();
     const std::string expected = s.lineSetup.projectile->Name() + "_" +
                                  std::to_string(material.GetElementZ(0) + material.IngredientN(0)) +
                                  material.FormulaText(-1) + "_FR_" + residue.Name() + ".zexf";
-    EXPECT_EQ(o.fusionPlot.fileName, expected);
     EXPECT_EQ(CellText(&dialog, TFusionPlotDlg::kFile), expected);
     EXPECT_EQ(CellText(&dialog, TFusionPlotDlg::kResidue), residue.Name());
-    // Cancel gives the old file name back.
+    // The made name waits in the dialog's copy; Cancel leaves the old one.
     dialog.reject();
     EXPECT_EQ(o.fusionPlot.fileName, FusionPlotSettings{}.fileName);
 }
@@ -285,19 +294,19 @@ TEST_F(PlainDialogTest, TheFileButtonAsksForAnExcitationFileInCrossSections)
             return row.answer;
         };
         Creglage residue(102, 152, 102);
-        TFusionPlotDlg dialog(nullptr, s, residue, o.plotChain, o.plotRange, o.plotEnergies,
+        TFusionPlotDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), fusionRecords(residue),
                               TFusionPlotDlg::kResource, services);
         dialog.show();
-        const std::string made = o.fusionPlot.fileName;
+        const std::string shownName = CellText(&dialog, TFusionPlotDlg::kFile);
         click(dialog, TFusionPlotDlg::kCreateFile);
         click(dialog, TFusionPlotDlg::kFile);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].defaultExt, "zexf");
         EXPECT_EQ(asked[0].filter, "Excitation function files (*.zexf)|*.zexf|");
-        EXPECT_EQ(asked[0].fileName, made);
+        const std::string made = asked[0].fileName;   // the name the set-up made, offered as it stands
+        EXPECT_EQ(StripPathAndExtension(made, 1), shownName);
         EXPECT_EQ(asked[0].initialDir, (user.path() / "CrossSections").string());
         const std::string stored = row.keepsMadeName ? made : row.stored;
-        EXPECT_EQ(o.fusionPlot.fileName, stored);
         EXPECT_EQ(CellText(&dialog, TFusionPlotDlg::kFile), StripPathAndExtension(stored, 1));
         click(dialog, IDOK);
         EXPECT_EQ(dialog.result(), IDOK);
@@ -317,7 +326,6 @@ TEST_F(PlainDialogTest, ANameTypedInTheSaveDialogEndsInZexf)
     RegisterPlotTypeDialogs(registry);
     std::string suffix;
     QStringList filters;
-    std::string stored;
     test::WhenModalShows([&](QWidget* modal) {
         auto* dialog = dynamic_cast<TFusionPlotDlg*>(modal);
         if (!dialog) {
@@ -339,13 +347,12 @@ TEST_F(PlainDialogTest, ANameTypedInTheSaveDialogEndsInZexf)
             static_cast<QDialog*>(files)->accept();   // QFileDialog's own accept is protected
         });
         click(*dialog, TFusionPlotDlg::kFile);
-        stored = o.fusionPlot.fileName;
+        EXPECT_EQ(CellText(dialog, TFusionPlotDlg::kFile), "typed.zexf");
         click(*dialog, IDOK);
     });
     EXPECT_EQ(registry.Open(TFusionPlotDlg::kResource, DialogRequest{nullptr, s}), IDOK);
     EXPECT_EQ(suffix, "zexf");
     EXPECT_EQ(filters, QStringList{QStringLiteral("Excitation function files (*.zexf)")});
-    EXPECT_EQ(stored, "typed.zexf");
     EXPECT_EQ(o.fusionPlot.fileName, "typed.zexf");
 }
 
@@ -356,7 +363,7 @@ TEST_F(PlainDialogTest, TheFusionPlotModeSwitchesItsControls)
     o.plotEnergies[0] = 4.5;
     o.plotEnergies[1] = 12.25;
     Creglage residue(102, 152, 102);
-    TFusionPlotDlg dialog(nullptr, s, residue, o.plotChain, o.plotRange, o.plotEnergies);
+    TFusionPlotDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), fusionRecords(residue));
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Fusion cross-section plot");
     EXPECT_TRUE(IsChecked(&dialog, TFusionPlotDlg::kEnergyDependence));
@@ -373,13 +380,11 @@ TEST_F(PlainDialogTest, TheFusionPlotModeSwitchesItsControls)
 
     // The file is written only for the residue with the energy dependence.
     click(dialog, TFusionPlotDlg::kCreateFile);
-    EXPECT_EQ(o.plotRange[TFusionPlotDlg::kFileWord], 1);
     EXPECT_TRUE(enabled(dialog, TFusionPlotDlg::kFile));
     click(dialog, TFusionPlotDlg::kResidualNo);
     for (const int id : {TFusionPlotDlg::kResidue, TFusionPlotDlg::kOneBarn, TFusionPlotDlg::kCreateFile,
                          TFusionPlotDlg::kFile})
         EXPECT_FALSE(enabled(dialog, id)) << id;
-    EXPECT_EQ(o.plotRange[TFusionPlotDlg::kFileWord], 0);
     click(dialog, TFusionPlotDlg::kResidualYes);
 
     // Fixed energy: the chains are asked instead.
@@ -424,7 +429,7 @@ TEST_F(PlainDialogTest, TheFissionAndBreakupCurvesNeedTheirEvaporationChannels)
         o.fusionPlot.showFissionBreakup = true;
         o.plotRange[TFusionPlotDlg::kEnergyDependenceWord] = 1;
         Creglage residue(102, 152, 102);
-        TFusionPlotDlg dialog(nullptr, s, residue, o.plotChain, o.plotRange, o.plotEnergies);
+        TFusionPlotDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), fusionRecords(residue));
         dialog.show();
         EXPECT_EQ(enabled(dialog, TFusionPlotDlg::kShowFissionBreakup), row.offered);
         EXPECT_EQ(IsChecked(&dialog, TFusionPlotDlg::kShowFissionBreakup), row.offered);
@@ -448,6 +453,7 @@ struct InstalledDialogTest : ::testing::Test, Driving {
     Options& o = s.options;
     ScriptedUserHooks hooks;
     ScopedUserHooks hooked{hooks};
+    FusionPlotRecords fusionRecords(Creglage& residue) { return {residue, o.fusionPlot, o.values.Plot_NP_fusion_plot}; }
 };
 
 } // namespace
@@ -457,7 +463,8 @@ TEST_F(InstalledDialogTest, FusionFissionShowsTheStageOnlyForTheChains)
     ASSERT_NE(s.lineSetup.fusion, nullptr);
     o.plotTypeMemory.energyDependence = 0;
     Creglage residue(102, 152, 102);
-    TFusFissionPlotDlg dialog(nullptr, s, residue, o.plotChain, o.plotRange, o.plotEnergies);
+    TFusFissionPlotDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o),
+                              fusionRecords(residue), calculated(s));
     dialog.show();
     QApplication::processEvents();
     ASSERT_TRUE(dialog.isVisible());
@@ -481,7 +488,7 @@ TEST_F(InstalledDialogTest, FusionFissionShowsTheStageOnlyForTheChains)
 TEST_F(PlainDialogTest, TheDataSetListsAndAllMethods)
 {
     o.plotDimension = 0;
-    TPlotCS2DB_Dlg dialog(nullptr, s, 0, o.plotChain, o.plotRange);
+    TPlotCS2DB_Dlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), o.paths, 0);
     dialog.show();
     auto* first = FindControl<QComboBox>(&dialog, TPlotCS2DB_Dlg::kFirstList);
     ASSERT_NE(first, nullptr);
@@ -518,7 +525,7 @@ TEST_F(PlainDialogTest, HalfLivesInDifferenceModeShowOnlyTheCompilations)
 {
     o.plotRange[TPlotCS2DB_Dlg::kCheckWord] = -777;   // the caller has no use for the check box
     o.plotTypeMemory.dataSetDifference[2] = 1;
-    TPlotCS2DB_Dlg dialog(nullptr, s, 2, o.plotChain, o.plotRange);
+    TPlotCS2DB_Dlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), o.paths, 2);
     dialog.show();
     EXPECT_EQ(CellText(&dialog, TPlotCS2DB_Dlg::kOneDataSet), "Exper,Beta,Alpha,Proton");
     EXPECT_FALSE(shown(dialog, TPlotCS2DB_Dlg::kFirstList));
@@ -534,9 +541,10 @@ TEST_F(PlainDialogTest, AMapFromOutsideFilesNeedsReadableFiles)
     test::TempDir folder;
     o.paths.userFolder = folder.path().string() + "/";
     o.paths.isotopeStatusFile = "missing.iso";
+    o.paths.decayModeListFile = "none.isolist";
     o.plotDimension = 1;
     o.plotTypeMemory.colourSource = 1;
-    TPlotCS2DB_Dlg dialog(nullptr, s, 0, o.plotChain, o.plotRange);
+    TPlotCS2DB_Dlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), o.paths, 0);
     dialog.show();
     EXPECT_TRUE(enabled(dialog, TPlotCS2DB_Dlg::kOutsideSource));
     EXPECT_TRUE(shown(dialog, TPlotCS2DB_Dlg::kIsoFile));
@@ -549,7 +557,6 @@ TEST_F(PlainDialogTest, AMapFromOutsideFilesNeedsReadableFiles)
 
     // A readable table of nuclides and a missing description: the second box.
     test::WriteFile(folder.path() / "bin" / "missing.iso", "0000\n0110\n");
-    o.paths.decayModeListFile = "none.isolist";
     click(dialog, IDOK);
     ASSERT_EQ(hooks.messages.size(), 2u);
     EXPECT_EQ(hooks.messages[1].text, "Can't open ISOLIST-file!");
@@ -566,7 +573,7 @@ TEST_F(InstalledDialogTest, FusionFissionPropertiesComputeTheReactionFirst)
     o.plotRange[kFissionModeWord] = 2;   // left by another plot
     o.plotRange[kFissionPropertyWord] = 3;
     o.plotRange[kFissionFragmentsWord] = 1;
-    TFusFissionTKEPlotDlg dialog(nullptr, s, o.plotChain, o.plotRange, o.plotEnergies);
+    TFusFissionTKEPlotDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), calculated(s));
     dialog.show();
     QApplication::processEvents();
     ASSERT_TRUE(dialog.isVisible());
@@ -580,11 +587,11 @@ TEST_F(InstalledDialogTest, FusionFissionPropertiesComputeTheReactionFirst)
     const s_option& opt = o.option;
     const double compoundBarrier = FissionBarrier(compound.GetA(), compound.GetZ(), 0, opt.FissionBarrier_Factor,
                                                   opt.FissionBarrier_Mode, false);
-    EXPECT_DOUBLE_EQ(o.plotEnergies[4], compoundBarrier);
-    EXPECT_NE(o.plotEnergies[4], FissionBarrier(beam.GetA(), beam.GetZ(), 0, opt.FissionBarrier_Factor,
+    EXPECT_DOUBLE_EQ(dialog.energies()[4], compoundBarrier);
+    EXPECT_NE(dialog.energies()[4], FissionBarrier(beam.GetA(), beam.GetZ(), 0, opt.FissionBarrier_Factor,
                                                 opt.FissionBarrier_Mode, false));
-    EXPECT_GT(o.plotEnergies[4], 20.0);
-    EXPECT_GE(o.plotEnergies[2], 0.0);
+    EXPECT_GT(dialog.energies()[4], 20.0);
+    EXPECT_GE(dialog.energies()[2], 0.0);
     EXPECT_EQ(CellText(&dialog, 7366), "Kinetic energy in CMS (final fragment(s))");
     EXPECT_TRUE(IsChecked(&dialog, kFirstProperty + 3));
     EXPECT_EQ(CellText(&dialog, 7060), "<dN_in>;  A=const");
@@ -602,7 +609,7 @@ TEST_F(InstalledDialogTest, EscDuringTheFusionFissionCalculationEndsLikeCancel)
     ASSERT_NE(s.lineSetup.fusion, nullptr);
     const s_plot_energies before = o.plotEnergies;
     hooks.escapeAtPoll = 1;
-    TFusFissionTKEPlotDlg dialog(nullptr, s, o.plotChain, o.plotRange, o.plotEnergies);
+    TFusFissionTKEPlotDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), calculated(s));
     dialog.show();
     QApplication::processEvents();
     EXPECT_EQ(dialog.result(), IDCANCEL);

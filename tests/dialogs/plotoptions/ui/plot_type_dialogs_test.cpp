@@ -1,6 +1,7 @@
 // The plot-type dialogs as the user meets them, driven offscreen by their control ids: what they show on
 // first use, how the plot type, the abscissa, the limits, the filter, the dimension and the method list
 // hold each other in check, what OK leaves for the plot commands and what Cancel leaves.
+#include "dialogs/plotoptions/ui/plot_type_registrations.h"
 #include "dialogs/plotoptions/ui/TPlotCS1Dlg.h"
 #include "dialogs/plotoptions/ui/TPlotCS2QgDlg.h"
 #include "dialogs/plotoptions/ui/TPlotCS_SystematicsDlg.h"
@@ -51,7 +52,7 @@ struct PlotTypeDialogTest : ::testing::Test, test::PlotDialogDriving {
 
 TEST_F(PlotTypeDialogTest, FirstUseTakesTheIsotopeChainOfTheCurrentFragment)
 {
-    TPlotCSnewDlg dialog(nullptr, s, o.plotChain, o.plotRange, 0, TPlotCSnewDlg::kResource);
+    TPlotCSnewDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), 0, TPlotCSnewDlg::kResource);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Choose a Plot Type of Cross-section Calculations");
     EXPECT_EQ(CellText(&dialog, 7150), "16");
@@ -65,11 +66,11 @@ TEST_F(PlotTypeDialogTest, FirstUseTakesTheIsotopeChainOfTheCurrentFragment)
     // Isotopes cannot be drawn against Z: the abscissa is A and the Z radio is disabled.
     EXPECT_FALSE(enabled(dialog, 7141));
     EXPECT_TRUE(IsChecked(&dialog, 7142));
-    EXPECT_EQ(o.plotChain.functionOf, 1);
+    EXPECT_EQ(dialog.choice().functionOf, 1);
     // Six fragmentation methods and "All methods", which one chain may use.
     ASSERT_EQ(list(dialog)->count(), 7);
     EXPECT_EQ(list(dialog)->currentText(), "All methods");
-    EXPECT_EQ(o.plotRange[s_plot_range::kMethod], 6);
+    EXPECT_EQ(dialog.range()[s_plot_range::kMethod], 6);
     for (int t = 0; t < 9; ++t)
         EXPECT_NE(FindControl(&dialog, kFirstType + t), nullptr) << t;
 
@@ -107,12 +108,12 @@ TEST_F(PlotTypeDialogTest, ThePlotTypeRulesTheAbscissaAndTheDimension)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         o.plotDimension = 1;
-        TPlotCSnewDlg dialog(nullptr, s, o.plotChain, o.plotRange, 0, TPlotCSnewDlg::kResource);
+        TPlotCSnewDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), 0, TPlotCSnewDlg::kResource);
         dialog.show();
         type(dialog, 7157, "30");   // several chains
         click(dialog, kFirstType + row.type);
-        EXPECT_EQ(o.plotChain.plotType, row.type);
-        EXPECT_EQ(o.plotChain.functionOf, row.functionOf);
+        EXPECT_EQ(dialog.choice().plotType, row.type);
+        EXPECT_EQ(dialog.choice().functionOf, row.functionOf);
         EXPECT_TRUE(IsChecked(&dialog, kFirstFunctionOf + row.functionOf));
         for (int f = 0; f < 5; ++f)
             EXPECT_EQ(enabled(dialog, kFirstFunctionOf + f), row.functionOfEnabled[f]) << f;
@@ -131,20 +132,20 @@ TEST_F(PlotTypeDialogTest, ThePlotTypeRulesTheAbscissaAndTheDimension)
 
 TEST_F(PlotTypeDialogTest, LimitsFilterAndMethodHoldEachOtherInCheck)
 {
-    TPlotCSnewDlg dialog(nullptr, s, o.plotChain, o.plotRange, 0, TPlotCSnewDlg::kResource);
+    TPlotCSnewDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), 0, TPlotCSnewDlg::kResource);
     dialog.show();
     // Several chains: odd and even are offered; "All methods" gives way to EPAX 3.1a.
     type(dialog, 7150, "20");
     type(dialog, 7157, "30");
-    EXPECT_EQ(o.plotRange[s_plot_range::kLower], 20);
-    EXPECT_EQ(o.plotRange[s_plot_range::kUpper], 30);
+    EXPECT_EQ(dialog.range()[s_plot_range::kLower], 20);
+    EXPECT_EQ(dialog.range()[s_plot_range::kUpper], 30);
     EXPECT_TRUE(enabled(dialog, 7192));
     EXPECT_EQ(list(dialog)->currentIndex(), 4);
     click(dialog, 7193);
-    EXPECT_EQ(o.plotRange[s_plot_range::kSelection], 2);
+    EXPECT_EQ(dialog.range()[s_plot_range::kSelection], 2);
     // Back to one chain: the filter falls back to all values and "All methods" is selected again.
     type(dialog, 7157, "20");
-    EXPECT_EQ(o.plotRange[s_plot_range::kSelection], 0);
+    EXPECT_EQ(dialog.range()[s_plot_range::kSelection], 0);
     EXPECT_TRUE(IsChecked(&dialog, 7191));
     EXPECT_FALSE(IsChecked(&dialog, 7193));
     EXPECT_FALSE(enabled(dialog, 7193));
@@ -171,7 +172,7 @@ TEST_F(PlotTypeDialogTest, LimitsFilterAndMethodHoldEachOtherInCheck)
     type(dialog, 7157, "30");
     list(dialog)->setCurrentIndex(6);
     emit list(dialog)->activated(6);
-    EXPECT_EQ(o.plotRange[s_plot_range::kMethod], 6);
+    EXPECT_EQ(dialog.range()[s_plot_range::kMethod], 6);
     click(dialog, IDOK);
     EXPECT_EQ(dialog.result(), IDOK);
     EXPECT_EQ(o.plotRange[s_plot_range::kMethod], 4);
@@ -182,20 +183,20 @@ TEST_F(PlotTypeDialogTest, LimitsFilterAndMethodHoldEachOtherInCheck)
 
 TEST_F(PlotTypeDialogTest, NuclideChartPresetAndTheDimensionKeptByCancel)
 {
-    TPlotCSnewDlg dialog(nullptr, s, o.plotChain, o.plotRange, 0, TPlotCSnewDlg::kResource);
+    TPlotCSnewDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), 0, TPlotCSnewDlg::kResource);
     dialog.show();
     click(dialog, 7148);
-    EXPECT_EQ(o.plotChain.plotType, 2);
-    EXPECT_EQ(o.plotChain.functionOf, 0);
-    EXPECT_EQ(o.plotRange[s_plot_range::kLower], 0);
-    EXPECT_EQ(o.plotRange[s_plot_range::kUpper], 200);
-    EXPECT_EQ(o.plotRange[s_plot_range::kSelection], 0);
+    EXPECT_EQ(dialog.choice().plotType, 2);
+    EXPECT_EQ(dialog.choice().functionOf, 0);
+    EXPECT_EQ(dialog.range()[s_plot_range::kLower], 0);
+    EXPECT_EQ(dialog.range()[s_plot_range::kUpper], 200);
+    EXPECT_EQ(dialog.range()[s_plot_range::kSelection], 0);
     EXPECT_EQ(o.plotDimension, 1);
     EXPECT_EQ(CellText(&dialog, 7150), "0");
     EXPECT_EQ(CellText(&dialog, 7157), "200");
     EXPECT_EQ(dialog.findChild<QGroupBox*>(ControlName(7140))->title(), "Vertical Axis");
     // A map over several chains cannot take "All methods".
-    EXPECT_EQ(o.plotRange[s_plot_range::kMethod], 4);
+    EXPECT_EQ(dialog.range()[s_plot_range::kMethod], 4);
     dialog.reject();
     EXPECT_EQ(dialog.result(), IDCANCEL);
     // The dimension is written as it is clicked; the other remembered choices stay.
@@ -207,16 +208,16 @@ TEST_F(PlotTypeDialogTest, MethodListsByMechanismAndUse)
 {
     {
         SCOPED_TRACE("fusion-residue: one entry");
-        TPlotCSnewDlg dialog(nullptr, s, o.plotChain, o.plotRange, 1, TPlotCSnewDlg::kResource);
+        TPlotCSnewDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), 1, TPlotCSnewDlg::kResource);
         dialog.show();
         EXPECT_EQ(list(dialog)->count(), 1);
         EXPECT_FALSE(list(dialog)->isEnabled());
-        EXPECT_EQ(o.plotRange[s_plot_range::kMethod], 0);
+        EXPECT_EQ(dialog.range()[s_plot_range::kMethod], 0);
     }
     {
         SCOPED_TRACE("one method only");
         o.plotDimension = 1;
-        TPlotCSnewDlg dialog(nullptr, s, o.plotChain, o.plotRange, 0, TPlotCSnewDlg::kResource, true);
+        TPlotCSnewDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), 0, TPlotCSnewDlg::kResource, true);
         dialog.show();
         EXPECT_EQ(list(dialog)->count(), 6);
         EXPECT_EQ(list(dialog)->findText("All methods"), -1);
@@ -228,7 +229,7 @@ TEST_F(PlotTypeDialogTest, MethodListsByMechanismAndUse)
 TEST_F(PlotTypeDialogTest, TheVelocityPlotTypeDialogAsksOneChain)
 {
     o.plotTypeMemory.chain.plotType = 6;   // a summary remembered from a nine-type dialog
-    TPlotCS1Dlg dialog(nullptr, s, o.plotChain, o.plotRange, 0, TPlotCS1Dlg::kResource);
+    TPlotCS1Dlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), 0, TPlotCS1Dlg::kResource);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Choose a Plot Type ");
     EXPECT_EQ(FindControl(&dialog, 7058), nullptr);   // five types only
@@ -236,7 +237,7 @@ TEST_F(PlotTypeDialogTest, TheVelocityPlotTypeDialogAsksOneChain)
     // The remembered type is not offered: no radio is checked and it stays in force.
     for (int t = 0; t < 5; ++t)
         EXPECT_FALSE(IsChecked(&dialog, kFirstType + t)) << t;
-    EXPECT_EQ(o.plotChain.plotType, 6);
+    EXPECT_EQ(dialog.choice().plotType, 6);
     click(dialog, 7055);
     EXPECT_EQ(CellText(&dialog, 7151), "N = ");
     type(dialog, 7150, "28");
@@ -253,7 +254,7 @@ TEST_F(PlotTypeDialogTest, TheVelocityPlotTypeDialogAsksOneChain)
 
 TEST_F(PlotTypeDialogTest, AHiddenAbscissaGroup)
 {
-    TPlotCS1Dlg dialog(nullptr, s, o.plotChain, o.plotRange, 0, TPlotCS1Dlg::kResource, true);
+    TPlotCS1Dlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), 0, TPlotCS1Dlg::kResource, true);
     dialog.show();
     EXPECT_FALSE(shown(dialog, 7140));
     for (int f = 0; f < 5; ++f)
@@ -283,9 +284,9 @@ TEST_F(PlotTypeDialogTest, OddEvenCorrectionsOfTheSystematics)
         o.plotRange[kSystematicsModeWord] = row.mode;
         std::unique_ptr<TPlotCS2Dlg> dialog;
         if (row.systematics)
-            dialog = std::make_unique<TPlotCS_SystematicsDlg>(nullptr, s, o.plotChain, o.plotRange, 0);
+            dialog = std::make_unique<TPlotCS_SystematicsDlg>(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), 0);
         else
-            dialog = std::make_unique<TPlotCS2QgDlg>(nullptr, s, o.plotChain, o.plotRange);
+            dialog = std::make_unique<TPlotCS2QgDlg>(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o));
         dialog->show();
         EXPECT_EQ(enabled(*dialog, kNeutronCorrection), row.offered);
         EXPECT_EQ(enabled(*dialog, kProtonCorrection), row.offered);
@@ -306,7 +307,7 @@ TEST_F(PlotTypeDialogTest, OddEvenCorrectionsOfTheSystematics)
 
 TEST_F(PlotTypeDialogTest, TheTransmissionColumnDialog)
 {
-    TPlotCStransDlg dialog(nullptr, s, o.plotChain, o.plotRange);
+    TPlotCStransDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o));
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Choose a Plot Type");
     EXPECT_EQ(CellText(&dialog, 7194), "transmission characteristic to draw a plot");
@@ -331,7 +332,7 @@ TEST_F(PlotTypeDialogTest, TheTransmissionColumnDialog)
 TEST_F(PlotTypeDialogTest, TheMomentumCharacteristicDialog)
 {
     o.plotTypeMemory.momentumCharacteristic = 7;
-    TPlotCS_VelocityConvolution_Dlg dialog(nullptr, s, o.plotChain, o.plotRange);
+    TPlotCS_VelocityConvolution_Dlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o));
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Fragment momentum distribution :  <Convolution> method");
     EXPECT_EQ(CellText(&dialog, 7194), "Convolution method characteristic to draw a plot");
@@ -356,7 +357,7 @@ TEST_F(PlotTypeDialogTest, AnAutomaticRedrawConfirmsTheRememberedChoices)
     o.plotTypeMemory.chain.lower = 20;
     o.plotTypeMemory.chain.upper = 22;
     s.windows.AutomaticPlotFlag = true;
-    TPlotCSnewDlg dialog(nullptr, s, o.plotChain, o.plotRange, 0, TPlotCSnewDlg::kResource);
+    TPlotCSnewDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), 0, TPlotCSnewDlg::kResource);
     EXPECT_EQ(dialog.Execute(), IDOK);
     EXPECT_EQ(o.plotRange[s_plot_range::kLower], 20);
     EXPECT_EQ(o.plotRange[s_plot_range::kUpper], 22);
