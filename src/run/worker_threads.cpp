@@ -1,5 +1,7 @@
 #include "run/worker_threads.h"
 
+#include "base/installed.h"
+
 #include <utility>
 
 namespace zefo {
@@ -58,6 +60,9 @@ void WorkerThreads::RunAll(int workers, const std::function<void(int)>& task)
 
 void WorkerThreads::loop(int k)
 {
+    // A kept thread calculates with what its tasks hand it: nothing is ever in force on it, and reading or
+    // installing a context there stops the program.
+    const WorkerThreadScope onWorker;
     const auto index = static_cast<std::size_t>(k);
     std::unique_lock lock(m_mutex);
     for (;;) {

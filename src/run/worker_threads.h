@@ -5,6 +5,9 @@
 // memory came from, so every run moved the sessions' memory to other heaps: the frees went to a heap another
 // thread was using (under its lock) and the new heap grew by fresh pages, a page fault each. With the same
 // thread for the same worker, a run after the first reuses the memory the one before freed.
+//
+// A kept thread is a worker for all its life (base/installed.h WorkerThreadScope): nothing is in force on
+// it, and a task that reads or installs a context in force stops the program.
 #include <condition_variable>
 #include <cstddef>
 #include <functional>

@@ -16,7 +16,6 @@
 #include "transport/block_steps.h"
 
 #include <exception>
-#include <thread>
 #include <utility>
 
 namespace zefo {
@@ -134,9 +133,8 @@ Result<int> WorkerSessions::makeSessions(const Session& main, int count, const s
     const int have = static_cast<int>(m_sessions.size());
     if (count <= have)
         return Result<int>::success(0);
-    // The installation data are read once; each new session takes them on the thread that will calculate
-    // with it (the session in force is per thread; its own memory, the copy of the mass tables above all,
-    // then comes from that thread's heap). main is only read.
+    // The installation data are read once; each new session takes them here, on the calling thread (its
+    // start-up reads the session in force, which is never installed on a worker thread). main is only read.
     if (const Result<int> loaded = loadInstallationData(main, folder); !loaded)
         return loaded;
     const Session& tables = *m_loaded;
@@ -156,20 +154,14 @@ Result<int> WorkerSessions::makeSessions(const Session& main, int count, const s
                 return;
             }
             made[k] = std::move(session);
-        } catch (const std::exception& e) {   // told as the calling thread's failure would be
+        } catch (const std::exception& e) {
             results[k] = Result<int>::failure(-1, e.what());
         } catch (...) {
             results[k] = Result<int>::failure(-1, "a worker session could not be made");
         }
     };
-    try {
-        m_threads.RunAll(count, [&](int worker) {
-            if (worker >= have)
-                make(static_cast<std::size_t>(worker - have));
-        });
-    } catch (const std::exception& e) {   // no thread to be had: nothing was made
-        return Result<int>::failure(-1, e.what());
-    }
+    for (int worker = have; worker < count; ++worker)
+        make(static_cast<std::size_t>(worker - have));
     // The sessions made before the first failure are kept; that failure is told.
     for (std::size_t k = 0; k < missing; ++k) {
         if (!results[k])
@@ -199,9 +191,9 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
     const std::string text = setupText(main, error);
     if (text.empty())
         return Sessions::failure(-1, error);
-    // A worker that holds this text already takes over the options and fragments only; the others read it,
-    // each on the thread that calculates with it (the session in force is per thread), the last on the calling
-    // thread. main is only read.
+    // A worker that holds this text already takes over the options and fragments only; the others read it.
+    // Both here, on the calling thread: the document reader and the line's lay-out read the session in force,
+    // and a worker thread has none. main is only read.
     const auto takeOver = [&](std::size_t k) {
         Worker& worker = m_sessions[k];
         if (worker.readText == text) {
@@ -220,7 +212,7 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
         const auto k = static_cast<std::size_t>(worker);
         try {
             copied[k] = takeOver(k);
-        } catch (const std::exception& e) {   // told as the calling thread's failure would be
+        } catch (const std::exception& e) {
             m_sessions[k].readText.clear();
             copied[k] = Result<int>::failure(-1, e.what());
         } catch (...) {
@@ -228,11 +220,8 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
             copied[k] = Result<int>::failure(-1, "a worker session could not read the set-up");
         }
     };
-    try {
-        m_threads.RunAll(count, takeOverOn);
-    } catch (const std::exception& e) {   // no thread to be had: nothing was read
-        return Sessions::failure(-1, e.what());
-    }
+    for (int worker = 0; worker < count; ++worker)
+        takeOverOn(worker);
     std::vector<Session*> sessions;
     for (int i = 0; i < count; ++i) {
         const auto k = static_cast<std::size_t>(i);

@@ -7,15 +7,10 @@
 // so that a worker calculates a nucleus as the main session would. A worker's store, caches and scratch are
 // its own; nothing is shared with the main session while the run goes on.
 //
-// A worker session is in force on its thread only while it reads the set-up (the document reader reads the
-// session in force); it calculates inside a WorkerThreadScope (base/installed.h), with nothing in force,
-// from what the run hands it, so that a hidden read of program-wide state stops at once instead of
-// reading another thread's session.
-//
-// Reading that text is most of a run's set-up (milliseconds per worker), so a worker keeps what it read:
-// when the main session's text is the one the worker read last, only the options and the fragments are
-// taken over again (they are not all in the text), and its line is laid out anew for those options. A
-// run that changes a worker's line (the batch run tunes its blocks) says so with Forget.
+// A worker session is never in force on a worker thread: it is made and reads the set-up on the calling
+// thread (the start-up and the document reader read the session in force there, for that moment), and it
+// calculates inside a WorkerThreadScope (base/installed.h) from what the run hands it, so that a hidden read
+// of program-wide state stops at once instead of reading another thread's session.
 #include "base/result.h"
 #include "transport/energy_straggling_cache.h"
 #include "run/worker_threads.h"
@@ -55,8 +50,7 @@ public:
     Result<std::vector<Session*>> Prepare(Session& main, int count, const std::filesystem::path& programFolder = {});
 
     // The threads that calculate with the sessions, session w always on thread w and the last one on the
-    // calling thread (RunInOrderOnWorkers): kept with the sessions, so that a session's memory stays with the
-    // heap of the one thread that uses it, and no run waits for new threads.
+    // calling thread (RunInOrderOnWorkers): kept with the sessions, so that no run waits for new threads.
     WorkerThreads& Threads() { return m_threads; }
 
     // The sessions made so far, and the set-up texts read into them since they were made (for tests).

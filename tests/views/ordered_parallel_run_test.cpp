@@ -220,8 +220,8 @@ TEST(RunInOrderOnWorkers, KeptThreadsCarryTheSameWorkerInEveryRun)
 
 // Every item is calculated inside a worker-thread scope, on the worker threads and on the calling thread
 // alike (a hidden read of the session in force there stops the program); the calling thread's commits,
-// between its own items, and its code after the run are outside it, and an item that throws leaves no
-// scope open behind it.
+// between its own items, and its code after the run are outside it (the kept threads are inside one for all
+// their life), and an item that throws leaves no scope open behind it.
 TEST(RunInOrderOnWorkers, ItemsAreCalculatedWithNoContextInForceCommitsAreNot)
 {
     struct ScopeRecordingWork : OrderedWork {
@@ -245,7 +245,7 @@ TEST(RunInOrderOnWorkers, ItemsAreCalculatedWithNoContextInForceCommitsAreNot)
         EXPECT_EQ(RunInOrderOnWorkers(60, workers, work).committed, 60u);
         EXPECT_EQ(work.itemsOutsideScope, 0);
         EXPECT_EQ(work.commitsInsideScope, 0);
-        EXPECT_EQ(work.beginsInsideScope, 0);
+        EXPECT_EQ(work.beginsInsideScope, workers - 1);   // a kept thread is a worker for all its life
         EXPECT_FALSE(WorkerThreadScope::Active());
 
         ScopeRecordingWork failing;
