@@ -12,7 +12,8 @@ constexpr int kCellTextLimit = 15;
 
 TCN1Dlg::TCN1Dlg(QWidget* parent, Session& session, Celement& nucleus, const char* caption, int mode,
                  int* resultCode, bool delayedArming, int resourceId)
-    : TCNSDlg(parent, session, nucleus, caption, mode, resultCode, true, resourceId),
+    : TCNSDlg(parent, session.lineSetup, nucleus, caption, mode, resultCode, true, resourceId),
+      m_session(session),
       m_delayedArming(delayedArming)
 {
     entryGrid()->addWidget(new QLabel(QStringLiteral("q+"), this), 0, 3);

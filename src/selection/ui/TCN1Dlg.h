@@ -6,6 +6,8 @@
 
 namespace zefo {
 
+class Session;
+
 class TCN1Dlg : public TCNSDlg {
     Q_OBJECT
 public:
@@ -20,6 +22,8 @@ public:
     void SetChargeState(int q);
 
 protected:
+    // The session whose options, data and line the dialog reads (the base needs only the line set-up).
+    Session& session() const { return m_session; }
     void SetupWindow() override;
     // The chart button of mode 1 (9665): the pick of ApplyAsFragment, and the picked ion fully stripped.
     void CmTakeFragment();
@@ -30,6 +34,7 @@ private:
     void fullyStrippedAfter(void (TCNSDlg::*handler)());
     void ChargeChanged();
 
+    Session& m_session;   // not owned
     bool m_delayedArming;
 };
 

@@ -22,7 +22,8 @@ constexpr int kChargeListTextLimit = 50;
 
 TCN2Dlg::TCN2Dlg(QWidget* parent, Session& session, Creglage& fragment, const char* caption, int mode,
                  int* resultCode, int resourceId)
-    : TCNSDlg(parent, session, fragment, caption, mode, resultCode, true, resourceId),
+    : TCNSDlg(parent, session.lineSetup, fragment, caption, mode, resultCode, true, resourceId),
+      m_session(session),
       m_callerFragment(fragment),
       m_fragment(fragment)
 {

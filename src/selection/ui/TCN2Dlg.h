@@ -46,6 +46,8 @@ public:
     void SetChargeStateEditor(ChargeStateEditor editor) { m_editor = std::move(editor); }
 
 protected:
+    // The session whose options, data and line the dialog reads (the base needs only the line set-up).
+    Session& session() const { return m_session; }
     void SetupWindow() override;
     // A q above Z makes the entry bad. A new nucleus is taken into the fragment with the options' charge
     // states and the charge list is filled again; then the entry is checked once more, so that the status
@@ -61,6 +63,7 @@ protected:
 private:
     void CmSetChargeStates();
 
+    Session& m_session;   // not owned
     Creglage& m_callerFragment;   // not owned
     Creglage m_fragment;
     ChargeStateEditor m_editor;

@@ -105,7 +105,7 @@ void TCNscanDlg::ChooseCorner(int which)
     // scan dialog stays under the modal question (hiding it would end its own modal run).
     Creglage& current = SelectedFragment(session().lineSetup);
     current.AssignFullyStripped(m_corners[which]);
-    TCNSDlg question(this, session(), current, "Choose nucleus", kCornerDialogMode, nullptr);
+    TCNSDlg question(this, session().lineSetup, current, "Choose nucleus", kCornerDialogMode, nullptr);
     if (question.Execute() == IDOK) {
         m_corners[which] = current;
         ShowRectangle();

@@ -57,7 +57,7 @@ TEST_F(NucleusDialogTest, CellsAndArrowsThenOk)
         Celement nucleus(c.Z, c.N, 0, 1);
         const Creglage currentBefore = current();
         int result = -5;
-        TCNSDlg dlg(nullptr, state(), nucleus, "Choose nucleus", 10, &result);
+        TCNSDlg dlg(nullptr, state().lineSetup, nucleus, "Choose nucleus", 10, &result);
         EXPECT_EQ(result, TCNSDlg::kResultCancelled);
         dlg.show();
         if (c.cell)
@@ -144,7 +144,7 @@ TEST_F(NucleusDialogTest, TheChartButtonByMode)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mode);
         Celement nucleus(6, 6, 0, 1);
-        TCNSDlg dlg(nullptr, state(), nucleus, nullptr, row.mode, nullptr);
+        TCNSDlg dlg(nullptr, state().lineSetup, nucleus, nullptr, row.mode, nullptr);
         dlg.show();
         ASSERT_NE(dlg.control(row.shownId), nullptr);
         EXPECT_EQ(dlg.control(row.shownId)->isVisible(), row.visible);
@@ -158,7 +158,7 @@ TEST_F(NucleusDialogTest, ChartButtonInModeZeroAsksTheCallerToPick)
     Celement nucleus(6, 6, 0, 1);
     const Creglage currentBefore = current();
     int result = -5;
-    TCNSDlg dlg(nullptr, state(), nucleus, "Choose nucleus", 0, &result);
+    TCNSDlg dlg(nullptr, state().lineSetup, nucleus, "Choose nucleus", 0, &result);
     test::WhenModalShows([&](QWidget*) {
         typeOver(dlg, 532, "8");   // an edit the pick request must not hand over
         click(dlg, TCNSDlg::kChartButtonClose);
@@ -178,7 +178,7 @@ TEST_F(NucleusDialogTest, CancelLeavesTheCallersNucleusAndTheCurrentFragment)
     Celement nucleus(6, 6, 0, 1);
     const Creglage currentBefore = current();
     int result = -5;
-    TCNSDlg dlg(nullptr, state(), nucleus, "Choose nucleus", 0, &result);
+    TCNSDlg dlg(nullptr, state().lineSetup, nucleus, "Choose nucleus", 0, &result);
     test::WhenModalShows([&](QWidget*) {
         typeOver(dlg, 531, "O");
         click(dlg, 9661);
@@ -196,7 +196,7 @@ TEST_F(NucleusDialogTest, ReturnPressesOkOrTheFocusedButton)
 {
     Celement nucleus(6, 6, 0, 1);
     {
-        TCNSDlg dlg(nullptr, state(), nucleus, nullptr, 10, nullptr);
+        TCNSDlg dlg(nullptr, state().lineSetup, nucleus, nullptr, 10, nullptr);
         test::WhenModalShows([&](QWidget*) {
             typeOver(dlg, 530, "14");
             QTest::keyClick(dlg.control(530), Qt::Key_Return);
@@ -206,7 +206,7 @@ TEST_F(NucleusDialogTest, ReturnPressesOkOrTheFocusedButton)
         EXPECT_EQ(dlg.resultCode(), TCNSDlg::kResultOk);
     }
     {
-        TCNSDlg dlg(nullptr, state(), nucleus, nullptr, 10, nullptr);
+        TCNSDlg dlg(nullptr, state().lineSetup, nucleus, nullptr, 10, nullptr);
         test::WhenModalShows([&](QWidget*) {
             dlg.control(TCNSDlg::kZUp)->setFocus();
             QTest::keyClick(dlg.control(TCNSDlg::kZUp), Qt::Key_Return);
@@ -225,7 +225,7 @@ TEST_F(NucleusDialogTest, ShowEntryCellsHidesAndShowsThemTogether)
     for (const int mode : {0, 10}) {
         SCOPED_TRACE(mode);
         Celement nucleus(6, 6, 0, 1);
-        TCNSDlg dlg(nullptr, state(), nucleus, nullptr, mode, nullptr);
+        TCNSDlg dlg(nullptr, state().lineSetup, nucleus, nullptr, mode, nullptr);
         dlg.show();
         for (const bool show : {false, true}) {
             dlg.ShowEntryCells(show);
@@ -243,7 +243,7 @@ TEST_F(NucleusDialogTest, PickWhileTheDialogWaits)
     // Modeless: the dialog hides during the pick and comes back with the picked nucleus.
     main.pick = Celement(50, 82, 0, 1);
     Celement nucleus(6, 6, 0, 1);
-    TCNSDlg dlg(nullptr, state(), nucleus, nullptr, 1, nullptr);
+    TCNSDlg dlg(nullptr, state().lineSetup, nucleus, nullptr, 1, nullptr);
     main.watched = &dlg;
     dlg.show();
     click(dlg, TCNSDlg::kChartButtonApply);
@@ -352,7 +352,7 @@ TEST_F(NucleusDialogTest, ScreenshotsOfTheNucleusAndTheIonDialog)
         if (row.ion)
             dlg = std::make_unique<TCN1Dlg>(nullptr, state(), nucleus, nullptr, 0, nullptr, false, 0);
         else
-            dlg = std::make_unique<TCNSDlg>(nullptr, state(), nucleus, nullptr, 0, nullptr);
+            dlg = std::make_unique<TCNSDlg>(nullptr, state().lineSetup, nucleus, nullptr, 0, nullptr);
         dlg->show();
         EXPECT_EQ(cellText(*dlg, 536), "Stable");
         const QImage shot = test::Screenshot(*dlg, row.name);
@@ -429,7 +429,7 @@ TEST_F(NucleusDialogTest, OkSetsTheCurrentFragmentOfTheSessionItIsGiven)
 
     Celement nucleus(20, 28, 0, 1);
     {
-        TCNSDlg dlg(nullptr, other, nucleus, nullptr, 10, nullptr);
+        TCNSDlg dlg(nullptr, other.lineSetup, nucleus, nullptr, 10, nullptr);
         dlg.show();
         typeOver(dlg, 532, "50");
         typeOver(dlg, 530, "120");
