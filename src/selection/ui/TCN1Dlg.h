@@ -6,14 +6,14 @@
 
 namespace zefo {
 
-class Session;
+struct LineSetup;
 
 class TCN1Dlg : public TCNSDlg {
     Q_OBJECT
 public:
     // As TCNSDlg. The base always arms late; delayedArming is this dialog's own: when set, the derived
     // dialog arms the cells itself.
-    TCN1Dlg(QWidget* parent, Session& session, Celement& nucleus, const char* caption, int mode,
+    TCN1Dlg(QWidget* parent, LineSetup& setup, Celement& nucleus, const char* caption, int mode,
             int* resultCode, bool delayedArming, int resourceId);
     ~TCN1Dlg() override;
 
@@ -22,8 +22,6 @@ public:
     void SetChargeState(int q);
 
 protected:
-    // The session whose options, data and line the dialog reads (the base needs only the line set-up).
-    Session& session() const { return m_session; }
     void SetupWindow() override;
     // The chart button of mode 1 (9665): the pick of ApplyAsFragment, and the picked ion fully stripped.
     void CmTakeFragment();
@@ -34,7 +32,6 @@ private:
     void fullyStrippedAfter(void (TCNSDlg::*handler)());
     void ChargeChanged();
 
-    Session& m_session;   // not owned
     bool m_delayedArming;
 };
 

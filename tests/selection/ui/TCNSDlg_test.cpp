@@ -123,7 +123,7 @@ TEST_F(NucleusDialogTest, TheIonsChargeStateFollowsZ)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Celement ion(18, 22, row.q, 1);
-        TCN1Dlg dlg(nullptr, state(), ion, nullptr, 10, nullptr, false, 0);
+        TCN1Dlg dlg(nullptr, state().lineSetup, ion, nullptr, 10, nullptr, false, 0);
         dlg.show();
         if (row.cell)
             typeOver(dlg, row.cell, row.typed);
@@ -271,7 +271,7 @@ TEST_F(NucleusDialogTest, PickWhileAModalIonDialogWaits)
 {
     main.pick = Celement(50, 82, 0, 1);
     Celement ion(18, 22, 10, 1);
-    TCN1Dlg dlg(nullptr, state(), ion, nullptr, 1, nullptr, false, 0);
+    TCN1Dlg dlg(nullptr, state().lineSetup, ion, nullptr, 1, nullptr, false, 0);
     main.watched = &dlg;
     bool backWithThePick = false;
     test::WhenModalShows([&](QWidget*) {
@@ -350,7 +350,8 @@ TEST_F(NucleusDialogTest, ScreenshotsOfTheNucleusAndTheIonDialog)
         Celement nucleus(18, 22, 10, 1);
         std::unique_ptr<TCNSDlg> dlg;
         if (row.ion)
-            dlg = std::make_unique<TCN1Dlg>(nullptr, state(), nucleus, nullptr, 0, nullptr, false, 0);
+            dlg = std::make_unique<TCN1Dlg>(nullptr, state().lineSetup, nucleus, nullptr, 0, nullptr, false,
+                                            0);
         else
             dlg = std::make_unique<TCNSDlg>(nullptr, state().lineSetup, nucleus, nullptr, 0, nullptr);
         dlg->show();
