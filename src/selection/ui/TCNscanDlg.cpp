@@ -24,7 +24,8 @@ constexpr const char* kCaption = "Brho scanning";
 
 TCNscanDlg::TCNscanDlg(QWidget* parent, Session& session, Creglage& fragment, int mode, int* resultCode,
                        double& brhoMin_Tm, double& brhoMax_Tm, ScanArea::Record& area, int resourceId)
-    : TCN2Dlg(parent, session, fragment, kCaption, mode, resultCode, resourceId),
+    : TCN2Dlg(parent, session.options, session.lineSetup, fragment, kCaption, mode, resultCode, resourceId),
+      m_session(session),
       m_brhoMin(brhoMin_Tm),
       m_brhoMax(brhoMax_Tm),
       m_callerArea(area),
