@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QtTest/QTest>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -440,4 +441,59 @@ TEST_F(NucleusDialogTest, OkSetsTheCurrentFragmentOfTheSessionItIsGiven)
     EXPECT_TRUE(nucleus.HasZA(120, 50));
     EXPECT_TRUE(SelectedFragment(other.lineSetup).HasZA(120, 50));
     EXPECT_TRUE(current().HasZA(installedBefore.GetA(), installedBefore.GetZ()));
+}
+
+// Each chooser of the family edits a copy of the nucleus and writes the line set-up it is given, never the
+// installed session's: Cancel and the close box leave the caller's nucleus and that line's current fragment
+// as they were, OK puts the typed nucleus into both.
+TEST_F(NucleusDialogTest, EachChooserWritesTheGivenLineOnlyOnOk)
+{
+    Session other;
+    BuildGlobalState(other, LineAtStart::PermanentBlocksOnly);
+    InitStartupTables(other);
+    other.options.option.Display_ChargeState = 0;
+    struct Chooser {
+        const char* name;
+        std::function<std::unique_ptr<Dialog>(Creglage& nucleus)> open;
+    };
+    const Chooser choosers[] = {
+        {"nucleus",
+         [&](Creglage& n) {
+             return std::make_unique<TCNSDlg>(nullptr, other.lineSetup, n, nullptr, 10, nullptr);
+         }},
+        {"ion",
+         [&](Creglage& n) {
+             return std::make_unique<TCN1Dlg>(nullptr, other.lineSetup, n, nullptr, 10, nullptr, false, 0);
+         }},
+        {"fragment",
+         [&](Creglage& n) {
+             return std::make_unique<TCN2Dlg>(nullptr, other.options, other.lineSetup, n, nullptr, 10,
+                                              nullptr);
+         }},
+    };
+    enum class End { Cancel, CloseBox, Ok };
+    for (const Chooser& chooser : choosers) {
+        for (const End end : {End::Cancel, End::CloseBox, End::Ok}) {
+            SCOPED_TRACE(std::string(chooser.name) + " " + std::to_string(static_cast<int>(end)));
+            SelectedFragment(other.lineSetup).SetNucleusFullyStripped(20, 28, 20);   // 48Ca
+            const Creglage installedBefore = current();
+            Creglage nucleus(20, 28, 20);
+            {
+                std::unique_ptr<Dialog> dlg = chooser.open(nucleus);
+                dlg->show();
+                typeOver(*dlg, 532, "50");
+                typeOver(*dlg, 530, "120");
+                switch (end) {
+                case End::Cancel: QTest::mouseClick(dlg->control(IDCANCEL), Qt::LeftButton); break;
+                case End::CloseBox: dlg->close(); break;
+                case End::Ok: QTest::mouseClick(dlg->control(IDOK), Qt::LeftButton); break;
+                }
+                EXPECT_FALSE(dlg->isVisible());
+            }
+            const int Z = end == End::Ok ? 50 : 20, A = end == End::Ok ? 120 : 48;
+            EXPECT_TRUE(nucleus.HasZA(A, Z));
+            EXPECT_TRUE(SelectedFragment(other.lineSetup).HasZA(A, Z));
+            EXPECT_TRUE(current().HasZA(installedBefore.GetA(), installedBefore.GetZ()));
+        }
+    }
 }
