@@ -74,7 +74,8 @@ constexpr std::array<int, 40> kGoodiesLabelPool = {
 
 TCalculDlg::TCalculDlg(QWidget* parent, Session& session, Creglage& setting, Compound& energyLoss,
                        Compound& range, MaterialEditor editMaterial)
-    : TCN2Dlg(parent, session, setting, kGoodiesCaption, 1, nullptr, kResource),
+    : TCN2Dlg(parent, session.options, session.lineSetup, setting, kGoodiesCaption, 1, nullptr, kResource),
+      m_session(session),
       m_model(CalculationContextOf(session), energyLoss, range),
       m_globalEnergyLoss(energyLoss),
       m_globalRange(range),

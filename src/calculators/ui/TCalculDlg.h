@@ -18,6 +18,8 @@ class QComboBox;
 
 namespace zefo {
 
+class Session;
+
 class Canvas;
 class Compound;
 class Printout;
@@ -50,6 +52,8 @@ public:
     void PaintForPrint(Canvas& dc);
 
 protected:
+    // The session whose options, data and line the dialog reads (the base needs less).
+    Session& session() const { return m_session; }
     void SetupWindow() override;
     // Enter: the entry is checked again, which recalculates or clears; the dialog stays open.
     void CmOk() override;
@@ -68,6 +72,7 @@ private:
     void CmPrint();
     void showTexts();
 
+    Session& m_session;   // not owned
     GoodiesModel m_model;
     Compound& m_globalEnergyLoss; // not owned
     Compound& m_globalRange;      // not owned

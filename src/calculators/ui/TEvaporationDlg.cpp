@@ -89,8 +89,9 @@ QLabel* text(const char* t, int id = -1)
 } // namespace
 
 TEvaporationDlg::TEvaporationDlg(QWidget* parent, Session& session, Services services)
-    : TCNSDlg(parent, session, *session.lineSetup.settingFragment, "Evaporation calculator", kMode, nullptr, false,
-              kResource),
+    : TCNSDlg(parent, session.lineSetup, *session.lineSetup.settingFragment, "Evaporation calculator", kMode,
+              nullptr, false, kResource),
+      m_session(session),
       m_services(std::move(services)),
       m_model(CalculationContextOf(session),
               {[this](s_pickup_statistics& s) {

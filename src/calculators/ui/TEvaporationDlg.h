@@ -15,6 +15,8 @@
 
 namespace zefo {
 
+class Session;
+
 class TGraph;
 class TListWin;
 struct FileDialogData;
@@ -71,6 +73,8 @@ public:
     void CmPlotPrefragments();
 
 protected:
+    // The session whose options, data and line the dialog reads (the base needs only the line set-up).
+    Session& session() const { return m_session; }
     void SetupWindow() override;
     void CmOk() override;   // command 1 calculates; the dialog stays open
     // A valid final nucleus in the cells: its results are shown.
@@ -97,6 +101,7 @@ private:
     void showChart(TGraph* graph, const EvaporationChart& chart);
     void SetPlotLabels(TGraph& graph);
 
+    Session& m_session;   // not owned
     Services m_services;
     EvaporationCalculatorModel m_model;
     bool m_filling = false;   // the controls are being filled: their notifications are not the user's

@@ -88,7 +88,7 @@ int firstBlockCharge(const Session& session, const Celement& setting)
 } // namespace
 
 TIonisationCalculDlg::TIonisationCalculDlg(QWidget* parent, Session& session, Celement& setting)
-    : TCN1Dlg(parent, session, setting, kIonMassCaption, 1, nullptr, false, kResource),
+    : TCN1Dlg(parent, session.lineSetup, setting, kIonMassCaption, 1, nullptr, false, kResource),
       m_panel(session.nuclear, session.options.option)
 {
     entry().TakeChargeState(firstBlockCharge(session, setting));

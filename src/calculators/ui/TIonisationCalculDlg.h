@@ -13,6 +13,7 @@
 namespace zefo {
 
 class TMListWindow;
+class Session;
 
 class TIonisationCalculDlg : public TCN1Dlg {
     Q_OBJECT

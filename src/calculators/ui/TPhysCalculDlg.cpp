@@ -72,7 +72,8 @@ const char* physFilterOf(int cell)
 
 TPhysCalculDlg::TPhysCalculDlg(QWidget* parent, Session& session, Celement& setting, Compound& calculatorMaterial,
                                PhysCalcDialogs dialogs)
-    : TCN1Dlg(parent, session, setting, kPhysCalcCaption, 1, nullptr, false, kResource),
+    : TCN1Dlg(parent, session.lineSetup, setting, kPhysCalcCaption, 1, nullptr, false, kResource),
+      m_session(session),
       m_model(session.options, session.nuclear, calculatorMaterial),
       m_calculatorMaterial(calculatorMaterial),
       m_dialogs(std::move(dialogs))

@@ -18,6 +18,7 @@ class QComboBox;
 
 namespace zefo {
 
+class Session;
 class BLOCK;
 class Canvas;
 class Compound;
@@ -59,6 +60,8 @@ public:
     void PaintForPrint(Canvas& dc);
 
 protected:
+    // The session whose options, data and line the dialog reads and runs on.
+    Session& session() const { return m_session; }
     void SetupWindow() override;
     // A valid nucleus: the active cell is read again with it and everything recomputed.
     void BeforeReadCells() override;
@@ -85,6 +88,7 @@ private:
     void showResults();
     void rebuildList();
 
+    Session& m_session;   // not owned
     PhysCalcModel m_model;
     Compound& m_calculatorMaterial;   // not owned
     PhysCalcDialogs m_dialogs;

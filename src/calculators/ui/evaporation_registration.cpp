@@ -48,7 +48,7 @@ TEvaporationDlg::Services evaporationServices(DialogRegistry& registry, Session&
     s.chooseInitialNucleus = [&session](QWidget* parent, Celement& nucleus) {
         Creglage& fragment = SelectedFragment(session.lineSetup);
         fragment.SetNucleusFullyStripped(nucleus.GetZ(), nucleus.GetN(), nucleus.GetZ());
-        TCNSDlg dialog(parent, session, fragment, "Choose initial nucleaus", 10, nullptr, false,
+        TCNSDlg dialog(parent, session.lineSetup, fragment, "Choose initial nucleaus", 10, nullptr, false,
                        kChooseInitialNucleusResource);
         const int answer = dialog.Execute();
         if (answer == IDOK)

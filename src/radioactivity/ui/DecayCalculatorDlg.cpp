@@ -36,7 +36,7 @@ QPushButton* calculatorButton(QWidget* parent, int id, const char* text)
 
 DecayCalculatorDlg::DecayCalculatorDlg(QWidget* parent, Session& session, Celement& nucleus,
                                        const char* caption, int resourceId, Services services)
-    : TCNSDlg(parent, session, nucleus, caption, 1, nullptr, true, resourceId)
+    : TCNSDlg(parent, session.lineSetup, nucleus, caption, 1, nullptr, true, resourceId), m_session(session)
     , m_services(std::move(services))
 {
     SetQuitText(*this);

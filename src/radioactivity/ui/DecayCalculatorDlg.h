@@ -17,6 +17,8 @@ class QLayout;
 
 namespace zefo {
 
+class Session;
+
 class Celement;
 class DecayCells;
 struct Options;
@@ -32,6 +34,8 @@ public:
     };
 
 protected:
+    // The session whose options, data and line the dialog reads (the base needs only the line set-up).
+    Session& session() const { return m_session; }
     // nucleus: read now, never written (not owned).
     DecayCalculatorDlg(QWidget* parent, Session& session, Celement& nucleus, const char* caption,
                        int resourceId, Services services);
@@ -92,6 +96,7 @@ private:
     void RadiusChanged();
     void RadiusLeft();
 
+    Session& m_session;   // not owned
     Services m_services;
     bool m_ready = false;
     bool m_filling = false; // showNumber is writing a cell

@@ -23,7 +23,7 @@ bool chooseInDialog(QWidget* parent, Session& session, Celement& cluster)
 {
     Creglage& current = SelectedFragment(session.lineSetup);
     const Creglage kept = current;
-    TCNSDlg chooser(parent, session, cluster, "Cluster", 10, nullptr);
+    TCNSDlg chooser(parent, session.lineSetup, cluster, "Cluster", 10, nullptr);
     const bool chosen = chooser.Execute() == IDOK;
     current = kept;
     return chosen;

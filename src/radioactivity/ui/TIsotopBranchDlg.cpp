@@ -28,7 +28,8 @@
 namespace zefo {
 
 TIsotopBranchDlg::TIsotopBranchDlg(QWidget* parent, Session& session, Celement& nucleus, int resourceId)
-    : TCNSDlg(parent, session, nucleus, "Decay branching ratio", 1, nullptr, true, resourceId)
+    : TCNSDlg(parent, session.lineSetup, nucleus, "Decay branching ratio", 1, nullptr, true, resourceId),
+      m_session(session)
 {
     buildControls();
     if (auto* quit = control<QAbstractButton>(IDOK))

@@ -8,6 +8,8 @@
 
 namespace zefo {
 
+class Session;
+
 class TIsotopBranchDlg : public TCNSDlg {
     Q_OBJECT
 public:
@@ -26,6 +28,8 @@ public:
     void Report();
 
 protected:
+    // The session whose options, data and line the dialog reads (the base needs only the line set-up).
+    Session& session() const { return m_session; }
     void SetupWindow() override;
     void CheckEntry(int force) override;
 
@@ -36,6 +40,7 @@ private:
     void cellTyped(int id);   // the typed cell's number into the cells, the other cell follows
     void showCells();
 
+    Session& m_session;   // not owned
     BranchingCells m_cells;
     bool m_ready = false;   // false while the dialog writes into its own cells
 };

@@ -47,7 +47,7 @@ QCheckBox* statusCheckBox(QWidget* parent, int id, const char* text)
 } // namespace
 
 TIsotopDlg::TIsotopDlg(QWidget* parent, Session& session, Celement& nucleus, int resourceId, const char* caption)
-    : TCNSDlg(parent, session, nucleus, caption, 1, nullptr, true, resourceId)
+    : TCNSDlg(parent, session.lineSetup, nucleus, caption, 1, nullptr, true, resourceId), m_session(session)
 {
     const s_option& o = session.options.option;
     m_kept = {o.Display_ShowUnbound,      o.Display_ShowUnknown,           o.Display_DiscoveryHistory,

@@ -13,6 +13,8 @@
 
 namespace zefo {
 
+class Session;
+
 struct Options;
 
 class TIsotopDlg : public TCNSDlg {
@@ -43,6 +45,8 @@ public:
     void ReadDecayModes();
 
 protected:
+    // The session whose options, data and line the dialog reads (the base needs only the line set-up).
+    Session& session() const { return m_session; }
     void SetupWindow() override;
     void CheckEntry(int force) override;
     void BeforeReadCells() override;   // the refresh of the cells that follow the nucleus
@@ -81,6 +85,7 @@ private:
         int showUnbound, showUnknown, discoveryHistory, includeUnbound;
         double thresholdUnbound, thresholdStable, branchRatio;
     };
+    Session& m_session;   // not owned
     Kept m_kept{};
     bool m_ready = false;
     bool m_discoveryLive = true;   // false while the discovery box is set from the data

@@ -85,7 +85,7 @@ QLineEdit* numberCell(QWidget* parent, int id)
 
 TRadiationCalculatorDlg::TRadiationCalculatorDlg(QWidget* parent, Session& session, Celement& nucleus,
                                                  Services services)
-    : TCNSDlg(parent, session, nucleus, kCaption, 1, nullptr, true, kResource), m_session(session),
+    : TCNSDlg(parent, session.lineSetup, nucleus, kCaption, 1, nullptr, true, kResource), m_session(session),
       m_services(std::move(services))
 {
     setObjectName(QStringLiteral("TRadiationCalculatorDlg"));

@@ -20,6 +20,8 @@ class QWidget;
 
 namespace zefo {
 
+class Session;
+
 class TGraph;
 class TListWin;
 

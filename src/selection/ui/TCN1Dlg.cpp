@@ -10,9 +10,9 @@ namespace {
 constexpr int kCellTextLimit = 15;
 }
 
-TCN1Dlg::TCN1Dlg(QWidget* parent, Session& session, Celement& nucleus, const char* caption, int mode,
+TCN1Dlg::TCN1Dlg(QWidget* parent, LineSetup& setup, Celement& nucleus, const char* caption, int mode,
                  int* resultCode, bool delayedArming, int resourceId)
-    : TCNSDlg(parent, session, nucleus, caption, mode, resultCode, true, resourceId),
+    : TCNSDlg(parent, setup, nucleus, caption, mode, resultCode, true, resourceId),
       m_delayedArming(delayedArming)
 {
     entryGrid()->addWidget(new QLabel(QStringLiteral("q+"), this), 0, 3);

@@ -6,12 +6,14 @@
 
 namespace zefo {
 
+struct LineSetup;
+
 class TCN1Dlg : public TCNSDlg {
     Q_OBJECT
 public:
     // As TCNSDlg. The base always arms late; delayedArming is this dialog's own: when set, the derived
     // dialog arms the cells itself.
-    TCN1Dlg(QWidget* parent, Session& session, Celement& nucleus, const char* caption, int mode,
+    TCN1Dlg(QWidget* parent, LineSetup& setup, Celement& nucleus, const char* caption, int mode,
             int* resultCode, bool delayedArming, int resourceId);
     ~TCN1Dlg() override;
 

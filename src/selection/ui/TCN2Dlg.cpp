@@ -6,7 +6,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
 #include "selection/charge_list.h"
-#include "session/Session.h"
+#include "options/Options.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -20,9 +20,10 @@ namespace {
 constexpr int kChargeListTextLimit = 50;
 }
 
-TCN2Dlg::TCN2Dlg(QWidget* parent, Session& session, Creglage& fragment, const char* caption, int mode,
-                 int* resultCode, int resourceId)
-    : TCNSDlg(parent, session, fragment, caption, mode, resultCode, true, resourceId),
+TCN2Dlg::TCN2Dlg(QWidget* parent, const Options& options, LineSetup& setup, Creglage& fragment,
+                 const char* caption, int mode, int* resultCode, int resourceId)
+    : TCNSDlg(parent, setup, fragment, caption, mode, resultCode, true, resourceId),
+      m_options(options),
       m_callerFragment(fragment),
       m_fragment(fragment)
 {
@@ -47,7 +48,7 @@ TCN2Dlg::~TCN2Dlg() = default;
 void TCN2Dlg::SetupWindow()
 {
     TCNSDlg::SetupWindow();   // leaves the cells unarmed
-    m_setButton->setEnabled(session().options.option.Display_ChargeState != 0 && m_editor);
+    m_setButton->setEnabled(m_options.option.Display_ChargeState != 0 && m_editor);
     FillChargeList();
     entry().Arm(true);
     CheckEntry(0);
@@ -56,7 +57,7 @@ void TCN2Dlg::SetupWindow()
 void TCN2Dlg::FillChargeList()
 {
     m_chargeList->clear();
-    for (const std::string& line : ChargeListLines(CurrentBeamLine(session().lineSetup), m_fragment))
+    for (const std::string& line : ChargeListLines(CurrentBeamLine(lineSetup()), m_fragment))
         m_chargeList->addItem(ToQString(line.substr(0, kChargeListTextLimit)));
     m_chargeList->setCurrentIndex(0);
     m_chargeList->update();
@@ -78,7 +79,7 @@ void TCN2Dlg::CheckEntry(int force)
 void TCN2Dlg::StoreNucleus()
 {
     m_callerFragment.Assign(m_fragment);
-    SelectedFragment(session().lineSetup).Assign(m_callerFragment);
+    SelectedFragment(lineSetup()).Assign(m_callerFragment);
 }
 
 void TCN2Dlg::CmSetChargeStates()

@@ -17,7 +17,7 @@ class QPushButton;
 
 namespace zefo {
 
-class Session;
+struct Options;
 
 class TCN2Dlg : public TCNSDlg {
     Q_OBJECT
@@ -32,10 +32,11 @@ public:
     // dialog as parent; answers IDOK when the charge states changed.
     using ChargeStateEditor = std::function<int(TCN2Dlg& dialog)>;
 
-    // session: whose options, line and selected fragment the dialog reads and writes (not owned).
-    // fragment: the caller's (read now, written on OK; not owned). The rest as TCNSDlg.
-    TCN2Dlg(QWidget* parent, Session& session, Creglage& fragment, const char* caption, int mode,
-            int* resultCode, int resourceId = kResource);
+    // options: whether charge states are on (not owned). setup: the line whose charge-changing blocks
+    // are listed and whose selected fragment the dialog writes (not owned). fragment: the caller's (read
+    // now, written on OK; not owned). The rest as TCNSDlg.
+    TCN2Dlg(QWidget* parent, const Options& options, LineSetup& setup, Creglage& fragment,
+            const char* caption, int mode, int* resultCode, int resourceId = kResource);
     ~TCN2Dlg() override;
 
     // The dialog's copy of the fragment: the nucleus with one charge state per charge-changing block.
@@ -61,6 +62,7 @@ protected:
 private:
     void CmSetChargeStates();
 
+    const Options& m_options;   // not owned
     Creglage& m_callerFragment;   // not owned
     Creglage m_fragment;
     ChargeStateEditor m_editor;

@@ -46,8 +46,9 @@ void setLimitedText(QLabel* label, const std::string& text, std::size_t limit)
 
 TCN2chargeDlg::TCN2chargeDlg(QWidget* parent, Session& session, Creglage& fragment, const char* caption, int mode,
                              int* resultCode, int resourceId)
-    : TCN2Dlg(parent, session, fragment, caption ? caption : "Optimum charge state combination", mode,
-              resultCode, resourceId),
+    : TCN2Dlg(parent, session.options, session.lineSetup, fragment,
+              caption ? caption : "Optimum charge state combination", mode, resultCode, resourceId),
+      m_session(session),
       m_optimum(Fragment()),
       m_search([held = &session](Creglage& combination) {
           return OptimizeChargeStates(combination, held->options, CalculationContextOf(*held), false);

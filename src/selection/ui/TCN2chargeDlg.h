@@ -12,6 +12,8 @@ class QLabel;
 
 namespace zefo {
 
+class Session;
+
 class TMyGlyphButton;
 
 class TCN2chargeDlg : public TCN2Dlg {
@@ -36,6 +38,8 @@ public:
     const Creglage& optimum() const { return m_optimum; }
 
 protected:
+    // The session whose options, data and line the dialog reads (the base needs less).
+    Session& session() const { return m_session; }
     // Also greys what does not apply: "Calculate" once calculated, "Accept" and the optimum list before.
     void CheckEntry(int force) override;
     // "Accept": the optimum becomes the line's combination; the dialog stays open.
@@ -44,6 +48,7 @@ protected:
 private:
     void CmCalculate();
 
+    Session& m_session;   // not owned
     bool m_calculated = false;
     Creglage m_optimum;
     ChargeSearch m_search;

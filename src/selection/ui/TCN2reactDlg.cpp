@@ -17,7 +17,8 @@ namespace zefo {
 
 TCN2reactDlg::TCN2reactDlg(QWidget* parent, Session& session, Creglage& fragment, const char* caption, int mode,
                            int* resultCode, int resourceId)
-    : TCN2Dlg(parent, session, fragment, caption, mode, resultCode, resourceId)
+    : TCN2Dlg(parent, session.options, session.lineSetup, fragment, caption, mode, resultCode, resourceId),
+      m_session(session)
 {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Reaction"), this));

@@ -7,6 +7,8 @@
 
 namespace zefo {
 
+class Session;
+
 class TCN2reactDlg : public TCN2Dlg {
     Q_OBJECT
 public:
@@ -18,6 +20,8 @@ public:
     ~TCN2reactDlg() override;
 
 protected:
+    // The session whose options, data and line the dialog reads (the base needs less).
+    Session& session() const { return m_session; }
     void SetupWindow() override;
     // Only while checking is enabled: the entry check of TCN2Dlg.
     void CheckEntry(int force) override;
@@ -25,6 +29,7 @@ protected:
     virtual void StoreReactionChoice();
 
 private:
+    Session& m_session;   // not owned
     QComboBox* m_reactionList = nullptr;   // child
 };
 

@@ -120,10 +120,10 @@ const char* resourceCaption(int resourceId)
 
 } // namespace
 
-TCNSDlg::TCNSDlg(QWidget* parent, Session& session, Celement& nucleus, const char* caption, int mode,
+TCNSDlg::TCNSDlg(QWidget* parent, LineSetup& setup, Celement& nucleus, const char* caption, int mode,
                  int* resultCode, bool delayedArming, int resourceId)
     : Dialog(parent, resourceId),
-      m_session(session),
+      m_setup(setup),
       m_entry(nucleus),
       m_callerNucleus(nucleus),
       m_resultCode(resultCode ? resultCode : &m_ownResultCode),
@@ -288,7 +288,7 @@ void TCNSDlg::ApplyAsFragment()
 
 void TCNSDlg::pickOnChart()
 {
-    Creglage& current = SelectedFragment(m_session.lineSetup);
+    Creglage& current = SelectedFragment(m_setup);
     current.AssignFullyStripped(m_entry.Nucleus());
     SendToMainWindow(kCmPickOnChart);   // returns once the pick is over
     m_entry.SetNucleus(current);
@@ -332,7 +332,7 @@ void TCNSDlg::CmOk()
 void TCNSDlg::StoreNucleus()
 {
     m_callerNucleus.Assign(m_entry.Nucleus());
-    SelectedFragment(m_session.lineSetup).AssignFullyStripped(m_callerNucleus);
+    SelectedFragment(m_setup).AssignFullyStripped(m_callerNucleus);
 }
 
 void TCNSDlg::keyPressEvent(QKeyEvent* event)

@@ -29,7 +29,7 @@ class QVBoxLayout;
 
 namespace zefo {
 
-class Session;
+struct LineSetup;
 class TMyGlyphButton;
 
 class TCNSDlg : public Dialog, protected EntryCells {
@@ -44,11 +44,11 @@ public:
     // Execute's answer after the chart button closed the dialog (the result code is then 2).
     static constexpr int kAnswerPickOnChart = IDRETRY;
 
-    // session: whose current fragment (the line set-up's selected fragment) the dialog reads and writes
-    // (not owned). nucleus: the caller's (read now, written on OK; not owned). caption: null keeps the
-    // resource's. mode: see above. resultCode: the caller's (set to 0 now; not owned; null: the dialog keeps
-    // its own).
-    TCNSDlg(QWidget* parent, Session& session, Celement& nucleus, const char* caption, int mode,
+    // setup: whose selected fragment (the current fragment) the dialog reads and writes (not owned); the
+    // dialog needs nothing else of the program; derived dialogs that need more keep it themselves.
+    // nucleus: the caller's (read now, written on OK; not owned). caption: null keeps the resource's.
+    // mode: see above. resultCode: the caller's (set to 0 now; not owned; null: the dialog keeps its own).
+    TCNSDlg(QWidget* parent, LineSetup& setup, Celement& nucleus, const char* caption, int mode,
             int* resultCode, bool delayedArming = false, int resourceId = kResource);
     ~TCNSDlg() override;
 
@@ -89,7 +89,7 @@ protected:
     virtual void BeforeReadCells() {}
     virtual void AfterReadCells() {}
 
-    Session& session() const { return m_session; }
+    LineSetup& lineSetup() const { return m_setup; }
     NucleusEntry& entry() { return m_entry; }
     const NucleusEntry& entry() const { return m_entry; }
     // The grid of the cells (row 0 labels, row 1 cells, columns 0..2 symbol, A, Z) and the place for the
@@ -121,7 +121,7 @@ private:
     // fragment again.
     void pickOnChart();
 
-    Session& m_session;   // not owned
+    LineSetup& m_setup;   // not owned
     NucleusEntry m_entry;
     Celement& m_callerNucleus;              // not owned
     int m_ownResultCode = kResultCancelled;

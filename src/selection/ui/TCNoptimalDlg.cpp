@@ -20,7 +20,8 @@ namespace zefo {
 TCNoptimalDlg::TCNoptimalDlg(QWidget* parent, Session& session, Creglage& fragment, const char* caption,
                              int mode, int* resultCode, int& secondaryReactions, int& energyDependent,
                              int& chargeCombination, int resourceId)
-    : TCN2Dlg(parent, session, fragment, caption, mode, resultCode, resourceId),
+    : TCN2Dlg(parent, session.options, session.lineSetup, fragment, caption, mode, resultCode, resourceId),
+      m_session(session),
       m_secondaryReactions(secondaryReactions),
       m_energyDependent(energyDependent),
       m_chargeCombination(chargeCombination)

@@ -12,6 +12,8 @@
 
 namespace zefo {
 
+class Session;
+
 class TCNoptimalDlg : public TCN2Dlg {
     Q_OBJECT
 public:
@@ -35,12 +37,15 @@ public:
     void SetDialogOpener(DialogOpener opener) { m_opener = std::move(opener); }
 
 protected:
+    // The session whose options, data and line the dialog reads (the base needs less).
+    Session& session() const { return m_session; }
     void SetupWindow() override;
     void CmOk() override;
 
 private:
     void ChargeCombinationChanged();
 
+    Session& m_session;   // not owned
     int& m_secondaryReactions;   // not owned
     int& m_energyDependent;      // not owned
     int& m_chargeCombination;    // not owned

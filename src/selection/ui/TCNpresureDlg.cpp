@@ -24,7 +24,9 @@ constexpr int kSeparatorTextLimit = 50;
 
 TCNpresureDlg::TCNpresureDlg(QWidget* parent, Session& session, Creglage& fragment, int mode, int* resultCode,
                              double& pressureMin_Torr, double& pressureMax_Torr, int& separator, int resourceId)
-    : TCN2Dlg(parent, session, fragment, "Gas pressure in gas-filled dipole", mode, resultCode, resourceId),
+    : TCN2Dlg(parent, session.options, session.lineSetup, fragment, "Gas pressure in gas-filled dipole", mode,
+              resultCode, resourceId),
+      m_session(session),
       m_pressureMin(pressureMin_Torr),
       m_pressureMax(pressureMax_Torr),
       m_separator(separator)

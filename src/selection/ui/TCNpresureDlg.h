@@ -8,6 +8,8 @@
 
 namespace zefo {
 
+class Session;
+
 class TCNpresureDlg : public TCN2Dlg {
     Q_OBJECT
 public:
@@ -22,12 +24,15 @@ public:
     ~TCNpresureDlg() override;
 
 protected:
+    // The session whose options, data and line the dialog reads (the base needs less).
+    Session& session() const { return m_session; }
     void SetupWindow() override;
     // The range cells besides the numbers: no negative limit, the minimum not above the maximum.
     bool CanClose() override;
     void CmOk() override;
 
 private:
+    Session& m_session;   // not owned
     double& m_pressureMin;   // not owned
     double& m_pressureMax;   // not owned
     int& m_separator;        // not owned

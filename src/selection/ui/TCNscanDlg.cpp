@@ -24,7 +24,8 @@ constexpr const char* kCaption = "Brho scanning";
 
 TCNscanDlg::TCNscanDlg(QWidget* parent, Session& session, Creglage& fragment, int mode, int* resultCode,
                        double& brhoMin_Tm, double& brhoMax_Tm, ScanArea::Record& area, int resourceId)
-    : TCN2Dlg(parent, session, fragment, kCaption, mode, resultCode, resourceId),
+    : TCN2Dlg(parent, session.options, session.lineSetup, fragment, kCaption, mode, resultCode, resourceId),
+      m_session(session),
       m_brhoMin(brhoMin_Tm),
       m_brhoMax(brhoMax_Tm),
       m_callerArea(area),
@@ -105,7 +106,7 @@ void TCNscanDlg::ChooseCorner(int which)
     // scan dialog stays under the modal question (hiding it would end its own modal run).
     Creglage& current = SelectedFragment(session().lineSetup);
     current.AssignFullyStripped(m_corners[which]);
-    TCNSDlg question(this, session(), current, "Choose nucleus", kCornerDialogMode, nullptr);
+    TCNSDlg question(this, session().lineSetup, current, "Choose nucleus", kCornerDialogMode, nullptr);
     if (question.Execute() == IDOK) {
         m_corners[which] = current;
         ShowRectangle();

@@ -17,6 +17,8 @@
 
 namespace zefo {
 
+class Session;
+
 class TCNscanDlg : public TCN2Dlg {
     Q_OBJECT
 public:
@@ -42,6 +44,8 @@ public:
     const ScanRectangle& Rectangle() const { return m_rectangle; }
 
 protected:
+    // The session whose options, data and line the dialog reads (the base needs less).
+    Session& session() const { return m_session; }
     void SetupWindow() override;
     // The range cells besides the numbers: no negative limit, the minimum not above the maximum.
     bool CanClose() override;
@@ -53,6 +57,7 @@ private:
     void ChooseCorner(int which);
     void CmTargetOptions();
 
+    Session& m_session;   // not owned
     double& m_brhoMin;            // not owned
     double& m_brhoMax;            // not owned
     ScanArea::Record& m_callerArea;   // not owned

@@ -93,7 +93,9 @@ QLabel* label(QWidget* parent, int id, const char* text)
 } // namespace
 
 TShowRateDlg::TShowRateDlg(QWidget* parent, Session& session, Creglage& setting, int resourceId)
-    : TCN2Dlg(parent, session, setting, kCaption, kChooseMode, nullptr, resourceId)
+    : TCN2Dlg(parent, session.options, session.lineSetup, setting, kCaption, kChooseMode, nullptr,
+              resourceId),
+      m_session(session)
 {
     buildControls();
     session.windows.RateDialogOpen = true;

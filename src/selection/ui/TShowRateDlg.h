@@ -22,6 +22,8 @@ class QGroupBox;
 
 namespace zefo {
 
+class Session;
+
 class TGraph;
 
 class TShowRateDlg : public TCN2Dlg {
@@ -48,6 +50,8 @@ public:
     virtual void CloseDialog();
 
 protected:
+    // The session whose options, data and line the dialog reads (the base needs less).
+    Session& session() const { return m_session; }
     void SetupWindow() override;
     void CmOk() override { CloseDialog(); }
     void CmCancel() override { CloseDialog(); }
@@ -67,6 +71,7 @@ private:
     void RequestPlot();
     void makeEnergyLossPlot();
 
+    Session& m_session;   // not owned
     RateDialogModel m_model;
     std::vector<int> m_valueIds;      // the statics that show numbers
     int m_savedMechanism = 0;

@@ -66,12 +66,14 @@ void RegisterSelectionDialogs(DialogRegistry& registry)
     registry.Register(TCNSDlg::kResource, "TCNSDlg", DialogRegistry::Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {
                           const ChooseNucleusRequest c = ChooseNucleusRequestOf(r);
-                          return new TCNSDlg(r.parent, r.session, *c.nucleus, c.caption, c.mode, c.answer);
+                          return new TCNSDlg(r.parent, r.session.lineSetup, *c.nucleus, c.caption, c.mode,
+                                             c.answer);
                       });
     registry.Register(TCN2Dlg::kResource, "TCN2Dlg", DialogRegistry::Mode::Modal,
                       [&registry](const DialogRequest& r) -> Dialog* {
                           const ChooseNucleusRequest c = ChooseNucleusRequestOf(r);
-                          auto* dialog = new TCN2Dlg(r.parent, r.session, *c.nucleus, c.caption, c.mode, c.answer);
+                          auto* dialog = new TCN2Dlg(r.parent, r.session.options, r.session.lineSetup,
+                                                     *c.nucleus, c.caption, c.mode, c.answer);
                           dialog->SetChargeStateEditor(ChargeStateEditorOf(registry, r.session));
                           return dialog;
                       });

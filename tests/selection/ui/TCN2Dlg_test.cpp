@@ -59,7 +59,7 @@ TEST_F(NucleusDialogTest, ChargeListFollowsTheNucleus)
 {
     addDipole(2);
     Creglage fragment(20, 28, 20);
-    TCN2Dlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr);
+    TCN2Dlg dlg(nullptr, state().options, state().lineSetup, fragment, nullptr, 0, nullptr);
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), "Choose nucleus");
     EXPECT_EQ(chargeLines(dlg), Lines{"20+   D1"});   // the caller's charge states, as they were
@@ -84,7 +84,7 @@ TEST_F(NucleusDialogTest, ChargeListFollowsTheNucleus)
 TEST_F(NucleusDialogTest, ALineWithoutRigidityBlocksHasNoChargeStates)
 {
     Creglage fragment(20, 28, 20);
-    TCN2Dlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr);
+    TCN2Dlg dlg(nullptr, state().options, state().lineSetup, fragment, nullptr, 0, nullptr);
     dlg.show();
     EXPECT_EQ(chargeLines(dlg), Lines{"No charge states"});
     EXPECT_EQ(CellText(&dlg, 536), "Stable");
@@ -95,7 +95,7 @@ TEST_F(NucleusDialogTest, AChargeStateAboveZIsABadEntry)
     addDipole(0);
     Creglage fragment(20, 28, 20);
     fragment.SetQ(30);
-    ProbedTCN2Dlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr);
+    ProbedTCN2Dlg dlg(nullptr, state().options, state().lineSetup, fragment, nullptr, 0, nullptr);
     dlg.show();
     EXPECT_EQ(CellText(&dlg, 536), "ERROR!!");
     EXPECT_EQ(dlg.GetNucleusState(), -1);
@@ -115,7 +115,7 @@ TEST_F(NucleusDialogTest, SetEditsTheChargeStatesWhenTheyAreOn)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         state().options.option.Display_ChargeState = row.chargeStates;
-        TCN2Dlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr);
+        TCN2Dlg dlg(nullptr, state().options, state().lineSetup, fragment, nullptr, 0, nullptr);
         if (row.editor)
             dlg.SetChargeStateEditor([](TCN2Dlg&) { return IDCANCEL; });
         dlg.show();
@@ -125,7 +125,7 @@ TEST_F(NucleusDialogTest, SetEditsTheChargeStatesWhenTheyAreOn)
     // The editor works on the dialog's fragment; the list shows what it left when it answers IDOK.
     state().options.option.Display_ChargeState = 1;
     int answer = IDCANCEL;
-    TCN2Dlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr);
+    TCN2Dlg dlg(nullptr, state().options, state().lineSetup, fragment, nullptr, 0, nullptr);
     dlg.SetChargeStateEditor([&answer](TCN2Dlg& d) {
         d.Fragment().SetChargeState(0, 17);
         return answer;
@@ -204,7 +204,7 @@ TEST_F(NucleusDialogTest, TheDialogsWorkOnTheSessionTheyAreGiven)
 
     Creglage fragment(20, 28, 20);
     {
-        TCN2Dlg dlg(nullptr, other, fragment, nullptr, 0, nullptr);
+        TCN2Dlg dlg(nullptr, other.options, other.lineSetup, fragment, nullptr, 0, nullptr);
         dlg.SetChargeStateEditor([](TCN2Dlg&) { return IDCANCEL; });
         dlg.show();
         EXPECT_EQ(chargeLines(dlg), Lines{"No charge states"});        // its line has no dipole
@@ -239,7 +239,7 @@ TEST_F(NucleusDialogTest, ScreenshotOnTheSampleDocument)
     ASSERT_TRUE(state().lineSetup.settingFragment->HasZA(42, 16));
     Creglage& fragment = current();
     fragment.Assign(*state().lineSetup.settingFragment);
-    TCN2Dlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr);
+    TCN2Dlg dlg(nullptr, state().options, state().lineSetup, fragment, nullptr, 0, nullptr);
     dlg.SetChargeStateEditor([](TCN2Dlg&) { return IDCANCEL; });
     dlg.show();
     EXPECT_EQ(chargeLines(dlg), (Lines{"16+   Dipole 1", "16+   Dipole 2", "16+   Wien"}));

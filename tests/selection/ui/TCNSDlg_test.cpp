@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QtTest/QTest>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,7 +58,7 @@ TEST_F(NucleusDialogTest, CellsAndArrowsThenOk)
         Celement nucleus(c.Z, c.N, 0, 1);
         const Creglage currentBefore = current();
         int result = -5;
-        TCNSDlg dlg(nullptr, state(), nucleus, "Choose nucleus", 10, &result);
+        TCNSDlg dlg(nullptr, state().lineSetup, nucleus, "Choose nucleus", 10, &result);
         EXPECT_EQ(result, TCNSDlg::kResultCancelled);
         dlg.show();
         if (c.cell)
@@ -123,7 +124,7 @@ TEST_F(NucleusDialogTest, TheIonsChargeStateFollowsZ)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Celement ion(18, 22, row.q, 1);
-        TCN1Dlg dlg(nullptr, state(), ion, nullptr, 10, nullptr, false, 0);
+        TCN1Dlg dlg(nullptr, state().lineSetup, ion, nullptr, 10, nullptr, false, 0);
         dlg.show();
         if (row.cell)
             typeOver(dlg, row.cell, row.typed);
@@ -144,7 +145,7 @@ TEST_F(NucleusDialogTest, TheChartButtonByMode)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mode);
         Celement nucleus(6, 6, 0, 1);
-        TCNSDlg dlg(nullptr, state(), nucleus, nullptr, row.mode, nullptr);
+        TCNSDlg dlg(nullptr, state().lineSetup, nucleus, nullptr, row.mode, nullptr);
         dlg.show();
         ASSERT_NE(dlg.control(row.shownId), nullptr);
         EXPECT_EQ(dlg.control(row.shownId)->isVisible(), row.visible);
@@ -158,7 +159,7 @@ TEST_F(NucleusDialogTest, ChartButtonInModeZeroAsksTheCallerToPick)
     Celement nucleus(6, 6, 0, 1);
     const Creglage currentBefore = current();
     int result = -5;
-    TCNSDlg dlg(nullptr, state(), nucleus, "Choose nucleus", 0, &result);
+    TCNSDlg dlg(nullptr, state().lineSetup, nucleus, "Choose nucleus", 0, &result);
     test::WhenModalShows([&](QWidget*) {
         typeOver(dlg, 532, "8");   // an edit the pick request must not hand over
         click(dlg, TCNSDlg::kChartButtonClose);
@@ -178,7 +179,7 @@ TEST_F(NucleusDialogTest, CancelLeavesTheCallersNucleusAndTheCurrentFragment)
     Celement nucleus(6, 6, 0, 1);
     const Creglage currentBefore = current();
     int result = -5;
-    TCNSDlg dlg(nullptr, state(), nucleus, "Choose nucleus", 0, &result);
+    TCNSDlg dlg(nullptr, state().lineSetup, nucleus, "Choose nucleus", 0, &result);
     test::WhenModalShows([&](QWidget*) {
         typeOver(dlg, 531, "O");
         click(dlg, 9661);
@@ -196,7 +197,7 @@ TEST_F(NucleusDialogTest, ReturnPressesOkOrTheFocusedButton)
 {
     Celement nucleus(6, 6, 0, 1);
     {
-        TCNSDlg dlg(nullptr, state(), nucleus, nullptr, 10, nullptr);
+        TCNSDlg dlg(nullptr, state().lineSetup, nucleus, nullptr, 10, nullptr);
         test::WhenModalShows([&](QWidget*) {
             typeOver(dlg, 530, "14");
             QTest::keyClick(dlg.control(530), Qt::Key_Return);
@@ -206,7 +207,7 @@ TEST_F(NucleusDialogTest, ReturnPressesOkOrTheFocusedButton)
         EXPECT_EQ(dlg.resultCode(), TCNSDlg::kResultOk);
     }
     {
-        TCNSDlg dlg(nullptr, state(), nucleus, nullptr, 10, nullptr);
+        TCNSDlg dlg(nullptr, state().lineSetup, nucleus, nullptr, 10, nullptr);
         test::WhenModalShows([&](QWidget*) {
             dlg.control(TCNSDlg::kZUp)->setFocus();
             QTest::keyClick(dlg.control(TCNSDlg::kZUp), Qt::Key_Return);
@@ -225,7 +226,7 @@ TEST_F(NucleusDialogTest, ShowEntryCellsHidesAndShowsThemTogether)
     for (const int mode : {0, 10}) {
         SCOPED_TRACE(mode);
         Celement nucleus(6, 6, 0, 1);
-        TCNSDlg dlg(nullptr, state(), nucleus, nullptr, mode, nullptr);
+        TCNSDlg dlg(nullptr, state().lineSetup, nucleus, nullptr, mode, nullptr);
         dlg.show();
         for (const bool show : {false, true}) {
             dlg.ShowEntryCells(show);
@@ -243,7 +244,7 @@ TEST_F(NucleusDialogTest, PickWhileTheDialogWaits)
     // Modeless: the dialog hides during the pick and comes back with the picked nucleus.
     main.pick = Celement(50, 82, 0, 1);
     Celement nucleus(6, 6, 0, 1);
-    TCNSDlg dlg(nullptr, state(), nucleus, nullptr, 1, nullptr);
+    TCNSDlg dlg(nullptr, state().lineSetup, nucleus, nullptr, 1, nullptr);
     main.watched = &dlg;
     dlg.show();
     click(dlg, TCNSDlg::kChartButtonApply);
@@ -271,7 +272,7 @@ TEST_F(NucleusDialogTest, PickWhileAModalIonDialogWaits)
 {
     main.pick = Celement(50, 82, 0, 1);
     Celement ion(18, 22, 10, 1);
-    TCN1Dlg dlg(nullptr, state(), ion, nullptr, 1, nullptr, false, 0);
+    TCN1Dlg dlg(nullptr, state().lineSetup, ion, nullptr, 1, nullptr, false, 0);
     main.watched = &dlg;
     bool backWithThePick = false;
     test::WhenModalShows([&](QWidget*) {
@@ -350,9 +351,10 @@ TEST_F(NucleusDialogTest, ScreenshotsOfTheNucleusAndTheIonDialog)
         Celement nucleus(18, 22, 10, 1);
         std::unique_ptr<TCNSDlg> dlg;
         if (row.ion)
-            dlg = std::make_unique<TCN1Dlg>(nullptr, state(), nucleus, nullptr, 0, nullptr, false, 0);
+            dlg = std::make_unique<TCN1Dlg>(nullptr, state().lineSetup, nucleus, nullptr, 0, nullptr, false,
+                                            0);
         else
-            dlg = std::make_unique<TCNSDlg>(nullptr, state(), nucleus, nullptr, 0, nullptr);
+            dlg = std::make_unique<TCNSDlg>(nullptr, state().lineSetup, nucleus, nullptr, 0, nullptr);
         dlg->show();
         EXPECT_EQ(cellText(*dlg, 536), "Stable");
         const QImage shot = test::Screenshot(*dlg, row.name);
@@ -429,7 +431,7 @@ TEST_F(NucleusDialogTest, OkSetsTheCurrentFragmentOfTheSessionItIsGiven)
 
     Celement nucleus(20, 28, 0, 1);
     {
-        TCNSDlg dlg(nullptr, other, nucleus, nullptr, 10, nullptr);
+        TCNSDlg dlg(nullptr, other.lineSetup, nucleus, nullptr, 10, nullptr);
         dlg.show();
         typeOver(dlg, 532, "50");
         typeOver(dlg, 530, "120");
@@ -439,4 +441,59 @@ TEST_F(NucleusDialogTest, OkSetsTheCurrentFragmentOfTheSessionItIsGiven)
     EXPECT_TRUE(nucleus.HasZA(120, 50));
     EXPECT_TRUE(SelectedFragment(other.lineSetup).HasZA(120, 50));
     EXPECT_TRUE(current().HasZA(installedBefore.GetA(), installedBefore.GetZ()));
+}
+
+// Each chooser of the family edits a copy of the nucleus and writes the line set-up it is given, never the
+// installed session's: Cancel and the close box leave the caller's nucleus and that line's current fragment
+// as they were, OK puts the typed nucleus into both.
+TEST_F(NucleusDialogTest, EachChooserWritesTheGivenLineOnlyOnOk)
+{
+    Session other;
+    BuildGlobalState(other, LineAtStart::PermanentBlocksOnly);
+    InitStartupTables(other);
+    other.options.option.Display_ChargeState = 0;
+    struct Chooser {
+        const char* name;
+        std::function<std::unique_ptr<Dialog>(Creglage& nucleus)> open;
+    };
+    const Chooser choosers[] = {
+        {"nucleus",
+         [&](Creglage& n) {
+             return std::make_unique<TCNSDlg>(nullptr, other.lineSetup, n, nullptr, 10, nullptr);
+         }},
+        {"ion",
+         [&](Creglage& n) {
+             return std::make_unique<TCN1Dlg>(nullptr, other.lineSetup, n, nullptr, 10, nullptr, false, 0);
+         }},
+        {"fragment",
+         [&](Creglage& n) {
+             return std::make_unique<TCN2Dlg>(nullptr, other.options, other.lineSetup, n, nullptr, 10,
+                                              nullptr);
+         }},
+    };
+    enum class End { Cancel, CloseBox, Ok };
+    for (const Chooser& chooser : choosers) {
+        for (const End end : {End::Cancel, End::CloseBox, End::Ok}) {
+            SCOPED_TRACE(std::string(chooser.name) + " " + std::to_string(static_cast<int>(end)));
+            SelectedFragment(other.lineSetup).SetNucleusFullyStripped(20, 28, 20);   // 48Ca
+            const Creglage installedBefore = current();
+            Creglage nucleus(20, 28, 20);
+            {
+                std::unique_ptr<Dialog> dlg = chooser.open(nucleus);
+                dlg->show();
+                typeOver(*dlg, 532, "50");
+                typeOver(*dlg, 530, "120");
+                switch (end) {
+                case End::Cancel: QTest::mouseClick(dlg->control(IDCANCEL), Qt::LeftButton); break;
+                case End::CloseBox: dlg->close(); break;
+                case End::Ok: QTest::mouseClick(dlg->control(IDOK), Qt::LeftButton); break;
+                }
+                EXPECT_FALSE(dlg->isVisible());
+            }
+            const int Z = end == End::Ok ? 50 : 20, A = end == End::Ok ? 120 : 48;
+            EXPECT_TRUE(nucleus.HasZA(A, Z));
+            EXPECT_TRUE(SelectedFragment(other.lineSetup).HasZA(A, Z));
+            EXPECT_TRUE(current().HasZA(installedBefore.GetA(), installedBefore.GetZ()));
+        }
+    }
 }

@@ -64,9 +64,10 @@ bool positionCoordinate(int i)
 
 }   // namespace
 
-TBeamDlg::TBeamDlg(QWidget* parent, Session& session, Cproj& projectile, BEAM* emittance, BEAM* offset, int baseMode,
-                   int* resultCode, bool warnUnstable, int mode, BeamDialogLinks links, int resource)
-    : TCN1Dlg(parent, session, projectile, "Beam", baseMode, resultCode, false, resource)
+TBeamDlg::TBeamDlg(QWidget* parent, LineSetup& setup, Cproj& projectile, BEAM* emittance, BEAM* offset,
+                   int baseMode, int* resultCode, bool warnUnstable, int mode, BeamDialogLinks links,
+                   int resource)
+    : TCN1Dlg(parent, setup, projectile, "Beam", baseMode, resultCode, false, resource)
     , m_projectile(projectile)
     , m_emittance(emittance)
     , m_offset(offset)

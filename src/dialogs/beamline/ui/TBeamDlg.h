@@ -57,12 +57,14 @@ public:
     static constexpr int kOptimisationBeam = 1274, kHelp = 9;
     static constexpr int kIsolMechanism = 8;
 
-    // projectile: the caller's copy, edited live (not owned). emittance, offset: the caller's beams or null
+    // setup: whose selected fragment the nucleus cells read and write (not owned). projectile: the
+    // caller's copy, edited live (not owned). emittance, offset: the caller's beams or null
     // (not owned); the emittance beam's option words are repaired now, even when the dialog is cancelled.
     // baseMode, resultCode: as the choose-ion dialog's. warnUnstable: OK warns after closing when the ion
     // is not stable.
-    TBeamDlg(QWidget* parent, Session& session, Cproj& projectile, BEAM* emittance, BEAM* offset, int baseMode, int* resultCode,
-             bool warnUnstable, int mode, BeamDialogLinks links, int resource = kResource);
+    TBeamDlg(QWidget* parent, LineSetup& setup, Cproj& projectile, BEAM* emittance, BEAM* offset,
+             int baseMode, int* resultCode, bool warnUnstable, int mode, BeamDialogLinks links,
+             int resource = kResource);
     ~TBeamDlg() override;
 
     int energyInput() const { return m_energyInput; }

@@ -59,8 +59,8 @@ void RegisterBeamAndTargetDialogs(DialogRegistry& registry)
             if (const auto* own = r.choice ? std::any_cast<OwnBeamRecord>(&r.choice->record) : nullptr;
                 own && own->projectile) {
                 const BeamDialogLinks links{r.session.options, r.session.nuclear, r.session.lineSetup.line.get()};
-                return new TBeamDlg(r.parent, r.session, *own->projectile, own->emittance, nullptr, r.choice->mode,
-                                    &r.choice->answer, false, 0, links);
+                return new TBeamDlg(r.parent, r.session.lineSetup, *own->projectile, own->emittance, nullptr,
+                                    r.choice->mode, &r.choice->answer, false, 0, links);
             }
             Cproj* const* held = r.choice ? std::any_cast<Cproj*>(&r.choice->record) : nullptr;
             if (!held || !*held) {
@@ -72,7 +72,7 @@ void RegisterBeamAndTargetDialogs(DialogRegistry& registry)
             BEAM* emittance = line ? &line->Optics().beam : nullptr;
             const BeamDialogLinks links{r.session.options, r.session.nuclear, line, &setup.opticsBeam,
                                         &setup.CompoundCheckPending};
-            return new TBeamDlg(r.parent, r.session, **held, emittance, &setup.beamOffset, r.choice->mode,
+            return new TBeamDlg(r.parent, setup, **held, emittance, &setup.beamOffset, r.choice->mode,
                                 &r.choice->answer, true, 0, links);
         });
     registry.Register(TBeamOptimumDlg::kResource, "TBeamOptimumDlg", DialogRegistry::Mode::Modal,

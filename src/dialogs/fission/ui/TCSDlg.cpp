@@ -67,8 +67,10 @@ QPushButton* valuesButton(int id, const char* text)
 } // namespace
 
 TCSDlg::TCSDlg(QWidget* parent, Session& session, Celement& nucleus, Services services)
-    : TCNSDlg(parent, session, nucleus, CsValuesModel::Caption(session.options.option.Mechanism_Reaction).c_str(),
-              kValuesChooseMode, nullptr, false, kResource),
+    : TCNSDlg(parent, session.lineSetup, nucleus,
+              CsValuesModel::Caption(session.options.option.Mechanism_Reaction).c_str(), kValuesChooseMode,
+              nullptr, false, kResource),
+      m_session(session),
       m_model(session.options, session.calculation.abrasionRange, userCrossSections(session),
               programCrossSection(session, services.crossSection)),
       m_services(std::move(services))

@@ -18,6 +18,8 @@ class QLineEdit;
 
 namespace zefo {
 
+class Session;
+
 class DifCcross;
 class ReactionCinematiqueDistribution;
 
@@ -50,6 +52,8 @@ public:
     void CmReactionChanged();
 
 protected:
+    // The session whose options, data and line the dialog reads (the base needs only the line set-up).
+    Session& session() const { return m_session; }
     void SetupWindow() override;
     void CmOk() override {}
     void CmCancel() override;
@@ -65,6 +69,7 @@ private:
     void notifyMainWindow();
     void closeDialog();
 
+    Session& m_session;   // not owned
     CsValuesModel m_model;
     Services m_services;
     bool m_ready = false;

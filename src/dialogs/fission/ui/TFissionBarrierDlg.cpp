@@ -3,10 +3,10 @@
 #include "beamline/selected_fragment.h"
 #include "dialogs/fission/ui/fission_controls.h"
 #include "nucdata/Creglage.h"
+#include "options/Options.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_commands.h"
-#include "session/Session.h"
 #include "views/documentation_page.h"
 #include "views/ui/TMyButton.h"
 
@@ -49,11 +49,11 @@ int firstChecked(const QWidget* dialog, int first, int count)
 
 } // namespace
 
-TFissionBarrierDlg::TFissionBarrierDlg(QWidget* parent, Session& session, BarrierModels models,
-                                       Services services, int* resultCode)
-    : TCNSDlg(parent, session, SelectedFragment(session.lineSetup), "Fission Barrier", kMode, resultCode, false,
-              kResource),
-      m_panel(session.options, std::move(models)),
+TFissionBarrierDlg::TFissionBarrierDlg(QWidget* parent, Options& options, LineSetup& setup,
+                                       BarrierModels models, Services services, int* resultCode)
+    : TCNSDlg(parent, setup, SelectedFragment(setup), "Fission Barrier", kMode, resultCode, false, kResource),
+      m_options(options),
+      m_panel(options, std::move(models)),
       m_services(std::move(services))
 {
     setObjectName(QStringLiteral("TFissionBarrierDlg"));
@@ -149,7 +149,7 @@ void TFissionBarrierDlg::SetupWindow()
 {
     m_ready = false;
     TCNSDlg::SetupWindow();
-    const s_option& o = session().options.option;
+    const s_option& o = m_options.option;
     SetChecked(this, kShell, o.FissionBarrier_Shell == 1);
     SetChecked(this, kOddEven, o.FissionBarrier_OddEven == 1);
     SetCellText(this, kLx, m_panel.LxText());

@@ -16,7 +16,7 @@ class QGroupBox;
 
 namespace zefo {
 
-class Session;
+struct Options;
 
 class TFissionBarrierDlg : public TCNSDlg {
     Q_OBJECT
@@ -44,10 +44,10 @@ public:
             versusLPlot;
     };
 
-    // session: whose options the dialog edits and whose current fragment is its nucleus (not owned).
-    // models: the barrier models it shows. resultCode as TCNSDlg.
-    TFissionBarrierDlg(QWidget* parent, Session& session, BarrierModels models, Services services = {},
-                       int* resultCode = nullptr);
+    // options: the records the dialog edits (not owned). setup: whose selected fragment is its nucleus
+    // (not owned). models: the barrier models it shows. resultCode as TCNSDlg.
+    TFissionBarrierDlg(QWidget* parent, Options& options, LineSetup& setup, BarrierModels models,
+                       Services services = {}, int* resultCode = nullptr);
     ~TFissionBarrierDlg() override;
 
     const FissionBarrierPanel& panel() const { return m_panel; }
@@ -71,6 +71,7 @@ private:
     void CmBarrierVersusL();
     void CmHelp();
 
+    const Options& m_options;   // not owned; the panel edits it
     FissionBarrierPanel m_panel;
     Services m_services;
     bool m_ready = false;

@@ -254,7 +254,7 @@ void RegisterFissionDialogs(DialogRegistry& registry)
                                                      double rotatingL) {
                               PlotBarrierVersusL(parent, session, nucleus, zivevL, rotatingL);
                           };
-                          return new TFissionBarrierDlg(r.parent, session,
+                          return new TFissionBarrierDlg(r.parent, session.options, session.lineSetup,
                                                         BarrierModelsOf(session.options, session.nuclear),
                                                         std::move(s));
                       });

@@ -6,12 +6,10 @@
 #include "nucdata/ReactionPartners.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
-#include "options/options_in_force.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
 #include "resultplots/decay_half_life_chains.h"
-#include "session/Session.h"
 #include "views/web_addresses.h"
 
 #include <QCheckBox>
@@ -69,13 +67,13 @@ QHBoxLayout* cellRow(const char* label, int id, const char* unit = nullptr)
 
 } // namespace
 
-TApfDlg::TApfDlg(QWidget* parent, Session& session, Celement& nucleus, int mode, int* resultCode,
-                 bool evaporationOnly, Services services)
-    : TCNSDlg(parent, session, nucleus,
+TApfDlg::TApfDlg(QWidget* parent, Options& options, LineSetup& setup, Celement& nucleus, int mode,
+                 int* resultCode, bool evaporationOnly, Services services)
+    : TCNSDlg(parent, setup, nucleus,
               evaporationOnly ? "Evaporation calculations settings"
                               : "Prefragment and Evaporation calculations settings",
               mode, resultCode, true, evaporationOnly ? kResourceEvaporation : kResourcePrefragment),
-      m_options(session.options),
+      m_options(options),
       m_services(std::move(services)),
       m_evaporationOnly(evaporationOnly),
       m_massEstimate(nucleus.GetA())

@@ -67,9 +67,10 @@ public:
     };
 
     // nucleus: the current fragment (not owned); mode above 9: no chart button. evaporationOnly: 22001.
-    // session: whose options the dialog edits and whose current fragment it sets (not owned).
-    TApfDlg(QWidget* parent, Session& session, Celement& nucleus, int mode, int* resultCode, bool evaporationOnly,
-            Services services);
+    // options: the records the dialog edits (not owned). setup: whose selected fragment the nucleus cells
+    // read and write (not owned).
+    TApfDlg(QWidget* parent, Options& options, LineSetup& setup, Celement& nucleus, int mode, int* resultCode,
+            bool evaporationOnly, Services services);
     ~TApfDlg() override;
 
     // The prefragment mass estimate (handed to the AUTO-mode dialog).

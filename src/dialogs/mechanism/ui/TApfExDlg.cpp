@@ -6,9 +6,7 @@
 #include "nucdata/ReactionPartners.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
-#include "options/options_in_force.h"
 #include "platform/ui/controls.h"
-#include "session/Session.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -91,12 +89,12 @@ constexpr CellFormat kCellFormats[] = {
 
 } // namespace
 
-TApfExDlg::TApfExDlg(QWidget* parent, Session& session, Celement& nucleus, int mode, int* resultCode,
-                     Services services)
-    : TCNSDlg(parent, session, nucleus, "Excitation Energy of prefragment", mode, resultCode, false, kResource),
-      m_options(session.options),
+TApfExDlg::TApfExDlg(QWidget* parent, Options& options, LineSetup& setup, Celement& nucleus, int mode,
+                     int* resultCode, Services services)
+    : TCNSDlg(parent, setup, nucleus, "Excitation Energy of prefragment", mode, resultCode, false, kResource),
+      m_options(options),
       m_services(std::move(services)),
-      m_working(ExcitationWorkingValuesFrom(session.options.values))
+      m_working(ExcitationWorkingValuesFrom(options.values))
 {
     buildControls();
     CommandTable& table = addCommandTable();

@@ -42,10 +42,10 @@ public:
         std::function<void(QWidget* parent, const Celement& nucleus, const ExcitationWorkingValues& working)> plot;
     };
 
-    // session: whose options the dialog edits and whose current fragment it sets (not owned). nucleus: read
-    // now, written by an accepted OK (not owned).
-    TApfExDlg(QWidget* parent, Session& session, Celement& nucleus, int mode, int* resultCode,
-              Services services);
+    // options: the records the dialog edits (not owned). setup: whose selected fragment the nucleus cells
+    // read and write (not owned). nucleus: read now, written by an accepted OK (not owned).
+    TApfExDlg(QWidget* parent, Options& options, LineSetup& setup, Celement& nucleus, int mode,
+              int* resultCode, Services services);
     ~TApfExDlg() override;
 
     const ExcitationWorkingValues& working() const { return m_working; }

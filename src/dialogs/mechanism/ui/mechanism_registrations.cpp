@@ -102,7 +102,8 @@ TApfDlg::Services evaporationServices(DialogRegistry& registry, Session& session
     };
     s.reactionText = reactionText(session.lineSetup);
     s.excitation = [&session](QWidget* parent, Celement& nucleus) {
-        TApfExDlg dialog(parent, session, nucleus, 10, nullptr, excitationServices(session));
+        TApfExDlg dialog(parent, session.options, session.lineSetup, nucleus, 10, nullptr,
+                         excitationServices(session));
         return dialog.Execute();
     };
     s.fissionBarrier = [&registry, &session](QWidget* parent) { return runFissionBarrier(registry, session, parent); };
@@ -140,15 +141,15 @@ void RegisterMechanismSettingsDialogs(DialogRegistry& registry)
         registry.Register(resource, "TApfDlg", DialogRegistry::Mode::Modal,
                           [&registry, resource](const DialogRequest& r) -> Dialog* {
                               const Opening o = openingOf(r);
-                              return new TApfDlg(r.parent, r.session, *o.nucleus, o.mode, o.answer,
-                                                 resource == TApfDlg::kResourceEvaporation,
+                              return new TApfDlg(r.parent, r.session.options, r.session.lineSetup, *o.nucleus,
+                                                 o.mode, o.answer, resource == TApfDlg::kResourceEvaporation,
                                                  evaporationServices(registry, r.session));
                           });
     registry.Register(TApfExDlg::kResource, "TApfExDlg", DialogRegistry::Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {
                           const Opening o = openingOf(r);
-                          return new TApfExDlg(r.parent, r.session, *o.nucleus, o.mode, o.answer,
-                                               excitationServices(r.session));
+                          return new TApfExDlg(r.parent, r.session.options, r.session.lineSetup, *o.nucleus,
+                                               o.mode, o.answer, excitationServices(r.session));
                       });
     // The AUTO-mode settings on their own: dR for the mass number given as the argument, else for the
     // current fragment's.

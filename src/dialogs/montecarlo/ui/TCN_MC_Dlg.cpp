@@ -528,7 +528,9 @@ void TCN_MC_Dlg::toFile()
     int place = std::max(currentIndexOf(this, kXBlock), 0);
     SelectedFragment(session().lineSetup).Assign(Fragment());
     s_RayFileData& settings = session().options.rayFile;
-    TCN_MC_file_Dlg dialog(this, settings, place, m_sourceMode, session());
+    Session& s = session();
+    TCN_MC_file_Dlg dialog(this, settings, place, m_sourceMode, s.options,
+                           {s.lineSetup, s.calculation.ReactionChoice, s.monteCarloGates});
     if (runModal(dialog) != IDOK)
         return;
     m_writeRays = 1;

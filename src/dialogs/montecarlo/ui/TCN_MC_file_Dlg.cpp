@@ -11,12 +11,10 @@
 #include "nucdata/reaction_mechanism.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
-#include "options/options_in_force.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"
-#include "session/Session.h"
-#include "transport/CalculationState.h"
+#include "montecarlo/o_gate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,10 +56,10 @@ int comboIndex(const QWidget* dialog, int id)
 } // namespace
 
 TCN_MC_file_Dlg::TCN_MC_file_Dlg(QWidget* parent, s_RayFileData& settings, int& blockPlace, int sourceMode,
-                                 Session& session, int resourceId)
+                                 Options& options, Inputs inputs, int resourceId)
     : Dialog(parent, resourceId), m_settings(settings), m_blockPlace(blockPlace), m_sourceMode(sourceMode),
-      m_session(session), m_model(settings),
-      m_filesFolder((std::filesystem::path(session.options.paths.userFolder) / "files").string())
+      m_options(options), m_inputs(inputs), m_model(settings),
+      m_filesFolder((std::filesystem::path(options.paths.userFolder) / "files").string())
 {
     setWindowTitle(QStringLiteral("Rays generator"));
     buildControls();
@@ -167,7 +165,7 @@ void TCN_MC_file_Dlg::SetupWindow()
     control<QComboBox>(kXAxis)->setCurrentIndex(std::clamp(c.X_axis, 0, kPlotQuantities - 1));
     control<QComboBox>(kYAxis)->setCurrentIndex(std::clamp(c.Y_axis, 0, kPlotQuantities - 1));
 
-    const LineSetup& setup = m_session.lineSetup;
+    const LineSetup& setup = m_inputs.setup;
     if (setup.line)
         m_blocks = McPlotBlocks(*setup.line);
     const int listed = static_cast<int>(m_blocks.size());
@@ -188,12 +186,12 @@ void TCN_MC_file_Dlg::SetupWindow()
     control<QComboBox>(kBlockBox)->setCurrentIndex(listed > 0 ? std::clamp(m_blockPlace, 0, listed - 1) : -1);
     SetCellText(this, kRays, std::to_string(c.Nrays));
 
-    const Creglage& fragment = SelectedFragment(m_session.lineSetup);
-    const char* reaction = MechanismFullName(m_session.calculation.ReactionChoice);
+    const Creglage& fragment = SelectedFragment(m_inputs.setup);
+    const char* reaction = MechanismFullName(m_inputs.reactionChoice);
     SetCellText(this, kTraced, RaysGeneratorModel::TracedText(m_sourceMode, fragment.Name(2), reaction ? reaction : ""));
 
     o_gate* first = nullptr;
-    for (o_gate& g : m_session.monteCarloGates)
+    for (o_gate& g : m_inputs.gates)
         if (g.IsSet()) {
             first = &g;
             break;
@@ -263,7 +261,7 @@ void TCN_MC_file_Dlg::layOut()
 
 void TCN_MC_file_Dlg::showFileName()
 {
-    SetCellText(this, kFileButton, StripPathAndExtension(m_session.options.paths.rayFile, 1));
+    SetCellText(this, kFileButton, StripPathAndExtension(m_options.paths.rayFile, 1));
 }
 
 void TCN_MC_file_Dlg::countChanged(int id)
@@ -309,7 +307,7 @@ void TCN_MC_file_Dlg::unitClicked()
 void TCN_MC_file_Dlg::chooseFile()
 {
     FileDialogData data;
-    SplitFileNameAndFolder(m_filesFolder, m_session.options.paths.rayFile, data);
+    SplitFileNameAndFolder(m_filesFolder, m_options.paths.rayFile, data);
     data.filter = RaysGeneratorModel::kSaveFilter;
     data.defaultExt = "ray";
     const auto chosen = SaveFileDialog(this, "Output rays file", data);
@@ -317,7 +315,7 @@ void TCN_MC_file_Dlg::chooseFile()
         return;
     std::string name = chosen->path;
     RemovePathPrefix(name, m_filesFolder);
-    m_session.options.paths.rayFile = name;
+    m_options.paths.rayFile = name;
     showFileName();
 }
 
@@ -341,7 +339,7 @@ void TCN_MC_file_Dlg::CmOk()
     c.WriteRays = IsChecked(this, kPassedOnly) ? 0 : 1;
     m_settings.Assign(c);
     if (IsChecked(this, kMakeDefault))
-        MarkOptionGroupChanged(m_session.options, RaysGeneratorModel::kRayFileGroup);
+        MarkOptionGroupChanged(m_options, RaysGeneratorModel::kRayFileGroup);
     CloseWindow(IDOK);
 }
 

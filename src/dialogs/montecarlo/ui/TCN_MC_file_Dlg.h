@@ -7,13 +7,16 @@
 #include "dialogs/montecarlo/RaysGeneratorModel.h"
 #include "platform/ui/Dialog.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
 namespace zefo {
 
 class BLOCK;
-class Session;
+struct LineSetup;
+struct Options;
+class o_gate;
 
 class TCN_MC_file_Dlg : public Dialog {
     Q_OBJECT
@@ -37,10 +40,19 @@ public:
     static constexpr int kMm = 7182, kCm = 7183;
     static constexpr int kMakeDefault = 10519;
 
+    // What the dialog shows besides the settings (not owned): the line with its selected fragment, the
+    // reaction of the last calculation and the Monte Carlo gates.
+    struct Inputs {
+        LineSetup& setup;
+        int reactionChoice = 0;
+        std::array<o_gate, 4>& gates;
+    };
+
     // settings: the program's rays-file settings (not owned, replaced on "Run"); blockPlace: the caller's
-    // block place (in and out, not owned); sourceMode 0..3; session: the line, gates, paths and fragment.
-    TCN_MC_file_Dlg(QWidget* parent, s_RayFileData& settings, int& blockPlace, int sourceMode, Session& session,
-                    int resourceId = kResource);
+    // block place (in and out, not owned); sourceMode 0..3; options: the paths (the rays file chosen is
+    // written at once) and the changed-group marks of "Make default" (not owned).
+    TCN_MC_file_Dlg(QWidget* parent, s_RayFileData& settings, int& blockPlace, int sourceMode,
+                    Options& options, Inputs inputs, int resourceId = kResource);
 
     const s_RayFileData& Copy() const { return m_model.Copy(); }
 
@@ -62,7 +74,8 @@ private:
     s_RayFileData& m_settings;
     int& m_blockPlace;
     int m_sourceMode;
-    Session& m_session;
+    Options& m_options;   // not owned
+    Inputs m_inputs;
     RaysGeneratorModel m_model;
     std::vector<BLOCK*> m_blocks;
     bool m_ready = false;

@@ -1,12 +1,10 @@
 #include "dialogs/montecarlo/ui/TFisDlgPlotDlg.h"
 
-#include "dialogs/montecarlo/ui/fragment_plot_windows.h"
 #include "options/kinematics_plot_settings.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
-#include "session/Session.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +17,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace zefo {
 
@@ -204,14 +204,13 @@ QGroupBox* fragmentGroup()
 
 } // namespace
 
-TFisDlgPlotDlg::TFisDlgPlotDlg(QWidget* parent, Session& session, s_kinematics_plot_settings& options,
-                               ReactionCinematiqueDistribution& kinematics, std::string label, int mode,
-                               int picture)
+TFisDlgPlotDlg::TFisDlgPlotDlg(QWidget* parent, FissionScanContext context,
+                               s_kinematics_plot_settings& options, ReactionCinematiqueDistribution& kinematics,
+                               std::string label, int mode, int picture, TkeScan tkeScan)
     : Dialog(parent, kResource),
-      m_session(session),
+      m_tkeScan(std::move(tkeScan)),
       m_options(options),
-      m_model(FissionScanContext{session.options, session.nuclear}, options, kinematics, label, mode, picture,
-              &m_evaporationWindow)
+      m_model(context, options, kinematics, label, mode, picture, &m_evaporationWindow)
 {
     setWindowTitle(QStringLiteral("2D fragment plot (Monte Carlo)"));
     buildControls();
@@ -314,8 +313,8 @@ void TFisDlgPlotDlg::CmOk()
 
 void TFisDlgPlotDlg::TkePlot()
 {
-    if (isSetUp())
-        ShowFissionTkeScan(this, m_session, m_model.Kinematics());
+    if (isSetUp() && m_tkeScan)
+        m_tkeScan(this, m_model.Kinematics());
 }
 
 } // namespace zefo

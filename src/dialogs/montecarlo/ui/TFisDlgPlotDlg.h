@@ -5,25 +5,33 @@
 // broadening by particle emission. "TKE plot" runs the TKE scan over the fragment charges in a window of
 // its own, child of the dialog. OK writes the options record; Cancel leaves it (the kinematics record
 // keeps the excitation energies the dialog computed).
+#include "dialogs/montecarlo/fission_tke_scan.h"
 #include "dialogs/montecarlo/fragment_plot_model.h"
 #include "platform/ui/Dialog.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 
+#include <functional>
 #include <string>
 
 namespace zefo {
 
-class Session;
+class ReactionCinematique;
 
 class TFisDlgPlotDlg : public Dialog {
     Q_OBJECT
 public:
     static constexpr int kResource = FragmentPlotModel::kResource;
 
+    // Opens the TKE scan window over the fragment charges of the kinematics, child of the dialog.
+    using TkeScan = std::function<void(QWidget* parent, const ReactionCinematique& kinematics)>;
+
+    // context: the options and nuclear data the excitation energies and the TKE come from (not owned).
     // options, kinematics: edited, not owned. mode: 2 the break-up of the projectile. picture: 0 the
-    // kinematics calculator's picture, else the cross-section file dialog's.
-    TFisDlgPlotDlg(QWidget* parent, Session& session, s_kinematics_plot_settings& options,
-                   ReactionCinematiqueDistribution& kinematics, std::string label, int mode, int picture);
+    // kinematics calculator's picture, else the cross-section file dialog's. tkeScan: null leaves the
+    // "TKE plot" button without effect.
+    TFisDlgPlotDlg(QWidget* parent, FissionScanContext context, s_kinematics_plot_settings& options,
+                   ReactionCinematiqueDistribution& kinematics, std::string label, int mode, int picture,
+                   TkeScan tkeScan = {});
 
     const FragmentPlotModel& model() const { return m_model; }
 
@@ -37,7 +45,7 @@ private:
     void showModel();
     void TkePlot();
 
-    Session& m_session;
+    TkeScan m_tkeScan;
     s_kinematics_plot_settings& m_options;
     bool m_evaporationAborted = false;
     EvaporationRunControl m_evaporationWindow{false, &m_evaporationAborted};

@@ -101,6 +101,13 @@ TGraph* ShowFissionTkeScan(QWidget* parent, Session& session, const ReactionCine
     return graph;
 }
 
+std::function<void(QWidget* parent, const ReactionCinematique& kinematics)> FissionTkeScanOn(Session& session)
+{
+    return [&session](QWidget* parent, const ReactionCinematique& kinematics) {
+        ShowFissionTkeScan(parent, session, kinematics);
+    };
+}
+
 TGraph* FragmentPlotMonteCarlo(const FragmentCalculatorData& calculator, QWidget* parent, Session& session)
 {
     if (!calculator.Complete())
@@ -109,7 +116,8 @@ TGraph* FragmentPlotMonteCarlo(const FragmentCalculatorData& calculator, QWidget
     copy.Fill(calculator.PlotEnergy());
     s_kinematics_plot_settings& options = session.options.fragmentPlot;
     {
-        TFisDlgPlotDlg dialog(parent, session, options, copy, calculator.label, calculator.mode, 0);
+        TFisDlgPlotDlg dialog(parent, {session.options, session.nuclear}, options, copy, calculator.label,
+                              calculator.mode, 0, FissionTkeScanOn(session));
         if (dialog.Execute() != IDOK)
             return nullptr;
     }

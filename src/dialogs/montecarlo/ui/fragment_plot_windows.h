@@ -1,6 +1,8 @@
 #pragma once
 // The windows of the two-body and fission fragment tools: the TKE scan's two-plot window and the fragment
 // scatter plot (the dialog, then a simulation window whose events come from the two-body kinematics).
+#include <functional>
+
 class QWidget;
 
 namespace zefo {
@@ -18,6 +20,9 @@ class Session;
 // of parent; progress in its bar, ESC stops after the current split and keeps the splits done. A nucleus
 // with nothing to split is refused with a message and no window. Returns the window, or null.
 TGraph* ShowFissionTkeScan(QWidget* parent, Session& session, const ReactionCinematique& kinematics);
+// The "TKE plot" of the fragment plot dialog: ShowFissionTkeScan on the session (not owned).
+std::function<void(QWidget* parent, const ReactionCinematique& kinematics)>
+FissionTkeScanOn(Session& session);
 // The two plots of a finished scan in graph.
 void ShowFissionTkeCurves(TGraph& graph, const FissionTkeScanResult& result);
 

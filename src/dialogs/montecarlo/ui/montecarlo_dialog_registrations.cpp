@@ -10,6 +10,7 @@
 #include "dialogs/montecarlo/ui/TMCFisInfDlg.h"
 #include "dialogs/montecarlo/ui/TMC_ListFileDlg.h"
 #include "dialogs/montecarlo/ui/TMC_OutsideFileDlg.h"
+#include "dialogs/montecarlo/ui/fragment_plot_windows.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/user_hooks.h"
 #include "selection/ui/selection_dialog_registrations.h"
@@ -72,8 +73,10 @@ void RegisterMonteCarloDialogs(DialogRegistry& registry, ShowNucleusInformation 
                                          MB_ICONINFORMATION);
                               return nullptr;
                           }
-                          return new TFisDlgPlotDlg(r.parent, r.session, r.session.options.fragmentPlot,
-                                                    *r.kinematics, "TWO BODY reaction", r.argument, 1);
+                          return new TFisDlgPlotDlg(r.parent, {r.session.options, r.session.nuclear},
+                                                    r.session.options.fragmentPlot, *r.kinematics,
+                                                    "TWO BODY reaction", r.argument, 1,
+                                                    FissionTkeScanOn(r.session));
                       });
     // The fragment information of the target's kinematics matrix.
     registry.Register(TMCFisInfDlg::kResource, "TMCFisInfDlg", DialogRegistry::Mode::Modeless,

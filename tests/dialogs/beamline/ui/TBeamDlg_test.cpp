@@ -56,8 +56,8 @@ protected:
     std::unique_ptr<TBeamDlg> open(int mode = 0)
     {
         const BeamDialogLinks links{state().options, state().nuclear, &line(), &optimisation, &beamChanged};
-        auto dlg =
-            std::make_unique<TBeamDlg>(nullptr, state(), carbon, &emittance, &offset, 1, &answer, true, mode, links);
+        auto dlg = std::make_unique<TBeamDlg>(nullptr, state().lineSetup, carbon, &emittance, &offset, 1,
+                                              &answer, true, mode, links);
         dlg->show();
         return dlg;
     }
@@ -126,7 +126,8 @@ TEST_F(BeamDialogTest, IntensityInItsFourUnits)
     EXPECT_EQ(carbon.GetIntensityUnit(), Cproj::kPnA);
     EXPECT_EQ(text(*dlg, TBeamDlg::kIntensityCell0 + Cproj::kEnA), "60");
 
-    auto fixed = std::make_unique<TBeamDlg>(nullptr, state(), carbon, &emittance, nullptr, 1, &answer, false, 2,
+    auto fixed = std::make_unique<TBeamDlg>(nullptr, state().lineSetup, carbon, &emittance, nullptr, 1,
+                                            &answer, false, 2,
                                             BeamDialogLinks{state().options, state().nuclear, &line()});
     fixed->show();
     for (int u = 0; u < 4; ++u)

@@ -150,7 +150,7 @@ TEST_F(ChargeStatesTest, ThroughTheChooseNucleusDialogCancelKeepsItsIon)
         SCOPED_TRACE(r.what);
         main.log.clear();
         s().windows.RateDialogOpen = r.rateDialogOpen;
-        TCN2Dlg caller(nullptr, s(), fragment, nullptr, 0, nullptr);
+        TCN2Dlg caller(nullptr, s().options, s().lineSetup, fragment, nullptr, 0, nullptr);
         caller.SetChargeStateEditor([&registry, this](TCN2Dlg& d) {
             return registry.Open(TCN2Dlg::kChargeStateEditor, {&d, s(), 0});
         });

@@ -59,7 +59,7 @@ TEST_F(FissionBarrierDlgTest, OddEvenSwitchRaisesTheLiquidDropBarriersAndCancelP
     option().FissionBarrier_Shell = 1;
     option().FissionBarrier_Factor = 1.0;
     const double deltaN = values().FissionBarrier_DeltaOddEven_N;   // 2.5
-    Dlg dlg(nullptr, state(), realModels());
+    Dlg dlg(nullptr, state().options, state().lineSetup, realModels());
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), "Fission Barrier");
     EXPECT_EQ(text(dlg, entrycell::kA), "237");
@@ -97,7 +97,7 @@ TEST_F(FissionBarrierDlgTest, OddEvenSwitchRaisesTheLiquidDropBarriersAndCancelP
     EXPECT_DOUBLE_EQ(option().FissionBarrier_Factor, 1.0);
     EXPECT_DOUBLE_EQ(values().FissionBarrier_DeltaOddEven_N, deltaN);
     EXPECT_DOUBLE_EQ(values().FissionBarrier_DeltaOddEven_Z, 9.0);
-    Dlg again(nullptr, state(), realModels());
+    Dlg again(nullptr, state().options, state().lineSetup, realModels());
     again.show();
     for (int m = 0; m < 3; ++m)
         EXPECT_EQ(number(again, Dlg::kFirstAtZero + m), before[m]) << m;
@@ -106,7 +106,7 @@ TEST_F(FissionBarrierDlgTest, OddEvenSwitchRaisesTheLiquidDropBarriersAndCancelP
 TEST_F(FissionBarrierDlgTest, AngularMomentumColumnAndItsMemory)
 {
     {
-        Dlg dlg(nullptr, state(), realModels());
+        Dlg dlg(nullptr, state().options, state().lineSetup, realModels());
         dlg.show();
         EXPECT_EQ(text(dlg, Dlg::kLx), "10");
         EXPECT_NE(text(dlg, Dlg::kZivevAtLx), text(dlg, Dlg::kFirstAtZero));
@@ -124,7 +124,7 @@ TEST_F(FissionBarrierDlgTest, AngularMomentumColumnAndItsMemory)
         dlg.reject();   // Lx is kept whatever the end
     }
     EXPECT_EQ(state().options.calculators.BarrierAngularMomentum, 25);
-    Dlg next(nullptr, state(), realModels());
+    Dlg next(nullptr, state().options, state().lineSetup, realModels());
     next.show();
     EXPECT_EQ(text(next, Dlg::kLx), "25");
     // Text that is not a number reads as 0: the column at Lx shows the barriers at rest.
@@ -151,7 +151,7 @@ TEST_F(FissionBarrierDlgTest, AFitInvalidForTheNucleusShowsTheRotatingDropInstea
         BarrierModels models = realModels();
         models.barFit = [](int, int, int) { return BarFitValues{-1.0, 3.0, 0.0}; };
         models.rotatingVanishingL = [&row](double, double) { return row.rotatingVanishingL; };
-        Dlg dlg(nullptr, state(), models);
+        Dlg dlg(nullptr, state().options, state().lineSetup, models);
         dlg.show();
         EXPECT_EQ(text(dlg, Dlg::kZivevAtLx), " ");
         EXPECT_EQ(text(dlg, Dlg::kZivevGroundState), " ");
@@ -168,7 +168,7 @@ TEST_F(FissionBarrierDlgTest, OkStoresTheModelEvenWhenTheNucleusIsRefused)
 {
     option().FissionBarrier_Mode = 1;
     option().FissionBarrier_ModeForUser = 1;
-    Dlg dlg(nullptr, state(), realModels());
+    Dlg dlg(nullptr, state().options, state().lineSetup, realModels());
     dlg.show();
     EXPECT_TRUE(IsChecked(&dlg, Dlg::kFirstModel + 1));
     EXPECT_EQ(FindControl<QComboBox>(&dlg, Dlg::kFallbackModel)->count(), 3);
@@ -208,7 +208,7 @@ TEST_F(FissionBarrierDlgTest, PlotButtonsAndHelp)
         versusL = {&nucleus, zivev, rotating};
         EXPECT_TRUE(nucleus.HasZA(237, 92));
     };
-    Dlg dlg(nullptr, state(), realModels(), services);
+    Dlg dlg(nullptr, state().options, state().lineSetup, realModels(), services);
     dlg.show();
     test::click(dlg, Dlg::kChainPlot);
     EXPECT_EQ(chainParent, &dlg);
@@ -257,7 +257,7 @@ TEST_F(FissionBarrierDlgTest, RegisteredModalOnTheCurrentFragmentWithTheChainQue
 
 TEST_F(FissionBarrierDlgTest, Screenshot)
 {
-    Dlg dlg(nullptr, state(), realModels());
+    Dlg dlg(nullptr, state().options, state().lineSetup, realModels());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     const QImage shot = test::Screenshot(dlg, "fission-barrier-dialog");
@@ -275,4 +275,56 @@ TEST_F(FissionBarrierDlgTest, Screenshot)
     EXPECT_GT(test::InkIn(shot, frame.adjusted(3, 3, -3, -3), shot.pixelColor(frame.center().x(), frame.top() + 2)),
               10);
     dlg.reject();
+}
+
+// Opened on records that are not the installed session's (a second document), the dialog edits those:
+// Cancel and the close box leave them as they were, OK writes the change and makes the nucleus that line's
+// current fragment, and the installed session's records stay untouched whatever the end.
+TEST_F(FissionBarrierDlgTest, EditsTheRecordsItIsGivenCancelAndTheCloseBoxPutThemBack)
+{
+    Session given;
+    BuildGlobalState(given, LineAtStart::PermanentBlocksOnly);
+    InitStartupTables(given);
+    SelectedFragment(given.lineSetup).SetNucleusFullyStripped(92, 146, 92);   // 238U
+    struct Edited {
+        double factor;
+        int shell, model;
+        int fragmentZ, fragmentA;
+        bool operator==(const Edited&) const = default;
+    };
+    const auto editedOf = [](Session& s) {
+        const Creglage& fragment = SelectedFragment(s.lineSetup);
+        return Edited{s.options.option.FissionBarrier_Factor, s.options.option.FissionBarrier_Shell,
+                      s.options.option.FissionBarrier_Mode, fragment.GetZ(), fragment.GetA()};
+    };
+    enum class End { Cancel, CloseBox, Ok };
+    for (const End end : {End::Cancel, End::CloseBox, End::Ok}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        given.options.option.FissionBarrier_Factor = 1.0;
+        given.options.option.FissionBarrier_Shell = 1;
+        given.options.option.FissionBarrier_Mode = 1;
+        const Edited before = editedOf(given);
+        const Edited installedBefore = editedOf(state());
+        {
+            Dlg dlg(nullptr, given.options, given.lineSetup, BarrierModelsOf(given.options, given.nuclear));
+            dlg.show();
+            EXPECT_EQ(text(dlg, entrycell::kA), "238");
+            test::typeOver(dlg, Dlg::kFactor, "1.2");
+            clickBox(dlg, Dlg::kShell);
+            clickBox(dlg, Dlg::kFirstModel + 3);
+            test::typeOver(dlg, entrycell::kA, "236");
+            switch (end) {
+            case End::Cancel: dlg.reject(); break;
+            case End::CloseBox: dlg.close(); break;
+            case End::Ok: QTest::mouseClick(dlg.control(IDOK), Qt::LeftButton); break;
+            }
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(dlg.isVisible());
+        }
+        if (end == End::Ok)
+            EXPECT_TRUE((editedOf(given) == Edited{1.2, 0, 3, 92, 236}));
+        else
+            EXPECT_TRUE(editedOf(given) == before);
+        EXPECT_TRUE(editedOf(state()) == installedBefore);
+    }
 }

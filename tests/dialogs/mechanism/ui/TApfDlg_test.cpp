@@ -41,8 +41,8 @@ protected:
     Options& options() { return state().options; }
     std::unique_ptr<TApfDlg> open(bool evaporationOnly = false, TApfDlg::Services services = {})
     {
-        auto dlg = std::make_unique<TApfDlg>(nullptr, state(), nucleus, 10, &result, evaporationOnly,
-                                             std::move(services));
+        auto dlg = std::make_unique<TApfDlg>(nullptr, state().options, state().lineSetup, nucleus, 10,
+                                             &result, evaporationOnly, std::move(services));
         dlg->show();
         return dlg;
     }

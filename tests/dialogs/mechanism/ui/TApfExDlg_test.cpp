@@ -33,7 +33,8 @@ protected:
         services.userFireball = &fireball;
         services.partners = [] { return CurrentReactionPartners(); };
         services.reactionText = "48Ca + Be";
-        auto dlg = std::make_unique<TApfExDlg>(nullptr, state(), nucleus, 10, &result, services);
+        auto dlg = std::make_unique<TApfExDlg>(nullptr, state().options, state().lineSetup, nucleus, 10,
+                                               &result, services);
         dlg->show();
         return dlg;
     }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace zefo;
 using namespace zefo::test;
 
@@ -24,6 +26,10 @@ struct RaysGeneratorTest : ::testing::Test {
     Session& session = separator.state();
     s_RayFileData& settings = session.options.rayFile;
     int place = 2;
+    TCN_MC_file_Dlg::Inputs inputs()
+    {
+        return {session.lineSetup, session.calculation.ReactionChoice, session.monteCarloGates};
+    }
 };
 
 } // namespace
@@ -34,7 +40,7 @@ TEST_F(RaysGeneratorTest, RaysOutsideTheRangeAreRefused)
         SCOPED_TRACE(rays);
         hooks.messages.clear();
         const s_RayFileData before = settings;
-        TCN_MC_file_Dlg dialog(nullptr, settings, place, 0, session);
+        TCN_MC_file_Dlg dialog(nullptr, settings, place, 0, session.options, inputs());
         dialog.show();
         typeInto(dialog, TCN_MC_file_Dlg::kRays, rays);
         dialog.accept();
@@ -50,7 +56,7 @@ TEST_F(RaysGeneratorTest, RaysOutsideTheRangeAreRefused)
 TEST_F(RaysGeneratorTest, TwelveLocationsAreKeptButRefusedAtRun)
 {
     settings.Nlocations = 3;
-    TCN_MC_file_Dlg dialog(nullptr, settings, place, 0, session);
+    TCN_MC_file_Dlg dialog(nullptr, settings, place, 0, session.options, inputs());
     dialog.show();
     typeInto(dialog, TCN_MC_file_Dlg::kLocationCount, "5");
     EXPECT_TRUE(shownId(dialog, TCN_MC_file_Dlg::kFirstLocation + 4));
@@ -73,7 +79,7 @@ TEST_F(RaysGeneratorTest, UnitRenamesTheSpatialFieldsInEveryBoxAndKeepsTheChoice
     settings.Unit = 0;
     settings.Nfields = 4;
     settings.order = {0, 2, 5, 15, 7, 1, 3, 4, 6, 8, 9, 10, 11, 12, 13};
-    TCN_MC_file_Dlg dialog(nullptr, settings, place, 0, session);
+    TCN_MC_file_Dlg dialog(nullptr, settings, place, 0, session.options, inputs());
     dialog.show();
     choose(dialog, TCN_MC_file_Dlg::kFirstField + 1, 9);   // the user's own choice, not yet stored
     clickId(dialog, TCN_MC_file_Dlg::kCm);
@@ -98,7 +104,7 @@ TEST_F(RaysGeneratorTest, UnitRenamesTheSpatialFieldsInEveryBoxAndKeepsTheChoice
 
 TEST_F(RaysGeneratorTest, InputRaysLayoutGreysTheLayout)
 {
-    TCN_MC_file_Dlg dialog(nullptr, settings, place, 0, session);
+    TCN_MC_file_Dlg dialog(nullptr, settings, place, 0, session.options, inputs());
     dialog.show();
     EXPECT_TRUE(enabledId(dialog, TCN_MC_file_Dlg::kFirstField));
     clickId(dialog, TCN_MC_file_Dlg::kFirstMode + 2);
@@ -117,7 +123,7 @@ TEST_F(RaysGeneratorTest, InputRaysLayoutGreysTheLayout)
 TEST_F(RaysGeneratorTest, RunStoresTheCopyAndMakeDefaultMarksTheGroup)
 {
     session.options.paths.rayFile = "/somewhere/else/beam_rays.ray";
-    TCN_MC_file_Dlg dialog(nullptr, settings, place, 0, session);
+    TCN_MC_file_Dlg dialog(nullptr, settings, place, 0, session.options, inputs());
     dialog.show();
     EXPECT_EQ(selected(dialog, TCN_MC_file_Dlg::kBlockBox), 2);
     EXPECT_EQ(CellText(&dialog, TCN_MC_file_Dlg::kFileButton), "beam_rays.ray");
@@ -152,10 +158,35 @@ TEST_F(RaysGeneratorTest, TracedTextAndFirstSetGate)
     gate.SetBounds(-2.0, 2.0);
     const BlockRef at(session.lineSetup, session.lineSetup.line->StripperAsBlock());
     gate.Component() = TransPlot_component(0, at, at, at);
-    TCN_MC_file_Dlg dialog(nullptr, settings, place, 3, session);
+    TCN_MC_file_Dlg dialog(nullptr, settings, place, 3, session.options, inputs());
     dialog.show();
     EXPECT_EQ(CellText(&dialog, TCN_MC_file_Dlg::kTraced), "[4] Input ions rays from file emitted from target");
     EXPECT_EQ(CellText(&dialog, TCN_MC_file_Dlg::kGateLine1), "\"AND\"      [-2, 2]");
     EXPECT_TRUE(shownId(dialog, TCN_MC_file_Dlg::kGateLine2));
     dialog.reject();
+}
+
+// The dialog edits a copy: whichever way it is left without Run, the settings, the block place and the
+// changed-group marks are those the caller handed in.
+TEST_F(RaysGeneratorTest, QuitAndTheCloseBoxLeaveTheSettingsAndThePlace)
+{
+    const std::function<void(TCN_MC_file_Dlg&)> endings[] = {
+        [](TCN_MC_file_Dlg& d) { clickId(d, IDCANCEL); },
+        [](TCN_MC_file_Dlg& d) { d.close(); },
+    };
+    for (const auto& leave : endings) {
+        const s_RayFileData before = settings;
+        const auto groupsBefore = session.options.OptionGroupMask;
+        TCN_MC_file_Dlg dialog(nullptr, settings, place, 0, session.options, inputs());
+        dialog.show();
+        typeInto(dialog, TCN_MC_file_Dlg::kRays, "2500");
+        choose(dialog, TCN_MC_file_Dlg::kSeparator, 2);
+        choose(dialog, TCN_MC_file_Dlg::kBlockBox, 3);
+        clickId(dialog, TCN_MC_file_Dlg::kMakeDefault);
+        leave(dialog);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(settings == before);
+        EXPECT_EQ(place, 2);
+        EXPECT_EQ(session.options.OptionGroupMask, groupsBefore);
+    }
 }

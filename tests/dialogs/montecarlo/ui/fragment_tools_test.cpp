@@ -36,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace zefo;
 using M = FragmentPlotModel;
@@ -75,7 +77,8 @@ TEST_F(FragmentToolsTest, PlotDialogCancelKeepsTheRecordAndOkStoresTheControls)
     options.detectorMode = 1;
     const s_kinematics_plot_settings snapshot = options;
     {
-        TFisDlgPlotDlg dialog(nullptr, session, options, *k, "238U => 132Sn + 106Mo", 2, 0);
+        TFisDlgPlotDlg dialog(nullptr, {session.options, session.nuclear}, options, *k,
+                              "238U => 132Sn + 106Mo", 2, 0);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         child<QRadioButton>(dialog, M::kFirstPlotRadio + 2)->click();
@@ -89,7 +92,8 @@ TEST_F(FragmentToolsTest, PlotDialogCancelKeepsTheRecordAndOkStoresTheControls)
     EXPECT_EQ(options, snapshot);
 
     {
-        TFisDlgPlotDlg dialog(nullptr, session, options, *k, "238U => 132Sn + 106Mo", 2, 0);
+        TFisDlgPlotDlg dialog(nullptr, {session.options, session.nuclear}, options, *k,
+                              "238U => 132Sn + 106Mo", 2, 0);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         EXPECT_FALSE(child(dialog, M::kThicknessYes)->isEnabled());
@@ -106,10 +110,31 @@ TEST_F(FragmentToolsTest, PlotDialogCancelKeepsTheRecordAndOkStoresTheControls)
     EXPECT_EQ(options.targetMode, 0);
 }
 
+// "TKE plot" opens the scan it is handed, on the dialog's kinematics and with the dialog as parent.
+TEST_F(FragmentToolsTest, PlotDialogTkeButtonOpensTheScanItIsHanded)
+{
+    auto k = breakUp();
+    std::vector<std::pair<QWidget*, const ReactionCinematique*>> opened;
+    TFisDlgPlotDlg dialog(nullptr, {session.options, session.nuclear}, session.options.fragmentPlot, *k,
+                          "238U => 132Sn + 106Mo", 2, 0,
+                          [&opened](QWidget* parent, const ReactionCinematique& kinematics) {
+                              opened.emplace_back(parent, &kinematics);
+                          });
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(child(dialog, M::kTkePlot)->isEnabled());
+    QTest::mouseClick(child(dialog, M::kTkePlot), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, &dialog);
+    EXPECT_EQ(opened[0].second, k.get());   // the caller's record, which the dialog edits
+    dialog.reject();
+}
+
 TEST_F(FragmentToolsTest, PlotDialogOfATwoBodyReactionOffersNoSystematics)
 {
     auto k = breakUp();
-    TFisDlgPlotDlg dialog(nullptr, session, session.options.fragmentPlot, *k, "TWO BODY reaction", 0, 1);
+    TFisDlgPlotDlg dialog(nullptr, {session.options, session.nuclear}, session.options.fragmentPlot, *k,
+                          "TWO BODY reaction", 0, 1);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     for (const int id : {M::kTkeSystematics, M::kTkeManual, M::kTkePlot})
