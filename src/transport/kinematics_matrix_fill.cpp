@@ -284,6 +284,11 @@ double FillMatrixKinem(MatrixKinem& matrix, const KinematicsMatrixSetting& setti
                     }
             }
 
+        // The cells' angles, before anything integrates over them: the axes a matrix kept from its last fill
+        // are another fragment's, and would make this one's branch shares depend on it.
+        matrix.AngleAxis(0)->SetRange(-r.thetaMax, r.thetaMax);
+        matrix.AngleAxis(1)->SetRange(-r.thetaMax, r.thetaMax);
+
         // Branch shares: isotropic in the centre of mass, or from the differential cross section.
         const double splitAngle = kinematics.fragThetaMaxCM;
         double s1 = (1.0 - std::cos(splitAngle * kRadPerDeg)) / 2.0;
@@ -302,8 +307,6 @@ double FillMatrixKinem(MatrixKinem& matrix, const KinematicsMatrixSetting& setti
 
         matrix.GetDistribution()->SetRange(Emin, Emax);
         matrix.GetDistribution()->Clear();
-        matrix.AngleAxis(0)->SetRange(-r.thetaMax, r.thetaMax);
-        matrix.AngleAxis(1)->SetRange(-r.thetaMax, r.thetaMax);
     }
     return share;
 }

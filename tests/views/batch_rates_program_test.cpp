@@ -114,11 +114,11 @@ TEST(BatchRatesOfTheSampleDocument, FourThreadsGiveTheSerialLinesAndStore)
 }
 
 // The other production mechanisms of the sample's beam and target on three worker threads: the same lines
-// as the serial run and the same store (to the last bits, as the area's test of the fission mechanisms
-// says). Each worker starts fresh, and its first nucleus must come out as it does after others: the fusion
-// residues' momentum width read the compound nucleus's excitation from a table a fresh state had not yet
-// filled (51Ti: 4.700e-96 pps instead of 5.292e-96 on a worker), and hydrogen from fission was not stored
-// before the fission source had been prepared for another nucleus.
+// as the serial run and the same store, bit for bit. Each worker starts fresh, and its first nucleus must
+// come out as it does after others: the fusion residues' momentum width read the compound nucleus's
+// excitation from a table a fresh state had not yet filled (51Ti: 4.700e-96 pps instead of 5.292e-96 on a
+// worker), and hydrogen from fission was not stored before the fission source had been prepared for
+// another nucleus.
 TEST(BatchRatesOfTheSampleDocument, EveryMechanismOnWorkersGivesTheSerialLinesAndStore)
 {
     ScopedSession installed;
@@ -149,7 +149,7 @@ TEST(BatchRatesOfTheSampleDocument, EveryMechanismOnWorkersGivesTheSerialLinesAn
         const Outcome parallel = run(main, workerSteps, &threads);
         EXPECT_EQ(parallel.result.nuclei, 388);
         EXPECT_EQ(parallel.lines, serial.lines);
-        EXPECT_TRUE(test::StoresAgree(parallel.store, serial.store, test::kLastBits));
+        EXPECT_EQ(parallel.store, serial.store);
     }
 }
 

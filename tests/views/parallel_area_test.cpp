@@ -130,12 +130,12 @@ TEST(ParallelAreaOfTheSampleDocument, ThreeWorkersGiveTheSerialStore)
 }
 
 // The fission mechanisms of the sample's beam and target go to the workers too (one mechanism chosen: the
-// loop calculates directly), over a box where they make nuclei. A worker's first nucleus is calculated in a
-// fresh state, so what a serial run's earlier nuclei leave behind must not change a result: without the
-// fission source prepared for it, hydrogen was not stored. (The fusion residues pass no line tuned for the
-// sample's fragments; the batch run, which tunes for each nucleus, checks them on workers.) Their results
-// agree to the last bits only: they move by a few units in the 13th digit or less with the order in which a
-// session calculates its nuclei.
+// loop calculates directly), over a box where they make nuclei, and give the serial store bit for bit. A
+// worker's first nucleus is calculated in a fresh state and its later ones after other nuclei than in the
+// serial run, so what a session's earlier nuclei leave behind must not change a result: without the fission
+// source prepared for it, hydrogen was not stored; the target's kinematics matrix weighed the branches of a
+// fragment over the angle axes of the fragment before it (the last digits moved). (The fusion residues pass
+// no line tuned for the sample's fragments; the batch run, which tunes for each nucleus, checks them.)
 TEST(ParallelAreaOfTheSampleDocument, FissionMechanismsOnWorkersGiveTheSerialStore)
 {
     ScopedSession installed;
@@ -166,7 +166,7 @@ TEST(ParallelAreaOfTheSampleDocument, FissionMechanismsOnWorkersGiveTheSerialSto
         const StoreValues parallel = runArea(main.state(), &pool, 3, c.corners);
         EXPECT_EQ(pool.Made(), 3);
         ASSERT_EQ(parallel.size(), serial.size());
-        EXPECT_TRUE(test::StoresAgree(parallel, serial, test::kLastBits));
+        EXPECT_EQ(parallel, serial);
     }
 }
 

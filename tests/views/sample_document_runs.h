@@ -7,11 +7,6 @@
 #include "transport/Ccalc.h"
 #include "transport/transport_in_force.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,35 +27,6 @@ inline StoreValues StoreValuesOf(Session& s)
         entries.push_back(std::move(entry));
     }
     return entries;
-}
-
-// A few units in the 12th digit: more than the order of a session's work leaves in a result.
-constexpr double kLastBits = 1e-11;
-// Values below this are the 1e-99 marker of nothing produced times some factors: equal to one another.
-constexpr double kNothingProduced = 1e-90;
-
-// Whether two stores hold the same entries in the same order, each value within relative of the other's
-// (0: bit for bit) or both below kNothingProduced; the first entry and value that differ are named.
-inline testing::AssertionResult StoresAgree(const StoreValues& got, const StoreValues& expected, double relative)
-{
-    if (got.size() != expected.size())
-        return testing::AssertionFailure() << got.size() << " entries, expected " << expected.size();
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        if (got[i].size() != expected[i].size())
-            return testing::AssertionFailure() << "entry " << i << " holds " << got[i].size() << " values";
-        for (std::size_t k = 0; k < got[i].size(); ++k) {
-            const double a = got[i][k], b = expected[i][k];
-            const bool same = a == b || (std::isnan(a) && std::isnan(b))
-                              || std::fabs(a - b) <= relative * std::max(std::fabs(a), std::fabs(b))
-                              || (relative > 0.0 && std::fabs(a) < kNothingProduced
-                                  && std::fabs(b) < kNothingProduced);
-            if (!same)
-                return testing::AssertionFailure()
-                       << "entry " << i << " (Z " << expected[i][0] << ", N " << expected[i][1] << ") value " << k
-                       << ": " << a << ", expected " << b;
-        }
-    }
-    return testing::AssertionSuccess();
 }
 
 // ESC on the calling thread at its n-th poll; a question is answered Yes and kept.
