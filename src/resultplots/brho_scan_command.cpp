@@ -9,6 +9,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "numerics/scoped_restore.h"
+#include "platform/AtomicFile.h"
 #include "options/option_calls.h"
 #include "platform/user_hooks.h"
 #include "resultplots/rigidity_blocks.h"
@@ -20,6 +21,8 @@
 #include "transport/reference_momenta.h"
 #include "views/calculation_commands.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -215,6 +218,16 @@ bool TellIfTheBeamIsChosen(const Options& options, const Creglage& selected, con
     PlaySoundFile(options, "monkey.wav", 1);
     Hooks().messageBox(caption, text, style);
     return true;
+}
+
+bool OpenScanLog(AtomicFile& log, const char* caption)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(log.target().parent_path(), ignored);
+    if (log.open())
+        return true;
+    Hooks().messageBox(caption, "Error of file creation!", MB_OK | MB_ICONSTOP);
+    return false;
 }
 
 } // namespace zefo

@@ -8,6 +8,7 @@
 
 namespace zefo {
 
+class AtomicFile;
 class Cproj;
 class Creglage;
 struct Options;
@@ -50,5 +51,9 @@ using ScanRunScope = ScanWindowScope<&ScanCommandWindow::BeginRun, &ScanCommandW
 // text in a box of the given caption and style (the caller decides whether the scan goes on).
 bool TellIfTheBeamIsChosen(const Options& options, const Creglage& selected, const Cproj& projectile,
                            const std::string& caption, const std::string& text, unsigned style);
+
+// Opens a scan's log file, its folder made first; a log that cannot be made is told in a box of the caption
+// ("Error of file creation!") and the scan runs without it. Whether the log is open.
+bool OpenScanLog(AtomicFile& log, const char* caption);
 
 } // namespace zefo

@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 
 namespace zefo {
 
@@ -77,12 +76,8 @@ bool TargetWedgeCommand::Run(bool documentUnnamed, const std::string& documentNa
         return false;
     BLOCK* keep = KeepBlockByNumber(line, settings.keepBlock);
 
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     AtomicFile file{std::filesystem::path(path)};
-    const bool fileOpen = file.open();
-    if (!fileOpen)
-        Hooks().messageBox(kCaption, "Error of file creation!", MB_OK | MB_ICONSTOP);
+    const bool fileOpen = OpenScanLog(file, kCaption);
 
     TargetWedgeRequest request;
     request.grid = TargetWedgeGridOf(settings, wedge1 != nullptr, wedge2 != nullptr);

@@ -16,6 +16,7 @@
 #include "transport/block_steps.h"
 
 #include <exception>
+#include <span>
 #include <utility>
 
 namespace zefo {
@@ -138,37 +139,24 @@ Result<int> WorkerSessions::makeSessions(const Session& main, int count, const s
     if (const Result<int> loaded = loadInstallationData(main, folder); !loaded)
         return loaded;
     const Session& tables = *m_loaded;
-    const auto missing = static_cast<std::size_t>(count - have);
-    std::vector<std::unique_ptr<Session>> made(missing);
-    std::vector<Result<int>> results(missing, Result<int>::success(1));
-    const auto make = [&](std::size_t k) {
+    // The sessions made before a failure are kept; the failure is told.
+    for (int worker = have; worker < count; ++worker) {
         try {
             auto session = std::make_unique<Session>();
             SessionInForce installed(*session);   // the start-up reads the session in force
             BuildGlobalState(*session, LineAtStart::PermanentBlocksOnly);
             InitPhysicsTables(*session);
             session->options = main.options;
-            const auto loaded = ShareInstallationData(tables, *session);
-            if (!loaded) {
-                results[k] = Result<int>::failure(loaded.error.code, loaded.error.message);
-                return;
-            }
-            made[k] = std::move(session);
+            if (const auto loaded = ShareInstallationData(tables, *session); !loaded)
+                return Result<int>::failure(loaded.error.code, loaded.error.message);
+            m_sessions.push_back(Worker{std::move(session), {}});
         } catch (const std::exception& e) {
-            results[k] = Result<int>::failure(-1, e.what());
+            return Result<int>::failure(-1, e.what());
         } catch (...) {
-            results[k] = Result<int>::failure(-1, "a worker session could not be made");
+            return Result<int>::failure(-1, "a worker session could not be made");
         }
-    };
-    for (int worker = have; worker < count; ++worker)
-        make(static_cast<std::size_t>(worker - have));
-    // The sessions made before the first failure are kept; that failure is told.
-    for (std::size_t k = 0; k < missing; ++k) {
-        if (!results[k])
-            return results[k];
-        m_sessions.push_back(Worker{std::move(made[k]), {}});
     }
-    return Result<int>::success(static_cast<int>(missing));
+    return Result<int>::success(count - have);
 }
 
 Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
@@ -194,41 +182,27 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
     // A worker that holds this text already takes over the options and fragments only; the others read it.
     // Both here, on the calling thread: the document reader and the line's lay-out read the session in force,
     // and a worker thread has none. main is only read.
-    const auto takeOver = [&](std::size_t k) {
-        Worker& worker = m_sessions[k];
-        if (worker.readText == text) {
-            SessionInForce installed(*worker.session);
-            takeOptionsAndFragments(main, *worker.session);
-            return Result<int>::success(0);
-        }
-        worker.readText.clear();   // until the read succeeds
-        Result<int> read = readSetup(text, main, *worker.session);
-        if (read)
-            worker.readText = text;
-        return read;
-    };
-    std::vector<Result<int>> copied(static_cast<std::size_t>(count), Result<int>::success(0));
-    const auto takeOverOn = [&](int worker) {
-        const auto k = static_cast<std::size_t>(worker);
-        try {
-            copied[k] = takeOver(k);
-        } catch (const std::exception& e) {
-            m_sessions[k].readText.clear();
-            copied[k] = Result<int>::failure(-1, e.what());
-        } catch (...) {
-            m_sessions[k].readText.clear();
-            copied[k] = Result<int>::failure(-1, "a worker session could not read the set-up");
-        }
-    };
-    for (int worker = 0; worker < count; ++worker)
-        takeOverOn(worker);
     std::vector<Session*> sessions;
-    for (int i = 0; i < count; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        if (!copied[k])
-            return Sessions::failure(copied[k].error.code, copied[k].error.message);
-        m_reads += copied[k].value && *copied[k].value == 1 ? 1 : 0;
-        sessions.push_back(m_sessions[k].session.get());
+    for (Worker& worker : std::span(m_sessions).first(static_cast<std::size_t>(count))) {
+        try {
+            if (worker.readText == text) {
+                SessionInForce installed(*worker.session);
+                takeOptionsAndFragments(main, *worker.session);
+            } else {
+                worker.readText.clear();   // until the read succeeds
+                if (const Result<int> read = readSetup(text, main, *worker.session); !read)
+                    return Sessions::failure(read.error.code, read.error.message);
+                worker.readText = text;
+                ++m_reads;
+            }
+        } catch (const std::exception& e) {
+            worker.readText.clear();
+            return Sessions::failure(-1, e.what());
+        } catch (...) {
+            worker.readText.clear();
+            return Sessions::failure(-1, "a worker session could not read the set-up");
+        }
+        sessions.push_back(worker.session.get());
     }
     // The workers read the same installation data and calculate with main's options: each range table and
     // each energy spread of their matter steps is computed once for all of them, in this run and the next

@@ -11,7 +11,6 @@
 #include "session/Session.h"
 
 #include <filesystem>
-#include <system_error>
 
 namespace zefo {
 
@@ -27,15 +26,11 @@ bool RfScanCommand::Run(BLOCK_Kicker* block)
     // A log name without folder is taken in the working folder; the log is written whole at the end, so a
     // folder that cannot take it is told now and the scan runs without it.
     const std::string path = RfScanLogPath(options.paths.rfOptimisationLog, options.paths.folderFiles);
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     bool logWanted = false;
     {
         AtomicFile probe{std::filesystem::path(path)};
-        logWanted = probe.open();
+        logWanted = OpenScanLog(probe, kCaption);
     }
-    if (!logWanted)
-        Hooks().messageBox(kCaption, "Error of file creation!", MB_OK | MB_ICONSTOP);
 
     const s_datatw_options& settings = options.dataTW;
     RfScanSettings request;
