@@ -1,11 +1,11 @@
 #include "utilities/ui/FortranToCDlg.h"
 
 #include "base/file_support.h"
+#include "platform/ui/QtCanvas.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
 
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +26,7 @@ QPlainTextEdit* textPane(QWidget* parent, int id)
     auto* pane = withId(new QPlainTextEdit(parent), id);
     pane->setReadOnly(true);
     pane->setLineWrapMode(QPlainTextEdit::NoWrap);
-    pane->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    pane->setFont(FixedPitchFont());
     return pane;
 }
 
