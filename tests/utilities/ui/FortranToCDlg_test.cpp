@@ -68,12 +68,17 @@ struct AssistantFixture {
             return answer.string();
         };
     }
-    // Chooses the file through Browse and converts it; waits until the translation has ended.
-    void convert(FortranToCDlg& dialog, const fs::path& file)
+    // Chooses the file through Browse and presses Convert.
+    void start(FortranToCDlg& dialog, const fs::path& file)
     {
         source = file;
         QTest::mouseClick(FindControl(&dialog, FortranToCDlg::kBrowse), Qt::LeftButton);
         QTest::mouseClick(FindControl(&dialog, FortranToCDlg::kConvert), Qt::LeftButton);
+    }
+    // The same, waiting until the translation has ended.
+    void convert(FortranToCDlg& dialog, const fs::path& file)
+    {
+        start(dialog, file);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.running(); }, 10000));
     }
 };
@@ -178,9 +183,7 @@ TEST(FortranToCDlg, StopEndsARunningTranslation)
     ScopedPath path(bin.path().string() + ":/usr/bin:/bin");
     FortranToCDlg dialog(nullptr, f.chooser());
     dialog.show();
-    f.source = f.user / "scale.for";
-    QTest::mouseClick(FindControl(&dialog, FortranToCDlg::kBrowse), Qt::LeftButton);
-    QTest::mouseClick(FindControl(&dialog, FortranToCDlg::kConvert), Qt::LeftButton);
+    f.start(dialog, f.user / "scale.for");
     ASSERT_TRUE(dialog.running());
     EXPECT_EQ(dialog.statusText(), "Converting scale.for ...");
     EXPECT_FALSE(FindControl(&dialog, FortranToCDlg::kConvert)->isEnabled());
