@@ -8,28 +8,28 @@ first line without a double quote, so the closing note carries none.
 """
 import nubase
 
-# The display names of the status codes, as the program names them.
+# The names of the status codes in the legend: the decay modes of each class, short enough (12 characters
+# at the most) to stand whole in the legend's boxes beside the map.
 CLASS_NAMES = {
     nubase.STABLE: 'Stable',
-    nubase.BETAP: 'Beta+ decay',
-    nubase.BETAM: 'Beta- decay',
-    nubase.BETAP_BETAM: 'Beta+ and Beta- decay',
-    nubase.ALPHA: 'Alpha decay',
-    nubase.ALPHA_BETAP: 'Alpha and Beta+ decay',
-    nubase.ALPHA_BETAM: 'Alpha and Beta- decay',
-    nubase.PROTON: 'Proton decay',
-    nubase.PROTON_BETAP: 'Proton and Beta+ decay',
-    nubase.PROTON_ALPHA: 'Proton and Alpha decay',
-    nubase.SF: 'Spontaneous fission',
-    nubase.SF_BETAP: 'SF and Beta+ decay',
-    nubase.SF_BETAM: 'SF and Beta- decay',
-    nubase.SF_ALPHA: 'SF and Alpha decay',
+    nubase.BETAP: 'Beta+',
+    nubase.BETAM: 'Beta-',
+    nubase.BETAP_BETAM: 'Beta+ Beta-',
+    nubase.ALPHA: 'Alpha',
+    nubase.ALPHA_BETAP: 'Alpha Beta+',
+    nubase.ALPHA_BETAM: 'Alpha Beta-',
+    nubase.PROTON: 'Proton',
+    nubase.PROTON_BETAP: 'Proton Beta+',
+    nubase.PROTON_ALPHA: 'Proton Alpha',
+    nubase.SF: 'SF',
+    nubase.SF_BETAP: 'SF Beta+',
+    nubase.SF_BETAM: 'SF Beta-',
+    nubase.SF_ALPHA: 'SF Alpha',
     nubase.UNBOUND: 'Unbound',
     nubase.UNKNOWN: 'Unknown',
-    nubase.BETAM_N: 'Beta- and Beta-n decay',
-    nubase.BETAP_P: 'Beta+ and Beta+p decay',
+    nubase.BETAM_N: 'Beta- Beta-n',
+    nubase.BETAP_P: 'Beta+ Beta+p',
 }
-
 # The colours of the classes: the program's default cell backgrounds of its chart of nuclides (settings
 # [Decay_Background]), so that a map coloured by the status grid reads like the chart.
 CLASS_COLOURS = {

@@ -157,7 +157,7 @@ def check_grids(folder, ground_states, problems):
         problems.append('decay-mode list: %d nuclei, NUBASE2020 has more' % len(listed))
 
 
-_LEGEND_LINE = re.compile(r'^"([^"]{1,40})" ([0-9]+)$')
+_LEGEND_LINE = re.compile(r'^"([^"]{1,12})" ([0-9]+)$')   # names stand whole in the legend's boxes
 
 
 def check_legend(path, status_lines, entries, problems):
