@@ -80,6 +80,11 @@ inline constexpr int kPlotIdentification = 20; // identification peaks, or a Mon
 inline constexpr int kPlotChart = 25;           // nuclide chart with a value per cell
 inline constexpr int kPlotMcLegend = 29;        // Monte Carlo view with a density legend
 inline constexpr int kPlotCategoryChart = 35;   // nuclide chart with categories
+// Kinds whose content is a grid of cells in the spectrum buffers: a spectrum and the simulation views.
+constexpr bool HoldsCellGrid(int kind)
+{
+    return kind == kPlotSpectrum2D || kind == kPlotIdentification || (kind >= 26 && kind <= 30);
+}
 
 inline constexpr int kLevelCount = 17;          // steps of a colour scale
 using LevelTable = std::array<ColorLevel, kLevelCount>;
