@@ -254,6 +254,9 @@ public:
     // cursor with its name and value, or the cursor's axis values. Without a read-out the box is erased
     // and a closed contour shows its statistics there instead. Needs the layout of a paint.
     void PaintCursorBox(Canvas& dc);
+    // The peak whose box of ellipseLevels sigmas holds the point (plot units), the first in the list; only
+    // good peaks drawn at the z minimum or above count. -1 when none.
+    int PeakAt(Point logical) const;
 
     // Text exports, appended to out. Data sets: with curveMode 0 or kind 5 every point (x, value and error
     // columns per shown set, "-" for a missing value or a row past a set's end); otherwise the curves
