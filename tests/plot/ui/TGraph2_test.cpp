@@ -190,6 +190,17 @@ void fakeZAndAoverQ(s_physline_request& r)
     r.energyLossSpreadNoBeamSize = 0.5;
 }
 
+// 40Ca (A/Q 2.0) and 78Ni (A/Q 2.786; its cross section nickel_mb) stored; their Z-A/Q window, shown.
+QPointer<TGraph2> ShowCalciumAndNickel(IdentFixture& f, double nickel_mb)
+{
+    f.store(20, 20, 1.0);
+    f.store(28, 50, nickel_mb);
+    QPointer<TGraph2> window = f.open(12, fakeZAndAoverQ);
+    if (window)
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    return window;
+}
+
 } // namespace
 
 TEST(TGraph2, AMissingDetectorAsksForThePlotOptionsAndCloses)
@@ -257,11 +268,8 @@ TEST(TGraph2, RfPeriodsRepeatEveryFragment)
 TEST(TGraph2, ZAgainstAOverQPeaksLieAtTheirValuesAndTheRunButtonRuns)
 {
     IdentFixture f;
-    f.store(20, 20, 1.0);   // 40Ca: A/Q 2.0
-    f.store(28, 50, 1.0);   // 78Ni: A/Q 2.786
-    QPointer<TGraph2> window = f.open(12, fakeZAndAoverQ);
+    QPointer<TGraph2> window = ShowCalciumAndNickel(f, 1.0);
     ASSERT_FALSE(window.isNull());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     EXPECT_EQ(window->setupError, -1);
     EXPECT_TRUE(f.hooks.messages.empty());
     const QImage shot = Screenshot(*window, "identification-z-aoverq");
@@ -316,11 +324,8 @@ TEST(TGraph2, EventsAreDrawnOnlyForFragmentsWithRate)
     auto transport = std::make_unique<ArrivingTransport>();
     ArrivingTransport* arriving = transport.get();
     auto previous = InstallFragmentTransport(std::move(transport));
-    f.store(20, 20, 1.0);
-    f.store(28, 50, 0.0);   // no cross section: no rate anywhere
-    QPointer<TGraph2> window = f.open(12, fakeZAndAoverQ);
+    QPointer<TGraph2> window = ShowCalciumAndNickel(f, 0.0);   // 78Ni: no cross section, no rate anywhere
     ASSERT_FALSE(window.isNull());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     window->EvActivate(true);
     QTest::mouseClick(window.data(), Qt::LeftButton, {}, {window->runButtonRect.left + 5, window->runButtonRect.top + 5});
     ASSERT_NE(window->mcPlot, nullptr);
@@ -446,11 +451,8 @@ TEST(TGraph2, ExportSavesThePeaksBeforeTheRunAndTheEventsAfterIt)
 TEST(TGraph2, ADoubleClickOnAPeakAsksForTheIsomericGammasOfItsNucleus)
 {
     IdentFixture f;
-    f.store(20, 20, 1.0);   // 40Ca: A/Q 2.0
-    f.store(28, 50, 1.0);   // 78Ni: A/Q 2.786
-    QPointer<TGraph2> window = f.open(12, fakeZAndAoverQ);
+    QPointer<TGraph2> window = ShowCalciumAndNickel(f, 1.0);
     ASSERT_FALSE(window.isNull());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
     window->repaint();
@@ -503,11 +505,8 @@ TEST(TGraph2, APausedRunProjectsItsEventsInAWindowOfItsOwn)
 {
     IdentFixture f;
     auto previous = InstallFragmentTransport(std::make_unique<ArrivingTransport>());
-    f.store(20, 20, 1.0);
-    f.store(28, 50, 0.0);   // no rate: no events
-    QPointer<TGraph2> window = f.open(12, fakeZAndAoverQ);
+    QPointer<TGraph2> window = ShowCalciumAndNickel(f, 0.0);   // 78Ni: no rate, no events
     ASSERT_FALSE(window.isNull());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     window->EvActivate(true);
     const QPoint run(window->runButtonRect.left + 5, window->runButtonRect.top + 5);
     QTest::mouseClick(window.data(), Qt::LeftButton, {}, run);

@@ -51,13 +51,30 @@ const char* const kSpectrum = "\"S\" (4 3)\n*** 03- 07 09:05:30 024 \n 1\n2 word
                               "--------------------------------------------\n"
                               "(0 0) 500\n(1 1) 5000\n(2 2) 30000\n(3 0) 20\n(-1 -1) -1\n";
 
-int Graphs()
+std::vector<TGraph*> ShownGraphs()
 {
-    int n = 0;
+    std::vector<TGraph*> shown;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<TGraph*>(w) && w->isVisible())
-            ++n;
-    return n;
+        if (auto* g = qobject_cast<TGraph*>(w); g && g->isVisible())
+            shown.push_back(g);
+    return shown;
+}
+
+int Graphs() { return static_cast<int>(ShownGraphs().size()); }
+
+// The spectrum above, written to a file in dir and opened as the user opens it, 900 x 700, shown.
+QPointer<TGraph> ShowSpectrum(SessionWithHooks& s, const TempDir& dir)
+{
+    WriteFile(dir / "s.spa", kSpectrum);
+    G_spectre spectrum(2, 0, G_spectre::kWord);
+    spectrum.SetName((dir / "s.spa").string());
+    QPointer<TGraph> graph = TGraph::ShowSpectrumFile(nullptr, spectrum, s.options(), s.calculation(),
+                                                      s.windows());
+    if (graph) {
+        graph->resize(900, 700);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(graph));
+    }
+    return graph;
 }
 
 class ExportingGraph : public TGraph {
@@ -73,15 +90,9 @@ TEST(TGraphSpectra, ASpectrumOpensAsAColouredCellPlot)
 {
     SessionWithHooks s;
     TempDir dir;
-    WriteFile(dir / "s.spa", kSpectrum);
-    G_spectre spectrum(2, 0, G_spectre::kWord);
-    spectrum.SetName((dir / "s.spa").string());
-    QPointer<TGraph> graph = TGraph::ShowSpectrumFile(nullptr, spectrum, s.options(), s.calculation(),
-                                                      s.windows());
+    QPointer<TGraph> graph = ShowSpectrum(s, dir);
     ASSERT_TRUE(graph);
     EXPECT_TRUE(s.hooks.messages.empty());
-    graph->resize(900, 700);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
     const TMyPlot& plot = *graph->Plot(0);
     EXPECT_EQ(plot.kind, kPlotSpectrum2D);
     EXPECT_EQ(plot.spectrumBuffers.counts.size(), 12u);
@@ -97,15 +108,6 @@ TEST(TGraphSpectra, ASpectrumOpensAsAColouredCellPlot)
 }
 
 namespace {
-
-std::vector<TGraph*> ShownGraphs()
-{
-    std::vector<TGraph*> shown;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* g = qobject_cast<TGraph*>(w); g && g->isVisible())
-            shown.push_back(g);
-    return shown;
-}
 
 // Clicks the projection button of graph, chooses the radio button in the dialog and confirms; the window
 // the projection opened, or null.
@@ -144,14 +146,8 @@ TEST(TGraphSpectra, ASpectrumProjectsOntoEachAxisInsideTheWindowOrAContour)
 {
     SessionWithHooks s;
     TempDir dir;
-    WriteFile(dir / "s.spa", kSpectrum);
-    G_spectre spectrum(2, 0, G_spectre::kWord);
-    spectrum.SetName((dir / "s.spa").string());
-    QPointer<TGraph> graph = TGraph::ShowSpectrumFile(nullptr, spectrum, s.options(), s.calculation(),
-                                                      s.windows());
+    QPointer<TGraph> graph = ShowSpectrum(s, dir);
     ASSERT_TRUE(graph);
-    graph->resize(900, 700);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
     graph->repaint();
     graph->EvActivate(true);
     TMyPlot& plot = *graph->Plot(0);
