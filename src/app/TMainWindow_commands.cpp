@@ -78,7 +78,7 @@ constexpr int kCmStoppingPowerPlot = 19030;
 constexpr int kCmEquilibriumThickness = 19031;
 constexpr int kCmAngularStragglingPlot = 19032;
 constexpr int kCmRangeDistributions = 18888;
-constexpr int kCmIsomerGammaPlot = 18886, kCmIsomerGammaFile = 18887;
+constexpr int kCmIsomerGammaFile = 18887;   // the plot, 18886, is sent by plot windows too
 constexpr int kCmStragglingRutherford = 22910;
 constexpr int kCmEMExcitationPlot = 19035;
 constexpr int kCmDifferentialCrossSections = 22901;

@@ -80,6 +80,11 @@ inline constexpr int kPlotIdentification = 20; // identification peaks, or a Mon
 inline constexpr int kPlotChart = 25;           // nuclide chart with a value per cell
 inline constexpr int kPlotMcLegend = 29;        // Monte Carlo view with a density legend
 inline constexpr int kPlotCategoryChart = 35;   // nuclide chart with categories
+// Kinds whose content is a grid of cells in the spectrum buffers: a spectrum and the simulation views.
+constexpr bool HoldsCellGrid(int kind)
+{
+    return kind == kPlotSpectrum2D || kind == kPlotIdentification || (kind >= 26 && kind <= 30);
+}
 
 inline constexpr int kLevelCount = 17;          // steps of a colour scale
 using LevelTable = std::array<ColorLevel, kLevelCount>;
@@ -249,6 +254,9 @@ public:
     // cursor with its name and value, or the cursor's axis values. Without a read-out the box is erased
     // and a closed contour shows its statistics there instead. Needs the layout of a paint.
     void PaintCursorBox(Canvas& dc);
+    // The peak whose box of ellipseLevels sigmas holds the point (plot units), the first in the list; only
+    // good peaks drawn at the z minimum or above count. -1 when none.
+    int PeakAt(Point logical) const;
 
     // Text exports, appended to out. Data sets: with curveMode 0 or kind 5 every point (x, value and error
     // columns per shown set, "-" for a missing value or a row past a set's end); otherwise the curves

@@ -20,6 +20,7 @@
 #include "transport/D2calc.h"
 #include "transport/FragmentTransport.h"
 #include "transport/Ccalc.h"
+#include "transport/Cisomer.h"
 #include "transport/SecondaryTargetLists.h"
 #include "transport/charge_states_transmission.h"
 #include "transport/secondary_reaction_run_context.h"
@@ -790,6 +791,10 @@ std::optional<CalculationCommands::LoopResult> CalculationCommands::parallelLoop
         int added = 0;
         for (const Ccalc& entry : entries)
             added += MergeCalculatedFragment(store, entry).appended ? 1 : 0;
+        // The worker's isomers stay in its own store: the nucleus gets them here, as the serial loop
+        // gives them.
+        if (!entries.empty())
+            AddNucleusIsomers(CalculationContextOf(m_session), entries.front());
         if (added > 0)
             m_session.options.option.distributionDebug = false;   // as a stored fragment turns it off
         ++result.calculated;
