@@ -568,13 +568,29 @@ TEST(TCalibratDlg, EnergyAndThicknessFromTheFirstMagnet)
         high.reject();
     }
 
-    // Enter does not close the dialog; Help opens topic 18862 (not installed here: said so).
-    dlg.accept();
-    EXPECT_TRUE(dlg.isVisible());
+    // Enter in a charge cell, as the user ends typing a charge state, leaves the dialog open and the
+    // results shown; Help opens topic 18862 (not installed here: said so); Quit closes it.
+    TypeInto(&dlg, TCalibratDlg::kEnergyCharge, "20");
+    const std::string energy = CellText(&dlg, TCalibratDlg::kEnergy);
+    for (const int id : {TCalibratDlg::kEnergyCharge, TCalibratDlg::kThicknessCharge}) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(id);
+            auto* cell = FindControl<QLineEdit>(&dlg, id);
+            ASSERT_NE(cell, nullptr);
+            cell->setFocus();
+            QTest::keyClick(cell, key);
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(dlg.result(), 0);
+        }
+    }
+    EXPECT_EQ(CellText(&dlg, TCalibratDlg::kEnergy), energy);
     Click(&dlg, TCalibratDlg::kHelp);
     ASSERT_FALSE(fx.hooks.messages.empty());
     EXPECT_NE(fx.hooks.messages.back().text.find("18862"), std::string::npos);
-    dlg.reject();
+    EXPECT_TRUE(dlg.isVisible());
+    Click(&dlg, IDCANCEL);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), IDCANCEL);
 }
 
 TEST(TCalibratDlg, OpensThroughTheRegistryOnTheLine)
