@@ -19,5 +19,6 @@ constexpr int kCmClearRates = 26208;            // forget all calculated rates
 constexpr int kCmRefreshSetupPanel = 26209;     // refresh the block panels in place
 constexpr int kCmFitScheme = 26210;             // to the beam-line scheme: fit again
 constexpr int kCmRefreshViews = 26277;
+constexpr int kCmShowChargeStates = 26212;      // the status bar's charge-state text of the current fragment
 
 } // namespace zefo
