@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
@@ -17,12 +19,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace zefo::test {
+
+// True when text in the font keeps its columns as the user sees them: ten narrow letters take the width of
+// ten wide ones. Judged on the drawn advances, not on the font's fixed-pitch flag, which some monospaced
+// faces do not set.
+inline bool KeepsColumns(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const double wide = metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWW"));
+    return wide > 0.0 && std::abs(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")) - wide) < 0.5 &&
+           std::abs(metrics.horizontalAdvance(QStringLiteral("..........")) - wide) < 0.5;
+}
 
 // Ends a modal window that a test left open: a dialog (a message box too) is rejected, another window
 // closed, so that the event loop it runs returns.

@@ -19,6 +19,7 @@
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "session/Session.h"
+#include "support/built_help.h"
 #include "support/installed_session.h"
 #include "support/screenshot.h"
 #include "transport/CalculationState.h"
@@ -569,7 +570,8 @@ TEST(TCalibratDlg, EnergyAndThicknessFromTheFirstMagnet)
     }
 
     // Enter in a charge cell, as the user ends typing a charge state, leaves the dialog open and the
-    // results shown; Help opens topic 18862 (not installed here: said so); Quit closes it.
+    // results shown; Help opens the guide's section on calibrations in the help beside the program (the
+    // build tree's); Quit closes it.
     TypeInto(&dlg, TCalibratDlg::kEnergyCharge, "20");
     const std::string energy = CellText(&dlg, TCalibratDlg::kEnergy);
     for (const int id : {TCalibratDlg::kEnergyCharge, TCalibratDlg::kThicknessCharge}) {
@@ -585,8 +587,10 @@ TEST(TCalibratDlg, EnergyAndThicknessFromTheFirstMagnet)
     }
     EXPECT_EQ(CellText(&dlg, TCalibratDlg::kEnergy), energy);
     Click(&dlg, TCalibratDlg::kHelp);
-    ASSERT_FALSE(fx.hooks.messages.empty());
-    EXPECT_NE(fx.hooks.messages.back().text.find("18862"), std::string::npos);
+    ASSERT_FALSE(fx.hooks.openedDocuments.empty());
+    EXPECT_EQ(fx.hooks.openedDocuments.back(),
+              fx.session().options.paths.programFolder + "help/index.html#calibrations");
+    EXPECT_TRUE(test::HelpAddressResolves(fx.hooks.openedDocuments.back()));
     EXPECT_TRUE(dlg.isVisible());
     Click(&dlg, IDCANCEL);
     EXPECT_FALSE(dlg.isVisible());
