@@ -385,7 +385,7 @@ OpticsFitOutcome OpticsFitProblem::Run(const LevmarSettings& settings, const std
     m_itmax = std::max(1, settings.itmax);
     m_chiInitial = Chi();
     UserHooks& hooks = Hooks();
-    hooks.progressStart("Fitting");
+    hooks.progressStart("Fitting", {300, 200});
     hooks.progressSetPercent(0);
 
     const int M = m(), N = n();

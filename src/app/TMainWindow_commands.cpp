@@ -1,5 +1,6 @@
 // The main window's command table, its enablers and the commands that open dialogs.
 #include "app/TMainWindow.h"
+#include "app/TFrame.h"
 
 #include "beamline/BeamLine.h"
 #include "nucdata/C_fusion_compound.h"
@@ -141,6 +142,11 @@ void TMainWindow::buildCommandTable()
         .on(kCmResizeScheme, this, &TMainWindow::ResizeScheme)
         .on(kCmClearAllRates, this, &TMainWindow::CmClearRates)
         .on(kCmClearRates, this, &TMainWindow::CmClearRates)
+        .on(kCmShowChargeStates,
+            [this] {
+                if (TFrame* f = frame())
+                    f->ShowChargeStates();
+            })
         .on(kCmToggleAnimation, this, &TMainWindow::CmToggleAnimation)
         .on(kCmToggleOverview, this, &TMainWindow::CmToggleOverview)
         .on(kCmToggleScheme, this, &TMainWindow::CmToggleScheme)

@@ -557,6 +557,13 @@ private:
     void flushPolyline(Canvas& dc);
     void paintXAxis(Canvas& dc, const AxisTicks& ticks, bool grid);
     void paintYAxis(Canvas& dc, const AxisTicks& ticks, bool grid, int yTitleEscapement);
+    // Every y tick inside the axis box, bottom up: its place (plot units), its kind (1 a linear tick or a
+    // decade, 2..9 the minor ticks of a decade on a logarithmic axis) and its label (empty: none).
+    void forEachYTick(const AxisTicks& ticks,
+                      const std::function<void(int ly, int kind, const std::string& label)>& visit) const;
+    // The smallest left edge of the axis box (plot units) that keeps the turned y title, drawn from the
+    // pen width at the left, clear of the widest y tick label; 0 when no title is drawn.
+    int leftClearOfYTitle(Canvas& dc) const;
     void paintBands(Canvas& dc);
     void paintBlockMarkers(Canvas& dc);
 

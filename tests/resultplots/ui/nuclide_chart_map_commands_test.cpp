@@ -453,6 +453,7 @@ TEST(FacilityChart, ProgressIsShownAndEscapeRemovesTheHalfBuiltWindow)
     f.p.f.hooks.progressCaptions.clear();
     delete f.run(1.0, 1);
     EXPECT_EQ(f.p.f.hooks.progressCaptions, std::vector<std::string>{"Building distributions"});
+    EXPECT_EQ(f.p.f.hooks.progressOffsets.back(), (ProgressOffset{300, 200}));   // clear of the chart window
     EXPECT_EQ(f.p.f.hooks.progressPercents.back(), 100);
     EXPECT_GE(f.p.f.hooks.progressStops, 1);
 
