@@ -73,6 +73,14 @@ std::string ReadBytes(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string OtherByteOrderMarking(std::string_view bytes)
+{
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    if (bytes.starts_with(kUtf8Mark))
+        return std::string(bytes.substr(kUtf8Mark.size()));
+    return std::string(kUtf8Mark) + std::string(bytes);
+}
+
 void Require(bool ok, std::string_view what)
 {
     if (ok)
