@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
@@ -15,12 +17,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace zefo::test {
+
+// True when text in the font keeps its columns as the user sees them: ten narrow letters take the width of
+// ten wide ones. Judged on the drawn advances, not on the font's fixed-pitch flag, which some monospaced
+// faces do not set.
+inline bool KeepsColumns(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const double wide = metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWW"));
+    return wide > 0.0 && std::abs(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")) - wide) < 0.5 &&
+           std::abs(metrics.horizontalAdvance(QStringLiteral("..........")) - wide) < 0.5;
+}
 
 // Runs act on the next modal window as soon as it shows (from inside its event loop). act must close it.
 // After 5 s without a modal window the test fails instead of hanging.

@@ -4,6 +4,7 @@
 #include "analysis/optics_fit.h"
 #include "base/file_support.h"
 #include "options/Options.h"
+#include "platform/ui/QtCanvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/window_commands.h"
@@ -14,7 +15,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QFontDatabase>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -34,7 +34,7 @@ QPushButton* fitButton(QWidget* parent, int id, const char* text)
 QListWidget* fitList(QWidget* parent, int id)
 {
     auto* list = withId(new QListWidget(parent), id);
-    list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    list->setFont(FixedPitchFont());
     list->setMinimumSize(380, 120);
     return list;
 }

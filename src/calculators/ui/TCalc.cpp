@@ -1,5 +1,7 @@
 #include "calculators/ui/TCalc.h"
 
+#include "platform/ui/QtCanvas.h"
+
 #include <QAbstractButton>
 #include <QGridLayout>
 #include <QLabel>
@@ -70,10 +72,9 @@ TCalc::TCalc(QWidget* parent) : Dialog(parent, kResource)
     QPalette displayColours = display->palette();
     displayColours.setColor(QPalette::WindowText, QColor(255, 255, 128));   // light yellow on the blue
     display->setPalette(displayColours);
-    QFont font = display->font();
-    font.setStyleHint(QFont::Monospace);
-    font.setFamily(QString());
-    font.setPointSizeF(font.pointSizeF() * 1.4);
+    // Digits in a fixed-pitch face: the display's number keeps its width while it is typed.
+    QFont font = FixedPitchFont();
+    font.setPointSizeF(display->font().pointSizeF() * 1.4);
     display->setFont(font);
     display->setMinimumHeight(28);
     layout->addWidget(display);

@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QPolygon>
 
@@ -60,29 +61,51 @@ double magnitude(double scale) { return std::max(std::abs(scale), 1e-9); }
 
 } // namespace
 
+bool DrawsFixedPitch(const QFont& font)
+{
+    // Narrow, wide and punctuation glyphs: a proportional face gives them advances a factor 2-4 apart.
+    const QFontMetricsF metrics(font);
+    const double width = metrics.horizontalAdvance(QLatin1Char('W'));
+    if (width <= 0.0)
+        return false;
+    for (const QChar c : {QLatin1Char('i'), QLatin1Char('m'), QLatin1Char('.'), QLatin1Char('1')})
+        if (std::abs(metrics.horizontalAdvance(c) - width) > 0.01 * width)
+            return false;
+    return true;
+}
+
 QString FixedPitchFamily()
 {
     // Resolved once: the installed fonts do not change while the program runs.
     static const QString family = [] {
+        // Judged by the advances the face draws, not by its fixed-pitch flag: some monospaced faces (Noto
+        // Sans Mono) do not set it, and a fontconfig alias may send "monospace" to a proportional face.
         const auto fixedFamilyOf = [](QFont candidate) -> QString {
             candidate.setStyleHint(QFont::TypeWriter);
-            candidate.setFixedPitch(true);
-            const QFontInfo resolved(candidate);
-            return resolved.fixedPitch() ? resolved.family() : QString();
+            return DrawsFixedPitch(candidate) ? QFontInfo(candidate).family() : QString();
         };
-        // The desktop's fixed-pitch face first, then the face the set-up script installs, then any
-        // installed face that is fixed-pitch.
-        for (const QFont& candidate : {QFontDatabase::systemFont(QFontDatabase::FixedFont),
-                                       QFont(QStringLiteral("DejaVu Sans Mono"))})
+        // The desktop's fixed-pitch face first, then the faces the set-up script installs, then any
+        // installed face that draws with one advance.
+        QList<QFont> candidates{QFontDatabase::systemFont(QFontDatabase::FixedFont)};
+        for (const char* installed : {"DejaVu Sans Mono", "Liberation Mono", "Noto Mono", "Noto Sans Mono",
+                                      "Nimbus Mono PS"})
+            candidates.append(QFont(QString::fromLatin1(installed)));
+        for (const QFont& candidate : candidates)
             if (const QString found = fixedFamilyOf(candidate); !found.isEmpty())
                 return found;
         for (const QString& installed : QFontDatabase::families())
-            if (QFontDatabase::isFixedPitch(installed))
-                if (const QString found = fixedFamilyOf(QFont(installed)); !found.isEmpty())
-                    return found;
+            if (const QString found = fixedFamilyOf(QFont(installed)); !found.isEmpty())
+                return found;
         return QStringLiteral("monospace");   // nothing fixed-pitch is installed: the best fontconfig has
     }();
     return family;
+}
+
+QFont FixedPitchFont()
+{
+    QFont font(FixedPitchFamily());
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
 }
 
 QFont QtFontFor(const Font& font, double pixelHeight)

@@ -23,9 +23,17 @@ namespace zefo {
 // fixed-pitch faces (or any face asked for with fixedPitch) the fixed-pitch face.
 QFont QtFontFor(const Font& font, double pixelHeight);
 
-// The installed fixed-pitch family that fixed-pitch text uses: the desktop's fixed font when it really is
-// fixed-pitch, else DejaVu Sans Mono, else any installed fixed-pitch family.
+// The installed fixed-pitch family that fixed-pitch text uses: the desktop's fixed font when it really
+// draws with one advance, else the first of the fixed-pitch families the set-up installs, else any
+// installed family that does.
 QString FixedPitchFamily();
+
+// That family at the application's default size: for lists and labels that line up columns.
+QFont FixedPitchFont();
+
+// True when the font draws narrow and wide characters with one advance, as a column layout needs. Some
+// monospaced faces do not set the flag QFontInfo::fixedPitch reports, so the advances decide.
+bool DrawsFixedPitch(const QFont& font);
 
 class QtCanvas : public Canvas {
 public:

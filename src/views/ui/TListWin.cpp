@@ -105,7 +105,10 @@ void TListWin::SetupWindow()
     m_hasFont = true;
     const QFontMetrics metrics(QtFontFor(m_font, std::abs(m_font.height)), viewport());
     m_metrics.extra = 0;   // Qt adds no spacing between characters
-    m_metrics.maxCharWidth = metrics.maxWidth();
+    // The widest character of the listing's text: in the fixed-pitch face every character of it takes one
+    // advance. The font's maxWidth also counts wide glyphs (symbols, CJK) that monospaced faces such as
+    // Noto Sans Mono carry, which would make the scroll step three characters.
+    m_metrics.maxCharWidth = metrics.horizontalAdvance(QLatin1Char('W'));
     m_metrics.charHeight = metrics.ascent() + metrics.descent();
     m_metrics.leading = std::max(0, metrics.leading());
     UpdateMetrics();

@@ -1,14 +1,14 @@
 #include "platform/RecordingCanvas.h"
 #include "platform/ui/QtCanvas.h"
 
+#include "support/font_aliases.h"
 #include "support/test_support.h"
+#include "support/ui_test_support.h"
 
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -205,69 +205,41 @@ TEST(QtFontFor, NamedFacesBecomeInstalledFontsOfTheSameKind)
     const QFontInfo courier(QtFontFor({"Courier New", -12}, 12));
     const QFontInfo times(QtFontFor({"Times", -12, 0, 700}, 12));
     const QFontInfo askedFixed(QtFontFor({"NoSuchFace", -12, 0, 400, false, false, true}, 12));
-    EXPECT_FALSE(arial.fixedPitch());
+    EXPECT_FALSE(test::KeepsColumns(QtFontFor({"Arial", -12}, 12)));
     EXPECT_EQ(arial.family(), sansSerif.family());
-    EXPECT_TRUE(courier.fixedPitch());
-    EXPECT_TRUE(askedFixed.fixedPitch());
+    EXPECT_TRUE(test::KeepsColumns(QtFontFor({"Courier New", -12}, 12))) << courier.family().toStdString();
+    EXPECT_TRUE(test::KeepsColumns(QtFontFor({"NoSuchFace", -12, 0, 400, false, false, true}, 12)))
+        << askedFixed.family().toStdString();
     EXPECT_NE(times.family(), arial.family());
     EXPECT_TRUE(times.bold());
     EXPECT_EQ(arial.pixelSize(), 12);
 }
 
-// Font packages (the ghostscript fonts, Noto Mono) add fontconfig aliases that may send "monospace" or
-// "Courier New" to a proportional face. Fontconfig reads its configuration once per process, so the
-// checks run in a child of this test program started with a configuration whose aliases do just that.
+// Under the aliases of other machines' font packages fixed-pitch text keeps its columns: what the user sees,
+// not the font's flag.
 TEST(QtFontFor, FixedPitchTextStaysFixedWhenFontconfigAliasesPointElsewhere)
 {
-    if (qEnvironmentVariableIsSet("ZEFO_FONT_ALIAS_CHILD")) {
-        struct Row { const char* what; Font font; };
-        const Row rows[] = {
-            {"Courier New", {"Courier New", -12}},
-            {"Courier", {"Courier", -14}},
-            {"fixed pitch asked of an unknown face", {"NoSuchFace", -12, 0, 400, false, false, true}},
-        };
-        for (const Row& row : rows) {
-            SCOPED_TRACE(row.what);
-            const QFontInfo info(QtFontFor(row.font, 12));
-            EXPECT_TRUE(info.fixedPitch()) << info.family().toStdString();
-        }
-        EXPECT_TRUE(QFontInfo(QFont(FixedPitchFamily())).fixedPitch());
-        EXPECT_FALSE(QFontInfo(QtFontFor({"Arial", -12}, 12)).fixedPitch());
+    if (!test::InFontAliasChild()) {
+        test::RunThisTestUnderFontAliases(test::DesktopFontAliases());
         return;
     }
-    test::TempDir dir;
-    const std::string aliases = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig>
-  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
-  <match target="pattern">
-    <test name="family" qual="any"><string>monospace</string></test>
-    <edit name="family" mode="prepend" binding="strong"><string>DejaVu Sans</string></edit>
-  </match>
-  <match target="pattern">
-    <test name="family" qual="any"><string>Courier New</string></test>
-    <edit name="family" mode="prepend" binding="strong"><string>DejaVu Serif</string></edit>
-  </match>
-  <match target="pattern">
-    <test name="family" qual="any"><string>Courier</string></test>
-    <edit name="family" mode="prepend" binding="strong"><string>DejaVu Serif</string></edit>
-  </match>
-</fontconfig>
-)";
-    test::WriteFile(dir / "fonts.conf", aliases);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("FONTCONFIG_FILE", QString::fromStdString((dir / "fonts.conf").string()));
-    env.insert("ZEFO_FONT_ALIAS_CHILD", "1");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=QtFontFor.FixedPitchTextStaysFixedWhenFontconfigAliasesPointElsewhere"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const std::string output = child.readAll().toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    struct Row { const char* what; Font font; };
+    const Row rows[] = {
+        {"Courier New", {"Courier New", -12}},
+        {"Courier", {"Courier", -14}},
+        {"fixed pitch asked of an unknown face", {"NoSuchFace", -12, 0, 400, false, false, true}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QFont font = QtFontFor(row.font, 12);
+        EXPECT_TRUE(test::KeepsColumns(font)) << QFontInfo(font).family().toStdString();
+    }
+    EXPECT_TRUE(test::KeepsColumns(FixedPitchFont())) << FixedPitchFamily().toStdString();
+    QFont bold = FixedPitchFont();
+    bold.setBold(true);
+    bold.setPixelSize(15);
+    EXPECT_TRUE(test::KeepsColumns(bold));
+    EXPECT_FALSE(test::KeepsColumns(QtFontFor({"Arial", -12}, 12)));
 }
 
 TEST(QtCanvas, FontWidthFollowsAChangeOfTheHorizontalScaleAlone)

@@ -10,6 +10,7 @@
 #include "platform/ui/printing.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/user_hooks.h"
+#include "support/font_aliases.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
 #include "views/ui/TMyButton.h"
@@ -157,6 +158,10 @@ TEST(TListWin, KeysScrollByPagesLinesAndColumns)
 
 TEST(TListWin, PaintsThePageAtTheScrollPosition)
 {
+    // Also where other machines' font packages send "Courier" and "monospace" elsewhere (a monospaced face
+    // that carries wide symbols moved the scroll step by three characters).
+    if (!test::InFontAliasChild())
+        test::RunThisTestUnderFontAliases(test::DesktopFontAliases());
     test::TempDir dir;
     ListFixture f(0);
     TListWin& w = *f.window;

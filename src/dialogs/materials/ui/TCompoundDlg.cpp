@@ -2,11 +2,11 @@
 
 #include "base/result.h"
 #include "dialogs/materials/compound_list.h"
+#include "platform/ui/QtCanvas.h"
 #include "platform/ui/qt_text.h"
 #include "platform/user_hooks.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -24,7 +24,7 @@ TCompoundDlg::TCompoundDlg(QWidget* parent, Compound& compound, std::string list
 {
     setWindowTitle(QStringLiteral("Compounds"));
     // The rows are fixed-column texts: a fixed-pitch face keeps the columns straight.
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = FixedPitchFont();
     auto* layout = new QVBoxLayout(this);
     auto* headers = new QLabel(QString::fromStdString(FormatCompoundRow("Common Name", "Atomic Stoich.", "Density")));
     headers->setFont(fixed);

@@ -6,6 +6,7 @@
 #include "nucdata/ReactionPartners.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "platform/ui/QtCanvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
@@ -14,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -46,7 +46,7 @@ constexpr const char* kStateDensityTexts[3] = {"[A] -  Equidistant model", "[B] 
 QLabel* panelValue(int id)
 {
     auto* l = withId(new QLabel, id);
-    l->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    l->setFont(FixedPitchFont());
     l->setMinimumWidth(80);
     return l;
 }

@@ -4,12 +4,12 @@
 #include "dialogs/plotoptions/ui/TIdentOptionDlg.h"
 #include "dialogs/plotoptions/ui/plot_type_controls.h"
 #include "options/Options.h"
+#include "platform/ui/QtCanvas.h"
 #include "platform/user_hooks.h"
 #include "settings/settings_file.h"
 #include "settings/ui/TColorControl.h"
 
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,7 +41,7 @@ void TIdentDlg::buildControls()
     auto* column = new QVBoxLayout(this);
     auto* texts = new QHBoxLayout;
     // The summaries line up their colons in a fixed-pitch face.
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = FixedPitchFont();
     const auto textGroup = [&](int group, const char* caption, int settings, int summary, QWidget* extra) {
         auto* box = WithId(new QGroupBox(QString::fromLatin1(caption), this), group);
         auto* boxColumn = new QVBoxLayout(box);

@@ -5,8 +5,10 @@
 
 #include "dialogs/materials/periodic_table_layout.h"
 #include "material_dialog_fixture.h"
+#include "support/font_aliases.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
+#include "support/ui_test_support.h"
 
 #include <QComboBox>
 #include <QFontInfo>
@@ -54,6 +56,23 @@ TEST_F(ChooserTest, ElementButtonsCancelAndRightClick)
         EXPECT_EQ(table.PeriodicTableChoice(), c.expectedZ);
         EXPECT_EQ(answer, c.expectedZ);
     }
+}
+
+// The compound rows are columns of text: on a machine whose fonts send "monospace" elsewhere (a
+// proportional face, or a monospaced one without the fixed-pitch flag) they still line up.
+TEST_F(ChooserTest, CompoundRowsKeepTheirColumnsWhateverMonospaceIsOnTheMachine)
+{
+    if (!test::InFontAliasChild()) {
+        test::RunThisTestUnderFontAliases(test::DesktopFontAliases());
+        return;
+    }
+    writeList("*\nWater,H2O,1.0\n*\n*\n*\n");
+    Compound layer = element(14, 100.0);
+    TCompoundDlg dialog(nullptr, layer, list.string());
+    open(dialog);
+    EXPECT_TRUE(test::KeepsColumns(dialog.control(TCompoundDlg::kList0)->font()))
+        << QFontInfo(dialog.control(TCompoundDlg::kList0)->font()).family().toStdString();
+    dialog.reject();
 }
 
 TEST_F(ChooserTest, PeriodicTableAsDrawn)
@@ -131,7 +150,7 @@ TEST_F(ChooserTest, SectionsWithoutRowsAndAMissingList)
         for (int s = 0; s < 4; ++s)
             EXPECT_EQ(dialog.control(TCompoundDlg::kInput0 + s)->isEnabled(), s == 2) << s;
         // The rows keep their columns in a fixed-pitch face.
-        EXPECT_TRUE(QFontInfo(dialog.control(TCompoundDlg::kList0)->font()).fixedPitch());
+        EXPECT_TRUE(test::KeepsColumns(dialog.control(TCompoundDlg::kList0)->font()));
         dialog.reject();
         EXPECT_EQ(dialog.result(), IDCANCEL);
         EXPECT_EQ(layer, before);
