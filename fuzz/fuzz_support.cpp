@@ -1,5 +1,6 @@
 #include "fuzz_support.h"
 
+#include "base/text_lines.h"
 #include "options/s_paths.h"
 #include "session/Session.h"
 
@@ -75,10 +76,9 @@ std::string ReadBytes(const std::filesystem::path& path)
 
 std::string OtherByteOrderMarking(std::string_view bytes)
 {
-    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-    if (bytes.starts_with(kUtf8Mark))
-        return std::string(bytes.substr(kUtf8Mark.size()));
-    return std::string(kUtf8Mark) + std::string(bytes);
+    if (bytes.starts_with(kUtf8ByteOrderMark))
+        return std::string(bytes.substr(kUtf8ByteOrderMark.size()));
+    return std::string(kUtf8ByteOrderMark) + std::string(bytes);
 }
 
 void Require(bool ok, std::string_view what)

@@ -24,8 +24,6 @@ struct LineCheck {
 
 constexpr const char* kFieldNames[] = {"X", "dX", "X'", "dX'", "Y", "dY", "Y'", "dY'", "E", "dE", "t", "dt"};
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
 bool isCommentMark(char c) { return c == '!' || c == ';'; }
 
 // The next separator-delimited token from p on, p moved behind it; empty at the line end.
@@ -128,8 +126,8 @@ std::string refusalText(int lineNumber, const LineCheck& check)
 // The text of a line read as the parser sees it: a byte-order mark in front of the first line is none of it.
 const char* lineText(const std::string& line, int lineNumber)
 {
-    const bool marked = lineNumber == 1 && std::string_view(line).starts_with(kUtf8Mark);
-    return line.c_str() + (marked ? kUtf8Mark.size() : 0);
+    const bool marked = lineNumber == 1 && std::string_view(line).starts_with(kUtf8ByteOrderMark);
+    return line.c_str() + (marked ? kUtf8ByteOrderMark.size() : 0);
 }
 
 } // namespace

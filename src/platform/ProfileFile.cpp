@@ -75,9 +75,8 @@ void ProfileFile::setText(std::string_view text)
     m_lines.clear();
     // A UTF-8 byte-order mark in front (an editor's "UTF-8 with BOM") is no part of the first line: kept,
     // it hid the first section's header. The file is written back without it.
-    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-    if (text.starts_with(kUtf8Mark))
-        text.remove_prefix(kUtf8Mark.size());
+    if (text.starts_with(kUtf8ByteOrderMark))
+        text.remove_prefix(kUtf8ByteOrderMark.size());
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
