@@ -11,6 +11,10 @@ namespace zefo {
 // The settings file, in the program folder and in the user folder.
 inline constexpr const char* kSettingsFileName = "zefopp.ini";
 
+// The characters a document's title (commentText) holds: the dialog takes no more, and a longer title
+// read from a file or taken from an outside input is cut to them.
+inline constexpr std::size_t kCommentTextLength = 99;
+
 struct s_paths {
     int startMode = 0;                     // 0 none, 1 document, 2 configuration, 3 .motsec, 4 .motrace, 5 other
     std::string commandLineFile;           // the file argument, empty without one
@@ -88,7 +92,7 @@ struct s_paths {
     std::string userDBFFile;               // "no file" once the settings file was read
     std::string configurationName;
     std::string optionName;
-    std::string commentText = "***";
+    std::string commentText = "***";       // the title; at most kCommentTextLength characters
     std::string isotopeStatusFile = "table2016.iso";
     std::string decayModeListFile = "decay_mode2017.isolist";
     bool recentDocumentFlag = false;

@@ -455,7 +455,7 @@ int ImportTransportLine(DocumentFileContext& context, const TransportInput& inpu
     RecalculateBeamLine(line);
     if (context.refreshViews)
         context.refreshViews();
-    b.options.paths.commentText = input.title.substr(0, 99);
+    b.options.paths.commentText = FirstCharacters(input.title, kCommentTextLength);
     return made;
 }
 

@@ -650,6 +650,43 @@ TEST(ReadDocumentFile, RefusesValuesNoFieldCanHoldAndReadsTheRest)
     EXPECT_NE(saved.find("Title = \"Run 7; 238U on Be\""), std::string::npos);
 }
 
+// A title read from a document comes back whole from a save and a reopen, and the second save is the
+// first. Trimmed before it was cut, a title kept blanks the reopen dropped; cut in bytes, a letter of two
+// bytes was split; a quoted title lost the blanks at its end, and one of blanks came back "n".
+TEST(ReadDocumentFile, TitlesComeBackFromASaveAsRead)
+{
+    std::string letters50, letters99;
+    for (int i = 0; i < 99; ++i)
+        (i < 50 ? letters50 : letters99) += "\xC3\xA9";
+    letters99 = letters50 + letters99;
+    const std::string x96(96, 'x');
+    struct Row {
+        const char* what;
+        std::string written;   // the value of the file's "Title" line
+        std::string title;     // read
+    };
+    const Row rows[] = {
+        {"96 x, 4 blanks and tail", x96 + "    tail", x96},
+        {"50 letters of two bytes", letters50, letters50},
+        {"120 letters of two bytes", letters99 + letters50.substr(0, 42), letters99},
+        {"a quoted title ending in a blank", "\"trail; \"", "trail; "},
+        {"one blank", "\" \"", " "},
+        {"three blanks", "\"   \"", "   "},
+        {"a title typed with quotes", "\"\"\"Fe\"\" at 500 MeV/u\"", "\"Fe\" at 500 MeV/u"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DocumentSession s;
+        const std::string text = WithLine(s.Text(), "                   Title = ", "                   Title = " + row.written);
+        ASSERT_TRUE(s.Read(text));
+        EXPECT_EQ(s.state().options.paths.commentText, row.title);
+        const std::string once = s.Text();
+        ASSERT_TRUE(s.Read(once));
+        EXPECT_EQ(s.state().options.paths.commentText, row.title);
+        EXPECT_EQ(s.Text(), once);
+    }
+}
+
 // Blocks appended from another file have their matrices made from what they read, as a whole document's:
 // an appended 2 m drift kept a unit matrix, and a save wrote it, until something recalculated the line.
 TEST(AppendBlocksFromFile, MakesTheMatricesOfTheAppendedBlocks)
