@@ -146,7 +146,11 @@ TEST(ResultsReport, TheStripperLineIsLeftOutForAStripperWithoutThickness)
     const std::string line = text.substr(at, text.find('\n', at) - at);
     EXPECT_EQ(line.substr(40, 16), "20      mg/cm2 (");
     // The thickness text reaches past column 72, so the tilt follows it after one blank.
-    EXPECT_TRUE(line.ends_with(" microns)  angle=0.00 mrad")) << line;
+    EXPECT_TRUE(line.ends_with(" microns)  angle=0.00 deg")) << line;
+    // A tilted layer gives its tilt as its dialog takes it, in degrees.
+    f.line().StripperBlock()->Material().SetAngle(30.0);
+    const std::string tilted = f.report(kReportRates);
+    EXPECT_NE(tilted.find(" microns)  angle=30.00 deg\n"), std::string::npos) << tilted;
 }
 
 TEST(ResultsReport, ChargeStateRowsOfANucleusCloseWithOneSumRow)
