@@ -73,10 +73,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-# The dependencies are the packages of the shared libraries it links (Qt 6, shapelib, the C++ runtime), as
-# dpkg-shlibdeps finds them; Qt's X11 and offscreen platforms come with libqt6gui6.
+# The dependencies are the packages of the shared libraries it links (Qt 6, Qt Multimedia for the sounds,
+# shapelib, the C++ runtime), as dpkg-shlibdeps finds them; Qt's X11 and offscreen platforms come with
+# libqt6gui6, the sound backends with libqt6multimedia6.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The desktop's platform themes (file dialogs, colours); help pages and web links open through xdg-open;
-# the windows ask for a sans, a serif and a fixed face.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins, xdg-utils, fonts-dejavu-core")
+# the windows ask for a sans, a serif and a fixed face; the FORTRAN-to-C assistant runs f2c.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins, xdg-utils, fonts-dejavu-core, f2c")
 include(CPack)

@@ -13,6 +13,7 @@
 #include "session/global_state.h"
 #include "session/program_start.h"
 #include "session/startup_folders.h"
+#include "views/command_help.h"
 #include "views/web_addresses.h"
 
 #include <QAbstractButton>
@@ -30,7 +31,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace zefo {
@@ -232,9 +232,13 @@ bool TApp::CanClose()
     return true;
 }
 
-void TApp::CmHelpContents() { openHelp("index"); }
+void TApp::CmHelpContents() { openHelp(kHelpContents); }
 
-void TApp::CmHelpOnHelp() { openHelp("using_help"); }
+void TApp::CmHelpOnHelp()
+{
+    const HelpSection* section = FindHelpTopic(kHelpOnHelpTopic);
+    openHelp(section ? *section : kHelpContents);
+}
 
 int TApp::EvRecentFile(int itemId)
 {
@@ -364,18 +368,11 @@ void TApp::leaveContextHelp()
     }
 }
 
-void TApp::helpForCommand(int id) { openHelp(std::to_string(id)); }
+void TApp::helpForCommand(int id) { openHelp(HelpSectionOfCommand(id)); }
 
-void TApp::openHelp(const std::string& topic)
+void TApp::openHelp(const HelpSection& section)
 {
-    const std::string page = m_session.options.paths.programFolder + "help/" + topic + ".html";
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(page, ec)) {
-        MessageBox("Help", "The help page\n" + page + "\nis not installed.", MB_ICONINFORMATION);
-        m_helpUsed = false;
-        return;
-    }
-    m_helpUsed = Hooks().openDocument(page);
+    m_helpUsed = OpenHelpSection(m_session.options.paths.programFolder, section);
 }
 
 } // namespace zefo

@@ -7,9 +7,9 @@
 //
 // Help: F1 opens the help contents. Shift+F1 arms context help: the question-mark cursor shows, and the
 // next command chosen (menu item, tool button, accelerator) opens that command's help page instead of
-// running; ESC leaves without help. F1 on an open menu opens the highlighted command's help. Help pages
-// are "help/<topic>.html" in the program folder ("index" the contents, "using_help" help on help, the
-// command id for a command); a page that is not installed gives one message.
+// running; ESC leaves without help. F1 on an open menu opens the highlighted command's help. Each opens a
+// section of the user guide, help/index.html in the program folder (views/command_help.h says which); a
+// guide that is not installed gives one message.
 #include "views/ui/TMyRecentFiles.h"
 #include "app/settings_files.h"
 #include "session/startup_folders.h"
@@ -27,6 +27,7 @@ class QCursor;
 
 namespace zefo {
 
+struct HelpSection;
 class Session;
 class TFrame;
 class TMainWindow;
@@ -108,7 +109,7 @@ private:
     void armContextHelp();
     void leaveContextHelp();
     void helpForCommand(int id);
-    void openHelp(const std::string& topic);
+    void openHelp(const HelpSection& section);
     int commandOfEvent(QObject* receiver, QEvent* event) const;
 
     Session& m_session;

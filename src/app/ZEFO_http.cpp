@@ -2,7 +2,7 @@
 
 #include "app/AboutBoxDlg.h"
 #include "app/UnitsConverterDlg.h"
-#include "platform/user_hooks.h"
+#include "utilities/ui/FortranToCDlg.h"
 
 namespace zefo {
 
@@ -32,8 +32,9 @@ UnitsConverterDlg* ZEFO_http::converter() const { return m_converter.get(); }
 
 void ZEFO_http::ConverterFortranC()
 {
-    MessageBox("Source conversion", "The source-conversion assistant is not available in this build of the program.",
-               MB_ICONINFORMATION);
+    m_fortranAssistant.show([&] { return new FortranToCDlg(m_parent); });
 }
+
+FortranToCDlg* ZEFO_http::fortranAssistant() const { return m_fortranAssistant.get(); }
 
 } // namespace zefo

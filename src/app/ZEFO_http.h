@@ -1,5 +1,5 @@
 #pragma once
-// The program's small outside tools: the about box and the two tools of the Help and Utilities menus. The
+// The program's small tools: the about box and the two tools of the Help and Utilities menus. The
 // main window holds one. The new-version check asks the web through platform/ui/WebQuery.h, which never
 // blocks the program.
 #include "platform/ui/SingleInstance.h"
@@ -11,6 +11,7 @@ class QWidget;
 namespace zefo {
 
 class AboutBoxDlg;
+class FortranToCDlg;
 class UnitsConverterDlg;
 
 class ZEFO_http {
@@ -26,18 +27,20 @@ public:
     void ZEFOabout(const std::string& version, const std::string& revision, int flag);
     // Closes the about box when it is open.
     void closeZEFOabout();
-    // The units converter (modeless, one at a time); the source-conversion assistant is not part of this
-    // build, which says so.
+    // The units converter and the FORTRAN-to-C assistant (each modeless, one at a time; an open one comes
+    // forward).
     void CallConverter();
     void ConverterFortranC();
 
     AboutBoxDlg* aboutBox() const;
     UnitsConverterDlg* converter() const;
+    FortranToCDlg* fortranAssistant() const;
 
 private:
     QWidget* m_parent;
     SingleInstance<AboutBoxDlg> m_about;
     SingleInstance<UnitsConverterDlg> m_converter;
+    SingleInstance<FortranToCDlg> m_fortranAssistant;
 };
 
 } // namespace zefo

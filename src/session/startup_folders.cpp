@@ -36,17 +36,18 @@ enum DefaultName {
     kResults, kSpectra, kMoter, kStatusGrid, kDurmDecayList
 };
 
-// The package table: the user's copies of the nuclide status grids, the decay-mode list, the branching
-// ratios and the mass-excess tables in "bin", and the folders of the user's own files (with the examples
-// that ship in them).
+// The package table: the user's copies of the nuclide status grids, the decay-mode list and the legend of
+// the maps coloured by the status grid (s_paths::decayModeListFile), the branching ratios and the
+// mass-excess tables in "bin", and the folders of the user's own files (with the examples that ship in
+// them).
 PackageTable SetDefaultFolderNames()
 {
     PackageTable table;
     table.rootFiles = {kSettingsFileName};
     table.folders = {
         {kDefaultFolderNames[kBin],
-         {"discovery.iso", kDefaultFolderNames[kStatusGrid], "nubtab03_mode.txt", "branching_ratio.zbase",
-          "AME2016.zmx", "FRDM2012.zmx", "HFB27.zmx", "WS4.zmx"}},
+         {"discovery.iso", kDefaultFolderNames[kStatusGrid], "nubtab03_mode.txt", "decay_mode2017.isolist",
+          "branching_ratio.zbase", "AME2016.zmx", "FRDM2012.zmx", "HFB27.zmx", "WS4.zmx"}},
         {kDefaultFolderNames[kDurmMass], {}},
         {kDefaultFolderNames[kRmfMass], {}},
         {kDefaultFolderNames[kCalibrations], {}},

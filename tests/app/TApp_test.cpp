@@ -15,6 +15,7 @@
 #include "session/Session.h"
 #include "session/program_start.h"
 #include "views/web_addresses.h"
+#include "support/built_help.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -251,17 +252,18 @@ TEST(TApp, HelpOpensTheInstalledPageOrSaysItIsMissing)
     EXPECT_TRUE(f.hooks.openedDocuments.empty());
     EXPECT_FALSE(app.HelpUsed());
 
-    test::WriteFile(f.program / "help" / "index.html", "<html></html>");
-    test::WriteFile(f.program / "help" / "using_help.html", "<html></html>");
+    test::InstallBuiltHelp(f.program);
     QTest::keyClick(window, Qt::Key_F1);
     EXPECT_EQ(f.hooks.openedDocuments, std::vector<std::string>{f.programFolder() + "help/index.html"});
     EXPECT_TRUE(app.HelpUsed());
-    // The Help menu's commands reach the application through the main window.
+    // The Help menu's commands reach the application through the main window; help on help is the
+    // guide's section on its help.
     EXPECT_TRUE(SendCommand(window, TApp::kCmHelpOnHelp));
     EXPECT_TRUE(SendCommand(window, TApp::kCmHelpContents));
-    EXPECT_EQ(f.hooks.openedDocuments,
-              (std::vector<std::string>{f.programFolder() + "help/index.html", f.programFolder() + "help/using_help.html",
-                                        f.programFolder() + "help/index.html"}));
+    const std::string guide = f.programFolder() + "help/index.html";
+    EXPECT_EQ(f.hooks.openedDocuments, (std::vector<std::string>{guide, guide + "#help", guide}));
+    for (const std::string& opened : f.hooks.openedDocuments)
+        EXPECT_TRUE(test::HelpAddressResolves(opened));
     EXPECT_EQ(f.hooks.messages.size(), 1u);
 }
 
@@ -317,8 +319,10 @@ TEST(TApp, ContextHelpShowsTheChosenCommandsPageInsteadOfRunningIt)
     ScriptedApp app(f);
     ASSERT_TRUE(app.InitInstance());
     QWidget* window = app.MainWindow();
-    test::WriteFile(f.program / "help" / "18869.html", "<html></html>");
-    const std::string page = f.programFolder() + "help/18869.html";
+    test::InstallBuiltHelp(f.program);
+    // "One nucleus" of the Calculations menu: the guide's section on that menu.
+    const std::string page = f.programFolder() + "help/index.html#tuning-and-calculating-rates";
+    ASSERT_TRUE(test::HelpAddressResolves(page));
     test::RecordingTarget target;
 
     // Shift+F1 arms it with the question-mark cursor; ESC leaves it without help.
@@ -355,7 +359,8 @@ TEST(TApp, ContextHelpShowsTheChosenCommandsPageInsteadOfRunningIt)
     EXPECT_EQ(f.hooks.openedDocuments, (std::vector<std::string>{page, page}));
     EXPECT_FALSE(menu.isVisible());
 
-    // A tool button: armed it shows help (here: not installed), then it runs its command again.
+    // A tool button: armed it shows help (here: the help is not installed), then it runs its command again.
+    fs::remove_all(f.program / "help");
     QToolButton button;
     button.setDefaultAction(MakeCommandAction(&target, QStringLiteral("Area"), 18870, &button));
     button.show();
@@ -363,7 +368,7 @@ TEST(TApp, ContextHelpShowsTheChosenCommandsPageInsteadOfRunningIt)
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_TRUE(target.log.empty());
     ASSERT_EQ(f.hooks.messages.size(), 1u);
-    EXPECT_NE(f.hooks.messages[0].text.find("help/18870.html"), std::string::npos);
+    EXPECT_EQ(f.hooks.messages[0].text, "The help page\n" + f.programFolder() + "help/index.html\nis not installed.");
     EXPECT_FALSE(button.isDown());
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(target.log, std::vector<int>{18870});

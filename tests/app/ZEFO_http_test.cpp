@@ -2,6 +2,7 @@
 
 #include "app/AboutBoxDlg.h"
 #include "app/UnitsConverterDlg.h"
+#include "utilities/ui/FortranToCDlg.h"
 #include "support/screenshot.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
@@ -43,7 +44,7 @@ TEST(ZEFO_http, TheAboutBoxShowsTheVersionAndClosesItselfOnlyAtStart)
     EXPECT_FALSE(web.aboutBox()->closesItself());   // from the Help menu it stays
 }
 
-TEST(ZEFO_http, TheUnitsConverterConvertsAsTheUserTypesAndTheAssistantIsNotInThisBuild)
+TEST(ZEFO_http, TheUnitsConverterConvertsAsTheUserTypesAndTheAssistantOpensOnce)
 {
     ScriptedUserHooks hooks;
     ScopedUserHooks installed(hooks);
@@ -74,9 +75,14 @@ TEST(ZEFO_http, TheUnitsConverterConvertsAsTheUserTypesAndTheAssistantIsNotInThi
     EXPECT_EQ(converter->resultText(), "\"760x\" is not a number");
     EXPECT_TRUE(hooks.messages.empty());
 
+    // The FORTRAN-to-C assistant opens as a window of its own; a second call brings the same one forward.
     web.ConverterFortranC();
-    ASSERT_EQ(hooks.messages.size(), 1u);
-    EXPECT_NE(hooks.messages[0].text.find("not available in this build"), std::string::npos);
-    EXPECT_EQ(hooks.messages[0].style, MB_ICONINFORMATION);
+    QPointer<FortranToCDlg> assistant = web.fortranAssistant();
+    ASSERT_FALSE(assistant.isNull());
+    EXPECT_TRUE(assistant->isVisible());
+    web.ConverterFortranC();
+    EXPECT_EQ(web.fortranAssistant(), assistant.data());
+    EXPECT_TRUE(hooks.messages.empty());
+    assistant->reject();
     converter->reject();
 }

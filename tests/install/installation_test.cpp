@@ -329,7 +329,14 @@ TEST(Installation, CpackMakesADebianPackageWithTheRuntimeDependencies)
     for (const char* dependency : {"libqt6widgets6 (>=", "libqt6printsupport6", "libqt6network6", "libqt6gui6",
                                    "libqt6core6", "libshp2", "libstdc++6", "libc6 (>="})
         EXPECT_NE(depends.find(dependency), std::string::npos) << dependency << " in " << depends;
-    EXPECT_NE(recommends.find("xdg-utils"), std::string::npos) << recommends;
+    // The sounds: a package made by a build without Qt Multimedia would be silent.
+    EXPECT_NE(depends.find("libqt6multimedia6"), std::string::npos)
+        << "no sounds: the build was configured without Qt Multimedia (qt6-multimedia-dev, which scripts/setup "
+           "installs); Depends: "
+        << depends;
+    // The program that opens help pages and web links, and the FORTRAN-to-C assistant's translator.
+    for (const char* recommended : {"xdg-utils", "f2c"})
+        EXPECT_NE(recommends.find(recommended), std::string::npos) << recommended << " in " << recommends;
 
     std::string files;
     ASSERT_EQ(run("dpkg-deb", {"--contents", QString::fromStdString(package.string())}, files), 0) << files;

@@ -11,8 +11,10 @@
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
+#include "beamline/line_acceptance.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/distribution_conversions.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/stopping_power.h"
@@ -20,6 +22,7 @@
 #include "reactions/epax/EPAX.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "support/sample_document.h"
 #include "model_without_branches.h"
 
 #include "reactions/fission/FissileNucleus.h"
@@ -498,11 +501,95 @@ TEST(UpdateReferenceMomenta, CoulombFissionProductOfUranium)
     Setting().SetNucleusFullyStripped(50, 82, 50);   // 132Sn
     auto* dipole = new TunedBlock();
     dipole->TuneToMomentum(5000.0);
-    for (const int peakOrMean : {0, 1}) {
-        SCOPED_TRACE(peakOrMean);
-        g.options.option.Display_BrhoMaxMean = peakOrMean;
+    for (const int position : {0, 1, 2, 3}) {
+        SCOPED_TRACE(position);
+        g.options.option.Display_BrhoMaxMeanLeftRight = position;
         EXPECT_EQ(UpdateReferenceMomenta(), 1);
         EXPECT_GT(dipole->Momentum(), 132 * 873.0 * 0.8);
         EXPECT_LT(dipole->Momentum(), 132 * 873.0 * 1.1);
     }
+}
+
+namespace {
+
+// The sample line (48Ca at 140 MeV/u on 1.8 g/cm2 of Be, two dipoles) set for its 42S made in a two-body
+// reaction with the target (the partner is 15O).
+struct SampleTwoBodyLine {
+    test::InstalledSession state;
+    Session& g = state.state();
+    BLOCK_Optic* dipole = nullptr;   // the first rigidity block, Dipole 1
+
+    SampleTwoBodyLine()
+    {
+        if (!test::ReadSampleDocument(g))
+            return;
+        g.options.option.Mechanism_Reaction = 7;
+        Setting().SetNucleusFullyStripped(16, 26, 16);
+        dipole = AsOptic(CurrentBeamLine().FirstRigidityBlock(true));
+    }
+    // Dipole 1's rigidity (Tm) after the line is tuned with position code code of "BrhoMaxMeanLeftRight".
+    double Tune(int code)
+    {
+        g.options.option.Display_BrhoMaxMeanLeftRight = code;
+        EXPECT_EQ(UpdateReferenceMomenta(), 1) << code;
+        return dipole->GetRigidity();
+    }
+};
+
+} // namespace
+
+// A reaction product (mechanisms 2..7) is tuned by "BrhoMaxMeanLeftRight" on its energy distribution behind
+// the stripper: 0 the peak, 1 the mean, 2 and 3 the means of the lower and of the upper half, so 2 < 1 < 3;
+// "BrhoMaxMean" has no say. The sample line limits no angle, so the distribution is the stripper's own. The
+// two-body spectrum of 42S behind 1.8 g/cm2 of Be spans tens of MeV/u: the halves lie well apart (1e-3
+// asked). (Its momentum distribution reaches down to a few MeV/c, where the energy density p dp/dE grows
+// without bound: the peak of the energy distribution is its lowest point.)
+TEST(ReferenceMomenta, ReactionProductsTakeTheLeftRightPositionOfTheirEnergyDistribution)
+{
+    SampleTwoBodyLine line;
+    ASSERT_NE(line.dipole, nullptr);
+    ASSERT_FALSE(AngularAcceptanceAtTarget(CurrentBeamLine()).found);
+    double brho[4] = {};
+    for (int code = 0; code < 4; ++code) {
+        SCOPED_TRACE(code);
+        line.g.options.option.Display_BrhoMaxMean = 0;
+        brho[code] = line.Tune(code);
+        line.g.options.option.Display_BrhoMaxMean = 1;
+        EXPECT_EQ(line.Tune(code), brho[code]) << "BrhoMaxMean moved a reaction product's tune";
+
+        distribution energy(0.0, 1.0, 64);
+        BuildEnergyDistributionFromMomentum(
+            Setting(), *Stripper().MomentumDistribution(BLOCK::kOutgoingMomentum), energy);
+        const double p = MomentumFromEnergyPerNucleon(Setting(), DistributionPosition(energy, code), 0.0);
+        EXPECT_NEAR(line.dipole->SettingFragmentMomentum(), p, 1e-9 * p);
+    }
+    EXPECT_LT(brho[2], brho[1] * (1.0 - 1e-3));
+    EXPECT_GT(brho[3], brho[1] * (1.0 + 1e-3));
+    EXPECT_LT(brho[0], brho[2]);
+}
+
+// An angular acceptance narrower than the product's cone keeps the products flying near 0 degrees. In the
+// sample's two-body kinematics of 42S the slow products leave at wide angles (the cone is wider than 80
+// mrad: 20 mrad in each plane keeps 0.4 % of it), so the accepted energies lean to the fast end: the mean
+// and the lower-half tunes rise against the open line. The fragmentation of the same nucleus has no
+// kinematics to weigh: the acceptance leaves its tune alone.
+TEST(ReferenceMomenta, AngularAcceptanceWeighsAReactionProductsEnergies)
+{
+    SampleTwoBodyLine line;
+    ASSERT_NE(line.dipole, nullptr);
+    const double open[4] = {line.Tune(0), line.Tune(1), line.Tune(2), line.Tune(3)};
+    for (int plane = 0; plane < 2; ++plane) {
+        line.dipole->Plane(plane).SetAngularAcceptanceUsed(true);
+        line.dipole->Plane(plane).SetAngularAcceptance(20.0);
+    }
+    ASSERT_TRUE(AngularAcceptanceAtTarget(CurrentBeamLine()).found);
+    EXPECT_GT(line.Tune(1), open[1] * 1.01);
+    EXPECT_GT(line.Tune(2), open[2] * 1.05);
+    EXPECT_NEAR(line.Tune(3), open[3], 1e-3 * open[3]);
+
+    line.g.options.option.Mechanism_Reaction = 0;
+    const double fragmentation = line.Tune(3);
+    for (int plane = 0; plane < 2; ++plane)
+        line.dipole->Plane(plane).SetAngularAcceptanceUsed(false);
+    EXPECT_EQ(line.Tune(3), fragmentation);
 }

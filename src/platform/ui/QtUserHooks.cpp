@@ -24,6 +24,8 @@
 #include <QWindow>
 
 #ifdef ZEFO_HAVE_QT_MULTIMEDIA
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #endif
 
@@ -299,15 +301,30 @@ bool SoundPlaybackAvailable()
 #endif
 }
 
+bool SoundOutputAvailable()
+{
+#ifdef ZEFO_HAVE_QT_MULTIMEDIA
+    return !QMediaDevices::audioOutputs().isEmpty();
+#else
+    return false;
+#endif
+}
+
 bool QtUserHooks::playSound(const std::string& path, bool wait)
 {
 #ifdef ZEFO_HAVE_QT_MULTIMEDIA
     constexpr int kLongestWait_ms = 5000;
+    constexpr int kLongestSound_ms = 20000;
     const QString file = QString::fromStdString(path);
-    if (!QFileInfo(file).isFile())
+    // Without a sound output a sound effect neither plays nor fails: it would be kept for ever and a
+    // waiting caller (the welcome at start) would stand still for the whole wait.
+    if (!QFileInfo(file).isFile() || !SoundOutputAvailable())
         return false;
     // Owned by the application until it has played (or failed): a sound not waited for outlives this call.
+    // One that has neither played nor failed long after any of the program's sounds would have ended goes
+    // then.
     auto* sound = new QSoundEffect(QCoreApplication::instance());
+    QTimer::singleShot(kLongestSound_ms, sound, &QObject::deleteLater);
     auto failed = std::make_shared<bool>(false);
     QObject::connect(sound, &QSoundEffect::playingChanged, sound, [sound] {
         if (!sound->isPlaying())

@@ -15,10 +15,11 @@
 //   folder (never on the search path), or opened by the runner its name is given in the [OutsidePrograms]
 //   section of the settings file ("pace4.exe=/usr/bin/wine": the runner gets the program's file first).
 //   A missing file, handler or program gives a clear message box and false; nothing waits for the program.
-// - sounds through Qt Multimedia when the build found it (SoundPlaybackAvailable), else silent: playSound
-//   answers false. A sound that is waited for ends the wait when it has played, fails, or after 5 s at
-//   the latest; meanwhile events go on (repaints, timers). Without waiting, the sound plays on its own
-//   and is freed when it ends.
+// - sounds through Qt Multimedia (QSoundEffect) when the build found it (SoundPlaybackAvailable), else
+//   silent: playSound answers false, as it does at once where the system has no sound output. A sound
+//   that is waited for ends the wait when it has played, fails, or after 5 s at the latest; meanwhile
+//   events go on (repaints, timers). Without waiting, the sound plays on its own and is freed when it
+//   ends (or, should it never start, 20 s later).
 #include "platform/user_hooks.h"
 
 #include <QStringList>
@@ -104,6 +105,8 @@ private:
 
 // Whether this build plays sounds (Qt Multimedia was found when it was configured).
 bool SoundPlaybackAvailable();
+// Whether a sound can be heard now: the build plays sounds and the system has a sound output.
+bool SoundOutputAvailable();
 
 // Whether a long calculation runs: the hooks in force are the Qt hooks and one of their
 // LongCalculationScopes is open. Windows ask it to tell ESC as "stop the calculation" from "close".

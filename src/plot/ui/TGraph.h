@@ -74,6 +74,7 @@ public:
     static constexpr int kProgressBarId = 7040;
     static constexpr int kPlotWindowClosing = 15623;   // told to the parent when the window closes
     static constexpr int kCmEscape = 27;
+    static constexpr int kHelpTopic = 12048;          // "Help for Plot-Window" and F1: the plots' help
 
     // parent: the window that made it (the main window, a dialog); kind: the graph kind; displayMode 0..2;
     // sizeFlag 1: as wide as the screen. The options give the text size and the plots' settings, the

@@ -20,6 +20,7 @@
 #include "plot/ui/TGraph.h"
 #include "plot/ui/TGraphTool.h"
 #include "session/window_flags.h"
+#include "selection/help_page.h"
 #include "transport/CalculationState.h"
 #include "views/ui/TListWin.h"
 #include "dialogs/plotoptions/ui/TChoicePlotDlg.h"
@@ -40,8 +41,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <filesystem>
-
 namespace zefo {
 
 void TGraph::addWindowCommands()
@@ -59,7 +58,7 @@ void TGraph::addWindowCommands()
         .on(12045, this, &TGraph::CmRealisticPicture)
         .on(12046, this, &TGraph::CmSaveText)
         .on(12047, this, &TGraph::CmSwapAxes)
-        .on(12048, this, &TGraph::CmHelp)
+        .on(kHelpTopic, this, &TGraph::CmHelp)
         .on(12059, this, &TGraph::ToggleSizedCells)
         .on(12065, this, &TGraph::CmDistributionStatistics)
         .on(12068, this, &TGraph::CmSavePeaks)
@@ -505,16 +504,7 @@ void TGraph::CmShowPlotFromList(int index)
     window->Invalidate();
 }
 
-void TGraph::CmHelp()
-{
-    const std::string page = m_options.paths.programFolder + "help/12048.html";
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(page, ec)) {
-        MessageBox("Help", "The help page\n" + page + "\nis not installed.", MB_ICONINFORMATION);
-        return;
-    }
-    Hooks().openDocument(page);
-}
+void TGraph::CmHelp() { OpenHelpTopic(m_options.paths.programFolder, kHelpTopic); }
 
 void TGraph::EnableChartTool()
 {

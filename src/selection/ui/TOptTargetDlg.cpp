@@ -61,7 +61,7 @@ TOptTargetDlg::TOptTargetDlg(QWidget* parent, Options& options, int resource)
     SetControlId(help, kHelp);
     buttons->addWidget(help);
     layout->addLayout(buttons);
-    addCommandTable().on(kHelp, [this] { OpenHelpTopic(m_options.paths.programFolder, kHelpContext); });
+    addCommandTable().on(kHelp, [this] { OpenHelpTopic(m_options.paths.programFolder, kHelpTopic); });
 }
 
 void TOptTargetDlg::SetupWindow()

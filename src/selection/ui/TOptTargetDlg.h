@@ -19,7 +19,7 @@ public:
     static constexpr int kSmoothing = 5649;
     static constexpr int kMakeDefault = 5663;
     static constexpr int kHelp = 9;
-    static constexpr int kHelpContext = 18018;
+    static constexpr int kHelpTopic = 18018;
     static constexpr int kOptionGroup = 24;    // [TargetOptimization]
     static constexpr int kFewestPoints = 4, kMostPoints = 2000;
 

@@ -12,6 +12,7 @@
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "session/global_state.h"
+#include "selection/help_page.h"
 #include "settings/settings_file.h"
 
 #include <QButtonGroup>
@@ -110,11 +111,7 @@ TOptDlg::TOptDlg(QWidget* parent, Session& session, int resourceId)
         .on(kWorkInProgramFolder, this, &TOptDlg::workFolderChosen)
         .on(kBrowseConfiguration, [this] { browse(true); })
         .on(kBrowseOptions, [this] { browse(false); })
-        .on(kHelp,
-            [this] {
-                Hooks().openDocument(m_session.options.paths.programFolder + "help/" +
-                                     std::to_string(kHelpContext) + ".html");
-            })
+        .on(kHelp, [this] { OpenHelpTopic(m_session.options.paths.programFolder, kHelpTopic); })
         .on(kTargetOptions, [this] { openOptionDialog(kTargetOptionsDialog); })
         .on(kSchemeOptions, [this] { openOptionDialog(kSchemeOptionsDialog); })
         .on(kPlotOptions, [this] { openOptionDialog(kPlotOptionsDialog); })

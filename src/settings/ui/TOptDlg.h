@@ -22,7 +22,7 @@ class TOptDlg : public Dialog {
     Q_OBJECT
 public:
     static constexpr int kResource = 1014;
-    static constexpr int kHelpContext = 18018;
+    static constexpr int kHelpTopic = 18018;
 
     // Control ids.
     static constexpr int kDefaultConfigurationName = 1644, kDefaultOptionName = 1650;

@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "beamline/BeamLine.h"
+#include "options/s_ST_option.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"

@@ -1,6 +1,7 @@
 #include "options/options_in_force.h"
 #include "platform/ui/QtUserHooks.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/program_sounds.h"
 
 #include "base/file_support.h"
 #include "session/Session.h"
@@ -29,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 using namespace zefo;
 
@@ -426,39 +429,61 @@ TEST(QtUserHooks, OutsideProgramsComeOnlyFromTheProgramFolderOrTheirNamedRunner)
     qputenv("PATH", oldPath);
 }
 
-TEST(QtUserHooks, ShippedSoundsPlayAndReturnOrTheBuildIsSilent)
+// The sounds of the running program: with the sound switch on, the program asks the hooks for the file of
+// the installation's "bin" folder (off: nothing is asked), and a build with Qt Multimedia plays it through a
+// QSoundEffect that frees itself once played. Where nothing can be heard (a silent build, no sound output,
+// as offscreen on a server) the call answers false at once: nothing waits, nothing is left behind.
+TEST(QtUserHooks, TheProgramsSoundsPlayThroughQSoundEffect)
 {
-    const std::filesystem::path sound = test::SourceDataDir() / "brho1.wav";
-    ASSERT_TRUE(std::filesystem::is_regular_file(sound));
+    test::TempDir program;
+    std::filesystem::create_directories(program / "bin");
+    for (const char* name : {"brho1.wav", "welcome.wav"})
+        std::filesystem::copy_file(test::SourceDataDir() / name, program / "bin" / name);
+    const std::string folder = program.path().string() + "/";
     QtUserHooks hooks;
-    if (!SoundPlaybackAvailable()) {
-        // Silent: nothing plays and nothing waits.
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_FALSE(hooks.playSound(sound.string(), true));
-        EXPECT_FALSE(hooks.playSound(sound.string(), false));
-        EXPECT_LT(clock.elapsed(), 100);
-        GTEST_SKIP() << "Qt Multimedia was not found when this build was configured: sounds are silent";
+    ScopedUserHooks installed(hooks);
+    const auto effects = [] {
+        std::vector<QObject*> found;
+        for (QObject* child : QCoreApplication::instance()->children())
+            if (std::string_view(child->metaObject()->className()) == "QSoundEffect")
+                found.push_back(child);
+        return found;
+    };
+    EXPECT_FALSE(PlaySoundFile(false, folder, "brho1.wav", 1));
+    EXPECT_TRUE(effects().empty());
+
+    QElapsedTimer clock;
+    clock.start();
+    if (!SoundOutputAvailable()) {
+        EXPECT_FALSE(PlaySoundFile(true, folder, "welcome.wav", 0));
+        EXPECT_FALSE(PlaySoundFile(true, folder, "brho1.wav", 1));
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_TRUE(effects().empty());
+        return;   // a silent build, or no sound output on this system
     }
-    // Waiting ends when the tone has played (or the device failed) and never after more than 5 s; events
-    // go on meanwhile.
+    // Without waiting it returns at once, the effect playing the installation's file.
+    EXPECT_TRUE(PlaySoundFile(true, folder, "brho1.wav", 1));
+    EXPECT_LT(clock.elapsed(), 1000);
+    const std::vector<QObject*> playing = effects();
+    ASSERT_EQ(playing.size(), 1u);
+    EXPECT_EQ(playing[0]->property("source").toUrl(),
+              QUrl::fromLocalFile(QString::fromStdString(folder + "bin/brho1.wav")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return effects().empty(); }, 5000));   // played (or failed) and freed
+
+    // Waiting ends when the sound has played (or failed) and never after more than 5 s; events go on
+    // meanwhile.
     int ticks = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
     tick.start(10);
-    QElapsedTimer clock;
-    clock.start();
-    hooks.playSound(sound.string(), true);
+    clock.restart();
+    PlaySoundFile(true, folder, "welcome.wav", 0);
     EXPECT_LT(clock.elapsed(), 5500);
     if (clock.elapsed() > 50) {
         EXPECT_GT(ticks, 0);
     }
-    // Without waiting it returns at once; a missing file plays nothing.
-    clock.restart();
-    EXPECT_TRUE(hooks.playSound(sound.string(), false));
-    EXPECT_LT(clock.elapsed(), 1000);
-    EXPECT_FALSE(hooks.playSound((test::SourceDataDir() / "no-such-sound.wav").string(), true));
-    QTest::qWait(400);   // the tone not waited for ends and frees itself
+    EXPECT_FALSE(PlaySoundFile(true, folder, "no-such-sound.wav", 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return effects().empty(); }, 5000));
 }
 
 // The colour dialog starts from the colour asked for, without the custom colours of an earlier opening;

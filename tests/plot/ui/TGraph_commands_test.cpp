@@ -17,6 +17,7 @@
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraphTool.h"
 #include "session/window_flags.h"
+#include "support/built_help.h"
 #include "support/screenshot.h"
 #include "support/ui_test_support.h"
 #include "support/test_support.h"
@@ -289,12 +290,13 @@ TEST(TGraphCommands, HelpAndACancelledAxisDialog)
     graph.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
     QTest::keyClick(&graph, Qt::Key_F1);
-    ASSERT_EQ(s.hooks.messages.size(), 1u);   // no help page installed: said so
-    EXPECT_NE(s.hooks.messages[0].text.find("12048.html"), std::string::npos);
-    WriteFile(folder / "help/12048.html", "<html></html>");
-    SendCommand(&graph, 12048);
+    ASSERT_EQ(s.hooks.messages.size(), 1u);   // no help installed: said so
+    EXPECT_NE(s.hooks.messages[0].text.find("help/index.html\nis not installed"), std::string::npos);
+    test::InstallBuiltHelp(folder.path());
+    SendCommand(&graph, 12048);   // "Help for Plot-Window": the guide's section on the plots
     ASSERT_EQ(s.hooks.openedDocuments.size(), 1u);
-    EXPECT_EQ(s.hooks.openedDocuments[0], (folder / "help/12048.html").string());
+    EXPECT_EQ(s.hooks.openedDocuments[0], folder.path().string() + "/help/index.html#plots");
+    EXPECT_TRUE(test::HelpAddressResolves(s.hooks.openedDocuments[0]));
 
     const PlotScale before = graph.Plot(0)->scale;
     // The axis-scales dialog opens on the window's plot; Cancel changes nothing and says nothing.

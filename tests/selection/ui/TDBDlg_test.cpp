@@ -17,6 +17,7 @@
 #include "selection/ui/TDBcalculDlg.h"
 #include "selection/ui/TDBuserDlg.h"
 #include "selection/ui/TDatabaseAboutDlg.h"
+#include "support/built_help.h"
 #include "support/screenshot.h"
 #include "views/ui/TListWin.h"
 
@@ -557,17 +558,18 @@ TEST_F(TDBDlgTest, CalculationsShowOneValuePerMassSource)
     click(M::CM_Z_PLUS);
     EXPECT_EQ(CellText(calc, M::kZ), "82");
 
-    // Help: the page of topic 18909 in the program folder, or a box saying that it is not installed.
+    // Help: the guide's section on the databases, or a box saying that the help is not installed.
     const std::string folder = t.dir.path().string() + "/";
     auto* help = new TDBcalculDlg(nullptr, Celement(82, 126, 82, 0), "", 0, folder);
     help->show();
     QTest::mouseClick(FindControl(help, 9), Qt::LeftButton);
     ASSERT_EQ(hooks.messages.size(), 1u);
-    EXPECT_NE(hooks.messages[0].text.find("help/18909.html"), std::string::npos);
-    test::WriteFile(t.dir / "help" / "18909.html", "<html></html>");
+    EXPECT_EQ(hooks.messages[0].text, "The help page\n" + folder + "help/index.html\nis not installed.");
+    test::InstallBuiltHelp(t.dir.path());
     QTest::mouseClick(FindControl(help, 9), Qt::LeftButton);
     ASSERT_EQ(hooks.openedDocuments.size(), 1u);
-    EXPECT_EQ(hooks.openedDocuments[0], folder + "help/18909.html");
+    EXPECT_EQ(hooks.openedDocuments[0], folder + "help/index.html#databases");
+    EXPECT_TRUE(test::HelpAddressResolves(hooks.openedDocuments[0]));
     delete help;
 }
 

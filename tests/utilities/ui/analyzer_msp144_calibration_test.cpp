@@ -19,6 +19,7 @@
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "session/Session.h"
+#include "support/built_help.h"
 #include "support/installed_session.h"
 #include "support/screenshot.h"
 #include "transport/CalculationState.h"
@@ -568,12 +569,15 @@ TEST(TCalibratDlg, EnergyAndThicknessFromTheFirstMagnet)
         high.reject();
     }
 
-    // Enter does not close the dialog; Help opens topic 18862 (not installed here: said so).
+    // Enter does not close the dialog; Help opens the guide's section on calibrations in the help beside
+    // the program (the build tree's).
     dlg.accept();
     EXPECT_TRUE(dlg.isVisible());
     Click(&dlg, TCalibratDlg::kHelp);
-    ASSERT_FALSE(fx.hooks.messages.empty());
-    EXPECT_NE(fx.hooks.messages.back().text.find("18862"), std::string::npos);
+    ASSERT_FALSE(fx.hooks.openedDocuments.empty());
+    EXPECT_EQ(fx.hooks.openedDocuments.back(),
+              fx.session().options.paths.programFolder + "help/index.html#calibrations");
+    EXPECT_TRUE(test::HelpAddressResolves(fx.hooks.openedDocuments.back()));
     dlg.reject();
 }
 

@@ -84,7 +84,7 @@ TFragmentationDlg::TFragmentationDlg(QWidget* parent, Options& options, const Fr
         .on(kRefreshFromFriedman, this, &TFragmentationDlg::SendRefresh)
         .on(kHelp, [this] {
             if (m_services.helpContext)
-                m_services.helpContext(kHelpContext);
+                m_services.helpContext(kHelpTopic);
         })
         .on(kAsymmetryHelp, [this] {
             if (m_services.help)

@@ -32,7 +32,7 @@ public:
                          kFriedmanSettings = 16768, kPrefragmentOptions = 16787, kExcitationEnergy = 16786;
     static constexpr int kWriteVelocityFile = 672, kAsymmetryHelp = 12680, kMakeDefault = 10519, kHelp = 9;
     static constexpr int kRefreshFromFriedman = 15485, kRefreshCalculation = 26203, kClearRates = 26208;
-    static constexpr int kHelpContext = 18820;
+    static constexpr int kHelpTopic = 18820;
 
     struct Services {
         // The sub-dialogs with this dialog as parent; each answers IDOK or IDCANCEL.

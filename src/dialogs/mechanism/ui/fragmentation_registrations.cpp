@@ -19,7 +19,7 @@
 #include "nucdata/ReactionPartners.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/file_dialogs.h"
-#include "platform/user_hooks.h"
+#include "selection/help_page.h"
 #include "session/Session.h"
 #include "views/ui/TListWin.h"
 #include "views/web_addresses.h"
@@ -110,9 +110,7 @@ TFragmentationDlg::Services FragmentationServices(DialogRegistry& registry, Sess
     s.showFile = [](const std::filesystem::path& path) {
         (new TListWin(nullptr, path.string().c_str(), 1, path.parent_path().string()))->Create();
     };
-    s.helpContext = [&session](int context) {
-        Hooks().openDocument(session.options.paths.programFolder + "help/" + std::to_string(context) + ".html");
-    };
+    s.helpContext = [&session](int topic) { OpenHelpTopic(session.options.paths.programFolder, topic); };
     s.help = &OpenDocumentationPage;
     s.resultsFolder = session.options.paths.folderResults;
     return s;

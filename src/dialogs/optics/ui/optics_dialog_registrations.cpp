@@ -20,6 +20,7 @@
 #include "dialogs/optics/ui/TWienDlg.h"
 #include "numerics/OPTICAL_MATRIX.h"
 #include "platform/ui/DialogRegistry.h"
+#include "platform/user_hooks.h"
 #include "session/Session.h"
 
 #include <optional>

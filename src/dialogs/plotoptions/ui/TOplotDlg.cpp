@@ -5,6 +5,7 @@
 #include "options/Options.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/user_hooks.h"
+#include "selection/help_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -109,9 +110,7 @@ TOplotDlg::TOplotDlg(QWidget* parent, Options& options, const BeamLine& line, Ca
         .on(kEnergyMeV, this, &TOplotDlg::energyRule)
         .on(kUseYieldGate, this, &TOplotDlg::yieldGateRule)
         .on(kTkeCalibration, [this] { TChannelCalibrationDlg(this, m_tkeCalibration, "TKE").Execute(); })
-        .on(kHelp, [this] {
-            Hooks().openDocument(m_options.paths.programFolder + "help/" + std::to_string(kHelpContext) + ".html");
-        });
+        .on(kHelp, [this] { OpenHelpTopic(m_options.paths.programFolder, kHelpTopic); });
 }
 
 TOplotDlg::~TOplotDlg() = default;

@@ -18,7 +18,7 @@ class TOplotDlg : public Dialog {
     Q_OBJECT
 public:
     static constexpr int kResource = 1025;
-    static constexpr int kHelpContext = 18900;
+    static constexpr int kHelpTopic = 18900;
     static constexpr int kChargeOne = 7042, kChargeSeparate = 7043, kChargeSummed = 7044;
     static constexpr int kReactionOne = 7047, kReactionSeparate = 7048, kReactionSummed = 7049;
     static constexpr int kOneIsotope = 8647;

@@ -11,6 +11,7 @@
 #include "nucdata/Creglage.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/window_commands.h"
+#include "support/built_help.h"
 #include "support/sample_document.h"
 #include "support/screenshot.h"
 #include "views/ProgramFonts.h"
@@ -47,6 +48,20 @@ struct BrhoDialogTest : OpticsDialogTest {
 };
 
 } // namespace
+
+// Help opens the guide's section on magnetic dipoles in the installed help.
+TEST_F(BrhoDialogTest, HelpOpensTheGuidesSectionOnDipoles)
+{
+    session().options.paths.programFolder = user.path().string() + "/";
+    InstallBuiltHelp(user.path());
+    auto dialog = open(*line.D1);
+    QTest::mouseClick(FindControl(dialog.get(), 9), Qt::LeftButton);
+    ASSERT_EQ(hooks.openedDocuments.size(), 1u);
+    EXPECT_EQ(hooks.openedDocuments[0], user.path().string() + "/help/index.html#magnetic-dipoles");
+    EXPECT_TRUE(HelpAddressResolves(hooks.openedDocuments[0]));
+    EXPECT_TRUE(hooks.messages.empty());
+    dialog->reject();
+}
 
 TEST_F(BrhoDialogTest, TweakOutsideItsRangeBlocksOkAndKeepsTheGlobalValue)
 {

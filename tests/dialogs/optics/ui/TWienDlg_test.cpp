@@ -10,6 +10,7 @@
 #include "nucdata/Creglage.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/window_commands.h"
+#include "support/built_help.h"
 #include "support/screenshot.h"
 
 #include "dialogs/optics/optics_blocks.h"
@@ -211,6 +212,20 @@ TEST_F(WienDialogTest, MatrixViewerAnswerDecidesWhatTheBlockTakes)
         }
         dialog->accept();
     }
+}
+
+// Help opens the guide's section on Wien filters in the installed help.
+TEST_F(WienDialogTest, HelpOpensTheGuidesSectionOnWienFilters)
+{
+    session().options.paths.programFolder = user.path().string() + "/";
+    InstallBuiltHelp(user.path());
+    auto dialog = open();
+    QTest::mouseClick(control(*dialog, 9), Qt::LeftButton);
+    ASSERT_EQ(hooks.openedDocuments.size(), 1u);
+    EXPECT_EQ(hooks.openedDocuments[0], user.path().string() + "/help/index.html#wien-filters");
+    EXPECT_TRUE(HelpAddressResolves(hooks.openedDocuments[0]));
+    EXPECT_TRUE(hooks.messages.empty());
+    dialog->reject();
 }
 
 TEST_F(WienDialogTest, NoFieldComputesNothingAndTheSpeedOfLightShowsStars)

@@ -13,6 +13,7 @@
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
+#include "support/built_help.h"
 #include "support/screenshot.h"
 #include "support/ui_test_support.h"
 #include "transport/block_rates.h"
@@ -232,6 +233,22 @@ TEST_F(PlotOptionsDialog, TkeButtonEditsTheLinesTkeCalibration)
         click(dlg, TOplotDlg::kTkeCalibration);
     });
     EXPECT_DOUBLE_EQ(tke().GetAch(), 2.0);
+}
+
+// Help opens the guide's section on the plot options in the installed help, and leaves the dialog open.
+TEST_F(PlotOptionsDialog, HelpOpensTheGuidesSectionOnPlotOptions)
+{
+    TempDir program;
+    options().paths.programFolder = program.path().string() + "/";
+    InstallBuiltHelp(program.path());
+    TOplotDlg dlg(nullptr, options(), line(), tke());
+    dlg.show();
+    click(dlg, TOplotDlg::kHelp);
+    ASSERT_EQ(hooks.openedDocuments.size(), 1u);
+    EXPECT_EQ(hooks.openedDocuments[0], program.path().string() + "/help/index.html#plot-options");
+    EXPECT_TRUE(HelpAddressResolves(hooks.openedDocuments[0]));
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.reject();
 }
 
 TEST_F(PlotOptionsDialog, ScreenshotShowsALaidOutWindow)
