@@ -29,6 +29,8 @@ struct s_paths {
     // One line for the user when the start could not write where the user folder belongs (empty when it
     // could): the folder it could not write and where this run keeps the user's files instead.
     std::string userFolderNotice;
+    // The user folder is a fresh temporary folder of this run (no folder of the user's could be had).
+    bool userFolderTemporary = false;
     bool packageUpdateDue = false;
     // 1 when the user folder is the program folder: [Version] WorkInROOT of the program folder's settings
     // file (default 1) while that file is writable, else 0.

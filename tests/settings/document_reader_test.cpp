@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <vector>
 
@@ -708,4 +709,53 @@ TEST(AppendBlocksFromFile, MakesTheMatricesOfTheAppendedBlocks)
     const std::string once = s.Text();
     ASSERT_TRUE(s.Read(once));
     EXPECT_EQ(s.Text(), once);
+}
+
+// A dipole's field is its rigidity over its radius, and in element mode its length is its arc, once a
+// document is read: the section gives "Brho" before "Radius", so a field taken as the rigidity came in
+// stood on the radius the block had before. Every kind built on the magnetic dipole, in both modes.
+TEST(ReadDocumentFile, DipoleFieldsAndArcsFollowTheValuesRead)
+{
+    struct Row {
+        const char* what;
+        int kind;
+        int matrixMode;
+    };
+    const Row rows[] = {
+        {"dipole, section mode", blockkind::kDipole, 0},
+        {"dipole, element mode", blockkind::kDipole, 1},
+        {"compensating dipole", blockkind::kCompDip, 0},
+        {"gas-filled separator", blockkind::kGasFS, 1},
+        {"electrostatic dipole", blockkind::kElecDip, 0},
+    };
+    constexpr double kRadius_m = 2.003, kAngle_deg = 30.0, kBrho_Tm = 3.0337;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string text;
+        {
+            DocumentSession original;
+            BeamLine& line = LineOf(original);
+            auto* dipole = static_cast<BLOCK_D*>(CreateBlock(line, row.kind, "Dipole X", line.tail()));
+            dipole->SetRadius(kRadius_m);
+            dipole->SetAngle(kAngle_deg);
+            dipole->SetMatrixMode(row.matrixMode);
+            dipole->SetRigidity(kBrho_Tm);
+            text = original.Text();
+        }
+        DocumentSession copy(false);
+        const Result<int> read = copy.Read(text);
+        ASSERT_TRUE(read) << read.error.message;
+        auto* dipole = dynamic_cast<BLOCK_D*>(LineOf(copy).tail());
+        ASSERT_NE(dipole, nullptr);
+        EXPECT_EQ(dipole->GetRadius(), kRadius_m);
+        // An electrostatic dipole's rigidity is that of the setting fragment in its field.
+        const double brho = dipole->GetRigidity();
+        if (row.kind != blockkind::kElecDip) {
+            EXPECT_NEAR(brho, kBrho_Tm, 1e-5);
+        }
+        EXPECT_NEAR(dipole->GetField(), brho / kRadius_m, 1e-9 * brho);
+        if (row.matrixMode == 1) {
+            EXPECT_NEAR(dipole->GetLength(true), kRadius_m * kAngle_deg * std::numbers::pi / 180.0, 1e-9);
+        }
+    }
 }
