@@ -223,7 +223,10 @@ double reactionProductMomentum(const CalculationContext& context, const Creglage
                                const distribution& momentum)
 {
     distribution energy(0.0, 1.0, context.options.CurrentDistributionPoints, "MeV/u");
-    BuildEnergyDistributionFromMomentum(context.options, context.nuclear, work, momentum, energy);
+    // The products of a thick target reach down to a few MeV/c (those made deep in it barely get out): the
+    // conversion keeps each energy cell's probability, so that the steep Jacobian near zero momentum does
+    // not make the spectrum's first point its peak.
+    BuildEnergyDistributionKeepingBins(context.options, context.nuclear, work, momentum, energy);
     const TargetAngularAcceptance acceptance = AngularAcceptanceAtTarget(context.line());
     if (acceptance.found && !weightByAngularAcceptance(context, acceptance, energy))
         return 0.0;
