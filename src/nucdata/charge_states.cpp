@@ -30,6 +30,7 @@ constexpr double kTwoPi = 6.28318530717958;
 constexpr double kLowEnergyLimit = 1e-10;       // MeV/u: below it the ion is taken as 1+
 constexpr double kGlobalLowEnergy = 30.0;       // MeV/u: lower end of the rate-equation calculation
 constexpr double kLeonDefaultPower = 0.477;    // Leon et al.'s power of Z in the reduced velocity
+constexpr double kWingerLightestTarget = 4.0;   // Zt: beryllium, the lightest target of the Winger fit
 using units::kSpeedOfLight_ms;
 
 using Fractions = std::array<double, kMaxZ>;
@@ -188,6 +189,46 @@ double LeonChargeStates(const ProgramOptionValues& values, double* out, const Ce
     return q;
 }
 
+namespace {
+
+// The logarithm of the Winger fraction of electrons kept, ln I = -a1 - a2 E1 X + a8 F X^2 - a11 G X^3 -
+// a14 X^4, as a function of the reduced velocity X for one ion and target.
+struct WingerElectronShare {
+    double E1 = 0.0, F = 0.0, G = 0.0;
+
+    // Nucl. Instrum. Methods B 70 (1992) 380 (the fraction of electrons kept).
+    double lnI(double X) const
+    {
+        const double* a = kWingerA;
+        return -a[1] - a[2] * E1 * X + a[8] * F * X * X - a[11] * G * X * X * X - a[14] * IntPower(X, 4);
+    }
+    double slope(double X) const
+    {
+        const double* a = kWingerA;
+        return -a[2] * E1 + 2.0 * a[8] * F * X - 3.0 * a[11] * G * X * X - 4.0 * a[14] * X * X * X;
+    }
+    // The least ln I over the reduced velocities 0..X. The slope is negative at 0 and concave beyond it (its
+    // own slope falls), so ln I falls to a first minimum, may rise to a maximum and then falls for good:
+    // past that minimum the least value is the smaller of the minimum and ln I(X).
+    double leastLnI(double X) const
+    {
+        const double* a = kWingerA;
+        // Where the slope is largest: 12 a14 x^2 + 6 a11 G x - 2 a8 F = 0 (0 when it falls from the start).
+        const double p = 6.0 * a[11] * G, c = 2.0 * a[8] * F;
+        const double steepest = (-p + std::sqrt(p * p + 48.0 * a[14] * c)) / (24.0 * a[14]);
+        if (X <= 0.0 || slope(std::min(X, steepest)) <= 0.0)
+            return lnI(X);
+        double lo = 0.0, hi = std::min(X, steepest);   // slope(lo) < 0 <= slope(hi)
+        for (int i = 0; i < 60; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            (slope(mid) < 0.0 ? lo : hi) = mid;
+        }
+        return std::min(lnI(X), lnI(hi));
+    }
+};
+
+} // namespace
+
 double WingerChargeStates(const ProgramOptionValues& values, double* out, const Celement& ion, double E, double Zt)
 {
     const int Z = ion.GetZ();
@@ -196,14 +237,20 @@ double WingerChargeStates(const ProgramOptionValues& values, double* out, const 
     const double* a = kWingerA;
     const double Zp = Z;
     const double A = std::log(Zp);
-    const double B = std::log(Zt);
+    // The target terms of the fit run in ln Zt over solid targets from beryllium on: lighter targets (ln Zt
+    // near 0 for hydrogen) turn the formula's mean charge down, and below zero, at high velocity. They take
+    // the beryllium terms.
+    const double B = std::log(std::max(Zt, kWingerLightestTarget));
     const double beta = BetaFromEnergyPerNucleon(E);
     const double X = 83.33333333333333 * beta / std::pow(Zp, 0.45);
-    const double E1 = std::exp(a[3] * A - a[4] * A * A + a[5] * A * A * A - a[6] * B + a[7] * B * B);
-    const double F = std::exp(a[9] * A - a[10] * B);
-    const double G = std::exp(a[12] * A - a[13] * A * A * A);
-    // Fraction of electrons kept, Nucl. Instrum. Methods B 70 (1992) 380.
-    const double I = std::exp(-a[1] - a[2] * E1 * X + a[8] * F * X * X - a[11] * G * X * X * X - a[14] * IntPower(X, 4));
+    WingerElectronShare share;
+    share.E1 = std::exp(a[3] * A - a[4] * A * A + a[5] * A * A * A - a[6] * B + a[7] * B * B);
+    share.F = std::exp(a[9] * A - a[10] * B);
+    share.G = std::exp(a[12] * A - a[13] * A * A * A);
+    // The equilibrium mean charge rises with velocity (H.-D. Betz, Rev. Mod. Phys. 44 (1972) 465): where
+    // the fit's electron share turns up again (heavy ions in light targets near 1 GeV/u) it is held at its
+    // least value below that velocity.
+    const double I = std::exp(share.leastLnI(X));
     const double q = Zp * (1.0 - I);
     const double w = WingerWidth(std::log(X), A, B);
     if (w <= 0.0 && std::fabs(q - Zp) < 0.01) {

@@ -25,6 +25,7 @@ struct ChangeOfVariable {
     bool direct = false;          // interpolation instead of the spline
     bool normalize = true;        // maximum scaled to 1
     bool repairFirstBin = false;  // ExtrapolateFirstBin: the Jacobian is singular at zero momentum
+    bool keepAreas = false;       // every cell the probability of the x it comes from (no Jacobian at points)
 };
 
 // The one path of every change of variable: the points of src mapped through map, re-expressed as a
@@ -39,7 +40,10 @@ void changeVariable(const distribution& src, distribution& dst, Map map, ChangeO
     u.resize(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i)
         u[static_cast<std::size_t>(i)] = map(copy.GetGridX(i));
-    copy.ChangeVariable(u.data(), how.mode, nullptr, how.direct, work);
+    if (how.keepAreas)
+        copy.ChangeVariableKeepingAreas(u.data(), how.mode, nullptr, work);
+    else
+        copy.ChangeVariable(u.data(), how.mode, nullptr, how.direct, work);
     if (how.normalize)
         copy.NormalizeToMax(false);
     dst.Assign(copy);
@@ -96,6 +100,16 @@ void BuildEnergyDistributionFromMomentum(const Options& options, const NuclearDa
     changeVariable(
         src, dst, [&](double p) { return EnergyPerNucleonFromMomentum(options, data, bare, p, 0.0); },
         {.repairFirstBin = true}, work);
+}
+
+void BuildEnergyDistributionKeepingBins(const Options& options, const NuclearData& data, const Celement& ion,
+                                        const distribution& src, distribution& dst)
+{
+    const Celement bare = bareIon(ion);
+    ChangeOfVariableWorkspace work;
+    changeVariable(
+        src, dst, [&](double p) { return EnergyPerNucleonFromMomentum(options, data, bare, p, 0.0); },
+        {.keepAreas = true}, work);
 }
 
 void BuildMomentumDistributionFromEnergy(const Options& options, const NuclearData& data, const Celement& ion,

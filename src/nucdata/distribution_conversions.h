@@ -22,6 +22,13 @@ struct Options;
 // (ExtrapolateFirstBin).
 void BuildEnergyDistributionFromMomentum(const Options& options, const NuclearData& data, const Celement& ion,
                                          const distribution& src, distribution& dst);
+// Momentum -> energy per nucleon with each energy cell holding the probability of the momenta it comes from.
+// A spectrum that reaches down to low momenta keeps its shape there: the Jacobian dp/dE grows as 1/sqrt(E),
+// and taken at the grid's first point it would stand for the whole first cell (the first point, not the
+// body of the spectrum, would then be its highest). For positions (peak, mean) of a spectrum that starts
+// near zero momentum.
+void BuildEnergyDistributionKeepingBins(const Options& options, const NuclearData& data, const Celement& ion,
+                                        const distribution& src, distribution& dst);
 // Energy per nucleon -> momentum; direct evaluates the change of variable by interpolation instead of the
 // spline.
 void BuildMomentumDistributionFromEnergy(const Options& options, const NuclearData& data, const Celement& ion,

@@ -166,6 +166,12 @@ public:
     // The same with the caller's buffers (numerics/change_of_variable_workspace.h).
     double ChangeVariable(double* u, int mode, const double* target, bool direct,
                           ChangeOfVariableWorkspace& work);
+    // The same change of variable with every interval's area moved whole (as with a flat run): each result
+    // cell holds exactly the probability of the x it comes from. A density evaluated point by point with the
+    // Jacobian is right only where both are smooth over a cell: where g' falls to 0 (energy at zero momentum)
+    // one point at the grid's end would stand for a whole cell. Same returns as ChangeVariable.
+    double ChangeVariableKeepingAreas(double* u, int mode, const double* target,
+                                      ChangeOfVariableWorkspace& work);
     // For a monotonic u returns its direction (+1 or -1) and changes nothing. Otherwise sorts u in place
     // (descending), spreads each interval's area over the u values it covers and returns 0.
     int ChangeVariableNonMonotonic(double* u, bool keepNegative);
@@ -231,8 +237,12 @@ private:
     // (when not null; only without flat) receives what derivative order 1 gives at x, from the same look-up.
     double splineValueFrom(double x, int derivativeOrder, bool flat, int& hint, double* slope = nullptr);
     void halfMaxCrossings(double& left, double& right, int& peak);
-    // ChangeVariable's route for a rising u with a flat run: areas moved whole, a flat run's into the cell
-    // of its u. Returns the share kept at u >= 0 when mode 0 cut a negative part, else 1.
+    // Both changes of variable; keepAreas takes the area route for every u.
+    double changeVariable(double* u, int mode, const double* target, bool direct, bool keepAreas,
+                          ChangeOfVariableWorkspace& work);
+    // The area route for a rising u (one with a flat run, or any when areas are kept): areas moved whole, a
+    // flat run's into the cell of its u. Returns the share kept at u >= 0 when mode 0 cut a negative part,
+    // else 1.
     double mapAreasWithFlatRuns(const double* u, int mode, const double* target, ChangeOfVariableWorkspace& work);
 
     std::vector<double> m_grid;

@@ -51,6 +51,18 @@ double distribution2::ChangeVariable(double* u, int mode, const double* target, 
 double distribution2::ChangeVariable(double* u, int mode, const double* target, bool direct,
                                      ChangeOfVariableWorkspace& work)
 {
+    return changeVariable(u, mode, target, direct, false, work);
+}
+
+double distribution2::ChangeVariableKeepingAreas(double* u, int mode, const double* target,
+                                                 ChangeOfVariableWorkspace& work)
+{
+    return changeVariable(u, mode, target, false, true, work);
+}
+
+double distribution2::changeVariable(double* u, int mode, const double* target, bool direct, bool keepAreas,
+                                     ChangeOfVariableWorkspace& work)
+{
     if (IntegralSimpson() == 0.0)
         return 0.0;
     const int direction = ChangeVariableNonMonotonic(u, mode != 0);
@@ -68,7 +80,7 @@ double distribution2::ChangeVariable(double* u, int mode, const double* target, 
         turnAround();
         SyncRange();
     }
-    if (hasFlatRun(u, m_n)) {
+    if (keepAreas || hasFlatRun(u, m_n)) {
         const double fraction = mapAreasWithFlatRuns(u, mode, target, work);
         if (direction < 0)
             turnAround();

@@ -10,14 +10,18 @@
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
+#include "beamline/MatrixKinem.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_acceptance.h"
 #include "beamline/line_sweeps.h"
 #include "transport/Ccalc.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/distribution_conversions.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
+#include "numerics/distribution_bin_scaling.h"
 #include "reactions/epax/EPAX.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
@@ -37,6 +41,7 @@ constexpr double kOpenSlitEdge_mm = 100000.0;
 constexpr double kPercent = 0.01;
 constexpr double kFromTheStripper = -1.0;   // energy argument: the momentum behind the stripper
 constexpr double kNoCrossSection = -780.0;  // the model gives no cross section for the reaction product
+constexpr double kSmallestSpectrum = 1e-20;  // a kinematic energy spectrum with less holds nothing
 
 bool isReactionMechanism(int mechanism) { return mechanism >= 2 && mechanism <= 7; }
 
@@ -133,17 +138,119 @@ double passTargetAndStripper(const CalculationContext& context, Ccalc& work, int
 
 } // namespace
 
+namespace {
+
+// The energy spectrum of the target's kinematics matrix as it stands (both branches), folded with the
+// matrix's energy spread into out. False when the matrix gives no spectrum or an empty one.
+bool foldedKinematicSpectrum(MatrixKinem& matrix, distribution& out)
+{
+    distribution* spectrum = matrix.GetDistribution();
+    distribution* spread = matrix.EnergySpread();
+    if (!spectrum || !spread || matrix.ApplyToDistribution(2, false, false, false) < 0
+        || spectrum->IntegralSimpson() < kSmallestSpectrum)
+        return false;
+    distribution* parts[] = {spread, spectrum};
+    out.FoldMany(2, parts, 2, false, 0);
+    return true;
+}
+
+// Weights the energy distribution D (MeV/u, behind the stripper) of a reaction product by the share of its
+// kinematics that the line's angular acceptance passes at each energy: two-body and fission products
+// leave the target at an angle tied to their energy (at 0 degrees the fastest and the slowest ones), so an
+// acceptance narrower than their cone keeps some energies more than others. The matrix's weights are cut by
+// each limited plane's acceptance seen from the target (the window folded with the beam's angles there);
+// the ratio of the cut spectrum to the whole one, at most 1, multiplies D. False when the matrix holds no
+// spectrum, before or after the cut. The matrix is left cut: every transport fills it again.
+bool weightByAngularAcceptance(const CalculationContext& context, const TargetAngularAcceptance& acceptance,
+                               distribution& D)
+{
+    MatrixKinem& matrix = context.line().TargetBlock()->Kinematics();
+    const int bins = context.options.CurrentDistributionPoints;
+    distribution whole(0.0, 1.0, bins, "MeV/u");
+    if (!foldedKinematicSpectrum(matrix, whole))
+        return false;
+
+    const bool smooth = context.options.option.edgeEffect != 0;
+    const TargetAngularAcceptance open;
+    double kept = 1.0;
+    for (int plane = 0; plane < 2; ++plane) {
+        distribution* beamAngle = matrix.BeamAngle(plane);
+        if (!beamAngle || acceptance.limit_mrad[plane] >= open.limit_mrad[plane])
+            continue;
+        distribution window(0.0, 1.0, bins, "mrad");
+        window.SetRectangleSmooth(2.0 * acceptance.limit_mrad[plane], 0.0, smooth);
+        // A product leaving at reaction angle a flies at a + b for a beam ion at b: it passes while a + b
+        // lies in the window, with the weight of the window folded with the beam's angles at -a.
+        distribution transmission(0.0, 1.0, bins, "mrad");
+        distribution* pair[] = {&window, beamAngle};
+        transmission.FoldMany(2, pair, 2, false, 0);
+        transmission.ScaleX(-1.0, true);
+        kept *= matrix.ApplyAngularAcceptance(2, plane, transmission, true);
+    }
+    if (kept >= 1.0)
+        return true;
+    distribution accepted(0.0, 1.0, bins, "MeV/u");
+    if (!foldedKinematicSpectrum(matrix, accepted))
+        return false;
+    // A cut that leaves only the spectrum's end points (a window of a few mrad on a wide cone keeps the
+    // products at 0 degrees, the fastest and the slowest) folds to nothing on the grid: the share per energy
+    // cannot be told, and D stays as it is.
+    if (!(accepted.MaxValue() > 0.0))
+        return true;
+
+    // The share kept at each energy of the whole spectrum; at most 1, 0 where the spectrum is empty.
+    distribution share(whole);
+    for (int j = 0; j <= share.GetNumberOfBins(); ++j) {
+        const double T = whole.GetBin(j);
+        share.SetBin(j, T > kSmallestSpectrum
+                            ? std::min(std::max(accepted.Interpolate(whole.GetX(j), 2, false), 0.0) / T, 1.0)
+                            : 0.0);
+    }
+    share.ResetStatistics();
+    // Energies of D beyond the kinematic spectrum (the production depths and straggling widen D) take the
+    // share at its nearest end.
+    for (int k = 0; k <= D.GetNumberOfBins(); ++k) {
+        const double x = std::clamp(D.GetX(k), share.Low(), share.High());
+        ScaleDistributionBin(D, k, share.Interpolate(x, 2, false));
+    }
+    return true;
+}
+
+// The momentum of a reaction product of mechanisms 2..7 behind the stripper: the position ("BrhoMaxMeanLeft
+// Right": peak, mean, mean of the lower or of the upper half) of its energy distribution, weighted by the
+// line's angular acceptance when the line limits the angles; 0 when the kinematics holds no spectrum.
+double reactionProductMomentum(const CalculationContext& context, const Creglage& setting, const Ccalc& work,
+                               const distribution& momentum)
+{
+    distribution energy(0.0, 1.0, context.options.CurrentDistributionPoints, "MeV/u");
+    // The products of a thick target reach down to a few MeV/c (those made deep in it barely get out): the
+    // conversion keeps each energy cell's probability, so that the steep Jacobian near zero momentum does
+    // not make the spectrum's first point its peak.
+    BuildEnergyDistributionKeepingBins(context.options, context.nuclear, work, momentum, energy);
+    const TargetAngularAcceptance acceptance = AngularAcceptanceAtTarget(context.line());
+    if (acceptance.found && !weightByAngularAcceptance(context, acceptance, energy))
+        return 0.0;
+    if (!(energy.MaxValue() > 0.0))
+        return 0.0;
+    const double E = DistributionPosition(energy, context.options.option.Display_BrhoMaxMeanLeftRight);
+    return MomentumFromEnergyPerNucleon(context.options, context.nuclear, setting, E, 0.0);
+}
+
+} // namespace
+
 double ReferenceMomentumAfterStripper(const CalculationContext& context)
 {
     if (!context.setup.settingFragment)
         return 0.0;
-    Ccalc work(context, *context.setup.settingFragment);
+    const Creglage& setting = *context.setup.settingFragment;
+    Ccalc work(context, setting);
     const double passed = passTargetAndStripper(context, work, 0);
     if (passed <= 0.0)
         return passed;
-    BLOCK_Stripper* stripper = context.line().StripperBlock();
-    return DistributionPosition(*stripper->MomentumDistribution(BLOCK::kOutgoingMomentum),
-                                context.options.option.Display_BrhoMaxMean);
+    distribution& momentum = *context.line().StripperBlock()->MomentumDistribution(BLOCK::kOutgoingMomentum);
+    if (isReactionMechanism(context.mechanism) && !work.IsBeam(context.beam()))
+        return reactionProductMomentum(context, setting, work, momentum);
+    return DistributionPosition(momentum, context.options.option.Display_BrhoMaxMean);
 }
 
 EnergyBehindStripper CalculateSettingFragmentAfterTarget(const CalculationContext& context, int flag)

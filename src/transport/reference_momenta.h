@@ -34,7 +34,10 @@ int MomentumPositionCode(const CalculationContext& context);
 
 // Momentum of the setting fragment behind the stripper; 0 when it does not get there; -777 (or below) when
 // the reaction steps fail for a reaction product of mechanisms 2..7. The line's reference calculation
-// (BeamLine::SetReferenceMomentumCalculation).
+// (BeamLine::SetReferenceMomentumCalculation). A reaction product of mechanisms 2..7 is placed by
+// "BrhoMaxMeanLeftRight" on its energy distribution behind the stripper, weighted at each energy by the
+// share of its kinematics that the line's angular acceptance (seen from the target) passes (0 when the
+// kinematics then holds nothing); anything else by "BrhoMaxMean" on its momentum distribution.
 double ReferenceMomentumAfterStripper(const CalculationContext& context);
 // The setting fragment's mean energy per nucleon behind the target and the stripper and its standard
 // deviation (MeV/u).

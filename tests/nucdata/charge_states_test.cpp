@@ -8,6 +8,7 @@
 #include "nucdata/kinematics.h"
 #include "base/number_text.h"
 #include "nucdata/nuclear_data_in_force.h"
+#include "options/Options.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "support/test_support.h"
@@ -87,6 +88,87 @@ TEST(ChargeStateModels, MeanChargeRisesWithEnergyTowardsFullStripping)
     EXPECT_GT(LeonChargeStates(f.data(), ion, 1000.0, 6, 1), 53.5);
     EXPECT_GT(ShimaChargeStates(f.data(), ion, 1000.0, 6), 53.9);
     EXPECT_GT(SchiwietzChargeStates(f.data(), ion, 1000.0, 6, 1), 53.9);
+}
+
+// The equilibrium mean charge rises with the ion's velocity (capture falls and loss rises with it; H.-D.
+// Betz, Rev. Mod. Phys. 44 (1972) 465). Every model is taken over ions from argon to uranium in targets from
+// hydrogen to gold between 10 and 2000 MeV/u, whether or not that is in its own range (a user's line
+// crosses them all), at energies 1 % apart. The default model (Winger, its target terms held at beryllium
+// and its electron share at its least value) and Schiwietz-Grande never fall (1e-6 of a charge); Leon's and
+// Shima's fits dip by less than 0.01 of a charge, and the rate equations (with their blend into the
+// low-energy fit below "UB_Global") by less than 0.05: the falls docs/physics.md lists.
+// Before the mend Winger gave 238U in hydrogen -1832 at 345 MeV/u.
+TEST(ChargeStateModels, MeanChargeNeverFallsWithEnergy)
+{
+    const Options options;   // the default model options (G_LeonP 0.477, UB 70 MeV/u, GLOBAL from Z 29)
+    struct Target { const char* name; int Zt; double Mt; bool solid; };
+    const Target targets[] = {{"H", 1, 1.008, false},  {"He", 2, 4.0026, false}, {"Be", 4, 9.012, true},
+                              {"C", 6, 12.011, true},  {"N2", 7, 14.007, false}, {"Al", 13, 26.982, true},
+                              {"Ar", 18, 39.948, false}, {"Cu", 29, 63.546, true}, {"Ag", 47, 107.87, true},
+                              {"Au", 79, 196.97, true}};
+    const Celement ions[] = {Celement(18, 22, 18, 0), Celement(36, 48, 36, 0), Celement(54, 78, 54, 0),
+                             Celement(82, 126, 82, 0), Celement(92, 146, 92, 0)};
+    struct Model { const char* name; double allowedFall; };
+    const Model models[] = {{"Winger", 1e-6},        {"Leon", 0.01},         {"Shima", 0.01},
+                            {"GLOBAL+Winger", 0.05}, {"GLOBAL+Leon", 0.05}, {"Schiwietz", 1e-6}};
+    Fractions f{};
+    for (int model = 0; model < 6; ++model) {
+        double largestFall = 0.0;
+        std::string where;
+        for (const Target& target : targets) {
+            for (const Celement& ion : ions) {
+                double previous = -1.0, previousE = 0.0;
+                for (double E = 10.0; E <= 2000.0; E *= 1.01) {
+                    f.fill(0.0);
+                    double q = 0.0;
+                    switch (model) {
+                    case 0: q = WingerChargeStates(options.values, f.data(), ion, E, target.Zt); break;
+                    case 1: q = LeonChargeStates(options.values, f.data(), ion, E, target.Zt, 1); break;
+                    case 2: q = ShimaChargeStates(f.data(), ion, E, target.Zt); break;
+                    case 3:
+                    case 4:
+                        q = GlobalChargeStateModel(options, f.data(), ion, E, target.Zt, target.Mt, model - 3, 0.0);
+                        break;
+                    default: q = SchiwietzChargeStates(f.data(), ion, E, target.Zt, target.solid ? 1 : 0); break;
+                    }
+                    if (previous - q > largestFall) {
+                        largestFall = previous - q;
+                        where = StringPrintf("Z %d in %s: %.6f at %.1f MeV/u, %.6f at %.1f MeV/u", ion.GetZ(),
+                                             target.name, previous, previousE, q, E);
+                    }
+                    previous = q;
+                    previousE = E;
+                }
+            }
+        }
+        EXPECT_LE(largestFall, models[model].allowedFall) << models[model].name << ": " << where;
+    }
+}
+
+// The default model in the lightest targets: 238U leaves hydrogen and helium with the charge the fit gives
+// behind beryllium (86.5 at 50, 88.7 at 100, 90.2 at 345 and 90.3 MeV/u at 1000 MeV/u); the rate equations
+// of the library, which hold for hydrogen, give 84.1, 87.6, 89.7 and 90.9 there (a light target captures
+// relatively more than it strips). Before the mend: -1832 at 345 MeV/u in hydrogen, 14.1 at 1000 MeV/u in
+// helium. Heavier targets keep their own terms.
+TEST(WingerChargeStates, LightTargetsTakeTheLightestFittedTarget)
+{
+    const Options options;
+    const Celement uranium(92, 146, 92, 0);
+    Fractions f{}, beryllium{};
+    for (const double E : {50.0, 100.0, 345.0, 1000.0, 2000.0}) {
+        SCOPED_TRACE(E);
+        const double qBe = WingerChargeStates(options.values, beryllium.data(), uranium, E, 4);
+        for (const int Zt : {1, 2, 3}) {
+            EXPECT_EQ(WingerChargeStates(options.values, f.data(), uranium, E, Zt), qBe) << Zt;
+            EXPECT_EQ(f, beryllium) << Zt;
+        }
+        double res[4] = {};
+        Fractions rate{};
+        ASSERT_EQ(_GlobalExtern(rate.data(), res, 1, 238, 92, 1.008, 1, 0.0, E, 0, 3), kGlobalOk);
+        EXPECT_NEAR(qBe, res[0], 2.5);
+        EXPECT_NE(WingerChargeStates(options.values, f.data(), uranium, E, 6), qBe);
+    }
+    EXPECT_NEAR(WingerChargeStates(options.values, f.data(), uranium, 345.0, 1), 90.18, 0.01);
 }
 
 TEST(ChargeStateModels, BelowTheLowestEnergyTheIonIsSinglyCharged)

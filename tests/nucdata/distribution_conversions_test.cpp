@@ -284,3 +284,46 @@ TEST(DistributionConversions, MomentumAndRigidityAreRelabelled)
     ASSERT_EQ(coarse.GetNumberOfBins(), 10);
     EXPECT_EQ(coarse.GetBin(10), 8.0);
 }
+
+// A broad momentum spectrum that reaches down to a few MeV/c with a little of its weight there (the
+// products of a thick target made deep in it barely get out): the Jacobian dp/dE ~ 1/sqrt(E) taken at the
+// first point makes that point the spectrum's highest, though the cell it stands for holds hardly anything.
+// Kept bin by bin, every energy cell holds the probability of the momenta it comes from: the shares below
+// a few energies are those of the momenta, and the highest point is in the spectrum's body, where the
+// energy density of the Gaussian is highest.
+TEST(DistributionConversions, EnergyCellsKeepTheProbabilityOfTheirMomenta)
+{
+    test::InstalledSession state;
+    const Celement ion(16, 26, 16, 1);   // 42S
+    const auto momentumOf = [&](double E) { return MomentumFromEnergyPerNucleon(ion, E, 0.0); };
+    const double p0 = momentumOf(50.0), sigma = 0.4 * p0;
+    distribution momentum(0.0, 1.0, 64, "MeV/c");
+    momentum.SetGauss(momentumOf(0.01) - p0, p0, p0, sigma);   // over p(0.01 MeV/u) .. 2 p0
+    ASSERT_GT(momentum.GetBin(0), 0.01);   // the low tail the conversion must not blow up
+
+    distribution pointwise(momentum), kept(momentum);
+    BuildEnergyDistributionFromMomentum(ion, momentum, pointwise);
+    BuildEnergyDistributionKeepingBins(state.state().options, state.state().nuclear, ion, momentum, kept);
+    ASSERT_EQ(pointwise.ArgMax(), 0);   // the fault this conversion is for
+    EXPECT_NEAR(kept.Low(), 0.01, 1e-6);
+    EXPECT_NEAR(kept.CachedMax(), 1.0, 1e-12);
+
+    // The energy density g(p(E)) dp/dE of the Gaussian, highest away from the low end.
+    double bestE = 0.0, best = 0.0;
+    for (double E = 5.0; E < 150.0; E += 0.05) {
+        const double dpdE = (momentumOf(E + 1e-3) - momentumOf(E - 1e-3)) / 2e-3;
+        const double f = std::exp(-0.5 * Sqr((momentumOf(E) - p0) / sigma)) * dpdE;
+        if (f > best) {
+            best = f;
+            bestE = E;
+        }
+    }
+    EXPECT_NEAR(kept.GetX(kept.ArgMax()), bestE, 1.5 * kept.GetStep());
+    EXPECT_NEAR(kept.PeakCentroid(1), bestE, 0.5 * kept.GetStep());
+
+    for (const double E : {5.0, 20.0, 40.0, 80.0}) {
+        SCOPED_TRACE(E);
+        const double share = momentum.FractionBetween(momentum.Low(), momentumOf(E), false, false);
+        EXPECT_NEAR(kept.FractionBetween(kept.Low(), E, false, false), share, 0.01);
+    }
+}

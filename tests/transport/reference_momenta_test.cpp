@@ -11,15 +11,20 @@
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
+#include "beamline/line_acceptance.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/distribution_conversions.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/stopping_power.h"
 #include "numerics/distribution.h"
+#include "numerics/interpolation.h"
+#include "numerics/units.h"
 #include "reactions/epax/EPAX.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "support/sample_document.h"
 #include "model_without_branches.h"
 
 #include "reactions/fission/FissileNucleus.h"
@@ -34,6 +39,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 using namespace zefo;
 
@@ -498,11 +504,132 @@ TEST(UpdateReferenceMomenta, CoulombFissionProductOfUranium)
     Setting().SetNucleusFullyStripped(50, 82, 50);   // 132Sn
     auto* dipole = new TunedBlock();
     dipole->TuneToMomentum(5000.0);
-    for (const int peakOrMean : {0, 1}) {
-        SCOPED_TRACE(peakOrMean);
-        g.options.option.Display_BrhoMaxMean = peakOrMean;
+    for (const int position : {0, 1, 2, 3}) {
+        SCOPED_TRACE(position);
+        g.options.option.Display_BrhoMaxMeanLeftRight = position;
         EXPECT_EQ(UpdateReferenceMomenta(), 1);
         EXPECT_GT(dipole->Momentum(), 132 * 873.0 * 0.8);
         EXPECT_LT(dipole->Momentum(), 132 * 873.0 * 1.1);
     }
+}
+
+namespace {
+
+// Lowest and highest laboratory energy per nucleon (MeV/u) of the product of mass m3 (u) of the two-body
+// reaction of a beam of mass m1 at Eb MeV/u on a target nucleus of mass m2, the partner of mass m4: the
+// product's centre-of-mass velocity added along and against the motion of the centre of mass.
+// Particle Data Group, R.L. Workman et al., Prog. Theor. Exp. Phys. 2022 (2022) 083C01, section Kinematics.
+std::pair<double, double> TwoBodyEnergySpan(double Eb, double m1, double m2, double m3, double m4)
+{
+    const double u = units::kAmu_MeV;
+    const double M1 = m1 * u, M2 = m2 * u, M3 = m3 * u, M4 = m4 * u;
+    const double E1 = Eb * std::round(m1) + M1;   // the beam's total energy
+    const double p1 = std::sqrt(E1 * E1 - M1 * M1);
+    const double W = std::sqrt(Sqr(E1 + M2) - p1 * p1);   // the invariant mass
+    const double betaCm = p1 / (E1 + M2), gammaCm = 1.0 / std::sqrt(1.0 - betaCm * betaCm);
+    const double E3 = (W * W + M3 * M3 - M4 * M4) / (2.0 * W), p3 = std::sqrt(E3 * E3 - M3 * M3);
+    const double A3 = std::round(m3);
+    return {(gammaCm * (E3 - betaCm * p3) - M3) / A3, (gammaCm * (E3 + betaCm * p3) - M3) / A3};
+}
+
+// The sample line (48Ca at 140 MeV/u on 1.8 g/cm2 of Be, two dipoles) set for its 42S made in a two-body
+// reaction with the target (the partner is 15O).
+struct SampleTwoBodyLine {
+    test::InstalledSession state;
+    Session& g = state.state();
+    BLOCK_Optic* dipole = nullptr;   // the first rigidity block, Dipole 1
+
+    SampleTwoBodyLine()
+    {
+        if (!test::ReadSampleDocument(g))
+            return;
+        g.options.option.Mechanism_Reaction = 7;
+        Setting().SetNucleusFullyStripped(16, 26, 16);
+        dipole = AsOptic(CurrentBeamLine().FirstRigidityBlock(true));
+    }
+    // Dipole 1's rigidity (Tm) after the line is tuned with position code code of "BrhoMaxMeanLeftRight".
+    double Tune(int code)
+    {
+        g.options.option.Display_BrhoMaxMeanLeftRight = code;
+        EXPECT_EQ(UpdateReferenceMomenta(), 1) << code;
+        return dipole->GetRigidity();
+    }
+};
+
+} // namespace
+
+// A reaction product (mechanisms 2..7) is tuned by "BrhoMaxMeanLeftRight" on its energy distribution behind
+// the stripper: 0 the peak, 1 the mean, 2 and 3 the means of the lower and of the upper half, so 2 < 1 < 3;
+// "BrhoMaxMean" has no say. The sample line limits no angle, so the distribution is the stripper's own. The
+// two-body spectrum of 42S behind 1.8 g/cm2 of Be spans tens of MeV/u: the halves lie well apart (1e-3
+// asked). The target slows the products a lot and stops those made slow near its entrance: the spectrum
+// reaches down to a few MeV/c, where dp/dE grows as 1/sqrt(E), yet its peak is that of its body (near 47
+// MeV/u), within the energies the products can have behind the target (about 17 to 103 MeV/u). Taken point
+// by point the conversion made the spectrum's first point, at 0.01 MeV/u, its peak (0.125 Tm).
+TEST(ReferenceMomenta, ReactionProductsTakeTheLeftRightPositionOfTheirEnergyDistribution)
+{
+    SampleTwoBodyLine line;
+    ASSERT_NE(line.dipole, nullptr);
+    ASSERT_FALSE(AngularAcceptanceAtTarget(CurrentBeamLine()).found);
+    double brho[4] = {}, p[4] = {};
+    for (int code = 0; code < 4; ++code) {
+        SCOPED_TRACE(code);
+        line.g.options.option.Display_BrhoMaxMean = 0;
+        brho[code] = line.Tune(code);
+        line.g.options.option.Display_BrhoMaxMean = 1;
+        EXPECT_EQ(line.Tune(code), brho[code]) << "BrhoMaxMean moved a reaction product's tune";
+        p[code] = line.dipole->SettingFragmentMomentum();
+
+        distribution energy(0.0, 1.0, 64);
+        const distribution& momentum = *Stripper().MomentumDistribution(BLOCK::kOutgoingMomentum);
+        BuildEnergyDistributionKeepingBins(line.g.options, line.g.nuclear, Setting(), momentum, energy);
+        const double E = DistributionPosition(energy, code);
+        const double expected = MomentumFromEnergyPerNucleon(Setting(), E, 0.0);
+        EXPECT_NEAR(p[code], expected, 1e-9 * expected);
+    }
+    EXPECT_LT(brho[2], brho[1] * (1.0 - 1e-3));
+    EXPECT_GT(brho[3], brho[1] * (1.0 + 1e-3));
+
+    // Behind the target (the sample's stripper is empty) the products lie between the slowest made at the
+    // target's exit and the fastest made at its entrance, slowed through all of it.
+    const Cproj& beam = *line.g.lineSetup.projectile;
+    const Compound& target = Target().Material();
+    const double t = target.GetThicknessUnit3();
+    const Celement beryllium(4, 5, 4, 1), oxygen(8, 7, 8, 1);
+    const auto span = [&](double Eb) {
+        return TwoBodyEnergySpan(Eb, beam.GetBareIonMass(), beryllium.GetBareIonMass(),
+                                 Setting().GetBareIonMass(), oxygen.GetBareIonMass());
+    };
+    const double slowest = span(EnergyAfterMaterial(beam, beam.GetEnergy(), target, t)).first;
+    const double fastest = EnergyAfterMaterial(Setting(), span(beam.GetEnergy()).second, target, t);
+    ASSERT_GT(slowest, 10.0);
+    const double peak = EnergyPerNucleonFromMomentum(Setting(), p[0], 0.0);
+    EXPECT_GT(peak, slowest);
+    EXPECT_LT(peak, fastest);
+}
+
+// An angular acceptance narrower than the product's cone keeps the products flying near 0 degrees. In the
+// sample's two-body kinematics of 42S the slow products leave at wide angles (the cone is wider than 80
+// mrad: 20 mrad in each plane keeps 0.4 % of it), so the accepted energies lean to the fast end: the mean
+// and the lower-half tunes rise against the open line. The fragmentation of the same nucleus has no
+// kinematics to weigh: the acceptance leaves its tune alone.
+TEST(ReferenceMomenta, AngularAcceptanceWeighsAReactionProductsEnergies)
+{
+    SampleTwoBodyLine line;
+    ASSERT_NE(line.dipole, nullptr);
+    const double open[4] = {line.Tune(0), line.Tune(1), line.Tune(2), line.Tune(3)};
+    for (int plane = 0; plane < 2; ++plane) {
+        line.dipole->Plane(plane).SetAngularAcceptanceUsed(true);
+        line.dipole->Plane(plane).SetAngularAcceptance(20.0);
+    }
+    ASSERT_TRUE(AngularAcceptanceAtTarget(CurrentBeamLine()).found);
+    EXPECT_GT(line.Tune(1), open[1] * 1.01);
+    EXPECT_GT(line.Tune(2), open[2] * 1.05);
+    EXPECT_NEAR(line.Tune(3), open[3], 1e-3 * open[3]);
+
+    line.g.options.option.Mechanism_Reaction = 0;
+    const double fragmentation = line.Tune(3);
+    for (int plane = 0; plane < 2; ++plane)
+        line.dipole->Plane(plane).SetAngularAcceptanceUsed(false);
+    EXPECT_EQ(line.Tune(3), fragmentation);
 }

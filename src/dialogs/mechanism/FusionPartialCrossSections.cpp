@@ -19,7 +19,23 @@ constexpr double kPartialSmallestWaveNumber = 0.00001;   // 1/fm
 constexpr double kPartialWave_mb = 31.4159265358979;
 constexpr double kEmptyPartialClass_mb = 1e-15;
 
+// The smoothed step at an angular-momentum limit: the Fermi function of (L - limit) / d, and for d = 0 its
+// sharp limit (1 below the limit, 0 above it and 1/2 at it, the value every positive d gives there).
+double limitStep(double L, double limit, double d)
+{
+    if (d > 0.0)
+        return FermiFunction((L - limit) / d);
+    return L < limit ? 1.0 : L > limit ? 0.0 : 0.5;
+}
+
 } // namespace
+
+double FusionDiffusenessInUse(double d)
+{
+    if (!(d > 0.0))   // 0, negative or not a number: the sharp cut-off
+        return 0.0;
+    return std::min(d, kLargestFusionDiffuseness);
+}
 
 void DeexcitationChannels::Compute(double Lmax, int LB0, int Lcrit, const Decay& decay)
 {
@@ -33,7 +49,7 @@ void DeexcitationChannels::Compute(double Lmax, int LB0, int Lcrit, const Decay&
         m_minimum[c] = 1.0;
     }
     UserHooks& hooks = Hooks();
-    hooks.progressStart("Calculation of Compound De-excitation channels");
+    hooks.progressStart("Calculation of Compound De-excitation channels", {300, 200});
     for (int L = 0; L <= m_N; ++L) {
         hooks.progressMessage(StringPrintf("it remains %d points", m_N - L));
         hooks.progressSetPercent(L * 100 / m_N);
@@ -69,7 +85,7 @@ PartialCrossSections CalculatePartialCrossSections(const s_option& option, const
                                                    int LB0, const DeexcitationChannels& channels)
 {
     PartialCrossSections out;
-    const double d = option.Fusion_Diffuseness;
+    const double d = FusionDiffusenessInUse(option.Fusion_Diffuseness);
     const double Lmax = reaction.Lmax();
     out.Ltop = std::max(Lmax, kSmallestPartialLtop) + 4.0 * d;
     const int last = static_cast<int>(out.Ltop);
@@ -89,7 +105,7 @@ PartialCrossSections CalculatePartialCrossSections(const s_option& option, const
         const double T = option.Fusion_BarrierShape == 1 ? reaction.transmission(L) : 1.0;
         double captured = 0.0, uncaptured = 0.0;
         if (Lmax > 0.0) {
-            const double f = FermiFunction((L - Lmax) / d);
+            const double f = limitStep(L, Lmax, d);
             v[kInteraction] = s * f;
             v[kElastic] = s * (1.0 - f);
             captured = v[kInteraction] * T;
@@ -102,7 +118,7 @@ PartialCrossSections CalculatePartialCrossSections(const s_option& option, const
         }
         out.largest = std::max({out.largest, v[kInteraction], v[kElastic]});
 
-        const double g = FermiFunction((L - Lb) / d);
+        const double g = limitStep(L, Lb, d);
         const double inner = captured * g, outer = captured * (1.0 - g);
         const double P = option.Fusion_P_CN != 0 ? reaction.compoundFormation(L) : 1.0;
         v[kCompound] = inner * P;
@@ -111,11 +127,11 @@ PartialCrossSections CalculatePartialCrossSections(const s_option& option, const
             for (int c = 0; c < kFirstStepChannelCount; ++c)
                 out.channels[c] += channels.at(c, L) * v[kCompound];
 
-        const double h = fastFission ? FermiFunction((L - Lcrit) / d) : 0.0;
+        const double h = fastFission ? limitStep(L, Lcrit, d) : 0.0;
         v[kFastFission] = outer * h;
         v[kCapture] = v[kFastFission] + v[kCompound] + v[kQuasiFission];
         const double rest = outer * (1.0 - h);
-        const double q = FermiFunction((L - Ldirect) / d);
+        const double q = limitStep(L, Ldirect, d);
         if (Ldirect > Lcrit)
             v[kDeepInelastic] = rest * q;
         else

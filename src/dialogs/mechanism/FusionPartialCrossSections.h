@@ -83,6 +83,14 @@ struct PartialCrossSections {
     double lowerLimit = 0.0;     // of the plot; 0: linear axis
 };
 
+// The diffuseness (hbar) of the L limits that the fusion dialog accepts: 0 is a sharp cut-off at each limit.
+// Above the largest the smoothing would spread the limits over more partial waves than a reaction has.
+constexpr double kLargestFusionDiffuseness = 50.0;
+// The diffuseness the partial cross sections take for the [Fusion] "Diffuseness" value d: d itself within
+// 0 .. kLargestFusionDiffuseness, the sharp cut-off (0) for a negative d or one that is not a number, the
+// largest above it (an option file may hold anything).
+double FusionDiffusenessInUse(double d);
+
 // The partial cross sections with the [Fusion] settings of option (BarrierShape, P_CN, UseVanishing,
 // Diffuseness); LB0 the L(Bfis=0) in force. Channel cross sections collect L up to channels.N() only.
 PartialCrossSections CalculatePartialCrossSections(const s_option& option, const FusionReactionView& reaction,

@@ -1,8 +1,11 @@
 #include "dialogs/mechanism/FusionSettingsModel.h"
 
 #include "base/number_text.h"
+#include "dialogs/mechanism/FusionPartialCrossSections.h"
 #include "options/fusion_option_floors.h"
 #include "options/s_option.h"
+
+#include <cmath>
 
 namespace zefo {
 
@@ -37,6 +40,22 @@ double FusionCellNumber(const std::string& text)
 {
     const std::string head = text.substr(0, kFusionCellCharacters);
     return ParseLeadingDouble(head.c_str());
+}
+
+Result<double> CheckFusionDiffuseness(const std::string& text)
+{
+    const char* end = nullptr;
+    const double d = ParseLeadingDouble(text.c_str(), &end);
+    bool number = end != text.c_str() && std::isfinite(d);
+    for (const char* p = end; number && *p; ++p)
+        number = *p == ' ' || *p == '\t';
+    if (number && d >= 0.0 && d <= kLargestFusionDiffuseness)
+        return Result<double>::success(d);
+    const std::string held = text.find_first_not_of(" \t") == std::string::npos ? "the cell is empty"
+                                                                                 : "got \"" + text + "\"";
+    return Result<double>::failure(
+        1, StringPrintf("Fusion L-diffuseness must be a number from 0 (sharp cut-off) to %g hbar; %s.",
+                        kLargestFusionDiffuseness, held.c_str()));
 }
 
 bool FusionBarrierWarning(int compoundZ, int barrierMode, double barrierFactor)

@@ -3,6 +3,8 @@
 // back, the cells read as the user types (with the floors of the curvature and the Woods-Saxon shape), the
 // angular momentum at which the fission barrier vanishes by the chosen model, and the warning for very
 // heavy compound nuclei.
+#include "base/result.h"
+
 #include <string>
 
 namespace zefo {
@@ -35,6 +37,11 @@ struct FusionCells {
 
 // A cell as the dialog reads it: the leading number of its first 19 characters, 0 when it has none.
 double FusionCellNumber(const std::string& text);
+
+// The diffuseness cell as OK checks it: its whole text (blanks around it aside) one number from 0 (a sharp
+// cut-off) to kLargestFusionDiffuseness hbar; otherwise a message that names the field and that range. An
+// empty cell is refused: it would read as 0 without the user having chosen the sharp cut-off.
+Result<double> CheckFusionDiffuseness(const std::string& text);
 
 // Compound nuclei at and above this Z need a careful choice of the fission barrier.
 constexpr int kHeavyCompoundZ = 96;

@@ -115,6 +115,52 @@ TEST(FusionPartialCrossSections, ClassesShareEachPartialWave)
     }
 }
 
+// A diffuseness of 0 is the sharp cut-off: every partial wave below a limit is wholly inside it, every one
+// above wholly outside, and one exactly at an integer limit (L_B0 here) is shared half and half, as the
+// Fermi step of any positive diffuseness shares it. So d = 0 gives what a vanishing d gives, with no NaN
+// at L = L_B0 (where (L - L_B0) / d was 0 / 0), and the interaction is the sharp sum over L <= Lmax:
+// 41^2 pi / k^2 x 10 mb for Lmax = 40.3.
+TEST(FusionPartialCrossSections, ZeroDiffusenessIsTheSharpCutOff)
+{
+    const FusionReactionView reaction = fakeReaction(40.3, 30, 45);
+    const PartialCrossSections sharp =
+        CalculatePartialCrossSections(settings(1, 1, 1, 0.0), reaction, 25, DeexcitationChannels{});
+    const PartialCrossSections narrow =
+        CalculatePartialCrossSections(settings(1, 1, 1, 1e-9), reaction, 25, DeexcitationChannels{});
+    EXPECT_DOUBLE_EQ(sharp.Ltop, 40.3);
+    for (int c = 0; c < kPartialClassCount; ++c) {
+        SCOPED_TRACE(kPartialClassNames[c]);
+        EXPECT_TRUE(std::isfinite(sharp.sums[c]));
+        EXPECT_EQ(sharp.sums[c], narrow.sums[c]);
+        EXPECT_EQ(sharp.shown[c], narrow.shown[c]);
+        for (std::size_t L = 0; L < sharp.perL[c].size(); ++L)
+            EXPECT_EQ(sharp.perL[c][L], narrow.perL[c][L]) << L;
+    }
+    EXPECT_NEAR(sharp.sums[kInteraction], 1681 * 31.4159265358979, 1e-6);
+    EXPECT_TRUE(sharp.shown[kCompound]);
+    EXPECT_GT(sharp.sums[kCompound], 0.0);
+    // Half of the partial wave at L_B0 = 25 goes to the compound class, half beyond it.
+    const double captured25 = 51 * 31.4159265358979 * reaction.transmission(25);
+    EXPECT_NEAR(sharp.perL[kCompound][25] + sharp.perL[kQuasiFission][25], captured25 / 2.0, 1e-9 * captured25);
+}
+
+// The diffuseness the computation takes from the option: what a file may hold never reaches it as a NaN, a
+// negative width or a smoothing over millions of partial waves.
+TEST(FusionPartialCrossSections, DiffusenessInUse)
+{
+    struct Row { double option, used; };
+    const Row rows[] = {{1.0, 1.0}, {0.0, 0.0}, {-2.0, 0.0}, {std::nan(""), 0.0}, {50.0, 50.0}, {1e9, 50.0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.option);
+        EXPECT_EQ(FusionDiffusenessInUse(row.option), row.used);
+        const PartialCrossSections cs =
+            CalculatePartialCrossSections(settings(1, 1, 1, row.option), fakeReaction(35.0, 25, 30), 20, {});
+        EXPECT_DOUBLE_EQ(cs.Ltop, 35.0 + 4.0 * row.used);
+        for (int c = 0; c < kPartialClassCount; ++c)
+            EXPECT_TRUE(std::isfinite(cs.sums[c])) << kPartialClassNames[c];
+    }
+}
+
 // The plot's lower limit: a percent of a capture (else compound) total between 1e-6 and 1 mb; a large
 // capture keeps the axis linear.
 TEST(FusionPartialCrossSections, LowerPlotLimitFollowsSmallTotals)

@@ -80,3 +80,27 @@ TEST(FusionSettingsModel, HeavyCompoundWarning)
         EXPECT_EQ(FusionBarrierWarning(row.Z, row.mode, row.factor), row.warn);
     }
 }
+
+// The diffuseness cell at OK: one number from 0 (the sharp cut-off) to 50 hbar; anything else is refused
+// with a message that names the field, the accepted range and what the cell holds.
+TEST(FusionSettingsModel, DiffusenessCellAtOk)
+{
+    struct Row { const char* text; bool accepted; double value; };
+    const Row rows[] = {{"1.5", true, 1.5}, {"0", true, 0.0}, {" 2 ", true, 2.0}, {"50", true, 50.0},
+                        {"", false, 0.0},   {"   ", false, 0.0}, {"50.5", false, 0.0}, {"1.2.3", false, 0.0},
+                        {"-1", false, 0.0}, {".", false, 0.0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const Result<double> d = CheckFusionDiffuseness(row.text);
+        ASSERT_EQ(static_cast<bool>(d), row.accepted) << d.error.message;
+        if (row.accepted) {
+            EXPECT_EQ(*d.value, row.value);
+            continue;
+        }
+        EXPECT_EQ(d.error.message.rfind("Fusion L-diffuseness must be a number from 0 (sharp cut-off) to 50 hbar; ", 0),
+                  0u) << d.error.message;
+        const bool blank = std::string(row.text).find_first_not_of(' ') == std::string::npos;
+        EXPECT_NE(d.error.message.find(blank ? "the cell is empty" : "got \"" + std::string(row.text) + "\""),
+                  std::string::npos) << d.error.message;
+    }
+}

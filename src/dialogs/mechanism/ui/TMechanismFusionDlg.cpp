@@ -273,6 +273,20 @@ void TMechanismFusionDlg::NotifyMainWindow()
     SendToMainWindow(kCmRefreshMenuTexts);
 }
 
+bool TMechanismFusionDlg::CanClose()
+{
+    if (!Dialog::CanClose())
+        return false;
+    const Result<double> diffuseness = CheckFusionDiffuseness(CellText(this, kDiffuseness));
+    if (diffuseness)
+        return true;
+    auto* cell = control<QLineEdit>(kDiffuseness);
+    cell->setFocus();
+    cell->selectAll();
+    MessageBox("Error!", diffuseness.error.message, MB_ICONSTOP);
+    return false;
+}
+
 void TMechanismFusionDlg::CmOk()
 {
     ReadSettings();

@@ -74,6 +74,8 @@ public:
 
 protected:
     void SetupWindow() override;
+    // Refuses OK while the diffuseness cell holds no number in its range, saying which and why.
+    bool CanClose() override;
     void CmOk() override;
     void CmCancel() override;
 

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -195,6 +196,57 @@ TEST_F(FusionDialogTest, LiveCellsFloorsAndLimits)
     EXPECT_FALSE(dlg->control(TMechanismFusionDlg::kHOmega)->isEnabled());
     press(*dlg, TMechanismFusionDlg::kBass);
     EXPECT_FALSE(dlg->control(TMechanismFusionDlg::kV0)->isEnabled());
+}
+
+// A diffuseness of 0 is the sharp cut-off: the partial cross sections and the details report show numbers
+// (L critical, an integer limit, once gave 0 / 0 there and "nan" in every class but Interaction). OK takes
+// 0; an empty cell, or one beyond 50 hbar, is refused with a box that names the field and the range, and
+// the dialog stays open.
+TEST_F(FusionDialogTest, DiffusenessZeroIsTheSharpCutOffAndOkRefusesAnEmptyCell)
+{
+    ScriptedUserHooks hooks;
+    ScopedUserHooks scoped(hooks);
+    auto dlg = open();
+    typeOver(*dlg, TMechanismFusionDlg::kDiffuseness, "0");
+    ASSERT_EQ(options.option.Fusion_Diffuseness, 0.0);
+    const PartialCrossSections cs = dlg->CalculatePartialCrossSections();
+    for (int c = 0; c < kPartialClassCount; ++c)
+        EXPECT_TRUE(std::isfinite(cs.sums[c])) << kPartialClassNames[c];
+    EXPECT_GT(cs.sums[kCompound], 0.0);
+    press(*dlg, TMechanismFusionDlg::kDetails);
+    auto* report = dlg->findChild<TListShowWindow*>(QStringLiteral("FusionDetails"));
+    ASSERT_NE(report, nullptr);
+    for (const std::string& line : report->lines())
+        EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+
+    struct Row { const char* typed; const char* held; };
+    const Row refused[] = {{"", "the cell is empty"}, {"75", "got \"75\""}};
+    for (const Row& row : refused) {
+        SCOPED_TRACE(row.typed);
+        hooks.messages.clear();
+        auto* cell = dlg->control<QLineEdit>(TMechanismFusionDlg::kDiffuseness);
+        cell->setFocus();
+        cell->selectAll();
+        QTest::keyClick(cell, Qt::Key_Backspace);   // the user empties the cell, then types
+        QTest::keyClicks(cell, row.typed);
+        ASSERT_EQ(CellText(dlg.get(), TMechanismFusionDlg::kDiffuseness), row.typed);
+        dlg->accept();
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_TRUE(main.log.empty());
+        ASSERT_EQ(hooks.messages.size(), 1u);
+        const std::string& text = hooks.messages[0].text;
+        EXPECT_EQ(hooks.messages[0].caption, "Error!");
+        EXPECT_NE(text.find("Fusion L-diffuseness"), std::string::npos) << text;
+        EXPECT_NE(text.find("from 0 (sharp cut-off) to 50 hbar"), std::string::npos) << text;
+        EXPECT_NE(text.find(row.held), std::string::npos) << text;
+    }
+
+    hooks.messages.clear();
+    typeOver(*dlg, TMechanismFusionDlg::kDiffuseness, "0");
+    dlg->accept();
+    EXPECT_TRUE(hooks.messages.empty());
+    EXPECT_EQ(main.log, (std::vector<int>{28877, 26203}));
+    EXPECT_EQ(options.option.Fusion_Diffuseness, 0.0);
 }
 
 TEST_F(FusionDialogTest, VariantsShowTheirButtons)
