@@ -9,10 +9,16 @@
 namespace zefo {
 
 struct QuantityRange {
-    std::optional<double> lower = 0.0;   // none: no lower bound
-    bool lowerIncluded = true;           // ">= lower", else "> lower"
-    std::optional<double> upper;         // none: no upper bound
-    bool upperIncluded = true;           // "<= upper", else "< upper"
+    // Written as the bounds read: {0.0, true} ">= 0", {std::nullopt} any number, {1.0, true, 1e6, true}.
+    QuantityRange(std::optional<double> lowerBound = 0.0, bool lowerIn = true,
+                  std::optional<double> upperBound = std::nullopt, bool upperIn = true)
+        : lower(lowerBound), lowerIncluded(lowerIn), upper(upperBound), upperIncluded(upperIn)
+    {
+    }
+    std::optional<double> lower;   // none: no lower bound
+    bool lowerIncluded;            // ">= lower", else "> lower"
+    std::optional<double> upper;   // none: no upper bound
+    bool upperIncluded;            // "<= upper", else "< upper"
 };
 
 // None when value (the cell's number; none when the text is not one number) lies in the range; else the
