@@ -127,7 +127,7 @@ TEST_F(BeamDialogTest, ANegativeOrEndlessEnergyIsKeptAsTypedAndRefusedAtOk)
         ASSERT_EQ(hooks.messages.size(), 1u);
         EXPECT_EQ(hooks.messages[0].text, std::string("Beam energy \"") + typed +
                                               "\" is not accepted: type a finite number >= 0 MeV/u. It stays "
-                                              "100.000000 MeV/u.");
+                                              "100 MeV/u.");
         EXPECT_DOUBLE_EQ(carbon.GetEnergy(), 100.0);
         dlg->reject();
     }
