@@ -80,8 +80,8 @@ void BM_DistributionsAfterLastDipole(benchmark::State& state)
     const CalculationContext context = CalculationContextOf(s);
     for (auto _ : state) {
         const DistributionPlotModel model = ComputeDistributionsAfterBlock(
-            CurrentBlockRateContext(context, dipole), transport, s.options, s.lineSetup, *dipole, 0, 30,
-            quiet);
+            CurrentBlockRateContext(context, dipole), transport, s.options, s.lineSetup,
+            s.calculation.transportFlags, *dipole, 0, 30, quiet);
         benchmark::DoNotOptimize(model.plots.data());
     }
 }

@@ -8,7 +8,8 @@
 #   P/share/applications/zefo.desktop            menu entry, opening .zpp and .zcn documents
 #   P/share/icons/hicolor/*/apps/zefo.*          icon
 #   P/share/mime/packages/zefo.xml               the two document types
-#   P/share/doc/zefo/                            README, CHANGELOG and docs/
+#   P/share/doc/zefo/                            README, CHANGELOG, copyright (the program's and the
+#                                                data's terms) and docs/
 #
 # The program finds its folder from its own (ZEFO_INSTALLED_DATA_FOLDER, relative to P/bin) and never
 # writes there: the user's files go to the user's own folders (src/session/startup_folders.h). Run from
@@ -46,6 +47,7 @@ foreach(size IN ITEMS 48 256)
             RENAME zefo.png)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+              ${PROJECT_SOURCE_DIR}/resources/package/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zefo)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zefo/docs)
 
@@ -57,8 +59,16 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "For a primary beam, a production target and a beam line of dipoles, quadrupoles, wedges and filters, "
     "ZEFO++ computes each fragment's production cross section, kinematics, transmission and rate, and shows "
     "them on a chart of nuclides, in plots and text windows.")
-# The package's maintainer: set -DCPACK_PACKAGE_CONTACT="Name <address>" for a package that leaves the lab.
-set(CPACK_PACKAGE_CONTACT "ZEFO++ developers" CACHE STRING "Maintainer named in the Debian package")
+# The package's maintainer, "Name <address>" as Debian asks. The default address lies in the reserved
+# domain "invalid", which nobody can own or take mail at, so no stranger is named; a package that leaves
+# the lab sets the address of whoever keeps it: -DZEFO_PACKAGE_MAINTAINER="Name <address>".
+set(ZEFO_PACKAGE_MAINTAINER "ZEFO++ developers <maintainers@zefo.invalid>" CACHE STRING
+    "Maintainer of the Debian package, \"Name <address>\"")
+if(NOT ZEFO_PACKAGE_MAINTAINER MATCHES "^[^<>@]+ <[^<>@ ]+@[^<>@ ]+>$")
+    message(FATAL_ERROR "ZEFO_PACKAGE_MAINTAINER must read \"Name <address>\", not \"${ZEFO_PACKAGE_MAINTAINER}\"")
+endif()
+set(CPACK_PACKAGE_CONTACT "${ZEFO_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZEFO_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,8 +1,10 @@
 // Documents (.zpp) and configurations (.zcn): read into a session with the program's default line, or
 // their blocks appended to that line; then saved, read again and saved again, which must give the same
-// text byte for byte. A refused file says why; a value refused names its line.
+// text byte for byte. A refused file says why; a value refused names its line. The input's first line,
+// cut to what a title holds, is also made the title: saved and read again, it is the same.
 #include "fuzz_support.h"
 
+#include "base/number_text.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "beamline/LineSetup.h"
@@ -15,6 +17,7 @@
 #include "settings/document_writer.h"
 
 #include <string>
+#include <string_view>
 
 using namespace zefo;
 
@@ -101,6 +104,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         requireStableSave(kind == filekind::kDocument ? "document" : "configuration");
+    }
+
+    // The first line as a title typed in the dialog (which takes no line end and no NUL; an empty title
+    // reads back as "n").
+    const std::string firstLine = input.substr(0, input.find_first_of(std::string_view("\r\n\0", 3)));
+    const std::string title(FirstCharacters(firstLine, kCommentTextLength));
+    if (!title.empty()) {
+        fuzz::Require(static_cast<bool>(read(base, filekind::kDocument, kNewestFileVersion)),
+                      "document: the base text was refused");
+        Global().options.paths.commentText = title;
+        const std::string saved = save();
+        if (!saved.empty()) {
+            fuzz::Require(static_cast<bool>(read(saved, filekind::kDocument, kNewestFileVersion)),
+                          "title: a saved document was refused");
+            fuzz::Require(Global().options.paths.commentText == title, "title: a title came back changed");
+        }
     }
 
     // Appended behind the default line.

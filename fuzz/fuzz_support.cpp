@@ -1,5 +1,6 @@
 #include "fuzz_support.h"
 
+#include "base/text_lines.h"
 #include "options/s_paths.h"
 #include "session/Session.h"
 
@@ -71,6 +72,13 @@ std::string ReadBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string OtherByteOrderMarking(std::string_view bytes)
+{
+    if (bytes.starts_with(kUtf8ByteOrderMark))
+        return std::string(bytes.substr(kUtf8ByteOrderMark.size()));
+    return std::string(kUtf8ByteOrderMark) + std::string(bytes);
 }
 
 void Require(bool ok, std::string_view what)

@@ -21,6 +21,10 @@ std::filesystem::path WriteInput(const std::filesystem::path& path, const std::u
 // The file's bytes; empty when it cannot be read.
 std::string ReadBytes(const std::filesystem::path& path);
 
+// The bytes with a UTF-8 byte-order mark put in front, or without the one they start with: a reader that
+// skips the mark reads both alike.
+std::string OtherByteOrderMarking(std::string_view bytes);
+
 // Stops the run with what, when ok is false.
 void Require(bool ok, std::string_view what);
 

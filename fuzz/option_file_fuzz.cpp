@@ -1,6 +1,7 @@
 // Option files (.zopt), read at every start: read into fresh records, saved whole, read again into fresh
 // records and saved again. A refused file says why; the point counts stay within their limits whatever the
-// file asks; the second save is byte for byte the first.
+// file asks; the second save is byte for byte the first. The file with a UTF-8 byte-order mark in front
+// reads and saves as the file without it.
 #include "fuzz_support.h"
 
 #include "nucdata/CSfile.h"
@@ -10,6 +11,8 @@
 #include "settings/document_check.h"
 #include "settings/option_file.h"
 #include "transport/s_gamma_detector.h"
+
+#include <string_view>
 
 using namespace zefo;
 
@@ -44,6 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& in = fuzz::WriteInput(fuzz::Scratch() / "in.zopt", data, size);
     Records first;
     const Result<OptionFileRead> read = ReadOptionFile(first.context, in.string());
+
+    // The same file with a byte-order mark in front, or without the one it has: read alike.
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string other = fuzz::OtherByteOrderMarking(bytes);
+    const auto& otherIn = fuzz::WriteInput(fuzz::Scratch() / "other.zopt",
+                                           reinterpret_cast<const std::uint8_t*>(other.data()), other.size());
+    Records otherRecords;
+    const Result<OptionFileRead> otherRead = ReadOptionFile(otherRecords.context, otherIn.string());
+    fuzz::Require(static_cast<bool>(otherRead) == static_cast<bool>(read) &&
+                      (!read || otherRead.value->refused == read.value->refused),
+                  "option file: a byte-order mark in front changed what was read");
+
     if (!read) {
         fuzz::Require(!read.error.message.empty(), "option file: refused without a reason");
         return 0;
@@ -65,5 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(again && again.value->refused.empty(), "option file: a saved file was refused");
     save(second, b);
     fuzz::Require(fuzz::ReadBytes(a) == fuzz::ReadBytes(b), "option file: a second save differs");
+    const auto c = fuzz::Scratch() / "c.zopt";
+    save(otherRecords, c);
+    fuzz::Require(fuzz::ReadBytes(c) == fuzz::ReadBytes(a),
+                  "option file: a byte-order mark in front changed the save");
+
     return 0;
 }

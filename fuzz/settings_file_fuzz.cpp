@@ -1,16 +1,63 @@
 // The settings file (zefopp.ini), read at every start: its version as the start judges it, its values
 // read into fresh records and written into the file's own text, that text read into fresh records and
-// written again. The second text is the first, and the lines the program does not know stay.
+// written again. The second text is the first, and the lines the program does not know stay; a UTF-8
+// byte-order mark in front changes nothing. Its [WebAddresses] give only whole https addresses or
+// http ones of this computer, without a user part, and a plain mail address.
 #include "fuzz_support.h"
 
 #include "options/Options.h"
 #include "platform/ProfileFile.h"
 #include "session/s_version.h"
 #include "settings/settings_file.h"
+#include "views/web_addresses.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
 
 using namespace zefo;
 
 namespace {
+
+bool printableAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+// An address the program may open: https to any host, http to this computer only; no user part.
+bool openable(const std::string& address)
+{
+    std::string lower(address);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (!printableAscii(lower))
+        return false;
+    const bool secure = lower.starts_with("https://");
+    if (!secure && !lower.starts_with("http://"))
+        return false;
+    const std::string_view rest = std::string_view(lower).substr(secure ? 8 : 7);
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (authority.empty() || authority.find('@') != std::string_view::npos)
+        return false;
+    if (secure)
+        return true;
+    const std::string_view host = authority.substr(0, authority.rfind(':'));
+    return host == "localhost" || host == "127.0.0.1";
+}
+
+void requireOpenableAddresses(const std::filesystem::path& file)
+{
+    const WebAddresses web = ReadWebAddresses(file.string());
+    for (const std::string* address : {&web.documentationBase, &web.versionBases[1], &web.versionBases[2],
+                                       &web.secondSite, &web.rateTableSite, &web.laboratorySite, &web.europeanBeams,
+                                       &web.rikenAccelerator, &web.knowledgeBase, &web.discoveryBase,
+                                       &web.threeBodyKinematics})
+        fuzz::Require(address->empty() || openable(*address),
+                      "settings file: a web address that may not be opened");
+    const std::string& mail = web.mailAddress;
+    fuzz::Require(mail.empty() || (printableAscii(mail) && std::count(mail.begin(), mail.end(), '@') == 1 &&
+                                   mail.find_first_of("?&%#") == std::string::npos),
+                  "settings file: a mail address that is not plain");
+}
 
 std::string readAndWrite(const ProfileFile& source)
 {
@@ -37,5 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ProfileFile back;
     back.setText(once);
     fuzz::Require(readAndWrite(back) == once, "settings file: a second write differs");
+
+    ProfileFile other;
+    other.setText(fuzz::OtherByteOrderMarking(std::string_view(reinterpret_cast<const char*>(data), size)));
+    fuzz::Require(other.text() == file.text(),
+                  "settings file: a byte-order mark in front changed the file read");
+    requireOpenableAddresses(in);
     return 0;
 }

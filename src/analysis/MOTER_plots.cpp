@@ -1,6 +1,7 @@
 #include "analysis/MOTER_plots.h"
 
 #include "base/number_text.h"
+#include "numerics/plot_limits.h"
 
 #include <algorithm>
 
@@ -97,11 +98,13 @@ MoterCurvePlot curvePlot(const char* title, const std::vector<const distribution
         yl = -1;
         yh = 1;
     }
-    const double wx = (xh - xl) * share, wy = (yh - yl) * share;
-    plot.xLow = xl - wx;
-    plot.xHigh = xh + wx;
-    plot.yLow = yl - wy;
-    plot.yHigh = yh + wy;
+    // A quantity constant over the rays (Y and P in the median plane) gets a span around its value.
+    WidenPlotLimits(xl, xh, share);
+    WidenPlotLimits(yl, yh, share);
+    plot.xLow = xl;
+    plot.xHigh = xh;
+    plot.yLow = yl;
+    plot.yHigh = yh;
     return plot;
 }
 

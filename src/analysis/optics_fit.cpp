@@ -385,7 +385,7 @@ OpticsFitOutcome OpticsFitProblem::Run(const LevmarSettings& settings, const std
     m_itmax = std::max(1, settings.itmax);
     m_chiInitial = Chi();
     UserHooks& hooks = Hooks();
-    hooks.progressStart("Fitting");
+    hooks.progressStart("Fitting", {300, 200});
     hooks.progressSetPercent(0);
 
     const int M = m(), N = n();
@@ -403,7 +403,7 @@ OpticsFitOutcome OpticsFitProblem::Run(const LevmarSettings& settings, const std
     std::string& log = outcome.text;
     if (M > N) {
         log = StringPrintf("Number (%d) of fitting constraint blocks should be the same or larger\nthan number "
-                           "(%d) of blocks with varying parameteres\n\nNo fitting process!!!",
+                           "(%d) of blocks with varying parameters\n\nNo fitting process!!!",
                            N, M);
     } else {
         // The blocks hold the fields of the last evaluation (often a Jacobian probe): put the returned p

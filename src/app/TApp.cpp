@@ -110,6 +110,10 @@ TApp::~TApp()
             MessageBox("Error!", written.error.message, MB_ICONSTOP);
     }
     FreeGlobalState(m_session);
+    // A temporary user folder of this run goes with it unless it holds the user's work: then the
+    // terminal says where it stays.
+    if (const std::string kept = EndTemporaryUserFolder(m_session.options.paths, m_startEnded); !kept.empty())
+        std::fprintf(stderr, "%s\n", kept.c_str());
     FreeApplicationPaths(m_session.options.paths);
     InstallSession(m_previousSession);
     if (m_terminating)
@@ -174,6 +178,7 @@ bool TApp::InitInstance()
         if (window != m_frame.get() && window->isVisible() && qobject_cast<QDialog*>(window))
             window->raise();
     m_mainWindow->OfferRecoveryCopy();
+    m_startEnded = std::filesystem::file_time_type::clock::now();
     return true;
 }
 

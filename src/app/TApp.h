@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -119,6 +120,8 @@ private:
     bool m_contextHelpMode = false;
     int m_exitCode = 0;
     bool m_terminating = false;   // a termination request is being served: closing asks nothing
+    // When the start had ended: what a temporary user folder holds from later on is the user's work.
+    std::filesystem::file_time_type m_startEnded = std::filesystem::file_time_type::min();
     std::unique_ptr<QCursor> m_helpCursor;   // the question-mark cursor while context help is armed
     TMyRecentFiles m_recentFiles{TMyRecentFiles::kMaxEntries};
 };

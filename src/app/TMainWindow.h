@@ -542,6 +542,9 @@ private:
     void addOutsideWorldCommands(CommandTable& table);
     // Adds the handlers of the nuclide-chart maps (TMainWindow_nuclide_maps.cpp).
     void addNuclideMapCommands(CommandTable& table);
+    // Greys out a command that needs the rate table index of the installation while the table is absent;
+    // the tooltip then says what it needs (TMainWindow_outside.cpp).
+    void enableWithRateTable(CommandTable& table, int id, int index);
     void afterOpticsMaintenance();
     // The steps of the calculation commands, made on first use.
     MainWindowCalculationRun& calculationRun();

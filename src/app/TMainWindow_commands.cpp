@@ -1,5 +1,6 @@
 // The main window's command table, its enablers and the commands that open dialogs.
 #include "app/TMainWindow.h"
+#include "app/TFrame.h"
 
 #include "beamline/BeamLine.h"
 #include "nucdata/C_fusion_compound.h"
@@ -78,7 +79,7 @@ constexpr int kCmStoppingPowerPlot = 19030;
 constexpr int kCmEquilibriumThickness = 19031;
 constexpr int kCmAngularStragglingPlot = 19032;
 constexpr int kCmRangeDistributions = 18888;
-constexpr int kCmIsomerGammaPlot = 18886, kCmIsomerGammaFile = 18887;
+constexpr int kCmIsomerGammaFile = 18887;   // the plot, 18886, is sent by plot windows too
 constexpr int kCmStragglingRutherford = 22910;
 constexpr int kCmEMExcitationPlot = 19035;
 constexpr int kCmDifferentialCrossSections = 22901;
@@ -141,6 +142,11 @@ void TMainWindow::buildCommandTable()
         .on(kCmResizeScheme, this, &TMainWindow::ResizeScheme)
         .on(kCmClearAllRates, this, &TMainWindow::CmClearRates)
         .on(kCmClearRates, this, &TMainWindow::CmClearRates)
+        .on(kCmShowChargeStates,
+            [this] {
+                if (TFrame* f = frame())
+                    f->ShowChargeStates();
+            })
         .on(kCmToggleAnimation, this, &TMainWindow::CmToggleAnimation)
         .on(kCmToggleOverview, this, &TMainWindow::CmToggleOverview)
         .on(kCmToggleScheme, this, &TMainWindow::CmToggleScheme)

@@ -36,6 +36,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace zefo {
 
 namespace {
@@ -78,6 +80,24 @@ std::filesystem::path onDisk(const std::string& name) { return ResolveStoredPath
 std::string withReason(const std::string& text, const std::string& reason)
 {
     return reason.empty() ? text : text + "\n\n" + reason;
+}
+
+// A folder the user does not save documents in: one the system does not let this user write, or one
+// inside an installed program folder, which the program never writes whatever its permissions say.
+bool cannotSaveIn(const std::string& folder, const s_paths& paths)
+{
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return true;
+    if (!paths.programFolderInstalled || paths.programFolder.empty())
+        return false;
+    std::error_code error;
+    std::string program = std::filesystem::weakly_canonical(paths.programFolder, error).string();
+    std::string inside = std::filesystem::weakly_canonical(folder, error).string();
+    if (error)
+        return false;
+    program += program.ends_with('/') ? "" : "/";
+    inside += inside.ends_with('/') ? "" : "/";
+    return inside.starts_with(program);
 }
 
 } // namespace
@@ -368,7 +388,11 @@ int TMainWindow::ReadOldFormatFile(DocumentText& file, int fileKind, int major)
 
 void TMainWindow::CmSave()
 {
-    if (documentUnnamed && !AskDocumentFileName())
+    // A document where the user cannot save (the installation's samples) is saved as a new one.
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(onDisk(documentName), error).parent_path();
+    const bool readOnly = !documentUnnamed && !error && cannotSaveIn(folder.string(), m_session.options.paths);
+    if ((documentUnnamed || readOnly) && !AskDocumentFileName())
         return;
     const std::string path = documentName;
     Session& s = m_session;
@@ -410,6 +434,10 @@ bool TMainWindow::AskDocumentFileName()
         const std::filesystem::path read = std::filesystem::absolute(onDisk(documentName), error);
         SplitFileNameAndFolder(data.initialDir, error ? documentName : read.string(), data);
         RemoveExtension(data.fileName);
+        // A document opened where the user cannot save (the installation's samples) is saved in the
+        // user folder's "files" (not the last folder a file command used: opening made it this one).
+        if (cannotSaveIn(data.initialDir, m_session.options.paths))
+            data.initialDir = m_session.options.paths.userFolder + "files";
     }
     const std::optional<ChosenFile> chosen = runFileDialog(kDocumentRecord, "Save As", kSaveFilter, true);
     if (!chosen)

@@ -7,6 +7,7 @@
 #include "resultplots/half_life_chart.h"
 #include "resultplots/ui/nuclide_chart_map_commands.h"
 #include "views/nucleus_choice.h"
+#include "views/rate_tables.h"
 #include "views/web_addresses.h"
 
 namespace zefo {
@@ -30,6 +31,8 @@ void TMainWindow::addNuclideMapCommands(CommandTable& table)
     table.on(kCmStabilityDocumentation, [] { OpenStabilityDocumentation(ProgramWebAddresses().documentationBase); })
         .on(kCmHalfLifeChart, [this] { PlotRateChart(0, 1.0, 1); })
         .on(kCmFacilityIsotopeLocation, [this] { CmFacilityIsotopeLocation(); });
+    // The facility chart is made from the facility's rate table, which the installation may not hold.
+    enableWithRateTable(table, kCmFacilityIsotopeLocation, kFacilityRateTable);
 }
 
 TGraph* TMainWindow::CmNuclideChartMap(int id)

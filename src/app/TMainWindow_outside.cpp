@@ -41,14 +41,7 @@ void TMainWindow::addOutsideWorldCommands(CommandTable& table)
         const std::string handler = c.handler;
         if (handler == "PlotRateTable") {
             table.on(c.id, [this, index = c.value, beams = c.value2] { PlotRateTable(index, beams); });
-            // A table the installation does not hold greys its item out; the tooltip says what it needs.
-            table.enabler(c.id, [this, index = c.value](CommandEnabler& ce) {
-                std::error_code error;
-                const std::string path = RateTablePath(m_session.options.paths.programFolder, index);
-                const bool installed = std::filesystem::exists(path, error);
-                ce.enable(installed);
-                ce.setToolTip(installed ? std::string() : MissingRateTableText(index));
-            });
+            enableWithRateTable(table, c.id, c.value);
         }
         else if (handler == "TShowBitWin")
             table.on(c.id, [this, id = c.id, index = c.value] { ShowSpectrometerPicture(id, index); });
@@ -61,6 +54,17 @@ void TMainWindow::addOutsideWorldCommands(CommandTable& table)
         .on(14243, this, &TMainWindow::UpdatePackageFiles)
         .on(19903, this, &TMainWindow::CmUpdateLinkedMatrices)
         .on(19904, this, &TMainWindow::CmRecalculateElementMatrices);
+}
+
+void TMainWindow::enableWithRateTable(CommandTable& table, int id, int index)
+{
+    table.enabler(id, [this, index](CommandEnabler& ce) {
+        std::error_code error;
+        const std::string path = RateTablePath(m_session.options.paths.programFolder, index);
+        const bool installed = std::filesystem::exists(path, error);
+        ce.enable(installed);
+        ce.setToolTip(installed ? std::string() : MissingRateTableText(index));
+    });
 }
 
 namespace {

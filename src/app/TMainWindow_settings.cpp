@@ -214,11 +214,14 @@ void TMainWindow::TuneAtSlitMiddle()
     const int blocks = line->CountRigidityBlocks(true);
     Hooks().progressStart(kSlitTuneCaption);
     int k = 0;
+    const BLOCK* stoppedAt = nullptr;
     for (BLOCK* block = NextRigidityBlock(line->StripperAsBlock(), true); block && blocks > 0;
          block = NextRigidityBlock(NextEnabledBlock(block), true), ++k) {
         Hooks().progressSetPercent(k * 100 / blocks);
-        if (CheckEscapeBreak())
+        if (CheckEscapeBreak()) {
+            stoppedAt = block;
             break;
+        }
         // A trial run that stops at this block leaves the fragment's distributions in it. The run's
         // answer cannot tell whether the fragment got there (a trial run answers the restored fragment's
         // transmission): the stop set is filled only when it did. A block the fragment does not reach keeps
@@ -231,6 +234,14 @@ void TMainWindow::TuneAtSlitMiddle()
     }
     Hooks().progressStop();
     RefreshViews();
+    // The tune on the axis said where it put the fragment; this one puts it elsewhere, as far as it went.
+    if (TFrame* f = frame()) {
+        std::string where = kTunedAtSlitMiddle;
+        if (stoppedAt)
+            where += std::string(" (stopped at \"") + stoppedAt->GetName() +
+                     "\": it and those behind it on the beam axis)";
+        f->SetStatusText(TunedLineText(*line, *setup.settingFragment, where).c_str());
+    }
 }
 
 void TMainWindow::TuneForPrimaryBeam()

@@ -64,6 +64,10 @@ const char* FindKeyEnd(const char* text);              // first NUL, LF, ';' or 
 int TrimSpaces(char* text, int all);
 int TrimSpaces(std::string& text, int all);
 
+// The first count characters of text: a whole UTF-8 sequence is one character and is never split; any
+// other byte is one character of its own (the Latin-1 texts of older files).
+std::string_view FirstCharacters(std::string_view text, std::size_t count);
+
 // 'A'..'Z' to lower case up to the first LF or the end; returns text.
 char* LowerCaseLine(char* text);
 // 'A'..'Z' to lower case, every other character as it is.

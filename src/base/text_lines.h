@@ -18,6 +18,10 @@
 
 namespace zefo {
 
+// A UTF-8 byte-order mark, which an editor's "UTF-8 with BOM" puts in front of a text file: the readers
+// of the program's text files skip it.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };

@@ -58,6 +58,9 @@ public:
     virtual void FreeDistributions();
     // The two momentum distributions over 0..10000 MeV/c with the default bin count.
     virtual void CreateDistributions();
+    // After a document gave the block all its keys: the values derived from several of them (a dipole's
+    // field from its rigidity and radius, ...) follow the values read, whatever order the keys came in.
+    virtual void UpdateAfterRead() {}
 
     // Names and numbers. SetName with a text stores it whole (newlines included) as a user name or not;
     // with null it goes back to the default numbered name.

@@ -174,6 +174,12 @@ double BLOCK_D::BetaOfIon(const Celement& ion)
     return BetaFromBrho(m_brho, ionMass(ion, q), q);
 }
 
+void BLOCK_D::UpdateAfterRead()
+{
+    FieldFromRigidity();
+    ArcLength();
+}
+
 double BLOCK_D::FieldFromRigidity()
 {
     if (m_radius <= 0.0)

@@ -48,6 +48,9 @@ public:
     // v / c of the ion in the dipole at its charge state there.
     virtual double BetaOfIon(const Celement& ion);
 
+    // The field from the rigidity and radius read, and in element mode the arc as the length.
+    void UpdateAfterRead() override;
+
     // B-rho / radius (T), stored; a radius not above 0 becomes 2 m first.
     double FieldFromRigidity();
     double GetField() const { return m_field; }

@@ -392,6 +392,7 @@ void BLOCK_ED::UpdateAfterRead()
     ComputeErho();
     UpdateVoltage();
     GetRigidity();
+    BLOCK_D::UpdateAfterRead();
     ScaleExtraMatrix();
 }
 

@@ -43,9 +43,9 @@ public:
     // The extra matrix from the own one for the setting fragment's present velocity.
     void ScaleExtraMatrix();
     // After a document gave the block its field, gap, radius and own matrix: E-rho, the voltage, the
-    // dipole's B-rho for the setting fragment and the extra matrix follow from them (the own matrix is kept
-    // as read, not rebuilt).
-    void UpdateAfterRead();
+    // dipole's B-rho and field for the setting fragment and the extra matrix follow from them (the own
+    // matrix is kept as read, not rebuilt).
+    void UpdateAfterRead() override;
 
     OPTICAL_MATRIX& ExtraMatrix() { return m_extra; }
     const OPTICAL_MATRIX& ExtraMatrix() const { return m_extra; }

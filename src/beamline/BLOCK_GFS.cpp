@@ -109,6 +109,12 @@ void BLOCK_GFS::SetChargeMode(int mode)
     GasThickness();
 }
 
+void BLOCK_GFS::UpdateAfterRead()
+{
+    BLOCK_D::UpdateAfterRead();
+    GasThickness();
+}
+
 double BLOCK_GFS::GasThickness()
 {
     if (!m_gasFill)

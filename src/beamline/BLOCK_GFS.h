@@ -46,6 +46,8 @@ public:
     void TuneToMomentum(double momentum_MeVc) override;
     // The saved rigidity back; with the filling the setting fragment's mean charge is refreshed.
     void RestoreSetting() override;
+    // The dipole's field and arc, then the gas layer from the pressure, density and path read.
+    void UpdateAfterRead() override;
 
     // Positive values only; the gas layer follows at once.
     void SetGasDensity(double density_gcm3);

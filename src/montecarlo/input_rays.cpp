@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace zefo {
 
@@ -12,68 +13,100 @@ namespace {
 
 enum class LineKind { Comment, Data, Invalid };
 
-// What parseLine found; for an invalid line the field and the rule it breaks (constant texts, so that the
-// reads of a run stay allocation-free).
+// What parseLine found; for an invalid line the field, its text as the line writes it and the rule it
+// breaks (a view into the line and constant texts, so that the reads of a run stay allocation-free).
 struct LineCheck {
     LineKind kind = LineKind::Invalid;
     const char* field = nullptr;   // null: the line has too few values
-    double value = 0.0;
+    std::string_view text{};
     const char* rule = nullptr;
 };
 
 constexpr const char* kFieldNames[] = {"X", "dX", "X'", "dX'", "Y", "dY", "Y'", "dY'", "E", "dE", "t", "dt"};
 
-// The next token as an int; false when the line holds none.
-bool nextInt(const char*& p, int& out)
+bool isCommentMark(char c) { return c == '!' || c == ';'; }
+
+// The next separator-delimited token from p on, p moved behind it; empty at the line end.
+std::string_view nextToken(const char*& p)
 {
-    if (!p || !SkipSeparators(p))
-        return false;
-    p = ReadIntToken(out, p);
-    return true;
+    const char* start = SkipSeparators(p);
+    if (!start)
+        return {};
+    const char* end = start;
+    while (!IsLineEnd(*end) && !IsTokenSeparator(*end))
+        ++end;
+    p = end;
+    return {start, static_cast<std::size_t>(end - start)};
 }
 
-bool nextReal(const char*& p, double& out)
+// A value token: a whole number, or a number ended by a comment mark, which ends the values of the line.
+// Anything else (a word, "nan", "1.5mm") is no number: the token reader's -777 for a word would pass for a
+// coordinate.
+enum class ValueToken { Number, NumberThenComment, NotANumber };
+
+ValueToken readValue(std::string_view token, double& value)
 {
-    if (!p || !SkipSeparators(p))
-        return false;
-    p = ReadDoubleToken(out, p);
-    return true;
+    const char* end = token.data();
+    value = ParseLeadingDouble(token.data(), &end);
+    if (end == token.data() || !std::isfinite(value))
+        return ValueToken::NotANumber;
+    if (end == token.data() + token.size())
+        return ValueToken::Number;
+    return isCommentMark(*end) ? ValueToken::NumberThenComment : ValueToken::NotANumber;
 }
 
-LineCheck refused(const char* field, double value, const char* rule)
+LineCheck refused(const char* field, std::string_view text, const char* rule)
 {
-    return LineCheck{LineKind::Invalid, field, value, rule};
+    return LineCheck{LineKind::Invalid, field, text, rule};
 }
 
-// One line of the file; ray is changed only for a valid data line. A ray of a value beyond a double
-// (read as infinite) or of an energy of 0 or less would poison the statistics of a whole run.
+// One line of the file; ray is changed only for a valid data line. A ray of a value that is no finite
+// number or of an energy of 0 or less would poison the statistics of a whole run.
 LineCheck parseLine(const char* line, s_InputRay& ray)
 {
-    if (line[0] == '!' || line[0] == ';')
+    if (isCommentMark(line[0]))
         return LineCheck{LineKind::Comment};
     s_InputRay r = ray;
     const char* p = line;
-    if (!nextInt(p, r.Z) || !nextInt(p, r.N) || !nextInt(p, r.q))
-        return LineCheck{};
+    int* const ints[] = {&r.Z, &r.N, &r.q};
+    std::string_view intTexts[3];
+    for (int i = 0; i < 3; ++i) {
+        intTexts[i] = nextToken(p);
+        if (intTexts[i].empty())
+            return LineCheck{};
+        ReadIntToken(*ints[i], intTexts[i].data());
+    }
     if (r.Z < 1 || r.Z > 200)
-        return refused("Z", r.Z, "Z must be 1 to 200");
+        return refused("Z", intTexts[0], "Z must be 1 to 200");
     if (r.N < 0 || r.N > 500)
-        return refused("N", r.N, "N must be 0 to 500");
+        return refused("N", intTexts[1], "N must be 0 to 500");
     if (r.q < 1 || r.q > 200)
-        return refused("q", r.q, "q must be 1 to 200");
+        return refused("q", intTexts[2], "q must be 1 to 200");
     double* const values[] = {&r.X, &r.dX, &r.Xp, &r.dXp, &r.Y, &r.dY, &r.Yp, &r.dYp, &r.E, &r.dE, &r.t, &r.dt};
     constexpr int kRequired = 9;   // X to E; dE, t and dt may be left out
+    constexpr int kEnergy = 8;
+    std::string_view energyText;
     for (int i = 0; i < 12; ++i) {
-        if (!nextReal(p, *values[i])) {
+        const std::string_view token = nextToken(p);
+        // The line end or a comment ends the values.
+        if (token.empty() || isCommentMark(token.front())) {
             if (i < kRequired)
                 return LineCheck{};
             break;
         }
-        if (!std::isfinite(*values[i]))
-            return refused(kFieldNames[i], *values[i], "not a finite number");
+        const ValueToken read = readValue(token, *values[i]);
+        if (read == ValueToken::NotANumber)
+            return refused(kFieldNames[i], token, "not a finite number");
+        if (i == kEnergy)
+            energyText = token;
+        if (read == ValueToken::NumberThenComment) {
+            if (i + 1 < kRequired)
+                return LineCheck{};
+            break;
+        }
     }
     if (!(r.E > 0.0))
-        return refused("E", r.E, "the energy must be above 0 MeV/u");
+        return refused("E", energyText, "the energy must be above 0 MeV/u");
     ray = r;
     return LineCheck{LineKind::Data};
 }
@@ -82,7 +115,19 @@ std::string refusalText(int lineNumber, const LineCheck& check)
 {
     if (!check.field)
         return StringPrintf("line %d: fewer than the 12 values Z N q X dX X' dX' Y dY Y' dY' E.", lineNumber);
-    return StringPrintf("line %d, %s = %g: %s.", lineNumber, check.field, check.value, check.rule);
+    // A long token is named by its start.
+    constexpr std::size_t kShown = 40;
+    const bool cut = check.text.size() > kShown;
+    const int shown = static_cast<int>(cut ? kShown : check.text.size());
+    return StringPrintf("line %d, %s = %.*s%s: %s.", lineNumber, check.field, shown, check.text.data(),
+                        cut ? "..." : "", check.rule);
+}
+
+// The text of a line read as the parser sees it: a byte-order mark in front of the first line is none of it.
+const char* lineText(const std::string& line, int lineNumber)
+{
+    const bool marked = lineNumber == 1 && std::string_view(line).starts_with(kUtf8ByteOrderMark);
+    return line.c_str() + (marked ? kUtf8ByteOrderMark.size() : 0);
 }
 
 } // namespace
@@ -100,22 +145,28 @@ int CountInputRays(const std::filesystem::path& file, InputRayStatistics& statis
     if (!f)
         return -1;
     statistics = InputRayStatistics{0, 0, 0, 0, {}};
-    char line[5000];
+    const auto refuse = [&statistics](const std::string& why) {
+        if (statistics.refused++ == 0)
+            statistics.firstRefused = why;
+    };
+    TextLineReader lines(f.get());
     s_InputRay ray;
-    while (std::fgets(line, sizeof line, f.get())) {
+    for (std::string line; lines.next(line);) {
         ++statistics.total;
-        const LineCheck check = parseLine(line, ray);
+        const char* text = lineText(line, lines.lineNumber());
+        const LineCheck check = parseLine(text, ray);
         switch (check.kind) {
         case LineKind::Comment: ++statistics.comments; break;
         case LineKind::Data: ++statistics.data; break;
         case LineKind::Invalid:
-            if (!SkipSeparators(line))
-                break;   // a blank line is no refused ray
-            if (statistics.refused++ == 0)
-                statistics.firstRefused = refusalText(statistics.total, check);
+            if (SkipSeparators(text))   // a blank line is no refused ray
+                refuse(refusalText(statistics.total, check));
             break;
         }
     }
+    // The lines behind a failed read are not known: the rays counted would be taken for the whole file.
+    if (lines.failed())
+        refuse(StringPrintf("line %d: the file could not be read on from here.", ++statistics.total));
     return statistics.data;
 }
 
@@ -125,6 +176,8 @@ bool InputRayReader::Open(const std::filesystem::path& file)
 {
     Close();
     m_file = OpenTextFile(file).release();
+    m_lines = TextLineReader(m_file);
+    m_line.reserve(kReservedLineLength);
     m_comments = 0;
     return m_file != nullptr;
 }
@@ -134,6 +187,7 @@ void InputRayReader::Close()
     if (m_file)
         std::fclose(m_file);
     m_file = nullptr;
+    m_lines = TextLineReader(nullptr);
 }
 
 int InputRayReader::ReadInputRay(s_InputRay& ray, bool rewind)
@@ -142,16 +196,17 @@ int InputRayReader::ReadInputRay(s_InputRay& ray, bool rewind)
         return kInputRayNoFile;
     bool rewound = false;
     for (;;) {
-        if (!std::fgets(m_line, sizeof m_line, m_file)) {
+        if (!m_lines.next(m_line)) {
             // A second end within one read: a whole pass held no valid line, which would loop forever.
             if (!rewind || rewound)
                 return kInputRayEnd;
             if (std::fseek(m_file, 0, SEEK_SET) != 0)
                 return kInputRayRewindFailed;
+            m_lines = TextLineReader(m_file);
             rewound = true;
             continue;
         }
-        switch (parseLine(m_line, ray).kind) {
+        switch (parseLine(lineText(m_line, m_lines.lineNumber()), ray).kind) {
         case LineKind::Comment: ++m_comments; break;
         case LineKind::Data: return kInputRayRead;
         case LineKind::Invalid: break;

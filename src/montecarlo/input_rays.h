@@ -2,9 +2,14 @@
 // Input-rays files: ions emitted from the target, one per line, from which the Monte Carlo transmission can
 // start its rays instead of producing fragments. A line starting with "!" or ";" is a comment; a data line
 // holds Z, N, q, then X dX X' dX' Y dY Y' dY' E (required) and dE t dt (optional), separated by blanks,
-// commas or tabs. Units: X, Y mm; X', Y' mrad; E MeV/u; t ns; each d* the standard deviation of the value
-// before it (0 leaves the value as it is). Lines are read in pieces of 5000 characters. A line whose values
-// are not finite numbers, or whose energy is 0 or less, is no ray.
+// commas or tabs; a '!' or ';' among the values ends them (a comment may follow E). Units: X, Y mm;
+// X', Y' mrad; E MeV/u; t ns; each d* the standard deviation of the value before it (0 leaves the value as
+// it is).
+// Lines end at LF, CR LF or a lone CR and are read whole, however long; a UTF-8 byte-order mark in front
+// of the first line is no part of it. A line whose twelve values are not all finite numbers ("nan", a
+// word, "1e400"), or whose energy is 0 or less, is no ray.
+#include "base/text_lines.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -28,13 +33,15 @@ struct s_InputRay {
 
 // Lines of the last count: comments, valid data lines and all lines; -1 while not counted. The lines that
 // are no rays (too few values; Z, N or q out of range; a value that is no finite number; an energy of 0 or
-// less) are counted too, and the first of them is described with its line number, field and value.
+// less) are counted too, and the first of them is described with its line number, field and value. A read
+// that fails before the end counts the rest as one refused line ("line 9: the file could not be read on
+// from here."), so that the rays counted are not taken for the whole file.
 struct InputRayStatistics {
     int comments = -1;
     int data = -1;
     int total = -1;
     int refused = -1;
-    std::string firstRefused;   // "line 7, E = -1: the energy must be above 0 MeV/u."
+    std::string firstRefused;   // "line 7, E = -1: the energy must be above 0 MeV/u.", as the line writes it
     bool operator==(const InputRayStatistics&) const = default;
 };
 
@@ -59,13 +66,17 @@ public:
     // The next valid data line into ray: kInputRayRead; kInputRayNoFile without an open file. At the end
     // of the file kInputRayEnd, or with rewind reading goes on from the first line (kInputRayRewindFailed
     // when that fails) until a valid line, and stops with kInputRayEnd after a whole pass without one.
-    // Invalid lines are skipped. Allocation-free.
+    // Invalid lines are skipped. Allocation-free once a line as long as the longest of the file was read
+    // (lines up to kReservedLineLength never allocate).
     int ReadInputRay(s_InputRay& ray, bool rewind);
+
+    static constexpr std::size_t kReservedLineLength = 4096;
 
 private:
     std::FILE* m_file = nullptr;
+    TextLineReader m_lines{nullptr};
+    std::string m_line;   // the last line read; keeps its room from one read to the next
     int m_comments = 0;
-    char m_line[5000] = {};
 };
 
 // The same for a reader that may be missing (kInputRayNoFile).

@@ -145,6 +145,14 @@ void findNeededBlocks(MC_TransPlot& entry, McIsotope& st, BeamLine& line)
         st.stopBlock = nullptr;
 }
 
+// The blocks the rays file's header names: the last block the events need and each location's block.
+void nameRayFileBlocks(MC_TransPlot& entry, const McIsotope& st)
+{
+    entry.lastBlockName = st.lastNeeded ? st.lastNeeded->GetName() : "";
+    for (std::size_t k = 0; k < entry.locationBlocks.size(); ++k)
+        entry.locationNames[k] = entry.locationBlocks[k] ? entry.locationBlocks[k]->GetName() : "";
+}
+
 // The matter tables of the layers the isotope's events pass, made here so that the events allocate none:
 // the beam's and the fragment's in target and stripper (the beam reacts in either), the fragment's in every
 // enabled matter block with a thickness (or a wedge's profile) and in the gas of a gas-filled separator, up
@@ -381,6 +389,7 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
             if (!profile || profile->GetNumberOfBins() != st.sliceCount)
                 profile = std::make_unique<distribution>(0.0, 1.0, st.sliceCount);
     findNeededBlocks(entry, st, line);
+    nameRayFileBlocks(entry, st);
     prepareLayers(entry, st, line);
     st.rangeShown = entry.rayFileFlag != 0;
     for (const TransPlot_component& axis : entry.axes)

@@ -136,7 +136,7 @@ double MassExcessByCode(const NuclearData& data, double A, double Z, double& err
         error = 0.0;
         return LiquidDropMassExcess(A, Z, code % 100, true);
     }
-    return 0.0;
+    return kMissingValue;   // no table to read: 0 MeV would pass for a mass
 }
 
 double MassExcessOfNucleus(const NuclearData& data, const Celement& nucleus, double& error, int code)
@@ -154,6 +154,8 @@ double BindingEnergyByCode(const NuclearData& data, double A, double Z, double& 
     if (code >= 10000)
         return LiquidDropBindingEnergy(A, Z, code % 100, true);
     const double massExcess = MassExcessByCode(data, A, Z, error, code);
+    if (IsMissing(massExcess))
+        return kMissingValue;
     return kHydrogenMassExcess_MeV * Z + kNeutronMassExcess_MeV * (A - Z) - massExcess;
 }
 

@@ -33,12 +33,13 @@ double MassExcessDifference(const Celement& nucleus);
 
 // Mass excess (MeV) from the source the code names. A <= 0: 0 with error 0. Formulas give error 0;
 // tables give their stored error (-777 unknown). Table codes read the mass holder of data (of the nuclear
-// data in force when not given); without one the value is 0 with error -777.
+// data in force when not given); without one, as for a nucleus the table does not know, the value and
+// the error are -777.
 double MassExcessByCode(const NuclearData& data, double A, double Z, double& error, int code);
 double MassExcessOfNucleus(const NuclearData& data, const Celement& nucleus, double& error, int code);
 
 // Binding energy (MeV) from the source the code names: a formula directly (error -777), a table through
-// B = Z * M(1H) + N * M(n) - mass excess (error the table's).
+// B = Z * M(1H) + N * M(n) - mass excess (error the table's); -777 when the table has no mass excess.
 double BindingEnergyByCode(const NuclearData& data, double A, double Z, double& error, int code);
 double BindingEnergyOfNucleus(const NuclearData& data, const Celement& nucleus, double& error, int code);
 

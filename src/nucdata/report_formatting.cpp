@@ -24,7 +24,7 @@ int DecimalsForValue(double x, int width)
     return std::max(width - d - 1, 0);
 }
 
-void AppendAngleText(std::string& text, double angle, int column)
+void AppendAngleText(std::string& text, double angle_deg, int column)
 {
     const int length = static_cast<int>(text.size());
     if (length >= column)
@@ -32,7 +32,7 @@ void AppendAngleText(std::string& text, double angle, int column)
     if (length > 0)
         text.back() = ' ';
     text.resize(static_cast<std::size_t>(column), ' ');
-    text += StringPrintf("angle=%.2f mrad\n", angle);
+    text += StringPrintf("angle=%.2f deg\n", angle_deg);
 }
 
 } // namespace zefo

@@ -27,10 +27,13 @@ double logHalfLife_y(const Options& options, NuclearData& data, const Celement& 
     const double x = Z * Z / A;
     switch (formula) {
     case 0: {
-        // Shell energy: mass excess of the table in use minus that of liquid-drop formula 1.
+        // Shell energy: mass excess of the table in use minus that of liquid-drop formula 1. Without a
+        // table mass there is no shell energy and so no half-life.
         double error;
-        const double dM = MassExcessOfNucleus(data, nucleus, error, 0) -
-                          MassExcessOfNucleus(data, nucleus, error, 10001);
+        const double tableMass = MassExcessOfNucleus(data, nucleus, error, 0);
+        if (IsMissing(tableMass))
+            return kMissingValue;
+        const double dM = tableMass - MassExcessOfNucleus(data, nucleus, error, 10001);
         const double y = x - 33.749512;
         // Ref: Nucl. Phys. A 759 (2005) 64, eq. (3).
         return 24.350359 - 7.839937 * y + 0.325838 * y * y + 0.0148211 * y * y * y + (y - 8.875158) * dM +
@@ -67,9 +70,12 @@ double logHalfLife_y(const Options& options, NuclearData& data, const Celement& 
     }
 }
 
-// The half-life in seconds of a log10 in years: log10 capped at 23, the result kept within 1e-20..1e20.
+// The half-life in seconds of a log10 in years: log10 capped at 23, the result kept within 1e-20..1e20;
+// missing stays missing.
 double finish(double lg)
 {
+    if (IsMissing(lg))
+        return kMissingValue;
     const double T = std::pow(10.0, std::min(lg, 23.0)) * kYear_s;
     if (T > 0.0 && T < 1e-20)
         return 1e-20;

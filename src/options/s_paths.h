@@ -11,6 +11,10 @@ namespace zefo {
 // The settings file, in the program folder and in the user folder.
 inline constexpr const char* kSettingsFileName = "zefopp.ini";
 
+// The characters a document's title (commentText) holds: the dialog takes no more, and a longer title
+// read from a file or taken from an outside input is cut to them.
+inline constexpr std::size_t kCommentTextLength = 99;
+
 struct s_paths {
     int startMode = 0;                     // 0 none, 1 document, 2 configuration, 3 .motsec, 4 .motrace, 5 other
     std::string commandLineFile;           // the file argument, empty without one
@@ -25,6 +29,8 @@ struct s_paths {
     // One line for the user when the start could not write where the user folder belongs (empty when it
     // could): the folder it could not write and where this run keeps the user's files instead.
     std::string userFolderNotice;
+    // The user folder is a fresh temporary folder of this run (no folder of the user's could be had).
+    bool userFolderTemporary = false;
     bool packageUpdateDue = false;
     // 1 when the user folder is the program folder: [Version] WorkInROOT of the program folder's settings
     // file (default 1) while that file is writable, else 0.
@@ -88,7 +94,7 @@ struct s_paths {
     std::string userDBFFile;               // "no file" once the settings file was read
     std::string configurationName;
     std::string optionName;
-    std::string commentText = "***";
+    std::string commentText = "***";       // the title; at most kCommentTextLength characters
     std::string isotopeStatusFile = "table2016.iso";
     std::string decayModeListFile = "decay_mode2017.isolist";
     bool recentDocumentFlag = false;

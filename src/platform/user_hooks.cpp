@@ -81,9 +81,10 @@ bool ScriptedUserHooks::checkEscapeBreak()
     return escapeAtPoll > 0 && escapePolls == escapeAtPoll;
 }
 
-void ScriptedUserHooks::progressStart(const std::string& caption)
+void ScriptedUserHooks::progressStart(const std::string& caption, ProgressOffset offset)
 {
     progressCaptions.push_back(caption);
+    progressOffsets.push_back(offset);
     m_progressRunning = true;
     progressPercents.push_back(0);
 }

@@ -42,6 +42,15 @@ constexpr unsigned MB_ICONMASK = 0xF0;
 // or the second or third button when the style asks for it.
 int DefaultMessageBoxAnswer(unsigned style);
 
+// Where a progress window opens: pixels right (x) and down (y) of its usual place at the screen's centre.
+// Long calculations started from a window pass (300, 200) or another place so that their progress does
+// not cover the window they were started from.
+struct ProgressOffset {
+    int x = 0;
+    int y = 0;
+    bool operator==(const ProgressOffset&) const = default;
+};
+
 // The fragment an evaporation-range question is about.
 struct EvaporationRangeFragment {
     int Z = 0;
@@ -56,7 +65,10 @@ public:
     virtual bool checkEscapeBreak() { return false; }
 
     // Progress of a long calculation, 0..100 %. Start shows 0 %, a set before start has no effect.
-    virtual void progressStart(const std::string& caption) { (void)caption; }
+    virtual void progressStart(const std::string& caption, ProgressOffset offset = {})
+    {
+        (void)caption; (void)offset;
+    }
     virtual void progressSetPercent(int percent) { (void)percent; }
     virtual void progressStop() {}
     // The message line of the progress window, below its gauge; an empty text removes it.
@@ -158,6 +170,7 @@ public:
     std::vector<std::uint32_t> colorRequests;    // the initial colour of every colour dialog asked for
     std::vector<Sound> sounds;
     std::vector<std::string> progressCaptions;
+    std::vector<ProgressOffset> progressOffsets;   // one per start, beside its caption
     std::vector<int> progressPercents;
     int progressStops = 0;
     std::vector<std::string> progressMessages;   // "" where the line was removed
@@ -167,7 +180,7 @@ public:
     std::vector<std::pair<std::string, std::vector<std::string>>> startedPrograms;
 
     bool checkEscapeBreak() override;
-    void progressStart(const std::string& caption) override;
+    void progressStart(const std::string& caption, ProgressOffset offset = {}) override;
     void progressSetPercent(int percent) override;
     void progressStop() override;
     void progressMessage(const std::string& text) override;

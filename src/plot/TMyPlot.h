@@ -80,6 +80,11 @@ inline constexpr int kPlotIdentification = 20; // identification peaks, or a Mon
 inline constexpr int kPlotChart = 25;           // nuclide chart with a value per cell
 inline constexpr int kPlotMcLegend = 29;        // Monte Carlo view with a density legend
 inline constexpr int kPlotCategoryChart = 35;   // nuclide chart with categories
+// Kinds whose content is a grid of cells in the spectrum buffers: a spectrum and the simulation views.
+constexpr bool HoldsCellGrid(int kind)
+{
+    return kind == kPlotSpectrum2D || kind == kPlotIdentification || (kind >= 26 && kind <= 30);
+}
 
 inline constexpr int kLevelCount = 17;          // steps of a colour scale
 using LevelTable = std::array<ColorLevel, kLevelCount>;
@@ -249,6 +254,9 @@ public:
     // cursor with its name and value, or the cursor's axis values. Without a read-out the box is erased
     // and a closed contour shows its statistics there instead. Needs the layout of a paint.
     void PaintCursorBox(Canvas& dc);
+    // The peak whose box of ellipseLevels sigmas holds the point (plot units), the first in the list; only
+    // good peaks drawn at the z minimum or above count. -1 when none.
+    int PeakAt(Point logical) const;
 
     // Text exports, appended to out. Data sets: with curveMode 0 or kind 5 every point (x, value and error
     // columns per shown set, "-" for a missing value or a row past a set's end); otherwise the curves
@@ -551,6 +559,13 @@ private:
     void flushPolyline(Canvas& dc);
     void paintXAxis(Canvas& dc, const AxisTicks& ticks, bool grid);
     void paintYAxis(Canvas& dc, const AxisTicks& ticks, bool grid, int yTitleEscapement);
+    // Every y tick inside the axis box, bottom up: its place (plot units), its kind (1 a linear tick or a
+    // decade, 2..9 the minor ticks of a decade on a logarithmic axis) and its label (empty: none).
+    void forEachYTick(const AxisTicks& ticks,
+                      const std::function<void(int ly, int kind, const std::string& label)>& visit) const;
+    // The smallest left edge of the axis box (plot units) that keeps the turned y title, drawn from the
+    // pen width at the left, clear of the widest y tick label; 0 when no title is drawn.
+    int leftClearOfYTitle(Canvas& dc) const;
     void paintBands(Canvas& dc);
     void paintBlockMarkers(Canvas& dc);
 

@@ -324,14 +324,61 @@ void TMyPlot::paintXAxis(Canvas& dc, const AxisTicks& ticks, bool grid)
     }
 }
 
+void TMyPlot::forEachYTick(const AxisTicks& ticks,
+                           const std::function<void(int ly, int kind, const std::string& label)>& visit) const
+{
+    const Rect& box = axisBox;
+    const bool channels = !useYCalibration && yCalibration;
+    const auto shown = [&](double v) { return channels ? yCalibration->ChannelOf(v) : v; };
+    if (scale.yLog) {
+        const bool minorLabels = scale.YSpan() < 5.0 && useYCalibration;
+        for (int e = static_cast<int>(std::floor(scale.y0)); e <= static_cast<int>(std::floor(scale.y1)); ++e) {
+            const double decade = std::pow(10.0, e);
+            for (int i = 1; i <= 9; ++i) {
+                const double v = i * decade;
+                const int ly = YToLogical(v);
+                if (!(box.bottom + 1 < ly && ly < box.top - 1))
+                    continue;
+                std::string label;
+                if (i == 1)
+                    label = FormatNumber("%.3e", shown(v));
+                else if (minorLabels && (i == 2 || i == 5))
+                    label = i == 2 ? "2" : "5";
+                visit(ly, i, label);
+            }
+        }
+    } else {
+        forEachLinearTick(ticks.firstY, ticks.lastY, ticks.yStep,
+                          [&](double v) { visit(YToLogical(v), 1, linearLabel(shown(v))); });
+    }
+}
+
+int TMyPlot::leftClearOfYTitle(Canvas& dc) const
+{
+    if (yTitle.empty() && useYCalibration)   // neither a title nor "Channels" is drawn there
+        return 0;
+    dc.save();
+    dc.setFont(textStyles[0]);
+    const int titleHeight = dc.textMetrics().height;
+    dc.setFont(textStyles[1]);
+    int widest = 0;
+    forEachYTick(TickSteps(), [&](int, int, const std::string& label) {
+        if (!label.empty())
+            widest = std::max(widest, dc.textExtent(label).cx);
+    });
+    dc.restore();
+    // The title's cell from one pen width to its height beyond, a gap of two pen widths, the widest label,
+    // and the 3 pen widths between the labels and the box.
+    const int pen = lineWidth;
+    return pen + titleHeight + 2 * pen + widest + 3 * pen;
+}
+
 void TMyPlot::paintYAxis(Canvas& dc, const AxisTicks& ticks, bool grid, int yTitleEscapement)
 {
     const Rect& box = axisBox;
     const int pen = lineWidth;
     const Pen black{kBlack, pen, PenStyle::Solid};
     const Pen gridPen{kLightGrey, 1, PenStyle::Dot};
-    const bool channels = !useYCalibration && yCalibration;
-    const auto shown = [&](double v) { return channels ? yCalibration->ChannelOf(v) : v; };
 
     dc.setFont(textStyles[1]);
     dc.setTextColor(useYCalibration ? kBlack : kLightRed);
@@ -351,35 +398,21 @@ void TMyPlot::paintYAxis(Canvas& dc, const AxisTicks& ticks, bool grid, int yTit
         }
     };
 
-    if (scale.yLog) {
-        const bool minorLabels = scale.YSpan() < 5.0 && useYCalibration;
-        const double leftStart = box.left + pen / 1.9, rightStart = box.right - pen / 1.9;
-        for (int e = static_cast<int>(std::floor(scale.y0)); e <= static_cast<int>(std::floor(scale.y1)); ++e) {
-            const double decade = std::pow(10.0, e);
-            for (int i = 1; i <= 9; ++i) {
-                const double v = i * decade;
-                const int ly = YToLogical(v);
-                if (!(box.bottom + 1 < ly && ly < box.top - 1))
-                    continue;
-                if (i == 1) {
-                    tickPair(ly, leftStart, rightStart, 2.5 * pen);
-                    label(ly, FormatNumber("%.3e", shown(v)));
-                } else {
-                    dc.setPen(black);
-                    dc.drawLine({toUnits(leftStart), ly}, {toUnits(leftStart + 1.1 * pen), ly});
-                    dc.drawLine({toUnits(rightStart), ly}, {toUnits(rightStart - 1.1 * pen), ly});
-                    if (minorLabels && (i == 2 || i == 5))
-                        label(ly, i == 2 ? "2" : "5");
-                }
-            }
-        }
-    } else {
-        forEachLinearTick(ticks.firstY, ticks.lastY, ticks.yStep, [&](double v) {
-            const int ly = YToLogical(v);
+    // Decades on a logarithmic axis have longer ticks from nearer the frame; the minor ticks are short.
+    const double logLeft = box.left + pen / 1.9, logRight = box.right - pen / 1.9;
+    forEachYTick(ticks, [&](int ly, int kind, const std::string& text) {
+        if (!scale.yLog) {
             tickPair(ly, box.left + pen, box.right - pen, pen);
-            label(ly, linearLabel(shown(v)));
-        });
-    }
+        } else if (kind == 1) {
+            tickPair(ly, logLeft, logRight, 2.5 * pen);
+        } else {
+            dc.setPen(black);
+            dc.drawLine({toUnits(logLeft), ly}, {toUnits(logLeft + 1.1 * pen), ly});
+            dc.drawLine({toUnits(logRight), ly}, {toUnits(logRight - 1.1 * pen), ly});
+        }
+        if (!text.empty())
+            label(ly, text);
+    });
 
     Font turned = textStyles[0];
     turned.escapement = yTitleEscapement;

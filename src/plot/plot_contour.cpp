@@ -19,8 +19,6 @@ using palette::kBlack;
 using palette::kLightRed;
 using palette::kLightBlue;
 
-bool holdsGrid(int kind) { return kind == kPlotSpectrum2D || kind == kPlotIdentification || (kind >= 26 && kind <= 30); }
-
 std::string line(const char* format, double value)
 {
     char text[80];
@@ -75,7 +73,7 @@ void TMyPlot::ComputeContourStatistics()
         return;
     auto& st = contour->Statistics();
     st.fill(0.0);
-    const bool gridKind = holdsGrid(kind);
+    const bool gridKind = HoldsCellGrid(kind);
     if (gridKind && spectrumBuffers.count() == 0)
         return;
     if (!gridKind && kind != kPlotChart && kind != kPlotCategoryChart)

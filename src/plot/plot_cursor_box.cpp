@@ -35,6 +35,21 @@ bool Within(double v, double a, double b) { return v >= std::min(a, b) && v <= s
 
 } // namespace
 
+int TMyPlot::PeakAt(Point logical) const
+{
+    const double zFloor = GetZMinimum();
+    const double k = ellipseLevels;
+    for (std::size_t i = 0; i < peaks.size(); ++i) {
+        const PlotPeak& p = peaks[i];
+        if (!p.good || !(p.value >= zFloor))
+            continue;
+        if (Within(logical.x, XToLogical(p.xMean - k * p.xSigma), XToLogical(p.xMean + k * p.xSigma)) &&
+            Within(logical.y, YToLogical(p.yMean - k * p.ySigma), YToLogical(p.yMean + k * p.ySigma)))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 void TMyPlot::PaintCursorBox(Canvas& dc)
 {
     const bool active = cursorPoint.x != 0;
@@ -90,17 +105,7 @@ void TMyPlot::PaintCursorBox(Canvas& dc)
 
         if (peakBox) {
             cursorCell = -1;
-            const double zFloor = GetZMinimum();
-            const double k = ellipseLevels;
-            int found = -1;
-            for (std::size_t i = 0; i < peaks.size() && found < 0; ++i) {
-                const PlotPeak& p = peaks[i];
-                if (!p.good || !(p.value >= zFloor))
-                    continue;
-                if (Within(logical.x, XToLogical(p.xMean - k * p.xSigma), XToLogical(p.xMean + k * p.xSigma)) &&
-                    Within(logical.y, YToLogical(p.yMean - k * p.ySigma), YToLogical(p.yMean + k * p.ySigma)))
-                    found = static_cast<int>(i);
-            }
+            const int found = PeakAt(logical);
             if (found < 0) {
                 write(kMarginText, line(3), HAlign::Left, kBlack, Printed("X=%.4g", x));
                 write(kMarginText, line(4), HAlign::Left, kBlack, Printed("Y=%.4g", y));

@@ -141,6 +141,9 @@ void TMyPlot::Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, boo
     const int h0 = textStyles[0].height, h1 = textStyles[1].height;
     axisBox = {truncated(3 * lineWidth + h0 + 5.0 * acw * sx / sy), kPlotUnits - 4 * lineWidth,
                kPlotUnits - 3 * lineWidth, 6 * lineWidth + h0 + h1};
+    // Room for five characters of y tick labels; wider ones ("1.000e+05", "-0.0024") would run under the
+    // turned y title, so the box moves right for them (never beyond the middle).
+    axisBox.left = std::max(axisBox.left, std::min(leftClearOfYTitle(dc), kPlotUnits / 2));
 
     if (displayMode != 0 && displayMode != 2 && zoomPending)
         ZoomToRubber(dc);

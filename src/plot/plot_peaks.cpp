@@ -363,7 +363,7 @@ int TMyPlot::ProjectToDistribution(int mode, distribution* target)
             target->AddToBinNonNegative(bin, v);
     };
 
-    if (kind == kPlotSpectrum2D || kind == kPlotIdentification || (kind >= 26 && kind <= 30)) {
+    if (HoldsCellGrid(kind)) {
         const SpectrumBlock& s = spectrumBlock;
         const std::size_t cells = static_cast<std::size_t>(spectrumBuffers.count());
         const bool floats = kind == kPlotMcLegend;

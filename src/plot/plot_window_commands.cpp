@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace zefo {
 
@@ -95,6 +96,18 @@ std::vector<std::string> DistributionStatisticsLines(const std::string& caption,
     return lines;
 }
 
+namespace {
+
+// The scale's limits along the projection axis, as values (not logarithms), low first.
+std::pair<double, double> ScaleLimits(const PlotScale& s, bool ontoY)
+{
+    if (!ontoY)
+        return {s.XLow(), s.XHigh()};
+    return s.yLog ? std::pair{std::pow(10.0, s.y0), std::pow(10.0, s.y1)} : std::pair{s.y0, s.y1};
+}
+
+} // namespace
+
 std::optional<ProjectionRange> CellProjectionRange(const TMyPlot& plot, bool ontoY)
 {
     if (plot.kind != kPlotChart && plot.kind != kPlotCategoryChart)
@@ -106,20 +119,34 @@ std::optional<ProjectionRange> CellProjectionRange(const TMyPlot& plot, bool ont
         w = std::max(w, ontoY ? cell.yHalfSize : cell.xHalfSize);
     if (w <= 0.0)
         return std::nullopt;
-    const PlotScale& s = plot.scale;
-    double low = 0.0, high = 0.0;
-    if (ontoY) {
-        low = s.yLog ? std::pow(10.0, s.y0) : s.y0;
-        high = s.yLog ? std::pow(10.0, s.y1) : s.y1;
-    } else {
-        low = s.XLow();
-        high = s.XHigh();
-    }
+    auto [low, high] = ScaleLimits(plot.scale, ontoY);
     low -= w;
     high += w;
     if (!(high > low))
         return std::nullopt;
     return ProjectionRange{low, high, static_cast<int>((high - low) / (2.0 * w))};
+}
+
+std::optional<ProjectionRange> GridProjectionRange(const TMyPlot& plot, bool ontoY)
+{
+    if (!HoldsCellGrid(plot.kind) || plot.spectrumBuffers.count() == 0)
+        return std::nullopt;
+    const SpectrumBlock& s = plot.spectrumBlock;
+    const int channels = ontoY ? s.ny : s.nx;
+    // A spectrum spans its own channels; a simulation grid lies over the plot's axes.
+    const auto [low, high] = plot.kind == kPlotSpectrum2D
+                                 ? (ontoY ? std::pair{s.yMin, s.yMax} : std::pair{s.xMin, s.xMax})
+                                 : ScaleLimits(plot.scale, ontoY);
+    if (channels < 1 || !(high > low))
+        return std::nullopt;
+    return ProjectionRange{low, high, channels};
+}
+
+std::optional<ProjectionRange> PlotProjectionRange(const TMyPlot& plot, bool ontoY)
+{
+    if (HoldsCellGrid(plot.kind))
+        return GridProjectionRange(plot, ontoY);
+    return CellProjectionRange(plot, ontoY);
 }
 
 } // namespace zefo

@@ -31,7 +31,13 @@ struct ProjectionRange {
 };
 // Cell plots (kinds 25, 35): the scale's limits along the axis widened by the largest cell half-size w
 // there, n = (high - low) / (2 w) truncated. None without cells, with w = 0 or an empty range, or for
-// other kinds (whose projections come from their spectra and channel counts).
+// other kinds.
 std::optional<ProjectionRange> CellProjectionRange(const TMyPlot& plot, bool ontoY);
+// Grid plots (kinds 4, 20, 26-30) with cells: the channel count along the axis, over the spectrum's own
+// limits (kind 4) or the scale's limits (the simulation grids, which lie over the axes). None without
+// cells, channels or an empty range, or for other kinds.
+std::optional<ProjectionRange> GridProjectionRange(const TMyPlot& plot, bool ontoY);
+// The range of the plot's projection by its kind: a grid's or the cells'; none for plots of curves.
+std::optional<ProjectionRange> PlotProjectionRange(const TMyPlot& plot, bool ontoY);
 
 } // namespace zefo

@@ -56,10 +56,12 @@ void SpontaneousFissionCells::Recalculate(const Options& options, NuclearData& d
 
     const int Z = nucleus.GetZ(), N = nucleus.GetN();
     set(kZ2overA, StringPrintf("%.1f", nucleus.GetZValue() * nucleus.GetZValue() / nucleus.GetAValue()));
-    // Q of the split into two halves (the odd nucleon stays with the first).
-    const double Qsymmetric =
-        splitMassExcess(data, Z, N) - splitMassExcess(data, Z - Z / 2, N - N / 2) - splitMassExcess(data, Z / 2, N / 2);
-    set(kQsymmetric, StringPrintf("%.2f", Qsymmetric));
+    // Q of the split into two halves (the odd nucleon stays with the first); blank without all three masses.
+    const double whole = splitMassExcess(data, Z, N);
+    const double first = splitMassExcess(data, Z - Z / 2, N - N / 2);
+    const double second = splitMassExcess(data, Z / 2, N / 2);
+    const bool known = !IsMissing(whole) && !IsMissing(first) && !IsMissing(second);
+    setNumber(kQsymmetric, "%.2f", known ? whole - first - second : kMissingValue);
     set(kBarrier, StringPrintf("%.2f", FissionBarrierOf(options, data, nucleus, 0, -1.0, -1, false)));
 
     m_state = DecayEnergyState(energies[kEnergyQAlpha], energies[kEnergyQAlphaBarrier]);

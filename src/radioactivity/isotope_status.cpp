@@ -74,7 +74,7 @@ ParticleBoundSearchResult SearchParticleBound(const Options& options, NuclearDat
     ParticleBoundSearchResult result;
     NuclideStatusGrids& grids = IsotopeGrids(data);
     UserHooks& hooks = Hooks();
-    hooks.progressStart("Search particle bound isotopes");
+    hooks.progressStart("Search particle bound isotopes", {300, 200});
     for (int Z = 0; Z <= NuclideStatusGrids::kMaxZ; ++Z) {
         hooks.progressSetPercent((100 * Z + 100) / 200);
         if (hooks.checkEscapeBreak()) {

@@ -2,12 +2,14 @@
 
 #include "base/missing_value.h"
 #include "beamline/BLOCK.h"
+#include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Wedge.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/LineSetup.h"
+#include "beamline/MatrixKinem.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
 #include "beamline/line_in_force.h"
@@ -16,12 +18,18 @@
 #include "nucdata/distribution_conversions.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/distrFour.h"
 #include "nucdata/nuclear_data_in_force.h"
+#include "nucdata/reaction_mechanism.h"
+#include "numerics/distribution2.h"
+#include "numerics/plot_limits.h"
+#include "numerics/scoped_restore.h"
 #include "options/Options.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
+#include "transport/TransportFlags.h"
 #include "transport/block_rates.h"
 #include "transport/transport_in_force.h"
 
@@ -29,12 +37,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 namespace zefo {
 
 namespace {
 
 constexpr double kMegajoulePerJoule = 1e-6;   // electric rigidity: J/C (V) to MJ/C
+constexpr double kDebugWidening = 0.05;        // share of the debug plots' spans added on each side
+// The coordinates of the six "DebugDelta" plots: lower and upper half-widths of P, X and Y.
+constexpr int kDeltaCoordinates[6] = {distrFour::kMomentumDown, distrFour::kMomentumUp, distrFour::kXDown,
+                                      distrFour::kXUp, distrFour::kYDown, distrFour::kYUp};
 
 using F = YieldFactor;
 
@@ -284,6 +298,56 @@ bool copyCurve(int kind, int j, distribution& d, const CopySources& s, const Cca
     }
 }
 
+// A spectrum of the set, once brought onto its axis (an even grid), as a plain curve.
+void takeSpectrum(distribution& d, const distribution2& spectrum) { d = spectrum; }
+
+// The coordinates of the stop-at set (and for kind 10 the target's kinematics matrix) into the fragment's
+// curves of the debug kinds; a plot left without one gets weight -777. a: the abscissa coordinate (1..6).
+void copyDebugCurves(int kind, int a, distrFour& set, BLOCK_Cible* target, bool kinematics,
+                     std::vector<DistributionPanel>& plots, std::size_t h)
+{
+    const auto curve = [&](int j) -> distribution& { return plots[static_cast<std::size_t>(j)].curves[h]; };
+    const auto noCurve = [&](int j) { plots[static_cast<std::size_t>(j)].weights[h] = kMissingValue; };
+    const int axis = kind == kDebugFissionKind ? static_cast<int>(distrFour::kEnergy) : a;
+    set.SetAxis(axis, false);
+    if (!set.SyncToAxis()) {
+        for (int j = 0; j < static_cast<int>(plots.size()); ++j)
+            noCurve(j);
+        return;
+    }
+    switch (kind) {
+    case kDebugKind:
+        for (int j = 0; j < 6; ++j)
+            takeSpectrum(curve(j), set.Spectrum(j == a - 1 ? distrFour::kIntensity : j + 1));
+        return;
+    case kDebugDeltaKind:
+        for (int j = 0; j < 6; ++j)
+            takeSpectrum(curve(j), set.Spectrum(kDeltaCoordinates[j]));
+        return;
+    default:
+        break;
+    }
+    // The fission view: the intensity over the energy, then the kinematics matrix as it stands at the block.
+    takeSpectrum(curve(0), set.Spectrum(distrFour::kIntensity));
+    MatrixKinem* matrix = target ? &target->Kinematics() : nullptr;
+    if (!kinematics || !matrix || matrix->GetNumberOfBins() <= 0) {
+        for (int j = 1; j < 6; ++j)
+            noCurve(j);
+        return;
+    }
+    for (int plane = 0; plane < 2; ++plane) {
+        matrix->Project(1, plane, false, false, false);
+        matrix->Project(0, plane, true, false, false);
+    }
+    matrix->ApplyToDistribution(2, false, false, true);
+    distribution* pair[2] = {matrix->GetDistribution(), matrix->EnergySpread()};
+    curve(2) = *pair[0];
+    curve(3) = *pair[1];
+    curve(1).FoldPair(pair, 2, false, 0);
+    curve(4) = *matrix->AngleAxis(0);
+    curve(5) = *matrix->AngleAxis(1);
+}
+
 void include(double& low, double& high, double a, double b)
 {
     low = std::min({low, a, b});
@@ -498,16 +562,25 @@ std::vector<DistributionPanel> DebugDistributionPanels(int kind, int abscissa)
             p.yTitle = " ";
             break;
         }
-        p.xLow = p.yLow = 0.0;
-        p.xHigh = p.yHigh = 1.0;
     }
     return panels;
 }
 
+std::string DebugStopLabel(const StopAtRecord& r)
+{
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "<P~-~>=%.0f$MeV$/~c~  <P~+~>=%.0f$MeV$/~c~  <dX~P~>=%.1f$mm$  <dY~P~>=%.1f$mm$  "
+                  "sig(X)=%.1f$mm$  sig(Y)=%.1f$mm$  sig(A~X~)=%.1f$mr$  sig(A~Y~)=%.1f$mr$",
+                  r.momentumDown, r.momentumUp, r.xCentre, r.yCentre, r.sigmaX, r.sigmaY, r.sigmaAngleX,
+                  r.sigmaAngleY);
+    return text;
+}
+
 DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rates,
                                                      FragmentTransport& transport, Options& options,
-                                                     LineSetup& setup, BLOCK& block, int kind, int count,
-                                                     DistributionRunMonitor& monitor)
+                                                     LineSetup& setup, TransportFlags& flags, BLOCK& block,
+                                                     int kind, int count, DistributionRunMonitor& monitor)
 {
     DistributionPlotModel model;
     model.kind = kind;
@@ -515,12 +588,12 @@ DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rat
     model.frameFlag = kind == kChargeStateKind;
     const DistributionKindInfo& info = DistributionKindTable(kind);
     model.title = std::string(block.GetName()) + info.suffix;
-    if (IsDebugDistributionKind(kind)) {
-        model.plots = DebugDistributionPanels(kind, options.debugPlotMode.abscissa);
-        return model;
-    }
     if (info.plotCount == 0)
         return model;
+    const bool debug = IsDebugDistributionKind(kind);
+    // Kinds 9 and 18 show the transported coordinates as they are: no yields, limits from the curves.
+    const bool unscaled = kind == kDebugKind || kind == kDebugDeltaKind;
+    model.markedPoints = debug;
     BeamLine& line = rates.line;
     CalculatedFragmentStore& store = rates.store;
     s_option& option = options.option;
@@ -533,12 +606,27 @@ DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rat
     const int wanted = std::min(count, static_cast<int>(option.Plots_N_distributions));
     const int n = std::clamp(wanted, 0, store.Top() + 1);
     const int plotCount = info.plotCount;
-    model.plots.resize(static_cast<std::size_t>(plotCount));
+    const int abscissa = std::clamp(options.debugPlotMode.abscissa, 0, 5) + 1;   // coordinate 1..6
+    if (debug)
+        model.plots = DebugDistributionPanels(kind, abscissa - 1);
+    else
+        model.plots.resize(static_cast<std::size_t>(plotCount));
     for (DistributionPanel& p : model.plots) {
         p.curves.assign(static_cast<std::size_t>(n),
                         distribution(-1.0, 1.0, options.CurrentDistributionPoints, " ", " "));
         p.weights.assign(static_cast<std::size_t>(n), 1.0);
     }
+
+    // The debug kinds stop each transport at the block with the fragment's coordinate set.
+    std::unique_ptr<distrFour> stopAt;
+    std::optional<ScopedRestore<bool>> previousClass;
+    if (debug) {
+        stopAt = std::make_unique<distrFour>(options, distrFour::kCoordinateCount, 0);
+        stopAt->SetBlock(&block);
+        previousClass.emplace(flags.stopAtPrevious, options.debugPlotMode.d4Class == 1);
+        flags.stopAtRecord = StopAtRecord{};
+    }
+    bool reachedOnce = false;
 
     const int keptMechanism = option.Mechanism_Reaction;
     const CopySources base{&block, PreviousEnabledBlock(&block), &block == line.head(), false, &setup};
@@ -567,21 +655,47 @@ DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rat
             }
             s.producedHere = production == &block;
         }
-        if (IsMissing(transport.TransportFragment(fragment, nullptr, nullptr, 0, 0, 0))) {
+        flags.stopAtRecord.reached = false;
+        if (IsMissing(transport.TransportFragment(fragment, nullptr, stopAt.get(), 0, 0, 0))) {
             noCurve();
             continue;
+        }
+        if (debug) {
+            // A fragment lost before the block leaves the set of the one before: no curve of its own.
+            if (!flags.stopAtRecord.reached) {
+                noCurve();
+                continue;
+            }
+            reachedOnce = true;
+            copyDebugCurves(kind, abscissa, *stopAt, line.TargetBlock(), IsKinematicsMechanism(mechanism),
+                            model.plots, static_cast<std::size_t>(h));
         }
         for (int j = 0; j < plotCount; ++j) {
             DistributionPanel& p = model.plots[static_cast<std::size_t>(j)];
             distribution& d = p.curves[static_cast<std::size_t>(h)];
-            if (!copyCurve(kind, j, d, s, fragment, slot, model.plane)) {
+            if (!debug && !copyCurve(kind, j, d, s, fragment, slot, model.plane)) {
                 p.weights[static_cast<std::size_t>(h)] = kMissingValue;
                 continue;
             }
+            if (IsMissing(p.weights[static_cast<std::size_t>(h)]))
+                continue;
             include(p.xLow, p.xHigh, d.Low(), d.High());
+            if (unscaled)
+                include(p.yLow, p.yHigh, d.MinValue(), d.MaxValue());
         }
     }
     option.Mechanism_Reaction = keptMechanism;
+
+    if (unscaled) {
+        // The curves as the transport left them, each range widened by 5 % (a constant given a span).
+        for (DistributionPanel& p : model.plots) {
+            WidenPlotLimits(p.xLow, p.xHigh, kDebugWidening);
+            WidenPlotLimits(p.yLow, p.yHigh, kDebugWidening);
+        }
+        if (reachedOnce)
+            model.debugLabel = DebugStopLabel(flags.stopAtRecord);
+        return model;
+    }
 
     // Scale each curve to the fragment's rate at the block (or at the reference block, where every factor
     // is 1) and keep its maximum as its weight.
@@ -611,6 +725,21 @@ DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rat
                     p.xLow = 0.0;
             }
         }
+    }
+
+    if (debug) {
+        // The fission view: no bands; the three energy plots share one x range.
+        DistributionPanel* energies[3] = {&model.plots[0], &model.plots[1], &model.plots[2]};
+        double low = 1e50, high = -1e50;
+        for (const DistributionPanel* p : energies)
+            include(low, high, p->xLow, p->xHigh);
+        for (DistributionPanel* p : energies) {
+            p->xLow = low;
+            p->xHigh = high;
+        }
+        for (DistributionPanel& p : model.plots)
+            p.yLow *= 0.1;
+        return model;
     }
 
     bandsAndLimits(model, block);

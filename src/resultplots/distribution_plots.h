@@ -26,12 +26,17 @@ struct CalculationState;
 struct BlockRateContext;
 struct LineSetup;
 struct Options;
+struct StopAtRecord;
+struct TransportFlags;
 
 inline constexpr int kDistributionFirstId = 36301;
 inline constexpr int kDistributionIdsPerKind = 500;
 inline constexpr int kBrhoSelectionFirstId = 41801;    // menu kind 11 + position
 inline constexpr int kWedgeSelectionFirstId = 42301;   // menu kind 12 + position
 inline constexpr int kChargeStateKind = 8;
+inline constexpr int kDebugKind = 9;            // " => Debug"
+inline constexpr int kDebugFissionKind = 10;    // " => DebugFission"
+inline constexpr int kDebugDeltaKind = 18;      // " => DebugDelta"
 
 struct DistributionCommand {
     int menuKind = 0;
@@ -102,6 +107,11 @@ struct DistributionPlotModel {
     std::vector<DistributionPanel> plots;
     std::vector<const Ccalc*> fragments;   // the store entries plotted, in plot order
     bool stopped = false;               // the user stopped it: show nothing
+    // Graph label 2 of the debug kinds 9 and 18: the block's eight values where the transport stopped for
+    // the last fragment that reached it (DebugStopLabel); empty when none reached the block.
+    std::string debugLabel;
+    // The debug kinds draw their curves as marked points.
+    bool markedPoints = false;
 };
 
 // Progress and the break key of a run.
@@ -112,21 +122,34 @@ public:
     virtual bool StopRequested() = 0;
 };
 
-// The panels of the debug kinds 9, 10 and 18 as their window shows them before any content: the frames,
-// the plot titles (kind 9: the plot of the abscissa's own quantity is the "intensity") and the axis titles
-// for the abscissa (0 P, 1 E, 2 X, 3 Y, 4 X angle, 5 Y angle; out of range: the nearest end), over a unit
-// range. Empty for the other kinds.
+// The panels of the debug kinds 9, 10 and 18 before any content: the frames, the plot titles (kind 9: the
+// plot of the abscissa's own quantity is the "intensity") and the axis titles for the abscissa (0 P, 1 E,
+// 2 X, 3 Y, 4 X angle, 5 Y angle; out of range: the nearest end); the limits at their start (no data).
+// Empty for the other kinds.
 std::vector<DistributionPanel> DebugDistributionPanels(int kind, int abscissa);
+
+// Graph label 2 of the debug views: the block's momentum half-widths (MeV/c), the centres of its X and Y
+// half-width pairs, its X and Y position spreads (mm) and its X and Y angular spreads (mrad).
+std::string DebugStopLabel(const StopAtRecord& record);
 
 // The run: reorders the store (the option record's plot scope as copy flag), transports the first
 // min(count, "N_distributions") of its fragments (count: what EnsureCalculatedFragment answered) with
 // transport, copies and scales their curves, and sets limits, bands and titles. The current production
-// mechanism is set per fragment and put back. The debug kinds (9, 10, 18) get their panels
-// (DebugDistributionPanels, with the abscissa of options.debugPlotMode) and no curves.
+// mechanism is set per fragment and put back.
+//
+// The debug kinds (9, 10, 18) stop each fragment's transport at the block with a coordinate set (the one
+// entering the block with options.debugPlotMode's previous class, flags.stopAtPrevious for the run) and
+// plot its coordinates against the abscissa of options.debugPlotMode: kind 9 every coordinate (the
+// abscissa's own plot the intensity), kind 18 the lower and upper half-widths of P, X and Y; their limits
+// are those of the curves widened by 5 %, unscaled, with the label of flags.stopAtRecord. Kind 10 plots
+// the intensity against the energy and, for a fragment of a mechanism with reaction kinematics, the
+// target's kinematics matrix at the block: its energy spectrum ("MK-base"), its production energy spread
+// ("MK-acquired"), their fold ("MK-real") and its projections onto the X and Y angles; its curves are
+// scaled as the yield kinds'. A fragment that does not reach the block gets no curve.
 DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rates,
                                                      FragmentTransport& transport, Options& options,
-                                                     LineSetup& setup, BLOCK& block, int kind, int count,
-                                                     DistributionRunMonitor& monitor);
+                                                     LineSetup& setup, TransportFlags& flags, BLOCK& block,
+                                                     int kind, int count, DistributionRunMonitor& monitor);
 
 // What a distribution command needs of the main window around the computation.
 class DistributionCommandSteps {

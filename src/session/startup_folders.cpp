@@ -36,17 +36,18 @@ enum DefaultName {
     kResults, kSpectra, kMoter, kStatusGrid, kDurmDecayList
 };
 
-// The package table: the user's copies of the nuclide status grids, the decay-mode list, the branching
-// ratios and the mass-excess tables in "bin", and the folders of the user's own files (with the examples
-// that ship in them).
+// The package table: the user's copies of the nuclide status grids, the decay-mode list and the legend of
+// the maps coloured by the status grid (s_paths::decayModeListFile), the branching ratios and the
+// mass-excess tables in "bin", and the folders of the user's own files (with the examples that ship in
+// them).
 PackageTable SetDefaultFolderNames()
 {
     PackageTable table;
     table.rootFiles = {kSettingsFileName};
     table.folders = {
         {kDefaultFolderNames[kBin],
-         {"discovery.iso", kDefaultFolderNames[kStatusGrid], "nubtab03_mode.txt", "branching_ratio.zbase",
-          "AME2016.zmx", "FRDM2012.zmx", "HFB27.zmx", "WS4.zmx"}},
+         {"discovery.iso", kDefaultFolderNames[kStatusGrid], "nubtab03_mode.txt", "decay_mode2017.isolist",
+          "branching_ratio.zbase", "AME2016.zmx", "FRDM2012.zmx", "HFB27.zmx", "WS4.zmx"}},
         {kDefaultFolderNames[kDurmMass], {}},
         {kDefaultFolderNames[kRmfMass], {}},
         {kDefaultFolderNames[kCalibrations], {}},
@@ -99,7 +100,7 @@ std::string withSlash(std::string folder)
 
 // The user folder when the program folder is not the user's (see InitStartupFolders); empty when none
 // can be had. The folders that could not be written are named in notice.
-std::string userFolderIn(const UserFolderPlaces& places, std::string& notice)
+std::string userFolderIn(const UserFolderPlaces& places, std::string& notice, bool& temporary)
 {
     std::error_code ec;
     std::vector<std::string> candidates;
@@ -130,7 +131,7 @@ std::string userFolderIn(const UserFolderPlaces& places, std::string& notice)
         else
             refused.push_back(folder);
     }
-    bool temporary = false;
+    temporary = false;
     if (chosen.empty() && !places.temporary.empty()) {
         // A fresh folder of this process's own, never one that someone else made beforehand.
         std::string pattern = withSlash(places.temporary) + "zefo-XXXXXX";
@@ -196,6 +197,7 @@ int InitStartupFolders(s_paths& paths, const UserFolderPlaces& places)
     paths.WorkInROOT = 0;
     paths.packageUpdateDue = false;
     paths.userFolderNotice.clear();
+    paths.userFolderTemporary = false;
 
     const fs::path programSettings = fs::path(program) / kSettingsFileName;
     paths.settingsAbsent = !canRead(programSettings);
@@ -208,7 +210,7 @@ int InitStartupFolders(s_paths& paths, const UserFolderPlaces& places)
 
     std::string user = program;
     if (paths.WorkInROOT == 0) {
-        user = userFolderIn(places, paths.userFolderNotice);
+        user = userFolderIn(places, paths.userFolderNotice, paths.userFolderTemporary);
         if (user.empty()) {
             paths.userFolder = program;
             return -1;
@@ -249,6 +251,34 @@ int CopyPackageFiles(const s_paths& paths, bool overwrite)
             copied += copyPackageFile(program / entry.folder / name, user / entry.folder / name, overwrite) ? 1 : 0;
     }
     return copied;
+}
+
+std::string EndTemporaryUserFolder(const s_paths& paths, std::filesystem::file_time_type since)
+{
+    if (!paths.userFolderTemporary || paths.userFolder.empty())
+        return {};
+    const fs::path folder(paths.userFolder);
+    // The files the program keeps for itself: its settings and option files, rewritten at every end.
+    const auto programsOwn = [&folder](const fs::path& file) {
+        const fs::path relative = file.lexically_relative(folder);
+        return relative == kSettingsFileName || *relative.begin() == "options";
+    };
+    const std::string kept = "ZEFO++ keeps the files of this run in " + paths.userFolder;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError) || programsOwn(it->path()))
+            continue;
+        const fs::file_time_type written = it->last_write_time(fileError);
+        if (fileError || written > since)
+            return kept + " (" + it->path().lexically_relative(folder).string() + " among them)";
+    }
+    // A folder that could not be looked through whole may hold the user's work: it stays.
+    if (ec)
+        return kept;
+    fs::remove_all(folder, ec);
+    return {};
 }
 
 void FreeApplicationPaths(s_paths& paths) { paths = s_paths{}; }

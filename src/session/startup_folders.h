@@ -3,6 +3,7 @@
 // folder (the executable, the "bin" installation data, help pages) and the user folder (the settings
 // file, configurations, options, results and the user's copies of the package files). After an update of
 // the program the package files are copied from the one into the other.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,13 @@ int InitStartupFolders(s_paths& paths, const UserFolderPlaces& places);
 // program folder), and a copy replaces the old file only once it was written whole. Returns the number of
 // files copied.
 int CopyPackageFiles(const s_paths& paths, bool overwrite);
+
+// At the end of a run whose user folder was a temporary one of its own (paths.userFolderTemporary): the
+// folder is removed when the run left nothing of the user's in it, no file written after since but the
+// settings file and the option files the program keeps for itself. Otherwise it stays and the result is
+// the line that says where (a saved document, a result file or a recovery copy is the user's). Empty when
+// removed, and for a run with a folder of the user's.
+std::string EndTemporaryUserFolder(const s_paths& paths, std::filesystem::file_time_type since);
 
 // Empties the path record at exit.
 void FreeApplicationPaths(s_paths& paths);

@@ -12,15 +12,13 @@ namespace {
 
 constexpr std::string_view kVersionPrefix = "Version ";
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
 // CR LF becomes LF, as a text-mode stream of the files' home platform reads it; a lone CR stays. A file
 // without any LF has its lines ended by CR alone (saved on the old Mac OS or by an editor set so): each CR
 // ends a line. A UTF-8 byte-order mark in front (an editor's "UTF-8 with BOM") is no part of the text.
 std::string withLineFeeds(std::string bytes)
 {
-    if (std::string_view(bytes).starts_with(kUtf8Mark))
-        bytes.erase(0, kUtf8Mark.size());
+    if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark))
+        bytes.erase(0, kUtf8ByteOrderMark.size());
     if (bytes.find('\n') == std::string::npos) {
         std::replace(bytes.begin(), bytes.end(), '\r', '\n');
         return bytes;

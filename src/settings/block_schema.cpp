@@ -62,12 +62,6 @@ bool hasSlits(const BLOCK& b)
            k != bk::kFaradayCup;
 }
 
-// A dipole's length in element mode is its arc: it follows a newly read angle or radius.
-std::function<void()> arcLengthFollows(BLOCK_D* dipole)
-{
-    return [dipole] { dipole->ArcLength(); };
-}
-
 void bindGeneral(SchemaSection* section, DocumentSchema& schema, BLOCK& block, const std::string& prefix,
                  bool writing)
 {
@@ -110,8 +104,8 @@ void bindDipoleSettings(SchemaSection* section, BLOCK_D& d)
 {
     SectionBinder(section)
         .bind("Brho", static_cast<BLOCK_Optic*>(&d))
-        .bind("Angle", RealOf(&d, &BLOCK_D::GetAngle, &BLOCK_D::SetAngle), arcLengthFollows(&d))
-        .bind("Radius", RealOf(&d, &BLOCK_D::GetRadius, &BLOCK_D::SetRadius), arcLengthFollows(&d));
+        .bind("Angle", RealOf(&d, &BLOCK_D::GetAngle, &BLOCK_D::SetAngle))
+        .bind("Radius", RealOf(&d, &BLOCK_D::GetRadius, &BLOCK_D::SetRadius));
 }
 
 RealTarget poleFace(s_pole_face& face, double s_pole_face::*member)
@@ -158,8 +152,8 @@ void bindGasFilledSeparator(SchemaSection* section, BLOCK_GFS& g)
 {
     SectionBinder(section)
         .bind("Brho", static_cast<BLOCK_Optic*>(&g))
-        .bind("Angle", RealOf(static_cast<BLOCK_D*>(&g), &BLOCK_D::GetAngle, &BLOCK_D::SetAngle), arcLengthFollows(&g))
-        .bind("Radius", RealOf(static_cast<BLOCK_D*>(&g), &BLOCK_D::GetRadius, &BLOCK_D::SetRadius), arcLengthFollows(&g))
+        .bind("Angle", RealOf(static_cast<BLOCK_D*>(&g), &BLOCK_D::GetAngle, &BLOCK_D::SetAngle))
+        .bind("Radius", RealOf(static_cast<BLOCK_D*>(&g), &BLOCK_D::GetRadius, &BLOCK_D::SetRadius))
         .bind("Length", RealOf(&g, &BLOCK_GFS::GetGasLength, &BLOCK_GFS::SetGasLength))
         .bind("AutoCalculate", IntOf(&g, &BLOCK_GFS::GetAutoCalculate, &BLOCK_GFS::SetAutoCalculate))
         .bind("OptionSetMean", IntOf(&g, &BLOCK_GFS::GetOptionSetMean, &BLOCK_GFS::SetOptionSetMean))
@@ -174,8 +168,8 @@ void bindElectricDipole(SchemaSection* section, BLOCK_ED& e)
     SectionBinder(section)
         .bind("E_F", RealOf(&e, &BLOCK_ED::GetElectricField, &BLOCK_ED::SetElectricField))
         .bind("gap", RealOf(&e, &BLOCK_ED::GetGap, &BLOCK_ED::SetGap))
-        .bind("Angle", RealOf(static_cast<BLOCK_D*>(&e), &BLOCK_D::GetAngle, &BLOCK_D::SetAngle), arcLengthFollows(&e))
-        .bind("Radius", RealOf(static_cast<BLOCK_D*>(&e), &BLOCK_D::GetRadius, &BLOCK_D::SetRadius), arcLengthFollows(&e))
+        .bind("Angle", RealOf(static_cast<BLOCK_D*>(&e), &BLOCK_D::GetAngle, &BLOCK_D::SetAngle))
+        .bind("Radius", RealOf(static_cast<BLOCK_D*>(&e), &BLOCK_D::GetRadius, &BLOCK_D::SetRadius))
         .bind("Direction", IntOf(&e, &BLOCK_ED::GetDirection, &BLOCK_ED::SetDirection))
         .bind("BendType", IntOf(&e, &BLOCK_ED::GetBendType, &BLOCK_ED::SetBendType))
         .bind("TorRad", RealOf(&e, &BLOCK_ED::GetTorRad, &BLOCK_ED::SetTorRad))

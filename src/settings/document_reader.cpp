@@ -5,7 +5,6 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Delay.h"
 #include "beamline/BLOCK_Drift.h"
-#include "beamline/BLOCK_ED.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BLOCK_Wedge.h"
 #include "beamline/BeamLine.h"
@@ -173,6 +172,7 @@ void loadProfilesWhenSwitchesAreRead(DocumentFileContext& context, DocumentSchem
 // What a block needs once its sections are read; relative file names are taken in programFolder.
 void finishBlock(BLOCK& block, int fileVersion, const std::string& programFolder)
 {
+    block.UpdateAfterRead();
     switch (block.GetKind()) {
     case blockkind::kDelay: {
         EfficiensyStruct& rates = static_cast<BLOCK_Delay&>(block).RateStruct();
@@ -190,9 +190,6 @@ void finishBlock(BLOCK& block, int fileVersion, const std::string& programFolder
         }
         return;
     }
-    case blockkind::kElecDip:
-        static_cast<BLOCK_ED&>(block).UpdateAfterRead();
-        return;
     case blockkind::kDrift: {
         if (fileVersion >= kFirstVersionWithNewDriftKinds)
             return;

@@ -136,12 +136,21 @@ std::string layOut(std::string_view key, std::string_view value, const char* uni
 // ------------------------------------------------------------------------------------------------------
 // Written forms
 
-// A text with a ';' of its own is written between double quotes (a '"' inside doubled): unquoted, the
-// ';' would end the value on reading and the rest be taken for a comment. Other texts are written as they
-// are, so that files without such texts stay as they always were.
+// Whether a text is written between double quotes: unquoted, a ';' of its own would end the value on
+// reading (the rest taken for a comment), blanks at its ends would be dropped (a title of blanks read back
+// as "n"), and a text starting with '"' could read as a quoted one. The reader takes a quoted text so only
+// when this holds for it (quotedText). Other texts are written as they are, so that files without such
+// texts stay as they always were.
+bool needsQuotes(std::string_view text)
+{
+    return text.find(';') != std::string_view::npos || text.starts_with(' ') || text.starts_with('\t') ||
+           text.ends_with(' ') || text.starts_with('"');
+}
+
+// The text, between double quotes (a '"' inside doubled) when needsQuotes.
 std::string quotedIfNeeded(std::string_view text)
 {
-    if (text.find(';') == std::string_view::npos)
+    if (!needsQuotes(text))
         return std::string(text);
     std::string quoted = "\"";
     for (const char c : text) {
@@ -377,11 +386,13 @@ struct ValueText {
     std::string text;          // terminated copy for the number readers
     std::string rest;          // from the first non-blank to the line end (';' included)
     bool lineFeed = false;     // the line ended with a line feed
+    bool quoted = false;       // text begins with a text written between quotes: taken as written
 };
 
-// A value that begins with a text between double quotes holding a ';' (quotedIfNeeded): the text without
-// its quotes ('""' read as '"') and the position after the closing quote. None for any other value, which
-// old files keep reading as they always did: a ';' never stood inside their values.
+// A value that begins with a text written between double quotes (quotedIfNeeded): the text without its
+// quotes ('""' read as '"') and the position after the closing quote. None for any other value, and for a
+// text between quotes that the writer would not have quoted: old files keep reading as they always did
+// (a title "a" typed with its quotes stays so).
 std::optional<std::pair<std::string, std::size_t>> quotedText(std::string_view line)
 {
     if (!line.starts_with('"'))
@@ -397,11 +408,17 @@ std::optional<std::pair<std::string, std::size_t>> quotedText(std::string_view l
             ++i;
             continue;
         }
-        if (text.find(';') == std::string::npos)
+        if (!needsQuotes(text))
             return std::nullopt;
         return std::pair{std::move(text), i + 1};
     }
     return std::nullopt;
+}
+
+std::string trimmedRight(std::string_view text)
+{
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
 ValueText valueOf(std::string_view afterEquals)
@@ -414,20 +431,17 @@ ValueText valueOf(std::string_view afterEquals)
     line = start == std::string_view::npos ? std::string_view() : line.substr(start);
     v.rest = std::string(line);
     if (auto quoted = quotedText(line)) {
-        // What follows the quotes belongs to the value up to the comment (a block name's user flag).
+        // What follows the quotes belongs to the value up to the comment (a block name's user flag); the
+        // blanks before the unit or comment columns do not.
         const std::string_view after = line.substr(quoted->second);
-        v.text = std::move(quoted->first) + std::string(after.substr(0, after.find(';')));
+        v.text = std::move(quoted->first) + trimmedRight(after.substr(0, after.find(';')));
+        v.quoted = true;
         return v;
     }
     v.text = std::string(line.substr(0, line.find(';')));
     return v;
 }
 
-std::string trimmedRight(std::string_view text)
-{
-    const std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
 std::string_view trimmed(std::string_view text)
 {
     const std::size_t start = text.find_first_not_of(' ');
@@ -737,10 +751,19 @@ void applyBlockName(BLOCK& block, const ValueText& v)
     block.SetName(name.c_str(), leadingLong(v.text.c_str() + comma + 1) != 0);
 }
 
+// The text of a text or name value for its target: cut to the characters the target holds, then, unless
+// it was written between quotes, without the blanks at its end. Cut after the trim, a text kept blanks
+// that the next read dropped, and a second save differed from the first.
+std::string textForTarget(const TextTarget& t, const ValueText& v)
+{
+    const std::string_view cut = FirstCharacters(v.text, t.maxLength);
+    return v.quoted ? std::string(cut) : trimmedRight(cut);
+}
+
 void applyName(int kind, const TextTarget& t, const ValueText& v)
 {
-    const std::string name = trimmedRight(v.text);
-    const bool none = name.compare(0, 4, "NULL") == 0;
+    const std::string name = textForTarget(t, v);
+    const bool none = !v.quoted && name.compare(0, 4, "NULL") == 0;
     const bool emptyIsNone = kind == 37 || kind == 38 || kind == 46 || kind == 61 || kind == 65;
     if (none || (emptyIsNone && name.empty())) {
         if (kind == 61)
@@ -885,8 +908,9 @@ std::string applyValue(const SchemaEntry& entry, const ValueText& v, int fileVer
 
     switch (entry.kind) {
     case vk::kText: {
-        const std::string text = trimmedRight(v.text);
-        std::get<TextTarget>(target).set(!text.empty() ? text.c_str() : v.lineFeed ? "n" : "NULL");
+        const TextTarget& t = std::get<TextTarget>(target);
+        const std::string text = textForTarget(t, v);
+        t.set(!text.empty() ? text.c_str() : v.lineFeed ? "n" : "NULL");
         return {};
     }
     case 23: case 37: case 38: case 46: case 61: case 65: case 71:

@@ -2,8 +2,9 @@
 // The entry lines of documents and configurations: how each value kind is written after the key and read
 // back. A line carries the key right-aligned to column 24, "=" in column 26, the value from column 28, the
 // unit from column 49 and "; " with the comment from column 66 (columns counted from 1). Texts are the
-// file's bytes (Latin-1), kept as they are so that a file read and written again is unchanged; a text
-// that holds a ';' is written between double quotes, so that the ';' does not end it.
+// file's bytes (Latin-1 or UTF-8), kept as they are so that a file read and written again is unchanged; a
+// text that holds a ';', begins or ends with a blank or begins with '"' is written between double quotes,
+// so that it reads back as it was.
 #include <string>
 #include <string_view>
 
@@ -46,7 +47,8 @@ int FormatEntryLine(const SchemaEntry& entry, std::string& line, NumberDigits di
 // Applies the value of an entry line. afterEquals: the text behind the line's first "=", including its
 // line feed when it has one (a last line of a file may have none). The value begins at the first non-blank
 // and ends at the first ';', line feed or the end of the text; numbers are read as far as they go. A text
-// written between double quotes because it holds a ';' of its own is read whole, without its quotes.
+// is cut to the characters its target holds, then loses the blanks at its end; one written between double
+// quotes (see above) is taken as written, without its quotes.
 // fileVersion: s_version::Number of the file's version (slit edges of old files have the other sign).
 // A value with a number that is not finite ("nan", "1e400"), beyond an int, or outside what its field
 // accepts (IntTarget's range) is not applied: the entry keeps its value and the reason is returned

@@ -90,12 +90,11 @@ IntTarget massPart(s_mass& mass, int part)
             [&mass, part](int v) { mass.SetCode(part == 0 ? v : -1, part == 1 ? v : -1, part == 2 ? v : -1); }};
 }
 
-// The room each [general] text and [plot] block id has in a file: a longer value read is cut.
+// The characters each [general] text and [plot] block id holds: a longer value read is cut.
 constexpr std::size_t kFileTextLength = 199;
 constexpr std::size_t kDateTextLength = 11;
 constexpr std::size_t kTimeTextLength = 9;
 constexpr std::size_t kFileNameLength = 259;
-constexpr std::size_t kTitleLength = 99;
 constexpr std::size_t kBlockStructureLength = 299;
 constexpr std::size_t kBlockIdLength = 4;
 
@@ -107,7 +106,7 @@ void bindGeneral(SchemaSection* section, DocumentBindings& b)
         .text("Time", b.texts.Time, kTimeTextLength)
         .text("Configuration", b.options.currentConfigurationName, kFileNameLength)
         .text("Optionsfile", b.options.currentOptionFileName, kFileNameLength)
-        .text("Title", b.options.paths.commentText, kTitleLength)
+        .text("Title", b.options.paths.commentText, kCommentTextLength)
         .text("BlockStructure", b.texts.BlockStructure, kBlockStructureLength);
 }
 

@@ -583,6 +583,9 @@ Result<int> ReadOldFormatFile(DocumentFileContext& context, DocumentText& file, 
     }
     if (pass.objectFound)
         centreObjectSlits(l);
+    // The dipoles' fields follow their rigidities and radii, which the old sections give apart.
+    for (BLOCK* b = line.head(); b; b = b->GetNext())
+        b->UpdateAfterRead();
 
     if (pass.targetQ >= 0)
         l.dipole1->SetChargeState(pass.targetQ);

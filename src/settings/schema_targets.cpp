@@ -1,5 +1,7 @@
 #include "settings/schema_targets.h"
 
+#include "base/number_text.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -47,7 +49,7 @@ TextTarget TextTarget::Of(std::string& text)
 TextTarget TextTarget::Of(std::string& text, std::size_t maxLength)
 {
     return {[&text] { return text.c_str(); },
-            [&text, maxLength](const char* v) { text.assign(v ? std::string_view(v).substr(0, maxLength) : ""); }};
+            [&text, maxLength](const char* v) { text.assign(v ? FirstCharacters(v, maxLength) : ""); }, maxLength};
 }
 
 bool TargetFitsKind(int kind, const SchemaTarget& target)

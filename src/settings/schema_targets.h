@@ -54,9 +54,11 @@ struct RealTarget {
 struct TextTarget {
     std::function<const char*()> get;
     std::function<void(const char*)> set;
+    // The characters the text holds (UTF-8 characters, other bytes one each); a longer value is cut to
+    // them, never inside a character.
+    std::size_t maxLength = std::string::npos;
 
     static TextTarget Of(std::string& text);
-    // A text of at most maxLength characters (the room a file gives it): a longer value is cut.
     static TextTarget Of(std::string& text, std::size_t maxLength);
 };
 

@@ -200,10 +200,11 @@ void bendCard(BeamLine& line, const double* p, ImportState& st, const std::strin
         B = 1e-10;
     // B-rho [Tm] / B [T], with the field in kG.
     double radius = 10.0 * st.referenceBrho_Tm / std::fabs(B);
-    dipole->SetRigidity(st.referenceBrho_Tm);
     if (radius < 1e-10)
         radius = 1e-10;
+    // The radius first: the rigidity gives the field over the radius in place.
     dipole->SetRadius(radius);
+    dipole->SetRigidity(st.referenceBrho_Tm);
     const double angle = L / radius * kDegreesPerRadian;
     dipole->SetAngle(negative ? -angle : angle);
 
@@ -455,7 +456,7 @@ int ImportTransportLine(DocumentFileContext& context, const TransportInput& inpu
     RecalculateBeamLine(line);
     if (context.refreshViews)
         context.refreshViews();
-    b.options.paths.commentText = input.title.substr(0, 99);
+    b.options.paths.commentText = FirstCharacters(input.title, kCommentTextLength);
     return made;
 }
 

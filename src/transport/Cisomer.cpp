@@ -64,6 +64,13 @@ int AddFragmentIsomers(const CalculationContext& context, const Ccalc& fragment)
     return store.IsomerTop();
 }
 
+int AddNucleusIsomers(const CalculationContext& context, const Creglage& nucleus)
+{
+    const CalculatedFragmentStore& store = CalculatedFragments(context.state);
+    const int strongest = FindCalculatedFragment(store, nucleus, 4, 0);
+    return strongest < 0 ? -5 : AddFragmentIsomers(context, store.Entry(strongest));
+}
+
 double IsomerReferenceLine(CalculationState& state)
 {
     if (CalculatedFragments(state).rateSum < 1e-99)

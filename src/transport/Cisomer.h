@@ -11,6 +11,7 @@ namespace zefo {
 
 class Ccalc;
 class CalculatedFragmentStore;
+class Creglage;
 struct CalculationContext;
 struct CalculationState;
 
@@ -42,6 +43,9 @@ private:
 // full. The flight time is taken from the target block to the end of the line. The context gives the
 // isomer table, the store, the line and the detector.
 int AddFragmentIsomers(const CalculationContext& context, const Ccalc& fragment);
+// The same for the strongest stored entry of the nucleus (the largest production rate, the first of
+// equals), as the calculation of a nucleus leaves them; -5 when the store holds no entry of the nucleus.
+int AddNucleusIsomers(const CalculationContext& context, const Creglage& nucleus);
 
 // The reference line of the isomer gamma plots: the detected gammas of GammaPerFragment gammas per
 // implanted fragment within the acquisition gate of the state's detector, integrated over 0..4000 keV; 0

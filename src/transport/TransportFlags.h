@@ -9,6 +9,7 @@ namespace zefo {
 // block's momentum half-widths (MeV/c), the centres of its X and Y half-width pairs (mm), the X and Y
 // position spreads (mm) and the X and Y angular spreads (mrad).
 struct StopAtRecord {
+    bool reached = false;   // set when the transport stopped at the block; the caller clears it
     double momentumDown = 0.0;
     double momentumUp = 0.0;
     double xCentre = 0.0;

@@ -835,6 +835,7 @@ int StopAtBlock(BLOCK& block, distrFour* stopAt, int, bool previous, StopAtRecor
     BLOCK_Cible* target = block.Line().TargetBlock();
     if (target)
         stopAt->Assign(target->DistributionSet(previous ? 1 : 0));
+    record.reached = true;
     record.momentumDown = block.MomentumSpread().low;
     record.momentumUp = block.MomentumSpread().high;
     record.xCentre = PairMidpoint(block.Plane(0).DispersionExtent());

@@ -20,8 +20,10 @@
 #include "transport/D2calc.h"
 #include "transport/FragmentTransport.h"
 #include "transport/Ccalc.h"
+#include "transport/Cisomer.h"
 #include "transport/SecondaryTargetLists.h"
 #include "transport/charge_states_transmission.h"
+#include "transport/fragment_values.h"
 #include "transport/secondary_reaction_run_context.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/LineSetup.h"
@@ -186,7 +188,8 @@ std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line)
     }
     // Every block passes some: the rate is nil because the reaction makes (next to) none of it.
     const double crossSection_mb = value(Ccalc::kCrossSectionTarget);
-    if (crossSection_mb <= 0.0)
+    // The zero marker is a cross section known to be nil, not a number to show the user.
+    if (crossSection_mb <= kZeroCrossSection)
         return StringPrintf("No %s passes the line: it is not produced in the target", name.c_str());
     if (value(Ccalc::kProductionRate) <= 0.0)
         return StringPrintf("No %s passes the line: it is not produced in the target (cross section %.1e mb)",
@@ -470,7 +473,8 @@ void CalculationCommands::calculateArea(Corner upper, Corner lower, bool remembe
     const int centreZ = (upper.Z + lower.Z) / 2;
     fragment.SetNucleusFullyStripped(centreZ, (upper.N + lower.N) / 2, centreZ);
     m_steps.RefreshChart();
-    reportNothingPassed(result.calculated > 0 && result.stored == 0, result.last.Z, result.last.N);
+    reportNothingPassed(result.calculated > 0 && result.withoutEntry == result.calculated, result.last.Z,
+                        result.last.N);
     reportSomePassedNothing(result);
     m_session.calculation.abrasionRange.callerMode = 1;
     if (!rules.cancelSetsStop)
@@ -525,7 +529,8 @@ void CalculationCommands::AllNuclei()
     if (setup.settingFragment)
         fragment.Assign(*setup.settingFragment);
     m_steps.RefreshChart();
-    reportNothingPassed(result.calculated > 0 && result.stored == 0, result.last.Z, result.last.N);
+    reportNothingPassed(result.calculated > 0 && result.withoutEntry == result.calculated, result.last.Z,
+                        result.last.N);
     reportSomePassedNothing(result);
     m_session.calculation.abrasionRange.callerMode = 1;
     calculation.StopFlag = false;
@@ -639,7 +644,7 @@ void CalculationCommands::noteNothingPassed(LoopResult& result, int Z, int N,
 
 void CalculationCommands::reportSomePassedNothing(const LoopResult& result)
 {
-    if (result.stored == 0 || result.withoutEntry == 0)
+    if (result.withoutEntry == 0 || result.withoutEntry == result.calculated)
         return;   // none or all have entries: the status bar has said what there is to say
     m_steps.SetStatusText(StringPrintf("%d of the %d nuclei calculated pass nothing through the line: the "
                                        "tip of their chart cells says where they are lost",
@@ -790,6 +795,10 @@ std::optional<CalculationCommands::LoopResult> CalculationCommands::parallelLoop
         int added = 0;
         for (const Ccalc& entry : entries)
             added += MergeCalculatedFragment(store, entry).appended ? 1 : 0;
+        // The worker's isomers stay in its own store: the nucleus gets them here, as the serial loop
+        // gives them.
+        if (!entries.empty())
+            AddNucleusIsomers(CalculationContextOf(m_session), entries.front());
         if (added > 0)
             m_session.options.option.distributionDebug = false;   // as a stored fragment turns it off
         ++result.calculated;

@@ -17,6 +17,8 @@ struct RateTableFiles {
 };
 
 constexpr int kRateTableCount = 6;
+// The table whose rates tell which unknown nuclei the facility would make ("Location of DURM isotopes").
+constexpr int kFacilityRateTable = 1;
 
 // Table 0..5 (an index outside gives table 0).
 const RateTableFiles& RateTable(int index);

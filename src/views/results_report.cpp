@@ -18,7 +18,6 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/report_formatting.h"
-#include "numerics/units.h"
 #include "options/Options.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
@@ -47,7 +46,6 @@ constexpr const char* kIntensityUnits[] = {"enA", "pnA", "pps", "kW "};
 constexpr const char* kDriftKindNames[] = {"beam-line", "standard", "multipole", "e-quadrupole", "m-drift"};
 constexpr int kBlockTableWidth = 91;   // the block table's lines without their line end
 constexpr int kLastTableRuleWidth = 106;
-constexpr double kMradPerDegree = units::kDegToRad * 1000.0;   // the layers keep their tilt in degrees
 
 template <std::size_t N>
 const char* fromTable(const char* const (&table)[N], int index, const char* otherwise = "?")
@@ -163,7 +161,7 @@ std::string layerLine(const char* caption, const Compound& material)
         StringPrintf("%-7g mg/cm2 (%-7g microns)\n", material.ThicknessInUnit(1), material.ThicknessInUnit(0));
     line.resize(40);
     line += thickness;
-    AppendAngleText(line, material.GetAngle() * kMradPerDegree, 72);
+    AppendAngleText(line, material.GetAngle(), 72);
     return line;
 }
 

@@ -8,9 +8,9 @@
 
 namespace zefo {
 
-std::string TunedLineText(BeamLine& line, const Creglage& setting)
+std::string TunedLineText(BeamLine& line, const Creglage& setting, const std::string& where)
 {
-    std::string text = "Tuned for " + setting.Name() + " on the beam axis:";
+    std::string text = "Tuned for " + setting.Name() + " " + where + ":";
     const char* separator = " ";
     for (BLOCK* b = line.FirstRigidityBlock(true); b; b = NextRigidityBlock(NextEnabledBlock(b), true)) {
         text += separator + std::string(b->GetName())

@@ -39,7 +39,8 @@ struct WebAddresses {
 // of the version check), "VersionServer2", "VersionServer3", "SecondSite", "RateTables", "Laboratory",
 // "EuropeanBeams", "RikenAccelerator", "KnowledgeBase", "DiscoveryAbstracts", "ThreeBodyKinematics"
 // (each a base address ending in '/', or a page), and "Mail" (an address without "mailto:"). An address
-// that IsAllowedWebAddress refuses, or a mail address with blanks or '?', is left out.
+// that IsAllowedWebAddress refuses, or a mail address that is not plainly "local@domain" (a blank, '?',
+// '%', '&' or a second '@'), is left out.
 WebAddresses ReadWebAddresses(const std::string& settingsFile);
 
 // The program's addresses: none until the start sets those of the user's settings file.
@@ -54,8 +55,10 @@ std::string NoWebAddressText(const std::string& what);
 // address for what, and returns false.
 bool OpenWebPage(const std::string& base, const std::string& path, const std::string& what);
 
-// True for an address this program may ask or open: https, or a local address (127.0.0.1, localhost) for
-// a test server of the developer's.
+// True for an address this program may ask or open: a whole address (no blank, no character an address
+// cannot hold), without a user part ("user@"), of https, or of http on a local host (127.0.0.1,
+// localhost) for a test server of the developer's. The host is judged as the address parses, not by how it
+// starts: "http://localhost:@elsewhere.test/" names the host elsewhere.test.
 bool IsAllowedWebAddress(const std::string& address);
 
 } // namespace zefo

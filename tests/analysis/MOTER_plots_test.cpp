@@ -91,6 +91,12 @@ TEST(MoterPlots, RayChoiceAndCurveRanges)
     EXPECT_DOUBLE_EQ(raw[MOTER_TraceRay::X].yLow, -3.6);
     EXPECT_DOUBLE_EQ(raw[MOTER_TraceRay::X].yHigh, 3.6);
     EXPECT_DOUBLE_EQ(raw[MOTER_TraceRay::X].xLow, 0.8);
+    // Quantities constant over the rays (Y = 2, P = 0) get a span around their value, so that their curves
+    // run through the frame and not along its edge: 2 -+ 0.2, 0 -+ 1, then widened by 10 %.
+    EXPECT_DOUBLE_EQ(raw[MOTER_TraceRay::Y].yLow, 1.76);
+    EXPECT_DOUBLE_EQ(raw[MOTER_TraceRay::Y].yHigh, 2.24);
+    EXPECT_DOUBLE_EQ(raw[MOTER_TraceRay::P].yLow, -1.2);
+    EXPECT_DOUBLE_EQ(raw[MOTER_TraceRay::P].yHigh, 1.2);
 
     // Derived curves run over the time column (0 .. 4 for ray 9), widened by 1 %.
     const auto trajectories = TrajectoryCurvePlots(trace, 2);
@@ -108,9 +114,9 @@ TEST(MoterPlots, RayChoiceAndCurveRanges)
     ASSERT_EQ(fields.size(), 9u);
     EXPECT_EQ(fields[MOTER_TraceRay::FdBZ].title, "dBZ/dZ");
     EXPECT_EQ(fields[MOTER_TraceRay::FBZ].markers[0].apertureMode, 0);
-    // Without smoothing the derivative curves are flat zero.
-    EXPECT_EQ(fields[MOTER_TraceRay::FdBZ].yLow, 0.0);
-    EXPECT_EQ(fields[MOTER_TraceRay::FdBZ].yHigh, 0.0);
+    // Without smoothing the derivative curves are flat zero: -+1 around it, widened by 1 %.
+    EXPECT_DOUBLE_EQ(fields[MOTER_TraceRay::FdBZ].yLow, -1.02);
+    EXPECT_DOUBLE_EQ(fields[MOTER_TraceRay::FdBZ].yHigh, 1.02);
 }
 
 TEST(MoterPlots, FieldSmoothingLabel)

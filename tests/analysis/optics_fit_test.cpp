@@ -320,7 +320,7 @@ TEST(OpticsFit, MoreParametersThanConstraintsIsRefused)
     ASSERT_EQ(problem.n(), 1);
     const OpticsFitOutcome outcome = RunOpticsFit(problem, fx.settings(), fx.folder / "refused.fit");
     EXPECT_EQ(outcome.text, "Number (1) of fitting constraint blocks should be the same or larger\n"
-                            "than number (2) of blocks with varying parameteres\n\nNo fitting process!!!");
+                            "than number (2) of blocks with varying parameters\n\nNo fitting process!!!");
     EXPECT_EQ(outcome.result, LM_ERROR);
     EXPECT_EQ(problem.lastResult(), LM_ERROR);
     EXPECT_EQ(test::ReadFile(fx.folder / "refused.fit"), outcome.text);

@@ -129,7 +129,8 @@ TEST(TApp, WithoutAUserFolderTheStartEndsWithMinus101AndWritesNothing)
 
 // An installed program whose user cannot have a folder of his own (the documents folder's "ZEFO" blocked
 // by a file, the data folder below a file): the program starts all the same in a temporary folder, says in
-// one line on the status bar where it could not write, and leaves what was in the way alone.
+// one line on the status bar where it could not write, and leaves what was in the way alone. A run that
+// left nothing of the user's there takes the folder away at its end.
 TEST(TApp, AUserFolderThatCannotBeMadeIsNamedInOneLineAndTheProgramStarts)
 {
     AppFixture f;
@@ -139,14 +140,14 @@ TEST(TApp, AUserFolderThatCannotBeMadeIsNamedInOneLineAndTheProgramStarts)
     test::WriteFile(f.root / "data", "another file");
     const fs::path temporary = f.root / "tmp";
     fs::create_directories(temporary);
-    ScriptedApp app(f);
-    app.userFolderPlaces = [&] {
+    auto app = std::make_unique<ScriptedApp>(f);
+    app->userFolderPlaces = [&] {
         return UserFolderPlaces{f.documents.string(), (f.root / "data").string(), temporary.string()};
     };
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(app->InitInstance());
     const s_paths& paths = f.session.options.paths;
     EXPECT_EQ(paths.userFolder.rfind(temporary.string() + "/zefo-", 0), 0u) << paths.userFolder;
-    const std::string shown = app.Frame()->statusBar()->currentMessage().toStdString();
+    const std::string shown = app->Frame()->statusBar()->currentMessage().toStdString();
     EXPECT_EQ(shown, paths.userFolderNotice);
     EXPECT_NE(shown.find((f.documents / "ZEFO").string() + "/"), std::string::npos) << shown;
     EXPECT_NE(shown.find(paths.userFolder), std::string::npos) << shown;
@@ -155,6 +156,12 @@ TEST(TApp, AUserFolderThatCannotBeMadeIsNamedInOneLineAndTheProgramStarts)
     EXPECT_EQ(test::ReadFile(f.documents / "ZEFO"), "the user's file");
     // Nothing beside the installed program's data.
     EXPECT_FALSE(fs::exists(f.program / "zefopp.ini"));
+
+    const fs::path runFolder = paths.userFolder;
+    ASSERT_TRUE(fs::is_directory(runFolder));
+    app.reset();
+    EXPECT_FALSE(fs::exists(runFolder));
+    EXPECT_TRUE(fs::is_directory(temporary));
 }
 
 // The web addresses come from the user's settings file at start: an https address there opens, one of

@@ -940,6 +940,45 @@ TEST(DocumentCommands, ANewUsersFirstRoad)
     EXPECT_TRUE(p.messages().empty());
 }
 
+// The installation's sample opened as it stands (a folder the program never writes, whatever its
+// permissions): Save As starts in the user's own folder of files, and Save asks where as Save As does
+// (the sample stays as installed). A document of the user's own is saved beside itself as before.
+TEST(DocumentCommands, SaveAsOfAnInstalledSampleStartsInTheUsersFiles)
+{
+    DocumentProgram p("[Version]\r\nWorkInROOT=0\r\n");
+    s_paths& paths = p.session().options.paths;
+    paths.programFolderInstalled = true;   // as the program finds an installation's folder
+    const fs::path installed = p.f.program / "files" / "examples" / (std::string(kSample) + ".zpp");
+    const fs::path mine = fs::path(p.userFolder()) / "files" / "mine";
+    fs::create_directories(mine);
+    const fs::path own = mine / "own.zpp";
+    fs::copy_file(installed, own);
+    const std::string installedText = ReadFile(installed);
+    struct Row {
+        const char* what;
+        fs::path document;
+        std::string folder;   // where Save As starts
+        bool saveAsks;        // File > Save asks where
+    };
+    const Row rows[] = {
+        {"the installation's sample", installed, fs::canonical(p.userFolder() + "files").string(), true},
+        {"the user's own document", own, fs::canonical(mine).string(), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        p.run(kOpen, {row.document.string()});
+        p.dialogs->clear();
+        p.run(kSaveAs, {""});   // looked at, then cancelled
+        ASSERT_EQ(p.dialogs->size(), 1u);
+        EXPECT_EQ(p.dialogs->front().folder, row.folder);
+        EXPECT_TRUE(p.dialogs->front().save);
+        p.dialogs->clear();
+        p.run(kSave, row.saveAsks ? std::vector<std::string>{""} : std::vector<std::string>{});
+        EXPECT_EQ(p.dialogs->size(), row.saveAsks ? 1u : 0u);
+    }
+    EXPECT_EQ(ReadFile(installed), installedText);
+}
+
 // With the checks switched on, a document that names a configuration or option file that is not there
 // says so after it is read; a named file that is there passes quietly.
 TEST(DocumentCommands, TheChecksOfTheFilesADocumentNames)

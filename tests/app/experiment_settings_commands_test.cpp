@@ -6,6 +6,7 @@
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
+#include "base/number_text.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Stripper.h"
@@ -28,6 +29,7 @@
 #include "views/ui/TShowSetup.h"
 
 #include <QAction>
+#include <QStatusBar>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
@@ -406,6 +408,12 @@ TEST(ExperimentSettingsCommands, TheSlitMiddleTuneFollowsAnOffCentreSlit)
         EXPECT_TRUE(SendCommand(p.frame(), kCmTuneAtSlitMiddle));
         const double tuned = c.second ? line.SecondBlockRigidity() : line.FirstBlockRigidity();
         const double onAxis = c.second ? secondOnAxis : firstOnAxis;
+        // The status bar says where the fragment now passes, with the rigidity the tune left.
+        const std::string said = p.frame()->statusBar()->currentMessage().toStdString();
+        EXPECT_EQ(said.rfind("Tuned for " + s.lineSetup.settingFragment->Name() + " at the middle of the slits: ", 0),
+                  0u)
+            << said;
+        EXPECT_NE(said.find(dipole->GetName() + StringPrintf(" %.4f Tm", tuned)), std::string::npos) << said;
         if (c.moves) {
             EXPECT_GT(std::fabs(tuned - onAxis), 1e-4 * onAxis);
         } else {
@@ -416,6 +424,18 @@ TEST(ExperimentSettingsCommands, TheSlitMiddleTuneFollowsAnOffCentreSlit)
         }
         dipole->Plane(plane).Slit().SetEdges(-10.0, 10.0, 0, 0);   // centred again for the next case
     }
+
+    // ESC at the first block of the slit tune: the status bar says so, and that the rest stay on the axis.
+    p.f.hooks.escapePolls = 0;
+    p.f.hooks.escapeAtPoll = 1;
+    EXPECT_TRUE(SendCommand(p.frame(), kCmTuneAtSlitMiddle));
+    p.f.hooks.escapeAtPoll = 0;
+    const std::string said = p.frame()->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(said.rfind("Tuned for " + s.lineSetup.settingFragment->Name() + " at the middle of the slits (stopped at \"" +
+                             line.FirstRigidityBlock(true)->GetName() + "\": it and those behind it on the beam axis): ",
+                         0),
+              0u)
+        << said;
 }
 
 TEST(ExperimentSettingsCommands, ThePreferencesOpenTheSchemeOptionsAndTheirOkReachesTheMainWindow)

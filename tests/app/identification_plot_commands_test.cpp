@@ -5,16 +5,20 @@
 
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BeamLine.h"
+#include "nucdata/Celement.h"
 #include "platform/ui/QtUserHooks.h"
 #include "plot/TMyPlot.h"
+#include "resultplots/isomer_gamma.h"
 #include "session/Session.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/Ccalc.h"
 #include "transport/transport_in_force.h"
 
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -169,4 +173,67 @@ TEST(IdentificationPlotCommands, TheSampleAreaInZAgainstAOverQAndXY)
     ASSERT_FALSE(shot.isNull());
     EXPECT_GT(PixelsIn(shot, QRect(0, 0, shot.width(), shot.height()), IsCurveInk), 500);
     xy->close();
+}
+
+// A double click on 44S in the 2D plot of the sample's area opens the isomeric gamma spectrum of 44S alone:
+// its name in the title and its one ray (1365 keV) as the only line beside the reference, drawn; the next
+// spectrum from the menu shows every calculated nucleus again.
+TEST(IdentificationPlotCommands, ADoubleClickOnANucleusPlotsItsIsomericGammas)
+{
+    Road road;
+    road.openSample();
+    calculateAreaAround42S(road);
+    const Celement s44(16, 28, 0, 0);
+    const CalculatedFragmentStore& store = CalculatedFragments();
+    const std::size_t ownRays = CountedIsomerRays(store, &s44).size();
+    const std::size_t allRays = CountedIsomerRays(store, nullptr).size();
+    ASSERT_EQ(ownRays, 1u);
+    ASSERT_GT(allRays, ownRays);
+
+    TGraph* za = openIdentificationPlot(road, 12);
+    ASSERT_NE(za, nullptr);
+    const TMyPlot& plot = *za->Plot(0);
+    const auto peak = std::find_if(plot.peaks.begin(), plot.peaks.end(),
+                                   [&](const PlotPeak& p) { return p.fragment && p.fragment->SameNucleus(s44); });
+    ASSERT_NE(peak, plot.peaks.end());
+    za->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(za));
+    za->repaint();
+    const Point device = plot.plotMapping().toDevice({plot.XToLogical(peak->xMean), plot.YToLogical(peak->yMean)});
+    const QPoint at(device.x, device.y);
+    // As the window system delivers them to the plot's window: the pointer comes to the peak, two clicks.
+    QWindow* window = za->windowHandle();
+    ASSERT_NE(window, nullptr);
+    for (int i = 3; i >= 0; --i)
+        QTest::mouseMove(window, za->mapTo(za->window(), at + QPoint(i, 0)));
+    QTest::mouseDClick(window, Qt::LeftButton, {}, za->mapTo(za->window(), at));
+    idle(50);
+
+    TGraph* gamma = windowTitled("Isomeric Gamma Spectrum");
+    ASSERT_NE(gamma, nullptr) << "no gamma spectrum opened";
+    EXPECT_TRUE(gamma->windowTitle().endsWith(":  44S")) << gamma->windowTitle().toStdString();
+    const TMyPlot& spectrum = *gamma->Plot(0);
+    EXPECT_EQ(spectrum.count(), static_cast<int>(ownRays) + 1) << "its ray and the reference";
+    EXPECT_EQ(road.session().calculation.isomerFilter, nullptr) << "used once";
+    const QImage shot = Screenshot(*gamma, "isomer_gamma_of_44S");
+    const Rect& box = spectrum.boxOnDevice;
+    ASSERT_GT(box.right - box.left, 200);
+    const auto strip = [&](double energy_keV) {
+        const Point p = spectrum.plotMapping().toDevice({spectrum.XToLogical(energy_keV), spectrum.YToLogical(0.0)});
+        return QRect(p.x - 3, box.top + 2, 7, box.bottom - box.top - 4);
+    };
+    // The rays are red lines; the reference a blue dotted curve across the whole spectrum.
+    const auto isRay = [](const QColor& c) { return c.red() > 180 && c.green() < 100 && c.blue() < 100; };
+    EXPECT_GT(PixelsIn(shot, strip(1365.0), isRay), 20) << "the line of 44S";
+    EXPECT_EQ(PixelsIn(shot, strip(2500.0), isRay), 0) << "no other line";
+    gamma->close();
+    idle(50);
+
+    road.trigger(18886);   // the menu's spectrum: every nucleus
+    TGraph* all = windowTitled("Isomeric Gamma Spectrum");
+    ASSERT_NE(all, nullptr);
+    EXPECT_FALSE(all->windowTitle().contains(":  ")) << all->windowTitle().toStdString();
+    EXPECT_EQ(all->Plot(0)->count(), static_cast<int>(allRays) + 1);
+    all->close();
+    za->close();
 }

@@ -68,14 +68,15 @@ TEST(OutsideWorldCommands, RateTablesAreReportedWhenMissingAndPlottedOnTheChartO
     const std::filesystem::path rates = p.f.program / "bin/rates";
     std::filesystem::remove_all(rates);
 
-    // No file: the menu's "plot:" items are greyed out, each tooltip naming the table it needs and where it
-    // goes; the command sent all the same says so too, and no window opens.
+    // No file: the menu's "plot:" items and the location of the facility's new isotopes (made from the
+    // v1.08 rates) are greyed out, each tooltip naming the table it needs and where it goes; the command
+    // sent all the same says so too, and no window opens.
     p.menu().updateAll();
     const std::pair<int, const char*> plots[] = {
         {26223, "DURM_rate108.cs"}, {26235, "DURM_rate108a.cs"}, {26236, "DURM_rate108b.cs"},
         {26224, "DURM_rate107.cs"}, {26225, "DURM_rate108.cs"}, {26237, "DURM_rate108a.cs"},
         {26238, "DURM_rate108b.cs"}, {26226, "DURM_rate107.cs"}, {26220, "VOTL_rate.cs"},
-        {26221, "VOTL_rate.cs"},    {26230, "ISOL_rate.cs"}};
+        {26221, "VOTL_rate.cs"},    {26230, "ISOL_rate.cs"},     {26228, "DURM_rate108.cs"}};
     for (const auto& [id, file] : plots) {
         SCOPED_TRACE(id);
         const QAction* item = p.menu().action(id);

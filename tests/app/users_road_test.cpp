@@ -54,6 +54,8 @@
 #include "views/chart_cells.h"
 #include "views/block_panel_text.h"
 #include "views/ui/TIsoTable.h"
+#include "views/ui/TMyButton.h"
+#include "views/ui/TShowCalc.h"
 #include "views/ui/TShowBlock.h"
 #include "views/ui/TShowSetup.h"
 #include "views/ui/TShowSetup2.h"
@@ -71,6 +73,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -724,6 +727,61 @@ TEST(UsersRoad, TheFirstSessionOnTheSampleShowsRatesAroundTheSettingFragment)
     ASSERT_TRUE(QRect(QPoint(0, 0), shot.size()).contains(corner42S + QPoint(3, 2)));
     EXPECT_EQ(QColor(shot.pixel(corner42S + QPoint(3, 2))),
               QColor(cell.highlightColor.r, cell.highlightColor.g, cell.highlightColor.b));
+}
+
+// Step 4 of the README's first session as the user takes it: a right-click on a calculated cell opens the
+// nucleus's information window with its rates, a double-click the window of its database values alone;
+// the README names each click for what it opens.
+TEST(UsersRoad, TheReadmesLookStepNamesTheClicksThatOpenEachWindow)
+{
+    std::string readme;
+    for (const char c : ReadFile(std::filesystem::path(ZEFO_EXAMPLES_DIR).parent_path() / "README.md"))
+        if (!std::isspace(static_cast<unsigned char>(c)) || (!readme.empty() && readme.back() != ' '))
+            readme += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+    const std::size_t step = readme.find("4. **Look**");
+    ASSERT_NE(step, std::string::npos);
+    const std::string look = readme.substr(step, readme.find("5. **Save**", step) - step);
+    EXPECT_NE(look.find("right-click it for the nucleus's information window with its rates"), std::string::npos)
+        << look;
+    EXPECT_NE(look.find("double-click for its database values alone"), std::string::npos) << look;
+
+    Road road;
+    road.openSample();
+    road.trigger(kCmTuneOnBeamAxis);
+    SelectedFragment(road.session().lineSetup).SetNucleusFullyStripped(16, 26, 16);
+    WhenModalShows([](QWidget* modal) { clickOk(modal); });
+    road.trigger(kCmOneNucleus);
+    TIsoTable* chart = road.window()->chart();
+    SendCommand(road.frame(), kCmRedrawChart);
+    QCoreApplication::processEvents();
+    const QPoint cell = CellMiddle(*chart, 16, 26);
+    ASSERT_TRUE(chart->viewport()->rect().contains(cell));
+    const auto showsRate = [](const TShowCalc& window) {
+        return std::any_of(window.lines().begin(), window.lines().end(),
+                           [](const std::string& line) { return line.find("Ion Production Rate") != std::string::npos; });
+    };
+    struct Click {
+        const char* what;
+        bool doubleClick;   // else a right-click
+        bool rates;         // the window shows the rates and the rate dialog's button
+    };
+    for (const Click click : {Click{"right-click", false, true}, Click{"double-click", true, false}}) {
+        SCOPED_TRACE(click.what);
+        if (click.doubleClick)
+            QTest::mouseDClick(chart->viewport(), Qt::LeftButton, {}, cell);
+        else
+            QTest::mouseClick(chart->viewport(), Qt::RightButton, {}, cell);
+        QCoreApplication::processEvents();
+        const std::vector<TShowCalc*> windows = Visible<TShowCalc>();
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(windows[0]->windowTitle(), "statistics:  42S");
+        EXPECT_EQ(showsRate(*windows[0]), click.rates);
+        EXPECT_EQ(windows[0]->findChild<TMyButton*>(QStringLiteral("Transm.Analysis")) != nullptr, click.rates);
+        // Drawn: the text of its lines on the window's background.
+        const QImage shot = test::Screenshot(*windows[0]->viewport(), std::string("readme-look-") + click.what);
+        EXPECT_GT(test::InkIn(shot, shot.rect(), windows[0]->palette().color(QPalette::Base)), 200);
+        delete windows[0];
+    }
 }
 
 // The sample as it opens is tuned to 42S: its Wien filter passes the velocity the dipoles select, and

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <string>
 
 using namespace zefo;
 
@@ -184,6 +185,40 @@ TEST(TextRoutines, TrimCaseAppendCompare)
     EXPECT_EQ(old, "old");
     EXPECT_TRUE(ReplaceHeapText(old, "new"));
     EXPECT_EQ(old, "new");
+}
+
+// A text cut to its field's characters never ends in part of a UTF-8 character; bytes that form none are
+// characters of their own, as in the Latin-1 texts of older files.
+TEST(TextRoutines, FirstCharactersNeverSplitACharacter)
+{
+    struct Row {
+        const char* what;
+        std::string text;
+        std::size_t count;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"ASCII", "abcdef", 4, "abcd"},
+        {"shorter than the count", "ab", 5, "ab"},
+        {"nothing", "abc", 0, ""},
+        {"two-byte letters", "\xC3\xA9\xC3\xA9\xC3\xA9", 2, "\xC3\xA9\xC3\xA9"},
+        {"three and four bytes", "\xE2\x82\xAC\xF0\x9F\x98\x80x", 2, "\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"Latin-1 bytes", "\xE9t\xE9", 2, "\xE9t"},
+        {"a lead byte without its continuation", "\xC3x\xC3", 2, "\xC3x"},
+        {"a sequence cut by the text's end", "a\xE2\x82", 2, "a\xE2"},
+        {"an overlong form", "\xC0\xAFz", 2, "\xC0\xAF"},
+        {"a surrogate", "\xED\xA0\x80z", 1, "\xED"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(FirstCharacters(row.text, row.count), row.expected);
+    }
+    // 50 letters of two bytes fit a field of 99 characters whole; cut to 99 bytes, one was split.
+    std::string fifty;
+    for (int i = 0; i < 50; ++i)
+        fifty += "\xC3\xA9";
+    EXPECT_EQ(FirstCharacters(fifty, 99), fifty);
+    EXPECT_EQ(FirstCharacters(fifty, 49).size(), 98u);
 }
 
 TEST(ParseLeadingDouble, AgreesWithTheCConversionAtItsEdges)

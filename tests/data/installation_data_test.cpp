@@ -11,6 +11,9 @@
 #include "base/number_text.h"
 #include "platform/DBF.h"
 #include "platform/user_hooks.h"
+#include "options/s_scheme_options.h"
+#include "plot/plot_records.h"
+#include "plot/two_dimensional.h"
 #include "session/Session.h"
 #include "support/test_support.h"
 
@@ -22,6 +25,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -414,6 +418,43 @@ TEST(StatusGrids, ShippedGridsReadWithKnownDecayClasses)
     // Far beyond the drip lines nothing is known.
     EXPECT_EQ(IsotopeStatusAt(50, 150), kStatusDoesntexist);
     EXPECT_EQ(DiscoveryStatusAt(50, 150), 0);
+}
+
+// The legends of the maps coloured by the status grid, read as the chart plot reads them: one category per
+// status code from 1 on, named by its decay modes short enough to stand whole in the legend, each name once,
+// and coloured as the chart of nuclides colours the code, so that a map reads like the chart; every code
+// of the shipped grid has one. The facility chart's legend adds the new isotopes (code 19) in a colour of
+// their own.
+TEST(ChartLegends, NameAndColourEveryCodeOfTheStatusGrid)
+{
+    const std::vector<color35_class> halfLives = ReadIsolist(test::SourceDataDir() / "decay_mode2017.isolist");
+    const std::vector<color35_class> facility = ReadIsolist(test::SourceDataDir() / "rates" / "DURM_decay.isolist");
+    ASSERT_EQ(halfLives.size(), 18u);
+    ASSERT_EQ(facility.size(), 19u);
+    std::set<std::string> names;
+    for (std::size_t k = 0; k < halfLives.size(); ++k) {
+        const int code = static_cast<int>(k) + 1;
+        SCOPED_TRACE(code);
+        EXPECT_FALSE(halfLives[k].text.empty());
+        EXPECT_LE(halfLives[k].text.size(), 12u);
+        EXPECT_TRUE(names.insert(halfLives[k].text).second) << halfLives[k].text;
+        EXPECT_EQ(halfLives[k].color, Color::fromColorRef(kDefaultDecayBackgroundColours[k + 1]));
+        EXPECT_EQ(facility[k], halfLives[k]);
+    }
+    const std::pair<int, const char*> known[] = {{kStatusStable, "Stable"}, {kStatusAlpha, "Alpha"},
+                                                 {kStatusSF_Alpha, "SF Alpha"}, {kStatusUnknown, "Unknown"}};
+    for (const auto& [code, name] : known)
+        EXPECT_EQ(halfLives[static_cast<std::size_t>(code - 1)].text, name);
+    EXPECT_EQ(facility[18].text, "New isotope");
+    for (std::size_t k = 0; k < 18; ++k)
+        EXPECT_NE(facility[18].color, facility[k].color) << "code " << k + 1;
+
+    int highest = 0;
+    for (const std::string& row : dataLines("table2016.iso"))
+        for (const char c : row)
+            highest = std::max(highest, c - '0');
+    EXPECT_GT(highest, 1);
+    EXPECT_LE(highest, static_cast<int>(halfLives.size()));
 }
 
 // The program's own lookups on the shipped isotope and isomer tables.

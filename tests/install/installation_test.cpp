@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include <unistd.h>
 
@@ -177,10 +178,11 @@ struct InstalledRun {
 
 } // namespace
 
-// Installed into a prefix that is read-only afterwards and started with an empty home folder, the program
-// finds its data, makes the user folder in the user's data folder (the home has no documents folder) with
-// the defaults copied, opens the installed sample, calculates a nucleus as the user asks, and ends within
-// 5 s of SIGTERM; nothing under the prefix is written.
+// Installed into a prefix that is read-only afterwards and started with an empty home folder on the
+// user's copy of the sample, as the README starts it, the program finds its data, makes the user folder
+// in the user's data folder (the home has no documents folder) with the defaults copied before it opens
+// the file, opens it, calculates a nucleus as the user asks, and ends within 5 s of SIGTERM; nothing under
+// the prefix is written.
 TEST(Installation, TheInstalledProgramRunsFromAReadOnlyPrefixAndWritesOnlyTheUsersFolder)
 {
     Installation installed;
@@ -204,6 +206,7 @@ TEST(Installation, TheInstalledProgramRunsFromAReadOnlyPrefixAndWritesOnlyTheUse
     EXPECT_NE(readFile(prefix / "share" / "mime" / "packages" / "zefo.xml").find("<glob pattern=\"*.zpp\"/>"),
               std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "doc" / "zefo" / "README.md"));
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "doc" / "zefo" / "copyright"));
 
     removeWritePermissions(prefix);
     const Snapshot before = snapshotOf(prefix);
@@ -213,9 +216,10 @@ TEST(Installation, TheInstalledProgramRunsFromAReadOnlyPrefixAndWritesOnlyTheUse
     fs::create_directories(temporary);
     const fs::path report = installed.scratch / "driver.txt";
 
+    const fs::path user = home / ".local" / "share" / "zefo";
     InstalledRun program;
-    program.start(prefix, home, temporary, {QString::fromStdString((data / "files/examples/48Ca_Be_two_dipoles.zpp").string())},
-                  report);
+    program.start(prefix, home, temporary,
+                  {QString::fromStdString((user / "files/examples/48Ca_Be_two_dipoles.zpp").string())}, report);
     const std::string calculated = program.waitForLine(report, "calculated", 90000);
     EXPECT_EQ(calculated.rfind("calculated Ncalc=1 Sum=", 0), 0u)
         << calculated << "\n" << readFile(report) << program.process.readAllStandardError().toStdString();
@@ -229,7 +233,6 @@ TEST(Installation, TheInstalledProgramRunsFromAReadOnlyPrefixAndWritesOnlyTheUse
     EXPECT_EQ(snapshotOf(prefix), before) << "the program wrote below its prefix";
     // The user folder: the data folder's, made at the first start with the defaults; no documents folder
     // was made for it.
-    const fs::path user = home / ".local" / "share" / "zefo";
     EXPECT_FALSE(fs::exists(home / "Documents"));
     for (const char* file : {"zefopp.ini", "config/48Ca_Be_two_dipoles.zcn", "files/examples/48Ca_Be_two_dipoles.zpp",
                              "bin/table2016.iso"})
@@ -245,7 +248,8 @@ TEST(Installation, TheInstalledProgramRunsFromAReadOnlyPrefixAndWritesOnlyTheUse
 
 // A home where no user folder can be made (its data folder blocked by a file, no documents folder): the
 // installed program starts all the same, says in one line where it could not write, keeps this run's files
-// in a temporary folder of its own and leaves the home as it was.
+// in a temporary folder of its own and leaves the home as it was. The run's calculation was unsaved work:
+// its recovery copy keeps the folder at the end, and the terminal says where it stays.
 TEST(Installation, WithoutAUserFolderTheInstalledProgramSaysWhereItCouldNotWrite)
 {
     Installation installed;
@@ -276,11 +280,15 @@ TEST(Installation, WithoutAUserFolderTheInstalledProgramSaysWhereItCouldNotWrite
     EXPECT_NE(said.find((home / ".local" / "share" / "zefo").string() + "/"), std::string::npos) << program.errors;
     EXPECT_NE(said.find((temporary / "zefo-").string()), std::string::npos) << said;
     EXPECT_EQ(readFile(home / ".local"), "a file where the data folder would be");
-    std::size_t runFolders = 0;
+    std::vector<fs::path> runFolders;
     for (const fs::directory_entry& entry : fs::directory_iterator(temporary))
         if (entry.path().filename().string().rfind("zefo-", 0) == 0 && fs::is_regular_file(entry.path() / "zefopp.ini"))
-            ++runFolders;
-    EXPECT_EQ(runFolders, 1u);
+            runFolders.push_back(entry.path());
+    ASSERT_EQ(runFolders.size(), 1u);
+    EXPECT_TRUE(fs::is_directory(runFolders[0] / "recovery"));
+    EXPECT_NE(program.errors.find("ZEFO++ keeps the files of this run in " + runFolders[0].string() + "/"),
+              std::string::npos)
+        << program.errors;
 }
 
 // The Debian package of the build: the program for /usr with its data, help, menu entry and icon, and the
@@ -304,6 +312,12 @@ TEST(Installation, CpackMakesADebianPackageWithTheRuntimeDependencies)
     std::string control;
     ASSERT_EQ(run("dpkg-deb", {"--field", QString::fromStdString(package.string())}, control), 0) << control;
     EXPECT_NE(control.find("Package: zefo\n"), std::string::npos) << control;
+    // A maintainer with an address, as Debian asks: "Name <address>".
+    const std::size_t maintainer = control.find("\nMaintainer: ");
+    ASSERT_NE(maintainer, std::string::npos) << control;
+    const std::string who = control.substr(maintainer + 13, control.find('\n', maintainer + 1) - maintainer - 13);
+    EXPECT_TRUE(who.find(" <") != std::string::npos && who.find('@') != std::string::npos && who.ends_with(">"))
+        << who;
     std::string depends, recommends;
     std::istringstream fields(control);
     for (std::string line; std::getline(fields, line);) {
@@ -330,7 +344,7 @@ TEST(Installation, CpackMakesADebianPackageWithTheRuntimeDependencies)
                              "./usr/share/zefo/help/images/main-window-sample.png",
                              "./usr/share/zefo/files/examples/48Ca_Be_two_dipoles.zpp",
                              "./usr/share/applications/zefo.desktop", "./usr/share/icons/hicolor/scalable/apps/zefo.svg",
-                             "./usr/share/mime/packages/zefo.xml"})
+                             "./usr/share/mime/packages/zefo.xml", "./usr/share/doc/zefo/copyright"})
         EXPECT_NE(files.find(std::string(file) + "\n"), std::string::npos) << file;
     // Its menu entry starts the program where the package puts it.
     std::string unpacked;
@@ -341,6 +355,12 @@ TEST(Installation, CpackMakesADebianPackageWithTheRuntimeDependencies)
         << unpacked;
     EXPECT_NE(readFile(scratch / "root/usr/share/applications/zefo.desktop").find("\nExec=/usr/bin/zefo %f\n"),
               std::string::npos);
+    // The copyright file gives the program's terms and those of each source of the data.
+    const std::string copyright = readFile(scratch / "root/usr/share/doc/zefo/copyright");
+    for (const char* part : {"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n",
+                             "\nFiles: *\n", "AME2020", "NUBASE2020", "Chinese Physics C 45, 030001 (2021)", "RIPL",
+                             "EXFOR", "License: CC-BY-4.0\n"})
+        EXPECT_NE(copyright.find(part), std::string::npos) << part;
 }
 
 int main(int argc, char** argv)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -23,6 +24,25 @@ int readLine(const std::string& line, s_InputRay& ray)
     EXPECT_TRUE(reader.Open(dir / "one.inrays"));
     ray.Reset();
     return reader.ReadInputRay(ray, false);
+}
+
+// Z of the rays of a file read in turn without rewinding, then Z of the ray a rewinding reader gives after
+// as many reads (the first again).
+std::vector<int> raysReadOf(const std::filesystem::path& file)
+{
+    std::vector<int> zs;
+    InputRayReader reader;
+    EXPECT_TRUE(reader.Open(file));
+    s_InputRay ray;
+    while (reader.ReadInputRay(ray, false) == kInputRayRead)
+        zs.push_back(ray.Z);
+    InputRayReader rewinding;
+    EXPECT_TRUE(rewinding.Open(file));
+    for (std::size_t i = 0; i <= zs.size(); ++i)
+        if (rewinding.ReadInputRay(ray, true) != kInputRayRead)
+            return zs;
+    zs.push_back(ray.Z);   // the first ray again
+    return zs;
 }
 
 } // namespace
@@ -53,7 +73,8 @@ TEST(InputRays, WhichLinesAreRays)
 }
 
 // Values that are no finite numbers and energies of 0 or less are no rays: the line is skipped, counted
-// and the first one named with its line, field and value.
+// and the first one named with its line, field and value as written. A word in place of a number ("nan",
+// "inf", a label) read as the token readers' -777 and passed for a coordinate.
 TEST(InputRays, RefusesValuesNoRayCanHave)
 {
     struct Row {
@@ -62,14 +83,24 @@ TEST(InputRays, RefusesValuesNoRayCanHave)
         const char* named;
     };
     const Row rows[] = {
-        {"NaN for X", "26 30 26 -nan 0 0 0 0 0 0 0 400", "line 2, X = "},
-        {"infinite slope", "26 30 26 0 0 1e400 0 0 0 0 0 400", "line 2, X' = inf: not a finite number."},
-        {"infinite optional time", "26 30 26 0 0 0 0 0 0 0 0 400 0 -1e999", "line 2, t = -inf: not a finite number."},
+        {"NaN for X", "26 30 26 -nan 0 0 0 0 0 0 0 400", "line 2, X = -nan: not a finite number."},
+        {"the word nan for X", "20 28 20 nan 0 0 0 0 0 0 0 100", "line 2, X = nan: not a finite number."},
+        {"the word inf for Y", "26 30 26 0 0 0 0 inf 0 0 0 400", "line 2, Y = inf: not a finite number."},
+        {"a label for X'", "26 30 26 0 0 EMPTY 0 0 0 0 0 400", "line 2, X' = EMPTY: not a finite number."},
+        {"a number with a unit", "26 30 26 1.5mm 0 0 0 0 0 0 0 400", "line 2, X = 1.5mm: not a finite number."},
+        {"a word for the optional time", "26 30 26 0 0 0 0 0 0 0 0 400 0 soon",
+         "line 2, t = soon: not a finite number."},
+        {"infinite slope", "26 30 26 0 0 1e400 0 0 0 0 0 400", "line 2, X' = 1e400: not a finite number."},
+        {"infinite optional time", "26 30 26 0 0 0 0 0 0 0 0 400 0 -1e999", "line 2, t = -1e999: not a finite number."},
         {"zero energy", "26 30 26 0 0 0 0 0 0 0 0 0", "line 2, E = 0: the energy must be above 0 MeV/u."},
         {"negative energy", "26 30 26 0 0 0 0 0 0 0 0 -5", "line 2, E = -5: the energy must be above 0 MeV/u."},
-        {"a word for the energy", "26 30 26 0 0 0 0 0 0 0 0 EMPTY", "line 2, E = -777: the energy"},
+        {"a word for the energy", "26 30 26 0 0 0 0 0 0 0 0 EMPTY", "line 2, E = EMPTY: not a finite number."},
+        {"a long word is named by its start", "26 30 26 0 0 0 0 0 0 0 0 abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz",
+         "line 2, E = abcdefghijklmnopqrstuvwxyzabcdefghijklmn...: not a finite number."},
         {"Z out of range", "201 30 26 0 0 0 0 0 0 0 0 400", "line 2, Z = 201: Z must be 1 to 200."},
+        {"a symbol for Z", "Fe 30 26 0 0 0 0 0 0 0 0 400", "line 2, Z = Fe: Z must be 1 to 200."},
         {"too few values", "26 30 26 0 0", "line 2: fewer than the 12 values"},
+        {"a comment before the energy", "26 30 26 0 0 0 0 0 0 0 ! 400", "line 2: fewer than the 12 values"},
     };
     test::TempDir dir;
     for (const Row& row : rows) {
@@ -119,9 +150,21 @@ TEST(InputRays, ValuesOfALine)
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(read[i], expected[i]) << "column " << i + 4;
 
-    // A word starting with a letter reads as -777, as everywhere in the program's token readers.
-    ASSERT_EQ(readLine("26 30 26 EMPTY 0 0 0 0 0 0 0 400", ray), 1);
-    EXPECT_EQ(ray.X, -777.0);
+    // A comment after the energy ends the values: the optional ones stay as they were (a word of the comment
+    // was read as -777 for t and dt).
+    const struct {
+        const char* line;
+        double E;
+    } commented[] = {{"28 32 28 0 0 0 0 0 0 0 0 403 ! a comment after the values", 403},
+                     {"28 32 28 0 0 0 0 0 0 0 0 403;comment", 403},
+                     {"28 32 28 0 0 0 0 0 0 0 0 403 2 ; t and dt left out", 403}};
+    for (const auto& row : commented) {
+        SCOPED_TRACE(row.line);
+        ASSERT_EQ(readLine(row.line, ray), 1);
+        EXPECT_EQ(ray.E, row.E);
+        EXPECT_EQ(ray.t, 0.0);
+        EXPECT_EQ(ray.dt, 0.0);
+    }
 }
 
 TEST(InputRays, CountGivesTheLineStatistics)
@@ -180,15 +223,51 @@ TEST(InputRays, ReaderStopsOnFilesWithoutRays)
     EXPECT_FALSE(closed.Open(dir / "missing.inrays"));
 }
 
-TEST(InputRays, LongLineContinuesAsTheNextLine)
+// Lines are read whole whatever ends them and however long they are, and a byte-order mark is no part of
+// the first line; what is counted is what the reads give. CR-only line ends gave one ray of three, the tail
+// of a comment past 5000 bytes was read as a ray, and a byte-order mark refused the first ray.
+TEST(InputRays, ReadsWholeLinesOfAnyEnd)
 {
-    // 5000 characters are read at a time: the rest of a longer line is read as a line of its own.
+    const std::string ray26 = "26 30 26 0 0 0 0 0 0 0 0 400";
+    const std::string ray27 = "27 31 27 0 0 0 0 0 0 0 0 400";
+    const std::string ray28 = "28 32 28 0 0 0 0 0 0 0 0 400";
+    struct Row {
+        const char* what;
+        std::string text;
+        InputRayStatistics expected;
+        std::vector<int> rays;   // Z of each ray read, then the first again after rewinding
+    };
+    const Row rows[] = {
+        {"LF", ray26 + "\n" + ray27 + "\n" + ray28 + "\n", {0, 3, 3, 0, {}}, {26, 27, 28, 26}},
+        {"CR alone", ray26 + "\r" + ray27 + "\r" + ray28 + "\r", {0, 3, 3, 0, {}}, {26, 27, 28, 26}},
+        {"CR LF, the last line without an end", ray26 + "\r\n" + ray27 + "\r\n" + ray28, {0, 3, 3, 0, {}},
+         {26, 27, 28, 26}},
+        {"a byte-order mark", "\xEF\xBB\xBF" + ray26 + "\n" + ray27 + "\n", {0, 2, 2, 0, {}}, {26, 27, 26}},
+        {"a byte-order mark before a comment", "\xEF\xBB\xBF! rays\r" + ray27 + "\r", {1, 1, 2, 0, {}}, {27, 27}},
+        {"a comment of 6000 bytes ending in a ray's text", "!" + std::string(5990, ' ') + ray26 + "\n" + ray27 + "\n",
+         {1, 1, 2, 0, {}}, {27, 27}},
+        {"a ray with a comment of 6000 bytes behind it", ray26 + " !" + std::string(6000, 'x') + "\n" + ray27 + "\n",
+         {0, 2, 2, 0, {}}, {26, 27, 26}},
+        {"a ray behind 6000 blanks", std::string(6000, ' ') + ray28 + "\n", {0, 1, 1, 0, {}}, {28, 28}},
+        {"a byte-order mark inside the file is text", ray26 + "\n\xEF\xBB\xBF" + ray27 + "\n",
+         {0, 1, 2, 1, "line 2, Z = \xEF\xBB\xBF" "27: Z must be 1 to 200."}, {26, 26}},
+    };
     test::TempDir dir;
-    const std::string pad(4990, ' ');
-    test::WriteFile(dir / "long.inrays", "!" + pad + "26 30 26 0 0 0 0 0 0 0 0 400\n");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::WriteFile(dir / "rays.inrays", row.text);
+        InputRayStatistics stats;
+        EXPECT_EQ(CountInputRays(dir / "rays.inrays", stats), row.expected.data);
+        EXPECT_EQ(stats, row.expected);
+        EXPECT_EQ(raysReadOf(dir / "rays.inrays"), row.rays);
+    }
+}
+
+// A file that cannot be read to its end does not pass for the rays read before the failure.
+TEST(InputRays, AReadFailureIsCounted)
+{
+    // The process's own memory reads as a regular file whose first read fails.
     InputRayStatistics stats;
-    EXPECT_EQ(CountInputRays(dir / "long.inrays", stats), 0);
-    EXPECT_EQ(stats.comments, 1);
-    EXPECT_EQ(stats.data, 0);
-    EXPECT_EQ(stats.total, 2);
+    ASSERT_EQ(CountInputRays("/proc/self/mem", stats), 0);
+    EXPECT_EQ(stats, (InputRayStatistics{0, 0, 1, 1, "line 1: the file could not be read on from here."}));
 }

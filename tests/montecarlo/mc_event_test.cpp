@@ -187,6 +187,22 @@ TEST(McPrepare, RaisesVanishingEmittanceWidths)
     EXPECT_EQ(e(kCoordL, 0), 0.0);   // l and d are left alone
 }
 
+// The rays file's header names the blocks it reads at: the last block the events need (here the farther
+// location, behind the plotted block) and each location's block, as the user chose them.
+TEST(McPrepare, NamesTheRaysFilesBlocks)
+{
+    McLine mc;
+    MC_TransPlot& e = mc.Beam(mc.line.D1);
+    e.rayFileFlag = 1;
+    e.locationBlocks[0] = mc.line.D1;
+    e.locationBlocks[1] = mc.line.focalSlits;
+    ASSERT_EQ(e.Prepare(), kPrepareBeam);
+    EXPECT_EQ(e.lastBlockName, mc.line.focalSlits->GetName());
+    EXPECT_EQ(e.locationNames[0], mc.line.D1->GetName());
+    EXPECT_EQ(e.locationNames[1], mc.line.focalSlits->GetName());
+    EXPECT_EQ(e.locationNames[2], "");
+}
+
 // An energy-loss gate into a material behind the plotted block makes that material the last block the
 // events need; an ion that stops in it still passes, having left its whole kinetic energy there.
 TEST(McPrepare, EnergyLossGateIntoAThickMaterial)

@@ -3,10 +3,13 @@
 #include "nucdata/Celement.h"
 #include "nucdata/NuclearData.h"
 #include "nucdata/nuclear_data_in_force.h"
+#include "nucdata/nuclear_properties.h"
+#include "nucdata/spontaneous_fission.h"
 #include "session/Session.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace zefo;
@@ -129,4 +132,46 @@ TEST(MassExcessByCode, FormulaCodes)
 
     // Without a holder the mass choice's formula is the start-up choice, formula 2.
     EXPECT_EQ(MassFormulaIndex(state.state().nuclear), 2);
+}
+
+TEST(MassExcessByCode, TableCodesWithoutAMassTableGiveMissingAndSoDoTheirUsers)
+{
+    // No mass table loaded: a table code has nothing to read. 0 MeV would pass for the mass of any nucleus
+    // and make every separation energy and Q value a plausible wrong number.
+    ScopedSession state;
+    Session& s = state.state();
+    ASSERT_EQ(s.nuclear.mass, nullptr);
+    const Celement tin(50, 70, 0, 0);
+    for (const int code : {0, 100, 200}) {
+        SCOPED_TRACE(code);
+        double error = 0.0;
+        EXPECT_EQ(MassExcessByCode(s.nuclear, 120, 50, error, code), kMissingValue);
+        EXPECT_EQ(error, kMissingValue);
+        EXPECT_EQ(MassExcessOfNucleus(s.nuclear, tin, error, code), kMissingValue);
+        EXPECT_EQ(BindingEnergyByCode(s.nuclear, 120, 50, error, code), kMissingValue);
+        EXPECT_EQ(BindingEnergyOfNucleus(s.nuclear, tin, error, code), kMissingValue);
+    }
+
+    // What is built on table masses is missing too, not a number; the formulas still answer.
+    struct Row { const char* what; int kind; };
+    const Row rows[] = {{"S(n)", kPropertySn},
+                        {"S(2p)", kPropertyS2p},
+                        {"Q(alpha)", kPropertyQAlpha},
+                        {"mass excess", kPropertyMassExcess},
+                        {"binding energy", kPropertyBindingEnergy}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        double error = 0.0;
+        EXPECT_EQ(MassProperty(s.nuclear, tin, row.kind, error, 0, false), kMissingValue);
+        EXPECT_EQ(error, kMissingValue);
+        EXPECT_NE(MassProperty(s.nuclear, tin, row.kind, error, 10002, false), kMissingValue);
+    }
+    // The fission half-life of the shell-energy formula needs the table's mass; the others do not.
+    const Celement plutonium(94, 146, 0, 0);
+    EXPECT_EQ(SpontaneousFissionHalfLife(s.options, s.nuclear, plutonium, 0), kMissingValue);
+    EXPECT_GT(SpontaneousFissionHalfLife(s.options, s.nuclear, plutonium, 1), 0.0);
+    EXPECT_EQ(SpontaneousFissionHalfLife(s.options, s.nuclear, plutonium, 4),
+              std::max({SpontaneousFissionHalfLife(s.options, s.nuclear, plutonium, 1),
+                        SpontaneousFissionHalfLife(s.options, s.nuclear, plutonium, 2),
+                        SpontaneousFissionHalfLife(s.options, s.nuclear, plutonium, 3)}));
 }

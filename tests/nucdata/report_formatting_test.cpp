@@ -32,9 +32,9 @@ TEST(ReportFormatting, AngleGoesToItsColumn)
 {
     struct Row { const char* text; int column; const char* result; };
     const Row rows[] = {
-        {"12C 6+\n", 10, "12C 6+    angle=1.25 mrad\n"},    // the line end becomes a blank
-        {"238U 92+ long\n", 8, "238U 92+ long  angle=1.25 mrad\n"},   // past the column: after the text
-        {"", 3, "   angle=1.25 mrad\n"},
+        {"12C 6+\n", 10, "12C 6+    angle=1.25 deg\n"},    // the line end becomes a blank
+        {"238U 92+ long\n", 8, "238U 92+ long  angle=1.25 deg\n"},   // past the column: after the text
+        {"", 3, "   angle=1.25 deg\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

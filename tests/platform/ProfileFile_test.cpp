@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <string>
+#include <vector>
 
 using namespace zefo;
 
@@ -108,18 +110,28 @@ TEST(ProfileFile, KeepsLatin1Bytes)
     EXPECT_EQ(profile.getString("Units", "Thickness", ""), latin1);
 }
 
+// Every line end, with or without a UTF-8 byte-order mark in front (an editor's "UTF-8 with BOM", which
+// hid the first section's header); the mark is not written back.
 TEST(ProfileFile, ReadsEveryLineEndAndNoFolder)
 {
     test::TempDir dir;
-    for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
-        SCOPED_TRACE(lineEnd[0] == '\n' ? "LF" : lineEnd[1] ? "CR LF" : "CR alone (old Mac OS)");
-        test::WriteFile(dir / "zefopp.ini", std::string("[Display]").append(lineEnd).append("sound=1").append(lineEnd)
-                                                .append("[Version]").append(lineEnd).append("ZEFO=10"));
-        ProfileFile profile;
-        ASSERT_TRUE(profile.load(dir / "zefopp.ini"));
-        EXPECT_EQ(profile.getInt("Display", "sound", 7), 1);
-        EXPECT_EQ(profile.getString("Version", "ZEFO", ""), "10");
-    }
+    for (const char* mark : {"", "\xEF\xBB\xBF"})
+        for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+            SCOPED_TRACE(lineEnd[0] == '\n' ? "LF" : lineEnd[1] ? "CR LF" : "CR alone (old Mac OS)");
+            SCOPED_TRACE(*mark ? "byte-order mark" : "no mark");
+            test::WriteFile(dir / "zefopp.ini", std::string(mark).append("[Display]").append(lineEnd).append("sound=1")
+                                                    .append(lineEnd).append("[Version]").append(lineEnd).append("ZEFO=10"));
+            ProfileFile profile;
+            ASSERT_TRUE(profile.load(dir / "zefopp.ini"));
+            EXPECT_EQ(profile.getInt("Display", "sound", 7), 1);
+            EXPECT_EQ(profile.getString("Version", "ZEFO", ""), "10");
+            EXPECT_EQ(profile.sectionNames(), (std::vector<std::string>{"Display", "Version"}));
+            EXPECT_EQ(profile.text(), "[Display]\r\nsound=1\r\n[Version]\r\nZEFO=10\r\n");
+        }
+    // Only in front: elsewhere the bytes are Latin-1 text like any other.
+    ProfileFile inside;
+    inside.setText("[A]\r\n\xEF\xBB\xBF[B]\r\n");
+    EXPECT_EQ(inside.sectionNames(), std::vector<std::string>{"A"});
     std::filesystem::create_directories(dir / "folder.ini" / "inside");
     ProfileFile profile;
     EXPECT_FALSE(profile.load(dir / "folder.ini"));

@@ -1,5 +1,5 @@
 // What the plot window's commands compute: text sizes, the legend cycle, the tool box's buttons by graph
-// kind, the statistics report and the range of a cell projection.
+// kind, the statistics report and the range of a projection by the plot's kind.
 #include "plot/plot_window_commands.h"
 
 #include "base/missing_value.h"
@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 using namespace zefo;
 
@@ -190,4 +191,44 @@ TEST(CellProjectionRange, WidenedByTheLargestHalfSize)
     EXPECT_FALSE(CellProjectionRange(plot, false));
     TMyPlot curves(options);
     EXPECT_FALSE(CellProjectionRange(curves, true));
+}
+
+// Grids project over their channels: a spectrum over its own limits, a simulation grid over the axes (a
+// logarithmic y axis by its values); a grid without cells, or a plot of curves, has nothing to project.
+TEST(PlotProjectionRange, GridsByTheirChannelsChartsByTheirCells)
+{
+    Options options;
+    struct Row {
+        const char* what;
+        int kind;
+        bool withCells;
+        bool yLog;
+        bool ontoY;
+        std::optional<ProjectionRange> expected;
+    };
+    const Row rows[] = {
+        {"spectrum on X", kPlotSpectrum2D, true, false, false, ProjectionRange{100, 400, 4}},
+        {"spectrum on Y", kPlotSpectrum2D, true, false, true, ProjectionRange{-2, 2, 3}},
+        {"identification on X", kPlotIdentification, true, false, false, ProjectionRange{1.9, 2.1, 4}},
+        // a logarithmic axis from 1 to 1000 reaches a tenth of its three decades higher
+        {"transmission on log Y", 28, true, true, true, ProjectionRange{1, std::pow(10.0, 3.3), 3}},
+        {"grid before its run", kPlotIdentification, false, false, false, std::nullopt},
+        {"curves", kPlotDistributions2, true, false, false, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TMyPlot plot(options);
+        plot.SetKind(row.kind, 1.0);
+        plot.SetFrame(0, 1000, 1000, 0, 2, 1.9, 2.1, row.yLog ? 1 : 0, row.yLog ? 1000 : 5, row.yLog, false, false);
+        plot.spectrumBlock = SpectrumBlock{4, 3, 100, 400, -2, 2, 100, 2, 0};
+        if (row.withCells)
+            plot.spectrumBuffers.counts.assign(12, 1);
+        const std::optional<ProjectionRange> range = PlotProjectionRange(plot, row.ontoY);
+        ASSERT_EQ(range.has_value(), row.expected.has_value());
+        if (!range)
+            continue;
+        EXPECT_NEAR(range->low, row.expected->low, 1e-9 * std::abs(row.expected->high));
+        EXPECT_NEAR(range->high, row.expected->high, 1e-9 * std::abs(row.expected->high));
+        EXPECT_EQ(range->channels, row.expected->channels);
+    }
 }

@@ -120,6 +120,19 @@ TEST(SpontaneousFissionCells, Californium252AndTheAlphaRuleForTheFormulas)
     EXPECT_EQ(cells.Text(fissioncell::kFinal_lgy), "stable");
 }
 
+TEST(SpontaneousFissionCells, WithoutAMassTableTheMassCellsAreBlank)
+{
+    // No mass table: the split's Q value and the shell-energy formula have no masses to work with and show
+    // nothing, rather than numbers made of zero masses; the formulas without masses still answer.
+    ScopedSession state;
+    Session& s = state.state();
+    ASSERT_EQ(s.nuclear.mass, nullptr);
+    SpontaneousFissionCells cells;
+    cells.Recalculate(s.options, s.nuclear, Celement("252Cf"));
+    EXPECT_EQ(cells.Text(fissioncell::kQsymmetric), " ");
+    EXPECT_EQ(cells.Text(fissioncell::kZ2overA), "38.1");
+}
+
 TEST(ProtonDecayCells, Lutetium151WidthsAndFinalResult)
 {
     test::InstalledSession installed;

@@ -58,6 +58,7 @@ TEST_F(ParticleBoundSearchTest, MarksBoundNucleiUnknownAndLeavesUnboundOnes)
         EXPECT_EQ(gridStatusOf(grids(), 0, N), 0) << "row 0 holds no nucleus, N " << N;
     ASSERT_EQ(hooks.progressCaptions.size(), 1u);
     EXPECT_EQ(hooks.progressCaptions[0], "Search particle bound isotopes");
+    EXPECT_EQ(hooks.progressOffsets[0], (ProgressOffset{300, 200}));
     EXPECT_EQ(hooks.progressPercents.back(), 100);
     EXPECT_EQ(hooks.progressStops, 1);
 }

@@ -11,16 +11,21 @@
 #include "beamline/CalcBlock.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/LineSetup.h"
+#include "beamline/MatrixKinem.h"
 #include "beamline/block_kinds.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/NuclearData.h"
+#include "nucdata/distrFour.h"
+#include "nucdata/reaction_mechanism.h"
 #include "numerics/distribution.h"
+#include "numerics/distribution2.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
+#include "transport/TransportFlags.h"
 #include "transport/block_rates.h"
 #include "transport/transport_in_force.h"
 
@@ -35,17 +40,76 @@ using namespace zefo;
 
 namespace {
 
+// The coordinate set handed over at a stop: momentum the axis over P0 -+ 30 MeV/c (P0 = 10 x Z), the
+// intensity a Gaussian of sigma 10 MeV/c about P0, E = P / 10, X = 0.5 (P - P0) mm, Y = 0 (the median
+// plane), X angle = 0.2 (P - P0) mrad, Y angle 0, and the half-widths Pd, Pu, Ed, Eu, dXd, dXu, dYd, dYu
+// constant at 1 .. 8.
+void FillStopSet(distrFour& set, double P0)
+{
+    set.SetAxisCode(distrFour::kMomentum);
+    for (int i = 0; i < set.Count(); ++i)
+        set.Spectrum(i).SetRange(P0 - 30.0, P0 + 30.0);
+    const distribution2& axis = set.Spectrum(distrFour::kMomentum);
+    for (int j = 0; j <= set.Bins(); ++j) {
+        const double dP = axis.GetGridX(j) - P0;
+        const double values[distrFour::kCoordinateCount] = {
+            std::exp(-dP * dP / 200.0), P0 + dP, (P0 + dP) / 10.0, 0.5 * dP, 0.0, 0.2 * dP, 0.0,
+            1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0};
+        for (int i = 0; i < set.Count(); ++i)
+            set.Spectrum(i).SetBin(j, values[i]);
+    }
+    for (int i = 0; i < set.Count(); ++i)
+        set.Spectrum(i).ResetStatistics();
+    set.ClearReady();
+}
+
+// The kinematics matrix of a two-body product: n = 32 over -+50 mrad, every cell within 50 mrad of the beam
+// axis weighted 1, branch 1 at 100 MeV/u and branch 2 at 80 MeV/u; a production energy spread of sigma
+// 2 MeV/u about 0.
+void FillKinematics(MatrixKinem& m)
+{
+    constexpr int n = 32;
+    constexpr double thetaMax = 50.0;
+    m.Allocate(n);
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            const double x = -thetaMax + 2.0 * thetaMax * i / n, y = -thetaMax + 2.0 * thetaMax * j / n;
+            const bool inside = std::hypot(x, y) <= thetaMax;
+            const auto cell = static_cast<std::size_t>(m.CellIndex(i, j));
+            m.Layer(0)[cell] = m.Layer(1)[cell] = inside ? 1.0 : 0.0;
+            m.Layer(2)[cell] = 100.0;
+            m.Layer(3)[cell] = 80.0;
+        }
+    for (int plane = 0; plane < 2; ++plane)
+        m.AngleAxis(plane)->SetRange(-thetaMax, thetaMax);
+    m.GetDistribution()->SetRange(40.0, 140.0);
+    m.EnergySpread()->SetGauss(-10.0, 10.0, 0.0, 2.0);
+}
+
 // Leaves in every block a Gaussian momentum about 10 x Z MeV/c and positions/angles of width 2; counts
-// the calls, answers -777 for the nuclei it cannot carry.
+// the calls, answers -777 for the nuclei it cannot carry. With a stop-at set naming a block it hands over
+// FillStopSet there (and for fragments of reaction kinematics the matrix of FillKinematics) with the
+// record of `stop`, unless the nucleus is lost before the block.
 class GaussTransport : public FragmentTransport {
 public:
     int TransportFragmentWithOwnSettings(Ccalc&, int) override { return 0; }
     TransportStepEnergies TransportStep(const Creglage&, int) override { return {}; }
-    double TransportFragment(Ccalc& f, ObmenStruct*, distrFour*, int, int, int) override
+    double TransportFragment(Ccalc& f, ObmenStruct*, distrFour* stopAt, int, int, int) override
     {
         ++calls;
         if (f.GetZ() == lostZ)
             return kMissingValue;
+        if (stopAt) {
+            previousAsked = flags->stopAtPrevious;
+            if (f.GetZ() == lostBeforeBlockZ)
+                return 0.0;
+            FillStopSet(*stopAt, 10.0 * f.GetZ());
+            if (IsKinematicsMechanism(f.GetMechanism()))
+                FillKinematics(line->TargetBlock()->Kinematics());
+            flags->stopAtRecord = stop;
+            flags->stopAtRecord.reached = true;
+            return 0.0;
+        }
         for (BLOCK* b = line->head(); b; b = b->GetNext()) {
             for (int i = 0; i < 2; ++i)
                 if (distribution* m = b->MomentumDistribution(i))
@@ -59,8 +123,12 @@ public:
         return 0.5;
     }
     BeamLine* line = nullptr;
+    TransportFlags* flags = nullptr;
+    StopAtRecord stop;
     int calls = 0;
     int lostZ = -1;
+    int lostBeforeBlockZ = -1;
+    bool previousAsked = false;
 };
 
 class NoStop : public DistributionRunMonitor {
@@ -89,14 +157,15 @@ struct PlotLine {
         for (BLOCK* b = line.head(); b; b = b->GetNext())
             b->CreateDistributions();
         transport.line = &line;
+        transport.flags = &g.calculation.transportFlags;
         g.lineSetup.secondFragment = std::make_unique<Creglage>(*g.lineSetup.settingFragment);
         g.options.option.plotScope = 0;   // keep the current fragment as set by the test
     }
-    void add(int Z, int N, double sigma_mb)
+    void add(int Z, int N, double sigma_mb, int mechanism = 0)
     {
         Ccalc f(Z, N);
         f.SetValuesToOne();
-        f.SetMechanism(0);
+        f.SetMechanism(mechanism);
         f.SetValue(Ccalc::kCrossSectionTarget, sigma_mb);
         f.SetValue(Ccalc::kCrossSectionStripper, 0.0);
         CalculatedFragments().fragments.push_back(std::make_unique<Ccalc>(f));
@@ -104,7 +173,8 @@ struct PlotLine {
     DistributionPlotModel run(BLOCK& block, int kind, int count, NoStop& monitor)
     {
         return ComputeDistributionsAfterBlock(CurrentBlockRateContext(&block), transport, g.options,
-                                              g.lineSetup, block, kind, count, monitor);
+                                              g.lineSetup, g.calculation.transportFlags, block, kind, count,
+                                              monitor);
     }
 };
 
@@ -159,8 +229,8 @@ TEST(DistributionPlotPlan, FramesHideTheMiddlePlotWithoutSlits)
     EXPECT_EQ(DistributionAxisTitles(12, 0, 1).first, "Y (mm)");
 }
 
-// The debug views have no computed content yet: their windows get the frames and titles for the
-// abscissa the debug mode holds, and the fragments are not transported.
+// The debug views' windows: frames and titles for the abscissa the debug mode holds, and one transport per
+// fragment that stops at the block.
 TEST(DistributionsAfterBlock, DebugKindsGetFramesAndTitlesForTheAbscissa)
 {
     struct Row {
@@ -185,12 +255,13 @@ TEST(DistributionsAfterBlock, DebugKindsGetFramesAndTitlesForTheAbscissa)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         PlotLine l;
-        l.add(16, 20, 10.0);
+        l.add(16, 20, 10.0, 7);
         l.g.options.debugPlotMode.abscissa = row.abscissa;
         NoStop monitor;
         const DistributionPlotModel model = l.run(*l.dipole, row.kind, 1, monitor);
-        EXPECT_EQ(l.transport.calls, 0);
+        EXPECT_EQ(l.transport.calls, 1);
         EXPECT_FALSE(model.stopped);
+        EXPECT_TRUE(model.markedPoints);
         ASSERT_EQ(model.plots.size(), 6u);
         const std::vector<PlotFrame> frames = DistributionFrames(0, true, nullptr);
         for (std::size_t i = 0; i < 6; ++i) {
@@ -202,7 +273,8 @@ TEST(DistributionsAfterBlock, DebugKindsGetFramesAndTitlesForTheAbscissa)
                 EXPECT_EQ(p.xTitle, row.xTitle);
             EXPECT_LT(p.xLow, p.xHigh);
             EXPECT_LT(p.yLow, p.yHigh);
-            EXPECT_TRUE(p.curves.empty());
+            ASSERT_EQ(p.curves.size(), 1u);
+            EXPECT_GT(p.weights[0], 0.0);
         }
         EXPECT_EQ(model.plots[0].yTitle, row.yTitle0);
         EXPECT_EQ(model.plots[5].yTitle, row.yTitle5);
@@ -212,6 +284,143 @@ TEST(DistributionsAfterBlock, DebugKindsGetFramesAndTitlesForTheAbscissa)
         }
     }
     EXPECT_TRUE(DebugDistributionPanels(4, 0).empty());
+}
+
+// The debug view over X: each coordinate of the set the transport stopped with, as a function of X, the
+// X plot itself the intensity; unscaled, the ranges of the curves widened by 5 % (the median plane's Y = 0
+// given a span), the label from the block's values where the transport stopped. The "Previous" class
+// asks the transport for the set entering the block, for this run only. Fragments lost on the way get
+// no curve.
+TEST(DistributionsAfterBlock, DebugViewPlotsTheTransportedCoordinatesAgainstTheAbscissa)
+{
+    PlotLine l;
+    l.add(16, 20, 10.0);   // P0 = 160 MeV/c
+    l.add(17, 20, 10.0);   // lost before the block
+    l.add(18, 20, 10.0);   // cannot be transported
+    l.transport.lostBeforeBlockZ = 17;
+    l.transport.lostZ = 18;
+    l.transport.stop = {false, 120.4, 130.6, 1.26, -2.04, 3.14, 0.55, 7.0, 8.96};
+    l.g.options.debugPlotMode = {2, 1, 1};   // X, previous class
+    NoStop monitor;
+    const DistributionPlotModel model = l.run(*l.dipole, 9, 3, monitor);
+    EXPECT_TRUE(l.transport.previousAsked);
+    EXPECT_FALSE(l.g.calculation.transportFlags.stopAtPrevious);
+    ASSERT_EQ(model.plots.size(), 6u);
+    for (const DistributionPanel& p : model.plots)
+        EXPECT_EQ(p.weights, (std::vector<double>{1.0, kMissingValue, kMissingValue}));
+
+    // P against X: the set's X = 0.5 (P - 160).
+    const distribution& momentum = model.plots[0].curves[0];
+    for (int i = 0; i <= momentum.GetNumberOfBins(); ++i)
+        ASSERT_NEAR(momentum.GetBin(i), 160.0 + 2.0 * momentum.GetX(i), 1e-9) << i;
+    EXPECT_NEAR(momentum.Low(), -15.0, 1e-9);
+    EXPECT_NEAR(momentum.High(), 15.0, 1e-9);
+    // The intensity along X: the Gaussian of sigma 10 MeV/c seen through 0.5 mm per MeV/c.
+    distribution intensity = model.plots[2].curves[0];
+    EXPECT_EQ(model.plots[2].title, "intensity");
+    EXPECT_NEAR(intensity.Mean(), 0.0, 0.05);
+    EXPECT_NEAR(intensity.Sigma(), 5.0, 0.25);
+
+    struct Limits {
+        int plot;
+        double xLow, xHigh, yLow, yHigh;
+    };
+    for (const Limits& row : {Limits{0, -16.5, 16.5, 127.0, 193.0},   // P 130 .. 190
+                              Limits{3, -16.5, 16.5, -1.1, 1.1},      // Y = 0: -+1, widened
+                              Limits{4, -16.5, 16.5, -6.6, 6.6}}) {   // X angle = 0.4 X
+        SCOPED_TRACE(row.plot);
+        const DistributionPanel& p = model.plots[static_cast<std::size_t>(row.plot)];
+        EXPECT_NEAR(p.xLow, row.xLow, 1e-9);
+        EXPECT_NEAR(p.xHigh, row.xHigh, 1e-9);
+        EXPECT_NEAR(p.yLow, row.yLow, 1e-9);
+        EXPECT_NEAR(p.yHigh, row.yHigh, 1e-9);
+    }
+    EXPECT_EQ(model.debugLabel,
+              "<P~-~>=120$MeV$/~c~  <P~+~>=131$MeV$/~c~  <dX~P~>=1.3$mm$  <dY~P~>=-2.0$mm$  sig(X)=3.1$mm$  "
+              "sig(Y)=0.6$mm$  sig(A~X~)=7.0$mr$  sig(A~Y~)=9.0$mr$");
+    EXPECT_EQ(model.reference, nullptr);
+
+    // No fragment that reaches the block: no curves and no label.
+    l.transport.lostBeforeBlockZ = 16;
+    const DistributionPlotModel none = l.run(*l.dipole, 9, 1, monitor);
+    EXPECT_TRUE(none.debugLabel.empty());
+    for (const DistributionPanel& p : none.plots)
+        EXPECT_TRUE(IsMissing(p.weights[0]));
+}
+
+// The dP, dX and dY view plots the lower and upper half-widths of P, X and Y (constant 1, 2, 5, 6, 7, 8 in
+// the stand-in's set) over P; a constant is given a span of 10 % of its value before the 5 % widening.
+TEST(DistributionsAfterBlock, DeltaViewPlotsTheHalfWidths)
+{
+    PlotLine l;
+    l.add(16, 20, 10.0);
+    l.g.options.debugPlotMode = {0, 0, 1};
+    NoStop monitor;
+    const DistributionPlotModel model = l.run(*l.dipole, 18, 1, monitor);
+    ASSERT_EQ(model.plots.size(), 6u);
+    const double values[6] = {1.0, 2.0, 5.0, 6.0, 7.0, 8.0};
+    for (std::size_t j = 0; j < 6; ++j) {
+        SCOPED_TRACE(j);
+        const DistributionPanel& p = model.plots[j];
+        const distribution& d = p.curves[0];
+        for (int i = 0; i <= d.GetNumberOfBins(); ++i)
+            ASSERT_NEAR(d.GetBin(i), values[j], 1e-12) << i;
+        EXPECT_NEAR(p.xLow, 127.0, 1e-9);
+        EXPECT_NEAR(p.xHigh, 193.0, 1e-9);
+        EXPECT_NEAR(p.yLow, 0.89 * values[j], 1e-12);
+        EXPECT_NEAR(p.yHigh, 1.11 * values[j], 1e-12);
+    }
+    EXPECT_FALSE(l.transport.previousAsked);
+}
+
+// The fission view: the intensity over the energy, and the kinematics matrix at the block (two branches at
+// 100 and 80 MeV/u over a disc of 50 mrad): its spectrum, its production spread (sigma 2 MeV/u), their fold
+// and its two angular projections, scaled as yields. A fragment without reaction kinematics gets only the
+// intensity.
+TEST(DistributionsAfterBlock, FissionViewPlotsTheKinematicsMatrixAtTheBlock)
+{
+    PlotLine l;
+    l.add(16, 20, 10.0, 7);   // two-body reaction
+    l.add(17, 20, 10.0, 0);   // fragmentation
+    l.g.options.debugPlotMode = {6, 0, 1};
+    NoStop monitor;
+    DistributionPlotModel model = l.run(*l.dipole, 10, 2, monitor);
+    ASSERT_EQ(model.plots.size(), 6u);
+    EXPECT_GT(model.plots[0].weights[1], 0.0);
+    for (std::size_t j = 0; j < 6; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_GT(model.plots[j].weights[0], 0.0);
+        if (j > 0)
+            EXPECT_TRUE(IsMissing(model.plots[j].weights[1]));
+        EXPECT_DOUBLE_EQ(model.plots[j].curves[0].MaxValue(), 1.0);   // divided by its maximum
+    }
+    // The intensity over E = P / 10: about 16 MeV/u.
+    EXPECT_NEAR(model.plots[0].curves[0].Mean(), 16.0, 0.05);
+    distribution& base = model.plots[2].curves[0];
+    distribution& spread = model.plots[3].curves[0];
+    distribution& real = model.plots[1].curves[0];
+    EXPECT_NEAR(base.Mean(), 90.0, 0.5);     // the two branches weigh alike
+    EXPECT_NEAR(base.Sigma(), 10.0, 0.5);
+    EXPECT_LT(base.Interpolate(90.0, 2, false), 0.05);
+    EXPECT_NEAR(spread.Mean(), 0.0, 0.05);
+    EXPECT_NEAR(spread.Sigma(), 2.0, 0.1);
+    EXPECT_NEAR(real.Mean(), 90.0, 0.5);
+    EXPECT_NEAR(real.Sigma() * real.Sigma() - base.Sigma() * base.Sigma(), 4.0, 1.0);
+    for (std::size_t j : {4u, 5u}) {
+        distribution& angles = model.plots[j].curves[0];
+        EXPECT_NEAR(angles.Low(), -50.0, 1e-9);
+        EXPECT_NEAR(angles.High(), 50.0, 1e-9);
+        EXPECT_NEAR(angles.Mean(), 0.0, 0.5);
+        EXPECT_GT(angles.Interpolate(0.0, 2, false), 0.9);   // a disc seen edge on: widest through its centre
+    }
+    // The three energy plots share one x range.
+    for (std::size_t j : {1u, 2u}) {
+        EXPECT_EQ(model.plots[j].xLow, model.plots[0].xLow);
+        EXPECT_EQ(model.plots[j].xHigh, model.plots[0].xHigh);
+    }
+    EXPECT_LE(model.plots[0].xLow, 13.0);
+    EXPECT_GE(model.plots[0].xHigh, 100.0);
+    EXPECT_TRUE(model.debugLabel.empty());
 }
 
 TEST(DistributionsAfterBlock, TargetInputIsTheBeamGaussian)
@@ -503,7 +712,7 @@ TEST(DistributionsAfterBlock, AxisValuesAreInTheUnitsTheirTitlesSay)
         NoStop monitor;
         DistributionPlotModel model =
             ComputeDistributionsAfterBlock(CurrentBlockRateContext(l.dipole), transport, l.g.options, l.g.lineSetup,
-                                           *l.dipole, row.kind, 1, monitor);
+                                           l.g.calculation.transportFlags, *l.dipole, row.kind, 1, monitor);
         ASSERT_FALSE(model.plots.empty());
         DistributionPanel& panel = model.plots.front();
         EXPECT_EQ(panel.xTitle, row.title);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -313,4 +314,60 @@ TEST(StartupFolders, FreeApplicationPathsEmptiesTheRecord)
     EXPECT_TRUE(inst.paths.userFolder.empty());
     EXPECT_TRUE(inst.paths.helpFile.empty());
     EXPECT_EQ(inst.paths.degraderProfileFile, "no attached file!");
+}
+
+// A run that had to work in a temporary folder of its own: at its end the folder goes when the run left
+// nothing of the user's there (the settings and option files are the program's), and stays, said in one
+// line, when it holds a document, a result or a recovery copy written during the run. A run with a folder
+// of the user's never removes it.
+TEST(StartupFolders, ATemporaryUserFolderGoesAtTheEndUnlessItHoldsTheUsersWork)
+{
+    struct Row {
+        const char* what;
+        const char* written;   // written after the start; none: nothing
+        bool kept;
+    };
+    const Row rows[] = {
+        {"nothing written", nullptr, false},
+        {"the settings file rewritten", "zefopp.ini", false},
+        {"an option file rewritten", "options/default.zopt", false},
+        {"a document saved", "files/mine.zpp", true},
+        {"a recovery copy", "recovery/unsaved.zpp", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::TempDir home;
+        Installation inst;
+        inst.writeProgramSettings("[Version]\r\nWorkInROOT=0\r\n");
+        test::WriteFile(home / "data", "a file, not a folder");   // no folder of the user's can be had
+        fs::create_directories(home / "tmp");
+        ASSERT_GE(InitStartupFolders(inst.paths, UserFolderPlaces{{}, (home / "data").string(), (home / "tmp").string()}),
+                  0);
+        ASSERT_TRUE(inst.paths.userFolderTemporary);
+        const fs::path user = inst.paths.userFolder;
+        test::WriteFile(user / "options" / "default.zopt", "[Display]\r\n");
+        // What the start made lies an hour back; the run's own writing comes after it ended.
+        const auto startEnded = fs::file_time_type::clock::now();
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(user))
+            if (entry.is_regular_file())
+                fs::last_write_time(entry.path(), startEnded - std::chrono::hours(1));
+        if (row.written)
+            test::WriteFile(user / row.written, "written during the run");
+
+        const std::string said = EndTemporaryUserFolder(inst.paths, startEnded);
+        EXPECT_EQ(fs::exists(user), row.kept);
+        if (row.kept) {
+            EXPECT_NE(said.find(inst.paths.userFolder), std::string::npos) << said;
+            EXPECT_NE(said.find(row.written), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+    }
+
+    Installation own;
+    own.writeProgramSettings("[Version]\r\nWorkInROOT=0\r\n");
+    ASSERT_GE(own.start(), 0);
+    ASSERT_FALSE(own.paths.userFolderTemporary);
+    EXPECT_EQ(EndTemporaryUserFolder(own.paths, fs::file_time_type::min()), "");
+    EXPECT_TRUE(fs::is_directory(own.paths.userFolder));
 }

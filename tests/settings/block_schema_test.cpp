@@ -453,6 +453,7 @@ TEST(BuildBlockSchema, EveryKindReadsBackWhatItWrote)
         DocumentSchema reading;
         BuildBlockSchema(reading, *target, target, false);
         test::ReadSchemaText(reading, written);
+        target->UpdateAfterRead();   // as the document reader ends each block
         EXPECT_EQ(WrittenBlock(*target), written);
     }
 }

@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <vector>
 
@@ -650,6 +651,43 @@ TEST(ReadDocumentFile, RefusesValuesNoFieldCanHoldAndReadsTheRest)
     EXPECT_NE(saved.find("Title = \"Run 7; 238U on Be\""), std::string::npos);
 }
 
+// A title read from a document comes back whole from a save and a reopen, and the second save is the
+// first. Trimmed before it was cut, a title kept blanks the reopen dropped; cut in bytes, a letter of two
+// bytes was split; a quoted title lost the blanks at its end, and one of blanks came back "n".
+TEST(ReadDocumentFile, TitlesComeBackFromASaveAsRead)
+{
+    std::string letters50, letters99;
+    for (int i = 0; i < 99; ++i)
+        (i < 50 ? letters50 : letters99) += "\xC3\xA9";
+    letters99 = letters50 + letters99;
+    const std::string x96(96, 'x');
+    struct Row {
+        const char* what;
+        std::string written;   // the value of the file's "Title" line
+        std::string title;     // read
+    };
+    const Row rows[] = {
+        {"96 x, 4 blanks and tail", x96 + "    tail", x96},
+        {"50 letters of two bytes", letters50, letters50},
+        {"120 letters of two bytes", letters99 + letters50.substr(0, 42), letters99},
+        {"a quoted title ending in a blank", "\"trail; \"", "trail; "},
+        {"one blank", "\" \"", " "},
+        {"three blanks", "\"   \"", "   "},
+        {"a title typed with quotes", "\"\"\"Fe\"\" at 500 MeV/u\"", "\"Fe\" at 500 MeV/u"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DocumentSession s;
+        const std::string text = WithLine(s.Text(), "                   Title = ", "                   Title = " + row.written);
+        ASSERT_TRUE(s.Read(text));
+        EXPECT_EQ(s.state().options.paths.commentText, row.title);
+        const std::string once = s.Text();
+        ASSERT_TRUE(s.Read(once));
+        EXPECT_EQ(s.state().options.paths.commentText, row.title);
+        EXPECT_EQ(s.Text(), once);
+    }
+}
+
 // Blocks appended from another file have their matrices made from what they read, as a whole document's:
 // an appended 2 m drift kept a unit matrix, and a save wrote it, until something recalculated the line.
 TEST(AppendBlocksFromFile, MakesTheMatricesOfTheAppendedBlocks)
@@ -671,4 +709,53 @@ TEST(AppendBlocksFromFile, MakesTheMatricesOfTheAppendedBlocks)
     const std::string once = s.Text();
     ASSERT_TRUE(s.Read(once));
     EXPECT_EQ(s.Text(), once);
+}
+
+// A dipole's field is its rigidity over its radius, and in element mode its length is its arc, once a
+// document is read: the section gives "Brho" before "Radius", so a field taken as the rigidity came in
+// stood on the radius the block had before. Every kind built on the magnetic dipole, in both modes.
+TEST(ReadDocumentFile, DipoleFieldsAndArcsFollowTheValuesRead)
+{
+    struct Row {
+        const char* what;
+        int kind;
+        int matrixMode;
+    };
+    const Row rows[] = {
+        {"dipole, section mode", blockkind::kDipole, 0},
+        {"dipole, element mode", blockkind::kDipole, 1},
+        {"compensating dipole", blockkind::kCompDip, 0},
+        {"gas-filled separator", blockkind::kGasFS, 1},
+        {"electrostatic dipole", blockkind::kElecDip, 0},
+    };
+    constexpr double kRadius_m = 2.003, kAngle_deg = 30.0, kBrho_Tm = 3.0337;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string text;
+        {
+            DocumentSession original;
+            BeamLine& line = LineOf(original);
+            auto* dipole = static_cast<BLOCK_D*>(CreateBlock(line, row.kind, "Dipole X", line.tail()));
+            dipole->SetRadius(kRadius_m);
+            dipole->SetAngle(kAngle_deg);
+            dipole->SetMatrixMode(row.matrixMode);
+            dipole->SetRigidity(kBrho_Tm);
+            text = original.Text();
+        }
+        DocumentSession copy(false);
+        const Result<int> read = copy.Read(text);
+        ASSERT_TRUE(read) << read.error.message;
+        auto* dipole = dynamic_cast<BLOCK_D*>(LineOf(copy).tail());
+        ASSERT_NE(dipole, nullptr);
+        EXPECT_EQ(dipole->GetRadius(), kRadius_m);
+        // An electrostatic dipole's rigidity is that of the setting fragment in its field.
+        const double brho = dipole->GetRigidity();
+        if (row.kind != blockkind::kElecDip) {
+            EXPECT_NEAR(brho, kBrho_Tm, 1e-5);
+        }
+        EXPECT_NEAR(dipole->GetField(), brho / kRadius_m, 1e-9 * brho);
+        if (row.matrixMode == 1) {
+            EXPECT_NEAR(dipole->GetLength(true), kRadius_m * kAngle_deg * std::numbers::pi / 180.0, 1e-9);
+        }
+    }
 }

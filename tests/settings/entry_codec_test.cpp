@@ -118,15 +118,24 @@ TEST(ApplyEntryValue, ReadsTextValues)
     EXPECT_EQ(ValueOf(Written(MakeEntry("Date", valuekind::kText, TextTarget::Of(shortDate), "%10s"))), "  1-2-2024");
 }
 
-// A text that holds a ';' is written between quotes and read back whole; texts without one are written
-// and read as they always were, so old files read unchanged (where a ';' always ended the value).
-TEST(ApplyEntryValue, TextsWithASemicolonComeBackAsTyped)
+// A text that holds a ';', begins or ends with a blank or begins with '"' is written between quotes and
+// read back as typed; other texts are written and read as they always were, so old files read unchanged
+// (where a ';' always ended the value). Unquoted, "trail; " came back "trail;" and a title of blanks "n".
+TEST(ApplyEntryValue, TextsComeBackAsTyped)
 {
     struct Row { const char* typed; const char* written; } rows[] = {
         {"Run 7; 238U on Be", "\"Run 7; 238U on Be\""},
         {"a;b;", "\"a;b;\""},
         {"say \"hi\"; then go", "\"say \"\"hi\"\"; then go\""},
-        {"\"quoted\" without semicolon", "\"quoted\" without semicolon"},
+        {"trail; ", "\"trail; \""},
+        {" ", "\" \""},
+        {"   ", "\"   \""},
+        {"trailing blanks  ", "\"trailing blanks  \""},
+        {"  leading blanks", "\"  leading blanks\""},
+        {"\tleading tab", "\"\tleading tab\""},
+        {"\"quoted\" at the start", "\"\"\"quoted\"\" at the start\""},
+        {"\"a\"", "\"\"\"a\"\"\""},
+        {"inner \"quotes\" stay", "inner \"quotes\" stay"},
         {"plain", "plain"},
     };
     for (const Row& row : rows) {
@@ -148,18 +157,70 @@ TEST(ApplyEntryValue, TextsWithASemicolonComeBackAsTyped)
     ApplyEntryValue(name, line.substr(line.find('=') + 1) + "\n", 1001071);
     EXPECT_EQ(file, "runs;2024.zcn");
 
-    // Values of old files: unquoted, a ';' ends the value; quotes around a text without ';' are kept.
+    // A quoted file name comes back whole too, one that begins "NULL" included.
+    for (const char* typed : {" spaced.zcn ", "NULL;1.zcn"}) {
+        SCOPED_TRACE(typed);
+        file = typed;
+        const std::string quotedLine = Written(name);
+        file.clear();
+        ApplyEntryValue(name, quotedLine.substr(quotedLine.find('=') + 1) + "\n", 1001071);
+        EXPECT_EQ(file, typed);
+    }
+
+    // Values of old files: unquoted, a ';' ends the value; quotes around a text the writer would not
+    // quote are kept.
     std::string title;
     const SchemaEntry entry = MakeEntry("Title", valuekind::kText, TextTarget::Of(title), "%s");
     const struct { const char* afterEquals; const char* stored; } old[] = {
         {" a;b\n", "a"},
         {" \"a\" ; comment\n", "\"a\""},
+        {" \"a b\" c   \n", "\"a b\" c"},
+        {" \"\"\n", "\"\""},
         {" \"unclosed; x\n", "\"unclosed"},
         {" \"a;b\" and more ; comment\n", "a;b and more"},
     };
     for (const auto& row : old) {
         SCOPED_TRACE(row.afterEquals);
         ApplyEntryValue(entry, row.afterEquals, 1001071);
+        EXPECT_EQ(title, row.stored);
+    }
+}
+
+// A text is cut to the characters its field holds, then trimmed: trimmed first, a title of 96 'x', four
+// blanks and "tail" kept three blanks that the next open dropped, so a second save differed. The cut counts
+// characters: 50 two-byte letters fit a title of 99, cut to 99 bytes one was split.
+TEST(ApplyEntryValue, TextsAreCutToTheirFieldInCharactersThenTrimmed)
+{
+    const std::string x96(96, 'x');
+    const auto letters = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += "\xC3\xA9";
+        return text;
+    };
+    struct Row {
+        const char* what;
+        std::string afterEquals;
+        std::string stored;
+    };
+    const Row rows[] = {
+        {"blanks at the cut", " " + x96 + "    tail\n", x96},
+        {"a text of the field's length", " " + x96 + "abc   \n", x96 + "abc"},
+        {"50 letters of two bytes", " " + letters(50) + "\n", letters(50)},
+        {"120 letters of two bytes", " " + letters(120) + "\n", letters(99)},
+        {"Latin-1 bytes count one each", " " + std::string(120, '\xE9') + "\n", std::string(99, '\xE9')},
+        {"a quoted text keeps the blanks at the cut", " \"" + x96 + ";    tail\"\n", x96 + ";  "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string title = "old";
+        const SchemaEntry entry = MakeEntry("Title", valuekind::kText, TextTarget::Of(title, 99), "%s");
+        EXPECT_EQ(ApplyEntryValue(entry, row.afterEquals, 1001071), "");
+        EXPECT_EQ(title, row.stored);
+        // Written and read again: the same text.
+        const std::string line = Written(entry);
+        title = "changed";
+        ApplyEntryValue(entry, line.substr(line.find('=') + 1) + "\n", 1001071);
         EXPECT_EQ(title, row.stored);
     }
 }

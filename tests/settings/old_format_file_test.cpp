@@ -151,6 +151,7 @@ TEST(ReadOldFormatFile, ConvertsADocumentIntoTheOldFixedLine)
     EXPECT_DOUBLE_EQ(d1.GetRigidity(), 3.25);
     EXPECT_DOUBLE_EQ(d2.GetRigidity(), 2.75);
     EXPECT_DOUBLE_EQ(d1.GetRadius(), 2.5);
+    EXPECT_DOUBLE_EQ(d1.GetField(), 3.25 / 2.5);   // the rigidity comes before the radius in the file
     EXPECT_DOUBLE_EQ(d1.GetLength(true), 6.2);
     EXPECT_DOUBLE_EQ(d1.OwnMatrix()(0, 5), 1.7);
     EXPECT_DOUBLE_EQ(d1.OwnMatrix()(0, 1), -0.4);

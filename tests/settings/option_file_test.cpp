@@ -283,6 +283,38 @@ TEST(OptionFile, PointCountsBeyondTheirLimitsAreRefused)
     EXPECT_NE(read.value->refused[0].find("\"NPwedge\" = 99999999"), std::string::npos);
 }
 
+// An option file saved by an editor as "UTF-8 with BOM": the mark in front hid the first section, and the
+// point counts of [Distribution] were silently the defaults.
+TEST(OptionFile, AByteOrderMarkInFrontIsSkipped)
+{
+    struct Row {
+        const char* what;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"CR LF", "\xEF\xBB\xBF[Distribution]\r\nNPsimple=128\r\n[Fusion]\r\nWS_V0=77.5\r\n"},
+        {"LF", "\xEF\xBB\xBF[Distribution]\nNPsimple=128\n[Fusion]\nWS_V0=77.5\n"},
+        {"no mark", "[Distribution]\r\nNPsimple=128\r\n[Fusion]\r\nWS_V0=77.5\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        OptionFiles files;
+        files.options.values.Distribution_NPsimple = 32;
+        test::WriteFile(files.optionFile("edited.zopt"), row.text);
+        const Result<OptionFileRead> read = ReadOptionFile(files.context, "edited.zopt");
+        ASSERT_TRUE(read) << read.error.message;
+        EXPECT_TRUE(read.value->refused.empty());
+        EXPECT_EQ(files.options.values.Distribution_NPsimple, 128);
+        EXPECT_DOUBLE_EQ(files.options.option.Fusion_WS_V0, 77.5);
+    }
+    // A file holding nothing but [Distribution] behind the mark was refused as having no option section.
+    OptionFiles files;
+    test::WriteFile(files.optionFile("only.zopt"), "\xEF\xBB\xBF[Distribution]\r\nNPsimple=128\r\n");
+    const Result<OptionFileRead> read = ReadOptionFile(files.context, "only.zopt");
+    ASSERT_TRUE(read) << read.error.message;
+    EXPECT_EQ(files.options.values.Distribution_NPsimple, 128);
+}
+
 // Only the fusion dialog marked its group: the write without a name rewrites [Fusion] and nothing else; a
 // second write finds nothing marked and does nothing.
 TEST(OptionFile, WritingTheMarkedGroupsOnly)

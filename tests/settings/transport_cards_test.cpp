@@ -165,6 +165,10 @@ TEST(ImportTransportLine, PoleFacesConstraintsAndRotations)
     EXPECT_FALSE(b2.GetUseFringeField()) << "the pole-face card before it went to B1";
     EXPECT_FALSE(b2.GetUseExitFringeF());
     EXPECT_EQ(b1.GetMatrixMode(), 1);
+    // Both bends' cards give 10 kG: their radius is made for it, and the field the rigidity gives over
+    // that radius is the card's.
+    for (const BLOCK_D* bend : {&b1, &b2})
+        EXPECT_NEAR(bend->GetField(), 1.0, 1e-9) << bend->GetName();
 
     EXPECT_DOUBLE_EQ(static_cast<BLOCK_Rotate*>(UserBlock(s, 4))->GetAngle(), 90.0);
     struct Fit { int constraint; bool active; int operand; double value; };

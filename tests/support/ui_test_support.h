@@ -11,8 +11,10 @@
 #include <QFileDialog>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -39,8 +41,20 @@ inline bool KeepsColumns(const QFont& font)
            std::abs(metrics.horizontalAdvance(QStringLiteral("..........")) - wide) < 0.5;
 }
 
-// Runs act on the next modal window as soon as it shows (from inside its event loop). act must close it.
-// After 5 s without a modal window the test fails instead of hanging.
+// Ends a modal window that a test left open: a dialog (a message box too) is rejected, another window
+// closed, so that the event loop it runs returns.
+inline void CloseLeftModal(QWidget* modal)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else
+        modal->close();
+}
+
+// Runs act on the next modal window as soon as it shows (from inside its event loop). act must close it,
+// or hand it on to a later WhenModalShows. The test fails instead of waiting for ever when no modal window
+// appears within 5 s, and when the window act was given is still open 5 s after act returned (an
+// assertion in act that returned early, a dialog that refused to close): that window is then closed.
 inline void WhenModalShows(std::function<void(QWidget*)> act)
 {
     auto* timer = new QTimer;
@@ -50,7 +64,20 @@ inline void WhenModalShows(std::function<void(QWidget*)> act)
         if (QWidget* modal = QApplication::activeModalWidget()) {
             timer->stop();
             timer->deleteLater();
+            const QPointer<QWidget> given(modal);
             act(modal);
+            if (!given || !given->isVisible())
+                return;
+            auto* watchdog = new QTimer;
+            watchdog->setSingleShot(true);
+            QObject::connect(watchdog, &QTimer::timeout, watchdog, [watchdog, given] {
+                watchdog->deleteLater();
+                if (!given || !given->isVisible() || !given->isModal())
+                    return;
+                ADD_FAILURE() << "a modal window was left open: " << given->windowTitle().toStdString();
+                CloseLeftModal(given);
+            });
+            watchdog->start(5000);
         } else if (clock->elapsed() > 5000) {
             timer->stop();
             timer->deleteLater();
@@ -60,18 +87,42 @@ inline void WhenModalShows(std::function<void(QWidget*)> act)
     timer->start(5);
 }
 
-// The next file dialog chooses file as the user would, or is cancelled when file is empty.
+// The next file dialog chooses file as the user would, or is cancelled when file is empty. The name is
+// typed into the dialog's name cell: QFileDialog::selectFile leaves that cell as it is while it has the
+// keyboard focus (not to overwrite what the user types), and the focus arrives whenever the window system
+// activates the dialog, so selectFile alone would now and then leave the cell empty and accept() would
+// keep the dialog open. A file to open must exist (else the dialog would ask in a box of its own); a file
+// saved over is replaced as when the user answers Yes. A dialog that still does not close fails the test
+// and is cancelled.
 inline void WhenFileDialogChooses(const std::filesystem::path& file)
 {
     WhenModalShows([file](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
+        if (!dialog) {
+            ADD_FAILURE() << "a file dialog was expected, not " << modal->metaObject()->className();
+            CloseLeftModal(modal);
+            return;
+        }
         if (file.empty()) {
             dialog->reject();
             return;
         }
-        dialog->selectFile(QString::fromStdString(file.string()));
+        const QString path = QString::fromStdString(file.string());
+        if (dialog->acceptMode() == QFileDialog::AcceptOpen && !std::filesystem::exists(file)) {
+            ADD_FAILURE() << "no such file to open: " << file.string();
+            dialog->reject();
+            return;
+        }
+        if (dialog->acceptMode() == QFileDialog::AcceptSave)
+            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->selectFile(path);   // its folder, and the name while the cell has no focus
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(path);    // typed: taken with the focus in the cell too
         static_cast<QDialog*>(dialog)->accept();   // QFileDialog's own accept is protected
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the file dialog did not take " << file.string();
+            dialog->reject();
+        }
     });
 }
 

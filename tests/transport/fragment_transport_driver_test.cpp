@@ -11,6 +11,7 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/block_walkers.h"
 #include "numerics/distribution.h"
+#include "numerics/distribution2.h"
 #include "beamline/BLOCK_Drift.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BLOCK_Wedge.h"
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace zefo;
@@ -493,4 +495,79 @@ TEST(FragmentTransportDriver, CarriesTheFragmentThroughTheContextItIsGiven)
 TEST(FragmentTransportDriver, AsksTheModelWithTheContextItIsGiven)
 {
     expectOwnSessionAlone(false);
+}
+
+namespace {
+
+// d(coordinate)/dP of the set's coordinate c over the middle half of its momentum axis, in units of c per
+// percent of momentum (x 0.01 P0, P0 the middle momentum).
+double perPercentOfMomentum(distrFour& set, int c)
+{
+    set.SetAxis(distrFour::kMomentum, true);
+    const distribution2& v = set.Spectrum(c);
+    const int n = set.Bins();
+    const double P0 = v.GetGridX(n / 2);
+    const double slope = (v.GetBin(3 * n / 4) - v.GetBin(n / 4)) / (v.GetGridX(3 * n / 4) - v.GetGridX(n / 4));
+    return slope * 0.01 * P0;
+}
+
+} // namespace
+
+// A stop-at run of a calculated fragment (as the debug plots make it) hands over the coordinates the line
+// gave the fragment at the block: behind the first dipole at the dispersive slits each momentum slice's X
+// centroid lies where the dispersion from the target puts it; the set entering the first dipole (the
+// previous class) has no dispersion yet, the set leaving it has. After the wedge the slices carry the
+// momentum half-widths of the straggling, and the record the block's mean of them. A block the transport
+// never stops at (the target) leaves the set and the record untouched.
+TEST(FragmentTransportDriver, StopAtHandsOverTheFragmentsCoordinatesAtTheBlock)
+{
+    test::SeparatorFixture line;
+    TransportFlags& flags = line.state().calculation.transportFlags;
+    Ccalc f = Silicon42();
+    f.SetValuesToOne();
+    TransportFragment(context(), f, nullptr, nullptr, 0, 1, 0);
+    ASSERT_GT(f.GetValue(Ccalc::kTotalTransmission), 0.0);
+    const auto stopAt = [&](BLOCK* block, bool previous, distrFour& set) {
+        set.SetBlock(block);
+        flags.stopAtPrevious = previous;
+        flags.stopAtRecord = {};
+        EXPECT_EQ(TransportFragment(context(), f, nullptr, &set, 0, 0, 0), 0.0);
+        flags.stopAtPrevious = false;
+        return flags.stopAtRecord;
+    };
+
+    distrFour slits(distrFour::kCoordinateCount, 0);
+    EXPECT_TRUE(stopAt(line.dispersiveSlits, false, slits).reached);
+    EXPECT_NEAR(perPercentOfMomentum(slits, distrFour::kX), line.DispersionAtDispersiveSlits(),
+                0.03 * line.DispersionAtDispersiveSlits());
+
+    distrFour entering(distrFour::kCoordinateCount, 0), leaving(distrFour::kCoordinateCount, 0);
+    EXPECT_TRUE(stopAt(line.D1, true, entering).reached);
+    EXPECT_TRUE(stopAt(line.D1, false, leaving).reached);
+    EXPECT_LT(std::fabs(perPercentOfMomentum(entering, distrFour::kX)), 0.01);
+    EXPECT_GT(std::fabs(perPercentOfMomentum(leaving, distrFour::kX)), 1.0);
+    // The dispersive slits keep a narrow slice of the momenta that left D1.
+    const distribution2& cut = slits.Spectrum(distrFour::kMomentum);
+    const distribution2& all = leaving.Spectrum(distrFour::kMomentum);
+    EXPECT_LT(cut.High() - cut.Low(), 0.1 * (all.High() - all.Low()));
+
+    distrFour wedge(distrFour::kCoordinateCount, 0);
+    const StopAtRecord atWedge = stopAt(line.wedge, false, wedge);
+    for (const auto& [c, mean] : {std::pair{distrFour::kMomentumDown, atWedge.momentumDown},
+                                  std::pair{distrFour::kMomentumUp, atWedge.momentumUp}}) {
+        SCOPED_TRACE(c);
+        distribution2& widths = wedge.Spectrum(c);
+        EXPECT_GT(widths.MinValue(), 0.0);
+        EXPECT_GE(mean, widths.MinValue() * 0.999);
+        EXPECT_LE(mean, widths.MaxValue() * 1.001);
+    }
+    EXPECT_GT(atWedge.sigmaX, 0.0);
+    EXPECT_GT(atWedge.sigmaAngleY, 0.0);
+
+    distrFour never(distrFour::kCoordinateCount, 0);
+    never.SetBlock(CurrentBeamLine().TargetBlock());
+    flags.stopAtRecord = {};
+    TransportFragment(context(), f, nullptr, &never, 0, 0, 0);
+    EXPECT_FALSE(flags.stopAtRecord.reached);
+    EXPECT_EQ(never.Spectrum(distrFour::kIntensity).MaxValue(), 0.0);
 }

@@ -845,8 +845,10 @@ TEST(WhereNothingPassesText, NamesTheBlockWhereTheFragmentIsLost)
         {"a dipole without rigidity", dipole, 1.0, 1.0,
          "No 42S passes the line: it is lost at block \"Dipole 1\" (no rigidity set there: tune the spectrometer)"},
         {"not produced", nullptr, 0.0, 0.0, "No 42S passes the line: it is not produced in the target"},
-        {"a cross section too small for a rate", nullptr, 1e-99, 0.0,
-         "No 42S passes the line: it is not produced in the target (cross section 1.0e-99 mb)"},
+        {"a cross section known to be zero", nullptr, 1e-99, 0.0,
+         "No 42S passes the line: it is not produced in the target"},
+        {"a cross section too small for a rate", nullptr, 2e-12, 0.0,
+         "No 42S passes the line: it is not produced in the target (cross section 2.0e-12 mb)"},
         {"nothing says why", nullptr, 1.0, 1.0, ""},
     };
     for (const Row& row : rows) {
@@ -864,21 +866,24 @@ TEST(WhereNothingPassesText, NamesTheBlockWhereTheFragmentIsLost)
 }
 
 // The commands put that text in the status bar when their nuclei left nothing in the store, and clear it
-// when something passed.
+// when something passed. An area calculated again adds no entries (its nuclei have theirs already): that
+// is not an area where nothing passes.
 TEST(CalculationCommands, TheStatusBarSaysWhereNothingPasses)
 {
     struct Row {
         const char* what;
         int stores;
         bool area;
+        int runs;
         std::string last;   // the last status text
     };
     const std::string lost = "No 41S passes the line: it is lost at block \"M1\"";
     const Row rows[] = {
-        {"one nucleus, lost", 0, false, lost},
-        {"one nucleus, stored", 1, false, ""},
-        {"an area, all lost", 0, true, lost},
-        {"an area, stored", 1, true, ""},
+        {"one nucleus, lost", 0, false, 1, lost},
+        {"one nucleus, stored", 1, false, 1, ""},
+        {"an area, all lost", 0, true, 1, lost},
+        {"an area, stored", 1, true, 1, ""},
+        {"an area calculated again", 1, true, 2, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -897,12 +902,14 @@ TEST(CalculationCommands, TheStatusBarSaysWhereNothingPasses)
             work->SetValue(m1->GetFirstColumn(), 0.0);
             f.s.calculation.workFragment = std::move(work);
         };
-        if (row.area) {
-            f.steps.choices = {{16, 26}, {16, 25}};
-            f.commands.AreaOfNuclei();
-        } else {
-            f.steps.choices = {{16, 25}};
-            f.commands.OneNucleus();
+        for (int run = 0; run < row.runs; ++run) {
+            if (row.area) {
+                f.steps.choices = {{16, 26}, {16, 25}};
+                f.commands.AreaOfNuclei();
+            } else {
+                f.steps.choices = {{16, 25}};
+                f.commands.OneNucleus();
+            }
         }
         const std::string last = f.steps.statusTexts.empty() ? "(none)" : f.steps.statusTexts.back();
         EXPECT_EQ(last, row.last);

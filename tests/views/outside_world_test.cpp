@@ -81,6 +81,62 @@ TEST(OutsideWorld, WebLinksWithoutAnAddressGiveNone)
     EXPECT_EQ(DiscoveryAbstractAddress(tin, none), "");
 }
 
+// An address is judged as it parses: its scheme, its host and no user part. A prefix test let
+// "http://localhost:@evil.test/" (user "localhost:", host evil.test) open plain http on another host, and
+// took texts that are no address at all.
+TEST(OutsideWorld, OnlyWholeHttpsAddressesOrThisComputerAreOpened)
+{
+    struct Row {
+        const char* address;
+        bool allowed;
+    };
+    const Row rows[] = {
+        {"https://docs.zefo.test/", true},
+        {"HTTPS://Docs.Zefo.Test/Download/", true},
+        {"https://docs.zefo.test:8443/a/b.pdf?page=2&x=%20y#top", true},
+        {"https://[2001:db8::1]:8443/", true},
+        {"http://127.0.0.1:8080/version", true},
+        {"http://localhost/", true},
+        {"http://LOCALHOST:8080", true},
+        {"http://localhost:@evil.test/", false},
+        {"http://127.0.0.1:8080@evil.test/", false},
+        {"http://localhost@evil.test/", false},
+        {"https://user:secret@docs.zefo.test/", false},
+        {"http://localhost.evil.test/", false},
+        {"http://127.0.0.1.evil.test/", false},
+        {"http://zefo.test/", false},
+        {"https:// spaced host/", false},
+        {"https://docs.zefo.test/a page", false},
+        {"https://docs.zefo.test/\tx", false},
+        {"https://docs.zefo.test/\"quoted\"", false},
+        {"https://docs.zefo.test/<x>", false},
+        {"https://docs.zefo.test/%zz", false},
+        {"https://docs.zefo.test/caf\xC3\xA9", false},
+        {"https://docs.zefo.test:http/", false},
+        {"https://docs.zefo.test:99999/", false},
+        {"https://[::1/", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"https:docs.zefo.test", false},
+        {"ftp://zefo.test/", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"", false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(IsAllowedWebAddress(row.address), row.allowed) << row.address;
+
+    // Through the settings file: a refused address is none, and the Help menu has nothing to open.
+    test::TempDir dir;
+    const std::string file = (dir / "zefopp.ini").string();
+    test::WriteFile(file, "[WebAddresses]\r\nDocumentation=http://localhost:@evil.test/\r\n"
+                          "SecondSite=https:// spaced host/\r\nRateTables=http://localhost:8080/rates/\r\n");
+    const WebAddresses web = ReadWebAddresses(file);
+    EXPECT_EQ(web.documentationBase, "");
+    EXPECT_EQ(web.secondSite, "");
+    EXPECT_EQ(web.rateTableSite, "http://localhost:8080/rates/");
+}
+
 // The addresses of the user's settings file: https (or a local test server) taken, other schemes and a
 // mail address with a blank or a query left out; a missing file or section gives none, and the box that
 // says so names the file where they would be set.
@@ -103,10 +159,20 @@ TEST(OutsideWorld, WebAddressesComeFromTheSettingsFile)
     EXPECT_EQ(web.downloadPage(), "https://docs.zefo.test/download/");
     EXPECT_EQ(web.settingsFile, file);
 
-    for (const char* mail : {"some one@zefo.test", "someone@zefo.test?subject=x", "no address"}) {
+    for (const char* mail : {"some one@zefo.test", "someone@zefo.test?subject=x", "no address",
+                             "a@b.test%3Fattach=/etc/passwd", "a@b.test&attach=x", "a@b@zefo.test", "@zefo.test",
+                             "someone@", "someone@.zefo.test", "some\"one@zefo.test"}) {
         test::WriteFile(file, std::string("[WebAddresses]\r\nMail=") + mail + "\r\n");
         EXPECT_EQ(ReadWebAddresses(file).mailAddress, "") << mail;
     }
+    test::WriteFile(file, "[WebAddresses]\r\nMail=first.last+zefo@mail.zefo-lab.test\r\n");
+    EXPECT_EQ(ReadWebAddresses(file).mailAddress, "first.last+zefo@mail.zefo-lab.test");
+
+    // Saved as "UTF-8 with BOM": the mark in front hid the section, and every address was missing.
+    test::WriteFile(file, "\xEF\xBB\xBF[WebAddresses]\r\nDocumentation=https://docs.zefo.test/\r\n"
+                          "Mail=someone@zefo.test\r\n");
+    EXPECT_EQ(ReadWebAddresses(file).documentationBase, "https://docs.zefo.test/");
+    EXPECT_EQ(ReadWebAddresses(file).mailAddress, "someone@zefo.test");
     const WebAddresses none = ReadWebAddresses((dir / "absent.ini").string());
     EXPECT_EQ(none.documentationBase, "");
     EXPECT_EQ(none.mailAddress, "");

@@ -23,6 +23,7 @@
 #include "views/sample_document_runs.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/Cisomer.h"
 #include "transport/block_steps.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,15 @@ StoreValues runArea(Session& s, WorkerSessions* pool, int workers = 3,
     return store;
 }
 
+// The isomer table of the session's store: each nucleus with its detected gammas per fragment.
+std::vector<std::pair<std::string, double>> IsomersOf(Session& s)
+{
+    std::vector<std::pair<std::string, double>> isomers;
+    for (const auto& isomer : CalculatedFragments(s.calculation).isomers)
+        isomers.emplace_back(isomer->Name(), isomer->SumOfStateValues());
+    return isomers;
+}
+
 TEST(ParallelAreaOfTheSampleDocument, ThreeWorkersGiveTheSerialStore)
 {
     ScopedSession installed;   // what the sessions' start-up reads while they are made
@@ -116,6 +126,10 @@ TEST(ParallelAreaOfTheSampleDocument, ThreeWorkersGiveTheSerialStore)
     // Bit for bit: every entry of the store in the serial order.
     ASSERT_EQ(parallel.size(), serial.size());
     EXPECT_EQ(parallel, serial);
+    // and the isomers of the stored nuclei, which the isomeric gamma plot and the peaks' isomer rates read.
+    const auto isomers = IsomersOf(serialSession.state());
+    EXPECT_FALSE(isomers.empty());
+    EXPECT_EQ(IsomersOf(main.state()), isomers);
     // The session ends as the serial run leaves it.
     for (std::size_t corner = 0; corner < 2; ++corner) {
         EXPECT_EQ(main.state().windows.previousArea[corner].Z,

@@ -12,11 +12,15 @@
 #include "beamline/block_kinds.h"
 #include "beamline/s_physline_request.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
+#include "support/sample_document.h"
+#include "views/optics_listings.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 
 using namespace zefo;
@@ -142,7 +146,11 @@ TEST(ResultsReport, TheStripperLineIsLeftOutForAStripperWithoutThickness)
     const std::string line = text.substr(at, text.find('\n', at) - at);
     EXPECT_EQ(line.substr(40, 16), "20      mg/cm2 (");
     // The thickness text reaches past column 72, so the tilt follows it after one blank.
-    EXPECT_TRUE(line.ends_with(" microns)  angle=0.00 mrad")) << line;
+    EXPECT_TRUE(line.ends_with(" microns)  angle=0.00 deg")) << line;
+    // A tilted layer gives its tilt as its dialog takes it, in degrees.
+    f.line().StripperBlock()->Material().SetAngle(30.0);
+    const std::string tilted = f.report(kReportRates);
+    EXPECT_NE(tilted.find(" microns)  angle=30.00 deg\n"), std::string::npos) << tilted;
 }
 
 TEST(ResultsReport, ChargeStateRowsOfANucleusCloseWithOneSumRow)
@@ -282,4 +290,55 @@ TEST(ResultsReport, ProgressCountsRowsAndEscStopsTheReport)
                                               f.services)
                      .has_value());
     EXPECT_EQ(polls, 3);
+}
+
+// The sample document as File > Open reads it, nothing tuned since: every dipole line of the results report
+// and of the optics listings (View & Print) gives the field the block's rigidity and radius make. The
+// document gives each dipole's "Brho" before its "Radius"; the field was once taken from the rigidity as
+// it came in, over the radius a new block starts with.
+TEST(ResultsReport, TheSampleAsOpenedPrintsEachDipolesOwnField)
+{
+    test::InstalledSession installed;
+    Session& s = installed.state();
+    ASSERT_TRUE(test::ReadSampleDocument(s));
+    BeamLine& line = *s.lineSetup.line;
+    std::vector<const BLOCK_D*> dipoles;
+    for (BLOCK* b = line.head(); b; b = b->GetNext())
+        if (b->GetKind() == blockkind::kDipole)
+            dipoles.push_back(static_cast<const BLOCK_D*>(b));
+    ASSERT_EQ(dipoles.size(), 2u);
+    ASSERT_NE(dipoles[0]->GetRadius(), dipoles[1]->GetRadius()) << "the sample's dipoles differ in radius";
+
+    ResultsReportHeader header;
+    const std::optional<std::string> report =
+        MakeCalculationResultsReport(header, s.options, line, CalculatedFragments(s.calculation), kReportAll, {});
+    ASSERT_TRUE(report.has_value());
+    std::size_t n = 0;
+    for (const std::string& text : linesOf(*report)) {
+        const std::size_t at = text.find("Brho=");
+        if (at == std::string::npos)
+            continue;
+        ASSERT_LT(n, dipoles.size()) << text;
+        double brho_Tm = 0.0, field_T = 0.0;
+        ASSERT_EQ(std::sscanf(text.c_str() + at, "Brho=%lf Tm   (B=%lf T)", &brho_Tm, &field_T), 2) << text;
+        EXPECT_NEAR(field_T, brho_Tm / dipoles[n]->GetRadius(), 1e-4) << text;   // printed with 4 decimals
+        ++n;
+    }
+    EXPECT_EQ(n, dipoles.size());
+
+    n = 0;
+    for (const std::string& text : FirstOrderMatrixListing(line, "sample.zpp")) {
+        const std::size_t at = text.find("Brho = ");
+        if (at == std::string::npos)
+            continue;
+        ASSERT_LT(n, dipoles.size()) << text;
+        double brho_Tm = 0.0, field_kG = 0.0, radius_m = 0.0;
+        ASSERT_EQ(std::sscanf(text.c_str() + at, "Brho = %lf Tm;   B0 = %lf kG;   R = %lf m", &brho_Tm, &field_kG,
+                              &radius_m),
+                  3)
+            << text;
+        EXPECT_NEAR(field_kG, 10.0 * brho_Tm / radius_m, 2e-3) << text;   // kG with 3 decimals, R with 3
+        ++n;
+    }
+    EXPECT_EQ(n, dipoles.size());
 }

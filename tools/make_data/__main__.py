@@ -12,6 +12,7 @@ import sys
 import tempfile
 
 import ame
+import chart_legends
 import checks
 import dbase
 import decay_files
@@ -36,6 +37,10 @@ BRANCHING_RATIOS = 'branching_ratio.zbase'
 IONIZATION = 'ionization.csv'
 ISOMER_LIST = 'isomers.txt'
 COMPOUNDS = 'compound.dat'
+# The legends of the maps coloured by the status grid: the half-life map's (beside the grid) and the
+# facility chart's (in "rates", beside the facility's rate tables).
+DECAY_MODE_LEGEND = 'decay_mode2017.isolist'
+FACILITY_LEGEND = 'rates/DURM_decay.isolist'
 THEORY_TABLES = [      # (output, RIPL-4 file, title)
     ('FRDM2012.zmx', 'mass-frdm12.dat',
      'FRDM(2012) mass excesses (MeV): P. Moller, A.J. Sierk, T. Ichikawa, H. Sagawa, ADNDT 109-110, 1 (2016)'),
@@ -54,6 +59,7 @@ MADE_BY = 'made by tools/make_data'
 
 
 def write_text(path, text):
+    path.parent.mkdir(parents=True, exist_ok=True)
     with open(path, 'w', encoding='ascii', newline='\n') as f:
         f.write(text)
 
@@ -73,6 +79,8 @@ def build(source, out):
     write_text(out / STATUS_GRID, decay_files.status_grid(statuses))
     write_text(out / DISCOVERY_GRID, decay_files.discovery_grid(ground_states))
     write_text(out / DECAY_MODE_LIST, decay_files.decay_mode_list(statuses))
+    write_text(out / DECAY_MODE_LEGEND, chart_legends.decay_mode_legend(statuses))
+    write_text(out / FACILITY_LEGEND, chart_legends.facility_legend(statuses))
     write_text(out / BETA_HALF_LIVES, decay_files.value_table(
         ['Partial beta half-lives (s, beta-minus and beta-plus/EC together) of measured ground-state',
          'half-lives and branchings; ' + NUBASE_CITATION + '; ' + MADE_BY],
@@ -125,7 +133,7 @@ def main(argv):
             tmp = Path(tmp)
             masses, ground_states = build(args.source, tmp)
             problems = checks.run(tmp, masses, ground_states, abundances)
-            built = sorted(p.name for p in tmp.iterdir())
+            built = sorted(str(p.relative_to(tmp)) for p in tmp.rglob('*') if p.is_file())
             differing = [n for n in built if not (args.out / n).is_file()
                          or not filecmp.cmp(tmp / n, args.out / n, shallow=False)]
             for name in differing:

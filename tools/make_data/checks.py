@@ -157,6 +157,37 @@ def check_grids(folder, ground_states, problems):
         problems.append('decay-mode list: %d nuclei, NUBASE2020 has more' % len(listed))
 
 
+_LEGEND_LINE = re.compile(r'^"([^"]{1,12})" ([0-9]+)$')   # names stand whole in the legend's boxes
+
+
+def check_legend(path, status_lines, entries, problems):
+    """A legend: entries quoted lines of a name and a colour below 2^24, then only lines without quotes;
+    every status code of the grid has a named entry (code k on line k - 1)."""
+    lines = _lines(path)
+    quoted = [l for l in lines if '"' in l]
+    if lines[:len(quoted)] != quoted:
+        problems.append('%s: a line without a quote stands among the entries' % path.name)
+    if len(quoted) != entries:
+        problems.append('%s: %d entries, %d expected' % (path.name, len(quoted), entries))
+    for k, line in enumerate(quoted):
+        m = _LEGEND_LINE.match(line)
+        if not m or int(m.group(2)) >= 1 << 24:
+            problems.append('%s: line %d %r is not a quoted name and a colour' % (path.name, k + 1, line))
+    if status_lines is not None:
+        codes = {ord(c) - ord('0') for c in ''.join(status_lines)} - {0}
+        beyond = sorted(c for c in codes if c > len(quoted))
+        if beyond:
+            problems.append('%s: status codes %s of the grid have no entry' % (path.name, beyond))
+
+
+def check_legends(folder, problems):
+    status = _lines(folder / 'table2016.iso')
+    check_legend(folder / 'decay_mode2017.isolist', status, 18, problems)
+    check_legend(folder / 'rates' / 'DURM_decay.isolist', status, 19, problems)
+    if _lines(folder / 'rates' / 'DURM_decay.isolist')[18:19] != ['"New isotope" 33023']:
+        problems.append('DURM_decay.isolist: code 19 is not the new isotopes')
+
+
 def read_value_table(path, problems):
     table = {}
     last = 0
@@ -287,6 +318,7 @@ def run(folder, masses, ground_states, abundance_path):
     check_isotope_table(folder, masses, ground_states, abundance_path, problems)
     check_isomer_table(folder, problems)
     check_grids(folder, ground_states, problems)
+    check_legends(folder, problems)
     check_value_tables(folder, problems)
     check_ionization(folder, problems)
     check_compounds(folder, element_symbols, problems)

@@ -8,6 +8,8 @@
 #include "calculators/reaction_kinematics_plot.h"
 #include "calculators/ui/reaction_kinematics_plot_command.h"
 #include "calculators/ui/rutherford_plot_command.h"
+#include "dialogs/montecarlo/fragment_plot_window.h"
+#include "dialogs/montecarlo/ui/fragment_plot_windows.h"
 #include "nucdata/CIngradient.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
@@ -200,7 +202,7 @@ TMonitorDlg::TMonitorDlg(QWidget* parent, Session& session, DialogRegistry& regi
         .on(mc::kFragmentButton, this, &TMonitorDlg::CmFragment)
         .on(mc::kKinematicsPlot, this, &TMonitorDlg::CmKinematicsPlot)
         .on(mc::kRutherfordPlot, this, &TMonitorDlg::CmRutherfordPlot)
-        .on(mc::kFragmentPlot2D, this, &TMonitorDlg::CmFragmentPlot2D)
+        .on(mc::kFragmentPlot2D, [this] { CmFragmentPlot2D(); })
         .on(mc::kEnergyEnergyPlot, [] {})
         .on(kThreeBody, this, &TMonitorDlg::CmThreeBody)
         .on(kHelp, [this] { openDocument("4_17/zefo_4_17.html", "the kinematics calculator's documentation"); })
@@ -631,15 +633,20 @@ void TMonitorDlg::CmRutherfordPlot()
     });
 }
 
-void TMonitorDlg::CmFragmentPlot2D()
+TGraph* TMonitorDlg::CmFragmentPlot2D()
 {
-    if (!m_model.IsReady() || !m_model.IsEnabled(mc::kFragmentPlot2D) || !m_model.Kinematics())
-        return;
-    ReactionCinematiqueDistribution copy(*m_model.Kinematics());
-    copy.Fill(m_model.Particle() == kMonitorHeavyIon ? m_fragmentPlotEnergy : m_model.Settings().sourceEnergy);
-    DialogRequest request{this, m_session, m_model.ReactionType()};
-    request.kinematics = &copy;
-    m_registry.Open(kFragmentPlotDialog, request);
+    FragmentCalculatorData calculator;
+    calculator.reactionReady = m_model.IsReady();
+    calculator.productsReady = m_model.IsEnabled(mc::kFragmentPlot2D);
+    calculator.kinematics = m_model.Kinematics();
+    // The reaction is named by its type button ("BREAKUP (FISSION)...").
+    calculator.label = CellText(this, kReactionTypeRadios[m_model.ReactionType()]);
+    calculator.mode = m_model.ReactionType();
+    calculator.beamKind = m_model.Particle();
+    calculator.beamEnergy = m_model.Settings().sourceEnergy;
+    calculator.projectileEnergy_MeVu = m_fragmentPlotEnergy;
+    calculator.targetCompound = &m_model.TargetMaterial();
+    return FragmentPlotMonteCarlo(calculator, this, m_session);
 }
 
 void TMonitorDlg::CmThreeBody()

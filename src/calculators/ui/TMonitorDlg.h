@@ -3,7 +3,8 @@
 // what energy and at what rate, for a two-body reaction, an elastic scattering or a break-up of a heavy-ion,
 // neutron or gamma beam. Every cell shows what calculators/KinematicsCalculatorModel.h says; the dialog
 // turns clicks and typing into the model's calls and opens the beam, thickness and choose-nucleus dialogs,
-// the kinematics and Rutherford plots, the converter and the two-dimensional fragment plot.
+// the kinematics and Rutherford plots, the converter and the two-dimensional fragment plot (its dialog and
+// window are opened here, not through the registry).
 //
 // Modeless; several may be open at once, each with its own reaction, all sharing the calculator settings
 // of the session's options. Enter draws the kinematics plots and leaves the calculator open.
@@ -18,6 +19,7 @@ namespace zefo {
 class Cproj;
 class DialogRegistry;
 class Session;
+class TGraph;
 struct WebAddresses;
 
 class TMonitorDlg : public Dialog {
@@ -30,7 +32,7 @@ public:
     static constexpr int kSearchUp = 7954, kSearchDown = 7955;
     // The dialogs it opens through the registry.
     static constexpr int kBeamDialog = 1003, kThicknessDialog = 11030, kChooseNucleusDialog = 1020,
-                         kConverterDialog = 17488, kFragmentPlotDialog = 10600;
+                         kConverterDialog = 17488;
     static constexpr int kChooseNucleusMode = 10, kConverterMode = 1;
 
     // web: where the documents and the three-body calculator are (null: the program's addresses).
@@ -45,7 +47,9 @@ public:
     void CmFragment();
     void CmKinematicsPlot();
     void CmRutherfordPlot();
-    void CmFragmentPlot2D();
+    // The fragment scatter plot of the reaction: its dialog on a copy, then the simulation window (a child
+    // of the calculator), which is returned; null without a complete reaction or after Cancel.
+    TGraph* CmFragmentPlot2D();
     void CmThreeBody();
 
 protected:

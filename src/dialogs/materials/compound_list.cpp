@@ -62,8 +62,9 @@ Result<CompoundList> ReadCompoundList(const std::string& path)
 {
     // A regular file only: a folder read as a stream threw, and a FIFO would hold the open.
     std::string text;
-    if (!ReadTextFile(path, text))
-        return Result<CompoundList>::failure(1, path);
+    std::string why;
+    if (!ReadTextFile(path, text, &why))
+        return Result<CompoundList>::failure(1, why);
     return Result<CompoundList>::success(ParseCompoundList(text));
 }
 

@@ -33,7 +33,7 @@ constexpr int kFormulaLength = 21;    // columns 32 .. 52
 constexpr int kDensityColumn = 54;
 constexpr int kMaxFormulaElements = 5;
 constexpr const char* kCompoundListFile = "compound.dat";
-// The caption of the box that reports a list that cannot be read; its text is the list's path.
+// The caption of the box that reports a list that cannot be read; its text names the list's path and why.
 constexpr const char* kCantOpenCaption = "Can't open file!";
 
 // The rows of the four sections as the chooser shows them, in file order.
@@ -44,7 +44,8 @@ struct CompoundList {
 
 // The installation's list: kCompoundListFile in the data folder.
 std::string CompoundListPath(const s_paths& paths);
-// Reads the list at path; the error's message is the path when the file cannot be opened.
+// Reads the list at path; the error's message names the path and why when the file cannot be read
+// ("Cannot read \"<path>\": it is a folder, not a file.").
 Result<CompoundList> ReadCompoundList(const std::string& path);
 // The rows of a list text (the file's content) in the same way.
 CompoundList ParseCompoundList(std::string_view text);

@@ -49,7 +49,7 @@ void DeexcitationChannels::Compute(double Lmax, int LB0, int Lcrit, const Decay&
         m_minimum[c] = 1.0;
     }
     UserHooks& hooks = Hooks();
-    hooks.progressStart("Calculation of Compound De-excitation channels");
+    hooks.progressStart("Calculation of Compound De-excitation channels", {300, 200});
     for (int L = 0; L <= m_N; ++L) {
         hooks.progressMessage(StringPrintf("it remains %d points", m_N - L));
         hooks.progressSetPercent(L * 100 / m_N);

@@ -202,7 +202,10 @@ QtUserHooks::QtUserHooks(std::string programFolder)
       processStarter([](const QString& program, const QStringList& arguments, const QString& folder) {
           return QProcess::startDetached(program, arguments, folder);
       }),
-      progressWindow([](const std::string& caption) { return std::make_unique<DialogProgress>(caption); }),
+      // The plain dialog is placed by the window system; the program's own window takes the offset.
+      progressWindow([](const std::string& caption, ProgressOffset) {
+          return std::make_unique<DialogProgress>(caption);
+      }),
       m_programFolder(std::move(programFolder)),
       m_filter(std::make_unique<EscapeFilter>())
 {
@@ -229,11 +232,11 @@ bool LongCalculationActive()
     return hooks && hooks->longCalculationActive();
 }
 
-void QtUserHooks::progressStart(const std::string& caption)
+void QtUserHooks::progressStart(const std::string& caption, ProgressOffset offset)
 {
     m_progress.reset();   // a calculation that did not stop its progress loses its window
     if (progressWindow)
-        m_progress = progressWindow(caption);
+        m_progress = progressWindow(caption, offset);
 }
 
 void QtUserHooks::progressSetPercent(int percent)

@@ -52,7 +52,7 @@ public:
     ~QtUserHooks() override;
 
     bool checkEscapeBreak() override;
-    void progressStart(const std::string& caption) override;
+    void progressStart(const std::string& caption, ProgressOffset offset = {}) override;
     void progressSetPercent(int percent) override;
     void progressStop() override;
     void progressMessage(const std::string& text) override;
@@ -76,8 +76,9 @@ public:
         processStarter;
     // Answers the evaporation range question (the main window opens its range dialog); empty: silent.
     std::function<int(const EvaporationRangeFragment& fragment, int& kind, int& lastZ)> evaporationRange;
-    // Makes the progress window of a calculation, shown at 0 % with the caption.
-    std::function<std::unique_ptr<ProgressWindow>(const std::string& caption)> progressWindow;
+    // Makes the progress window of a calculation, shown at 0 % with the caption, moved by the offset.
+    std::function<std::unique_ptr<ProgressWindow>(const std::string& caption, ProgressOffset offset)>
+        progressWindow;
     // Shows a text in the main window's status bar (empty: the bar's default text), repainted at once.
     std::function<void(const std::string& text)> statusBarText;
 

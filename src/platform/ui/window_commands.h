@@ -19,5 +19,8 @@ constexpr int kCmClearRates = 26208;            // forget all calculated rates
 constexpr int kCmRefreshSetupPanel = 26209;     // refresh the block panels in place
 constexpr int kCmFitScheme = 26210;             // to the beam-line scheme: fit again
 constexpr int kCmRefreshViews = 26277;
+constexpr int kCmIsomerGammaPlot = 18886;      // to the main window: the isomeric gamma spectrum (of the
+                                               // calculation state's isomer filter, when one is set)
+constexpr int kCmShowChargeStates = 26212;      // the status bar's charge-state text of the current fragment
 
 } // namespace zefo

@@ -56,6 +56,7 @@ struct Options;
 class TGraphTool;
 class TMyGlyphButton;
 class Printout;
+struct PlotPeak;
 class RaysFileWriter;
 class McLaneProvider;
 
@@ -163,7 +164,14 @@ public:
     void EvMouseMove(unsigned flags, Point point);
     void EvLButtonDown(unsigned flags, Point point);
     void EvRButtonDown(unsigned flags, Point point);
+    // A double click on a peak: kind 6 edits it; kinds 20 and 26-30 plot the isomeric gammas of its
+    // nucleus (PlotIsomerGammas).
     void EvLButtonDblClk(unsigned flags, Point point);
+    // Makes the peak's nucleus the isomer filter of the calculation state and has the main window plot
+    // its isomeric gamma spectrum (which clears the filter). Nothing for a peak of no fragment or of a
+    // nucleus the store of calculated fragments does not hold; false then, or when no main window
+    // answered (the filter is cleared again).
+    bool PlotIsomerGammas(const PlotPeak& peak);
     void CmPauseRun();
     void CmUnzoom();
 

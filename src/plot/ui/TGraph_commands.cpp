@@ -407,10 +407,7 @@ std::optional<int> TGraph::ChooseProjection(bool hasContour)
 
 bool TGraph::FillProjection(int mode, distribution2& target)
 {
-    (void)mode;
-    (void)target;
-    ShowNotAvailable(kCmProjection);
-    return false;
+    return !plots.empty() && plots.front()->ProjectToDistribution(mode, &target) == 1;
 }
 
 void TGraph::CmProjection()
@@ -421,8 +418,7 @@ void TGraph::CmProjection()
     const std::optional<int> mode = ChooseProjection(first.contour != nullptr);
     if (!mode)
         return;
-    // The range of chart cells; the spectra and Monte Carlo views give theirs with their channel counts.
-    const std::optional<ProjectionRange> range = CellProjectionRange(first, *mode % 2 == 1);
+    const std::optional<ProjectionRange> range = PlotProjectionRange(first, *mode % 2 == 1);
     if (!range || range->channels < 2)
         return;
     distribution2 projection(range->low, range->high, range->channels - 1);

@@ -1,14 +1,19 @@
 // The plot window's mouse: arming after activation, the left button's decision chain (contour points, the
-// run button, the colour-scale buttons, the rubber band), the right button, double clicks on peaks.
+// run button, the colour-scale buttons, the rubber band), the right button, double clicks on peaks (edit a
+// searched peak; plot the isomeric gammas of an identified nucleus).
+#include "nucdata/Celement.h"
 #include "numerics/Contour.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/ui/window_commands.h"
 #include "dialogs/plotoptions/ui/TEditPeakDlg.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "plot/ui/TGraphTool.h"
+#include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationState.h"
+#include "transport/Ccalc.h"
 #include "views/ui/TMyButton.h"
 
 #include <QEvent>
@@ -16,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace zefo {
 
@@ -55,7 +61,11 @@ void TGraph::EvMouseMove(unsigned flags, Point point)
         if (TMyGlyphButton* button = selectButton(static_cast<int>(i)); button && button->hasFocus())
             button->clearFocus();
         TMyPlot& plot = *plots[i];
-        plot.cursorPoint = Inside(plot.boxOnDevice, point) ? point : Point{0, 0};
+        const bool inside = Inside(plot.boxOnDevice, point);
+        plot.cursorPoint = inside ? point : Point{0, 0};
+        // The peak under the cursor, for a double click, whether or not the read-out shows it.
+        if (!plot.peaks.empty())
+            plot.cursorCell = inside ? plot.PeakAt(plot.plotMapping().toLogical(point)) : -1;
     }
     if (pictureValid)
         RequestOverlay();
@@ -161,20 +171,36 @@ void TGraph::EvRButtonDown(unsigned flags, Point point)
 void TGraph::EvLButtonDblClk(unsigned flags, Point point)
 {
     (void)flags;
-    if (m_suppressed || kind != kGraphPeakSearch)
+    if (m_suppressed || (kind != kGraphPeakSearch && !IsSimulationGraphKind(kind)))
         return;
     const auto hit = std::find_if(plots.begin(), plots.end(),
                                   [&](const auto& plot) { return Inside(plot->boxOnDevice, point); });
     if (hit == plots.end())
         return;
     TMyPlot& plot = **hit;
-    if (plot.cursorCell < 0)
+    if (plot.cursorCell < 0 || plot.cursorCell >= static_cast<int>(plot.peaks.size()))
         return;
-    if (EditPeak(plot, plot.cursorCell)) {
-        plot.peaksModified = true;
-        Invalidate();
+    if (kind == kGraphPeakSearch) {
+        if (EditPeak(plot, plot.cursorCell)) {
+            plot.peaksModified = true;
+            Invalidate();
+        }
+    } else {
+        PlotIsomerGammas(plot.peaks[static_cast<std::size_t>(plot.cursorCell)]);
     }
     pictureValid = true;
+}
+
+bool TGraph::PlotIsomerGammas(const PlotPeak& peak)
+{
+    if (!peak.fragment || FindCalculatedNucleus(CalculatedFragments(m_state), *peak.fragment) < 0)
+        return false;
+    const Celement& f = *peak.fragment;
+    m_state.isomerFilter = std::make_unique<Celement>(f.GetZ(), f.GetN(), 0, 0);
+    if (SendToMainWindow(kCmIsomerGammaPlot))
+        return true;
+    m_state.isomerFilter.reset();   // nobody plotted: the next gamma plot must not inherit the filter
+    return false;
 }
 
 bool TGraph::EditPeak(TMyPlot& plot, int index)

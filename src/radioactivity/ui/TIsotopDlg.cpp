@@ -347,7 +347,9 @@ void TIsotopDlg::ReadDecayModes()
 void TIsotopDlg::OpenDecayAnalysis()
 {
     MakeCurrent();
-    (new TIsotopExDlg(parentWidget(), session(), SelectedFragment(session().lineSetup)))->Create();
+    auto* analysis = new TIsotopExDlg(parentWidget(), session(), SelectedFragment(session().lineSetup));
+    analysis->SetPlotTypeAsker(m_plotTypeAsker);
+    analysis->Create();
     CloseForOther();
 }
 

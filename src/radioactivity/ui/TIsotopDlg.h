@@ -9,6 +9,7 @@
 //
 // A grid file that cannot be written is reported ("Could not write <file>: <reason>") and the old file
 // stays as it was.
+#include "radioactivity/ui/decay_plot_services.h"
 #include "selection/ui/TCNSDlg.h"
 
 namespace zefo {
@@ -38,6 +39,11 @@ public:
     int status() const { return m_status; }
     int decayCode() const { return m_decayCode; }
 
+    // The plot-type question that the decay calculators of the decay analysis ask before they chart their
+    // half-lives; it goes on to the decay analysis this editor opens. Without one, their "Plot" says that
+    // the chart is not there.
+    void SetPlotTypeAsker(PlotTypeAsker ask) { m_plotTypeAsker = std::move(ask); }
+
     // The handlers (also reached through the controls).
     void Change();
     void TransformUnknown();
@@ -54,6 +60,7 @@ protected:
     void CmCancel() override;          // "Quit": the settings of opening time come back
 
     Options& options() const;
+    const PlotTypeAsker& plotTypeAsker() const { return m_plotTypeAsker; }
     bool ready() const { return m_ready; }
     void setReady(bool ready) { m_ready = ready; }
     // The chart follows the switches and the grid: commands 26204, 19024 and 19024 to the main window.
@@ -86,6 +93,7 @@ private:
         double thresholdUnbound, thresholdStable, branchRatio;
     };
     Session& m_session;   // not owned
+    PlotTypeAsker m_plotTypeAsker;
     Kept m_kept{};
     bool m_ready = false;
     bool m_discoveryLive = true;   // false while the discovery box is set from the data

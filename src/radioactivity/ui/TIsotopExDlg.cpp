@@ -13,6 +13,7 @@
 #include "radioactivity/ui/TProtonRADlg.h"
 #include "radioactivity/ui/TSpontaneousDlg.h"
 #include "radioactivity/ui/isotope_dialog_controls.h"
+#include "resultplots/decay_half_life_chains.h"
 #include "selection/status_names.h"
 #include "selection/ui/TDatabaseAboutDlg.h"
 #include "session/Session.h"
@@ -284,11 +285,15 @@ void TIsotopExDlg::openCalculator(int which)
     MakeCurrent();
     Creglage& current = SelectedFragment(session().lineSetup);
     if (which == kAlphaDialog)
-        TAlphaDecayDlg(this, session(), current).Execute();
+        TAlphaDecayDlg(this, session(), current, {DecayHalfLifePlotOf(session(), DecayHalfLifeFamily::Alpha,
+                                                                      plotTypeAsker())})
+            .Execute();
     else if (which == kProtonDialog)
         TProtonRADlg(this, session(), current).Execute();
     else
-        TSpontaneousDlg(this, session(), current).Execute();
+        TSpontaneousDlg(this, session(), current,
+                        {DecayHalfLifePlotOf(session(), DecayHalfLifeFamily::SpontaneousFission, plotTypeAsker())})
+            .Execute();
 }
 
 } // namespace zefo

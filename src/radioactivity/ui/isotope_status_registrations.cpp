@@ -6,6 +6,7 @@
 #include "radioactivity/ui/TIsotopBranchDlg.h"
 #include "radioactivity/ui/TIsotopDlg.h"
 #include "radioactivity/ui/TIsotopExDlg.h"
+#include "radioactivity/ui/decay_plot_services.h"
 #include "session/Session.h"
 #include "views/nucleus_choice.h"
 
@@ -27,12 +28,25 @@ void registerIsotopeEditor(DialogRegistry& registry, const char* name)
                       [](const DialogRequest& r) -> Dialog* { return new Editor(r.parent, r.session, isotopeEditorNucleus(r)); });
 }
 
+// An editor that leads to the decay analysis, whose calculators chart their half-lives after the registry's
+// plot-type question.
+template <class Editor>
+void registerAnalysingEditor(DialogRegistry& registry, const char* name)
+{
+    registry.Register(Editor::kResource, name, DialogRegistry::Mode::Modeless,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          auto* editor = new Editor(r.parent, r.session, isotopeEditorNucleus(r));
+                          editor->SetPlotTypeAsker(PlotTypeAskerOf(registry, r.session));
+                          return editor;
+                      });
+}
+
 } // namespace
 
 void RegisterIsotopeStatusDialogs(DialogRegistry& registry)
 {
-    registerIsotopeEditor<TIsotopDlg>(registry, "TIsotopDlg");
-    registerIsotopeEditor<TIsotopExDlg>(registry, "TIsotopExDlg");
+    registerAnalysingEditor<TIsotopDlg>(registry, "TIsotopDlg");
+    registerAnalysingEditor<TIsotopExDlg>(registry, "TIsotopExDlg");
     registerIsotopeEditor<TIsotopBranchDlg>(registry, "TIsotopBranchDlg");
 }
 

@@ -12,6 +12,8 @@
 #include "radioactivity/ui/TRadiationCalculatorDlg.h"
 #include "radioactivity/ui/TRadiationSettingsDlg.h"
 #include "radioactivity/ui/TSpontaneousDlg.h"
+#include "radioactivity/ui/decay_plot_services.h"
+#include "resultplots/decay_half_life_chains.h"
 #include "session/Session.h"
 #include "transport/CalculationState.h"
 #include "views/nucleus_choice.h"
@@ -36,12 +38,26 @@ void registerCalculator(DialogRegistry& registry, const char* name)
         [](const DialogRequest& r) -> Dialog* { return new Calculator(r.parent, r.session, nucleusOf(r)); });
 }
 
+// A calculator whose "Plot" charts its family's half-lives, asking the plot type through the registry.
+template <class Calculator>
+void registerPlottingCalculator(DialogRegistry& registry, const char* name, DecayHalfLifeFamily family)
+{
+    registry.Register(Calculator::kResource, name, DialogRegistry::Mode::Single,
+                      [&registry, family](const DialogRequest& r) -> Dialog* {
+                          DecayCalculatorDlg::Services services;
+                          services.plot =
+                              DecayHalfLifePlotOf(r.session, family, PlotTypeAskerOf(registry, r.session));
+                          return new Calculator(r.parent, r.session, nucleusOf(r), std::move(services));
+                      });
+}
+
 } // namespace
 
 void RegisterRadioactivityDialogs(DialogRegistry& registry)
 {
-    registerCalculator<TAlphaDecayDlg>(registry, "TAlphaDecayDlg");
-    registerCalculator<TSpontaneousDlg>(registry, "TSpontaneousDlg");
+    registerPlottingCalculator<TAlphaDecayDlg>(registry, "TAlphaDecayDlg", DecayHalfLifeFamily::Alpha);
+    registerPlottingCalculator<TSpontaneousDlg>(registry, "TSpontaneousDlg",
+                                                DecayHalfLifeFamily::SpontaneousFission);
     registerCalculator<TProtonRADlg>(registry, "TProtonRADlg");
     registerCalculator<TClusterRADlg>(registry, "TClusterRADlg");
     registry.Register(TProtonRadAboutDlg::kResource, "TProtonRadAboutDlg", DialogRegistry::Mode::Modal,

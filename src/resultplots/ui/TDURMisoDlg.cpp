@@ -19,7 +19,7 @@ namespace zefo {
 TDURMisoDlg::TDURMisoDlg(QWidget* parent, double& days, int& events, int resource)
     : Dialog(parent, resource), m_days(days), m_events(events)
 {
-    setWindowTitle(QStringLiteral("Define parameteres for DURM isotope plot"));
+    setWindowTitle(QStringLiteral("Define parameters for DURM isotope plot"));
     auto* form = new QFormLayout;
     for (const auto& [id, caption, filter] : {std::tuple{kDays, "Number of days to run", "0-9.eE+ -"},
                                               std::tuple{kEvents, "Minimum number of events", "0-9"}}) {

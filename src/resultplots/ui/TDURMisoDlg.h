@@ -1,5 +1,5 @@
 #pragma once
-// "Define parameteres for DURM isotope plot": the days of running and the events a nucleus needs to count
+// "Define parameters for DURM isotope plot": the days of running and the events a nucleus needs to count
 // as made, which the facility chart of new isotopes takes. Quit changes nothing.
 #include "platform/ui/Dialog.h"
 

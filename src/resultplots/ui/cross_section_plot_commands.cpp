@@ -543,7 +543,7 @@ TGraph* PlotFusionExcitationFunctions(QWidget* parent, Session& session, int res
     const double xBass = XFromCmEnergy(X, barriers.VBass, request.kinematics);
 
     UserHooks& hooks = Hooks();
-    hooks.progressStart("Excitation function");
+    hooks.progressStart("Excitation function", {300, 200});
     hooks.progressSetPercent(0);
     const auto start = std::chrono::steady_clock::now();
     auto lastRefresh = start;

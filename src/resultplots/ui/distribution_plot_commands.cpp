@@ -26,9 +26,6 @@ namespace {
 
 constexpr int kPlotOptionsDialog = 1025;   // TOplotDlg
 constexpr int kDebugPlotDialog = 18760;    // TDebugPlotDlg
-constexpr int kDebugKind = 9;          // " => Debug"
-constexpr int kDebugFissionKind = 10;  // " => DebugFission"
-constexpr int kDebugDeltaKind = 18;    // " => DebugDelta"
 
 // Progress on the window's bar; ESC (seen while the events are polled) raises the stop flag.
 class GraphMonitor : public DistributionRunMonitor {
@@ -52,6 +49,8 @@ void showPlots(TGraph& graph, const DistributionPlotModel& model)
     graph.CreatePlots(static_cast<int>(model.plots.size()), true);
     graph.SetLabel(BuildSettingsSummary(0, true).c_str(), 0);
     graph.SetLabel(BuildSettingsSummary(1, true).c_str(), 1);
+    if (!model.debugLabel.empty())
+        graph.SetLabel(model.debugLabel.c_str(), 2);
     graph.SetBlockLabel(model.reference);
     const int n = static_cast<int>(model.fragments.size());
     for (std::size_t i = 0; i < model.plots.size(); ++i) {
@@ -65,8 +64,10 @@ void showPlots(TGraph& graph, const DistributionPlotModel& model)
         std::vector<const distribution*> sets;
         for (int h = 0; h < n; ++h)
             sets.push_back(&p.curves[static_cast<std::size_t>(h)]);
+        // Yields as curves; the debug views' transported coordinates as marked points.
+        const int curveMode = model.markedPoints ? 0 : 1;
         plot.AttachFragmentDistributions(n, sets.data(), model.fragments.data(), p.legendColumn,
-                                         p.weights.data(), 1, true, 1, false);
+                                         p.weights.data(), 1, true, curveMode, model.markedPoints);
         plot.SetAxisTitles(p.xTitle.c_str(), p.yTitle.c_str());
         plot.SetXBand(p.bandHalfWidth, p.bandCentre);
         if (!p.visible)
@@ -92,8 +93,8 @@ TGraph* runPass(QWidget* parent, Session& session, BLOCK& block, int kind, int c
         Transport();   // the transport in force, made on first use
     const DistributionPlotModel model =
         ComputeDistributionsAfterBlock(CurrentBlockRateContext(CalculationContextOf(session), &block),
-                                       *state.transport, session.options, session.lineSetup, block, kind,
-                                       count, monitor);
+                                       *state.transport, session.options, session.lineSetup,
+                                       state.transportFlags, block, kind, count, monitor);
     if (model.stopped) {
         state.StopFlag = false;
         delete graph;

@@ -191,7 +191,7 @@ TGraph* PlotRateChart(QWidget* parent, Session& session, int mode, double days, 
                                 request.positionKind};
     const FacilityRun* facility = mode == 1 ? &run : nullptr;
     return ShowChainMap(parent, session, window, [&](const ChainMapProgress& progress) {
-        Hooks().progressStart("Building distributions");
+        Hooks().progressStart("Building distributions", {300, 200});
         ChainMapPlot plot = HalfLifeChart(request, files, facility, progress,
                                           [](int percent) { Hooks().progressSetPercent(percent); });
         Hooks().progressStop();

@@ -76,11 +76,17 @@ void TCalibratDlg::buildControls()
     thicknessGrid->addWidget(calibrationText(thicknessBox, "micron"), 2, 2);
     outer->addWidget(thicknessBox);
 
+    // No default button, and none that becomes one when it is first shown or focused (autoDefault): Enter
+    // in a charge cell must not close the dialog. The buttons take a click or Space.
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(withId(new QPushButton(QStringLiteral("Help"), this), kHelp));
-    buttons->addStretch(1);
+    auto* help = withId(new QPushButton(QStringLiteral("Help"), this), kHelp);
     auto* quit = withId(new QPushButton(QStringLiteral("Quit"), this), IDCANCEL);
-    quit->setDefault(true);
+    for (QPushButton* button : {help, quit}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    buttons->addWidget(help);
+    buttons->addStretch(1);
     buttons->addWidget(quit);
     outer->addLayout(buttons);
 }

@@ -31,7 +31,7 @@ public:
 
 protected:
     void SetupWindow() override;
-    void CmOk() override;   // does nothing: Enter keeps the dialog open
+    void CmOk() override;   // does nothing: the dialog has no OK, only Quit ends it
 
 private:
     void buildControls();

@@ -1,5 +1,6 @@
 #include "views/ui/TCommentsDlg.h"
 
+#include "base/number_text.h"
 #include "platform/user_hooks.h"
 
 #include <QKeyEvent>
@@ -10,14 +11,14 @@
 
 namespace zefo {
 
-TCommentsDlg::TCommentsDlg(QWidget* parent, std::string& text, int resourceId)
-    : Dialog(parent, resourceId), m_text(text)
+TCommentsDlg::TCommentsDlg(QWidget* parent, std::string& text, int resourceId, int maxLength)
+    : Dialog(parent, resourceId), m_text(text), m_maxLength(maxLength)
 {
     setWindowTitle(QStringLiteral("Comments"));
     auto* column = new QVBoxLayout(this);
     if (resourceId == kSingleLine) {
         auto* line = withId(new QLineEdit, kText);
-        line->setMaxLength(kMaxLength + 1);
+        line->setMaxLength(maxLength);
         column->addWidget(line);
     } else {
         auto* lines = withId(new QPlainTextEdit, kText);
@@ -26,6 +27,8 @@ TCommentsDlg::TCommentsDlg(QWidget* parent, std::string& text, int resourceId)
         column->addWidget(lines);
         column->addWidget(new QLabel(QStringLiteral("<Ctrl><Enter>\n\rto begin a new line")));
     }
+    // What the text can hold is said before it is typed, not found out on reopening.
+    column->addWidget(new QLabel(QStringLiteral("At most %1 characters.").arg(maxLength)));
     column->addLayout(OkQuitButtons());
 }
 
@@ -65,8 +68,8 @@ void TCommentsDlg::CmOk()
         text = line->text();
     else if (auto* lines = control<QPlainTextEdit>(kText))
         text = lines->toPlainText();
-    // Cut in characters, not bytes, so that a long text never ends in half a character.
-    m_text = text.left(kMaxLength).toStdString();
+    // Cut in characters, not bytes or UTF-16 units, so that a long text never ends in half a character.
+    m_text = std::string(FirstCharacters(text.toStdString(), static_cast<std::size_t>(m_maxLength)));
     CloseWindow(IDOK);
 }
 

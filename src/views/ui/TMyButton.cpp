@@ -63,6 +63,8 @@ TMyGlyphButton::TMyGlyphButton(QWidget* parent, int id, const std::string& text,
 {
     SetControlId(this, id);
     SetSendsOwnCommands(this);   // a click goes to the window through SendClickToParent
+    // Whatever clicked it: the mouse, Space, or QAbstractButton::click through a base-class pointer.
+    connect(this, &QAbstractButton::clicked, this, [this] { SendClickToParent(this, m_id); });
     setText(ToQString(text));
     setGeometry(x, y, width, height);
     setFocusPolicy(Qt::StrongFocus);
@@ -180,12 +182,6 @@ void TMyGlyphButton::releasePush()
     m_captured = false;
     setFlag(kPushed, false);
     update();
-}
-
-void TMyGlyphButton::click()
-{
-    emit clicked(false);
-    SendClickToParent(this, m_id);
 }
 
 void TMyGlyphButton::focusInEvent(QFocusEvent* event)

@@ -11,6 +11,8 @@
 // it or it gets the keyboard focus, and keeps it until the focus leaves or the mouse leaves while the
 // button is held. A press pushes it in (picture and text move by one pixel); it clicks only when the
 // mouse is released over it while it is still pushed, so pressing, moving out and releasing does nothing.
+// Every click sends the button's id to the window, also one made through QAbstractButton::click or
+// animateClick (accessibility tools, shortcuts).
 #include <QAbstractButton>
 #include <QColor>
 #include <QPixmap>
@@ -110,7 +112,6 @@ private:
     void highlight();
     void loseHighlight();
     void releasePush();
-    void click();
     void setFlag(unsigned flag, bool on) { m_state = on ? m_state | flag : m_state & ~flag; }
     bool has(unsigned flag) const { return (m_state & flag) != 0; }
 

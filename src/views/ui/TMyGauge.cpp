@@ -33,7 +33,11 @@ void drawCentred(Canvas& dc, int y, const std::string& text)
 
 class GaugeProgressWindow : public ProgressWindow {
 public:
-    explicit GaugeProgressWindow(const std::string& caption) : m_gauge(nullptr, caption, 0, 0) { m_gauge.Start(); }
+    GaugeProgressWindow(const std::string& caption, ProgressOffset offset)
+        : m_gauge(nullptr, caption, offset.x, offset.y)
+    {
+        m_gauge.Start();
+    }
     ~GaugeProgressWindow() override { m_gauge.Close(); }
     void setPercent(int percent) override { m_gauge.SetPercent(percent); }
     void setMessage(const std::string& text) override
@@ -121,9 +125,9 @@ void TMyGauge::ClearMessage()
 
 void TMyGauge::Close() { close(); }
 
-std::unique_ptr<ProgressWindow> MakeGaugeProgressWindow(const std::string& caption)
+std::unique_ptr<ProgressWindow> MakeGaugeProgressWindow(const std::string& caption, ProgressOffset offset)
 {
-    return std::make_unique<GaugeProgressWindow>(caption);
+    return std::make_unique<GaugeProgressWindow>(caption, offset);
 }
 
 void TMyGauge::Paint(Canvas& dc)

@@ -66,8 +66,8 @@ private:
     int m_calmTextHeight = 0;   // of the second fixed line, as last painted
 };
 
-// The progress window of the program's user hooks (QtUserHooks::progressWindow): a gauge started at
-// once, closed when the calculation stops its progress.
-std::unique_ptr<ProgressWindow> MakeGaugeProgressWindow(const std::string& caption);
+// The progress window of the program's user hooks (QtUserHooks::progressWindow): a gauge placed by the
+// caller's offset, started at once, closed when the calculation stops its progress.
+std::unique_ptr<ProgressWindow> MakeGaugeProgressWindow(const std::string& caption, ProgressOffset offset);
 
 } // namespace zefo

@@ -11,12 +11,13 @@ namespace zefo {
 
 namespace {
 
-std::string& commentOf(const DialogRequest& r)
+// The caller's text, or null when the request edits the document's title.
+std::string* callersText(const DialogRequest& r)
 {
     if (r.choice)
         if (std::string* const* text = std::any_cast<std::string*>(&r.choice->record); text && *text)
-            return **text;
-    return r.session.options.paths.commentText;
+            return *text;
+    return nullptr;
 }
 
 } // namespace
@@ -25,7 +26,11 @@ void RegisterCommentDialogs(DialogRegistry& registry)
 {
     for (const int form : {TCommentsDlg::kSingleLine, TCommentsDlg::kMultiLine})
         registry.Register(form, "TCommentsDlg", DialogRegistry::Mode::Modal, [form](const DialogRequest& r) {
-            return static_cast<Dialog*>(new TCommentsDlg(r.parent, commentOf(r), form));
+            if (std::string* text = callersText(r))
+                return static_cast<Dialog*>(new TCommentsDlg(r.parent, *text, form));
+            // The title takes no more than a document keeps of it.
+            return static_cast<Dialog*>(new TCommentsDlg(r.parent, r.session.options.paths.commentText, form,
+                                                         static_cast<int>(kCommentTextLength)));
         });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The comments dialog in the program's registry, in both forms: 1011 (one line) and 1012 (several lines).
 // A caller hands its text in the choice's record (a std::string*); without one the dialog edits the
-// comment of the configuration, as the main window's "Comments" command wants.
+// document's title (at most kCommentTextLength characters), as the main window's "Comments" command wants.
 #include <string>
 
 class QWidget;

@@ -8,6 +8,7 @@
 #include "options/Options.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/QtUserHooks.h"
+#include "platform/ui/ScreenMetrics.h"
 #include "platform/user_hooks.h"
 #include "plot/BlockPlotPosition.h"
 #include "plot/TMyPlot.h"
@@ -332,6 +333,37 @@ TEST(TMoterPlotDlg, SmoothingSettingsAreLimitedAndShownOnTheFieldPlots)
     EXPECT_EQ(debug->windowTitle(), "MOTER TRACE plot (debug)");
     ASSERT_EQ(debug->plotCount(), 12);
     EXPECT_EQ(debug->Plot(0)->count(), 2);
+}
+
+// The raw columns' window as the user opens it: every one of the twelve frames shows the rays inside it,
+// also the seven columns the rays leave at one value (Y, P, the fields and the velocity of the file):
+// their curves run through the frame, not along its edge.
+TEST(TMoterPlotDlg, DebugWindowDrawsEveryColumnInsideItsFrame)
+{
+    ScopedScreenMetrics screen({1600, 1200, 23});
+    ResultsWindow w;
+    w.session.options.paths.moterTraceFile = w.write("two.motrace", traceText());
+    TMoterPlotDlg& dialog = w.open();
+    w.click(TMoterPlotDlg::kDebugPlots);
+    ASSERT_EQ(dialog.plotWindows().size(), 1u);
+    TGraph& graph = *dialog.plotWindows()[0];
+    ASSERT_EQ(graph.plotCount(), 12);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+    const QImage shot = Screenshot(graph, "ray-tracer-raw-columns");
+    const auto isRayInk = [](const QColor& c) {
+        const bool band = c.green() > 200 && c.red() < 80 && c.blue() < 80;
+        return c.saturation() > 120 && c.value() > 60 && !band;
+    };
+    for (int k = 0; k < 12; ++k) {
+        const TMyPlot& plot = *graph.Plot(k);
+        SCOPED_TRACE(plot.title);
+        const Rect& box = plot.boxOnDevice;
+        ASSERT_GT(box.right - box.left, 100);
+        ASSERT_GT(box.bottom - box.top, 100);
+        // Below the strip of the plot's title and legend button, off the frame's edges.
+        const QRect inside(box.left + 4, box.top + 30, box.right - box.left - 8, box.bottom - box.top - 34);
+        EXPECT_GT(PixelsIn(shot, inside, isRayInk), 20);
+    }
 }
 
 TEST(TMoterPlotDlg, ViewButtonsShowTheFilesInTextWindows)

@@ -31,10 +31,13 @@
 #include "views/nucleus_choice.h"
 #include "views/web_addresses.h"
 #include "support/acting_dialog.h"
+#include "support/ui_test_support.h"
+#include "plot/TMyPlot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -427,7 +430,8 @@ TEST_F(MonitorDialogTest, DocumentsAndTheThreeBodyCalculator)
 }
 
 // 7981 is the converter for a two-body reaction (opened modeless on the calculator's kinematics, mode 1);
-// 7985 the two-dimensional fragment plot with the reaction type; 7982 stays hidden.
+// 7985 asks for the fragment plot in its own dialog, modal over the calculator, with the reaction named by
+// its type button; Cancel draws nothing. 7982 stays hidden.
 TEST_F(MonitorDialogTest, ConverterAndFragmentPlotButtons)
 {
     std::vector<int> converterArguments;
@@ -437,23 +441,95 @@ TEST_F(MonitorDialogTest, ConverterAndFragmentPlotButtons)
                           converterArguments.push_back(r.argument);
                           return new Dialog(r.parent, TMonitorDlg::kConverterDialog);
                       });
-    std::vector<int> plotArguments;
-    double plotEnergy = 0.0;
-    script(TMonitorDlg::kFragmentPlotDialog, [&](const DialogRequest& r) {
-        plotArguments.push_back(r.argument);
-        plotEnergy = static_cast<double>(r.kinematics->Projectile().TperA);
-        return IDCANCEL;
-    });
     session().options.option.Mechanism_Reaction = kMechanismTwoBody;
     TMonitorDlg* dialog = open();
     EXPECT_FALSE(dialog->control(mc::kEnergyEnergyPlot)->isVisible());
     EXPECT_EQ(CellText(dialog, mc::kRutherfordPlot), "Diff.CS converter");
     click(*dialog, mc::kRutherfordPlot);
     EXPECT_EQ(converterArguments, std::vector<int>{1});
+
+    int asked = 0;
+    QWidget* askedParent = nullptr;
+    std::string label;
+    test::WhenModalShows([&](QWidget* modal) {
+        if (auto* d = dynamic_cast<Dialog*>(modal))
+            asked = d->resourceId();
+        askedParent = modal->parentWidget();
+        label = CellText(modal, 10661);
+        static_cast<QDialog*>(modal)->reject();
+    });
     click(*dialog, mc::kFragmentPlot2D);
-    EXPECT_EQ(plotArguments, std::vector<int>{kMonitorTwoBody});
-    EXPECT_DOUBLE_EQ(plotEnergy, 100.0);
+    EXPECT_EQ(asked, 10600);
+    EXPECT_EQ(askedParent, dialog);
+    EXPECT_EQ(label, "TWO BODY reaction");
+    EXPECT_TRUE(dialog->findChildren<TGraph*>().isEmpty());
     registry.Close(TMonitorDlg::kConverterDialog);
+}
+
+// The break-up of 48Ca at 140 MeV/u, excited to 50 MeV, into 47Ca and a neutron: OK in the fragment plot's
+// dialog opens the simulation window (kind 26) beside the calculator, titled after the fragment and
+// labelled with the reaction, maximised, and its events fill the frame at once.
+TEST_F(MonitorDialogTest, FragmentPlotOfABreakUpShowsItsEvents)
+{
+    *session().lineSetup.projectile = Cproj(20, 28, 20, 140.0, 1.0, Cproj::kPnA);
+    session().options.option.Mechanism_Reaction = kMechanismFission;
+    session().options.fragmentPlot = {};   // "E && Ax" of the excited fragment
+    script(TMonitorDlg::kChooseNucleusDialog, [&](const DialogRequest&) {
+        SelectedFragment(session().lineSetup).AssignFullyStripped(Celement(20, 27, 20, 0));
+        return IDOK;
+    });
+    TMonitorDlg* dialog = open();
+    ASSERT_TRUE(IsChecked(dialog, mc::kBreakUp));
+    click(*dialog, mc::kFragmentButton);
+    ASSERT_EQ(dialog->model().C().GetA(), 47);
+    ASSERT_EQ(dialog->model().D().GetA(), 1);
+    type(*dialog, mc::kExcitationA, "50");
+    ASSERT_DOUBLE_EQ(dialog->model().Excitation(0), 50.0);
+
+    std::string label;
+    bool calculatorPicture = false;
+    test::WhenModalShows([&](QWidget* modal) {
+        label = CellText(modal, 10661);
+        calculatorPicture = FindControl(modal, 7394)->isVisible() && !FindControl(modal, 7395)->isVisible();
+        static_cast<QDialog*>(modal)->accept();
+    });
+    click(*dialog, mc::kFragmentPlot2D);
+    EXPECT_EQ(label, "BREAKUP (FISSION)\n(gamma-emission)");
+    EXPECT_TRUE(calculatorPicture);
+    const QList<TGraph*> windows = dialog->findChildren<TGraph*>();
+    ASSERT_EQ(windows.size(), 1);
+    TGraph& graph = *windows[0];
+    TMyPlot& plot = *graph.Plot(0);
+    EXPECT_EQ(plot.kind, 26);
+    ASSERT_NE(graph.mcFissionPlot, nullptr);
+    EXPECT_EQ(plot.mcFissionPlot, graph.mcFissionPlot.get());
+    EXPECT_TRUE(graph.isMaximized());
+    // Titled after the fragment plotted (the excited one, by default), labelled with the reaction.
+    const std::string title = graph.plotTitle;
+    EXPECT_EQ(title.rfind(Celement(20, 27, 20, 0).Name(10), 0), 0u) << title;
+    EXPECT_TRUE(title.ends_with(" fragment kinematics")) << title;
+    const std::string reaction = graph.labels[0].value_or("");
+    EXPECT_EQ(reaction.rfind(Celement(20, 28, 20, 0).Name(10) + " => ", 0), 0u) << reaction;
+    EXPECT_NE(reaction.find("(Projectile Energy : 140.00 MeV/u)"), std::string::npos) << reaction;
+    EXPECT_EQ(plot.xTitle, "E [Lab-MeV/u]");
+    EXPECT_EQ(plot.yTitle, "Ax [Lab-mrad]");
+
+    QElapsedTimer t;
+    t.start();
+    while (plot.mcState.counted < 5000 && t.elapsed() < 20000)
+        QApplication::processEvents();
+    graph.CmPauseRun();
+    ASSERT_GE(plot.mcState.counted, 5000);
+    graph.showNormal();
+    graph.resize(1000, 700);
+    graph.repaint();
+    const QImage shot = test::Screenshot(graph, "calculator-fragment-plot");
+    const Rect& box = plot.boxOnDevice;
+    const auto coloured = [](const QColor& c) { return c.saturation() > 60 && c != QColor(0, 255, 0); };
+    EXPECT_GT(test::PixelsIn(shot, QRect(box.left + 3, box.top + 3, box.right - box.left - 6,
+                                         box.bottom - box.top - 6), coloured),
+              200);   // the events
+    EXPECT_TRUE(hooks.messages.empty());
 }
 
 // Cells that do not hold a number read 0: a detector at distance 0 says "Error!" for its width and solid

@@ -12,6 +12,7 @@
 #include "support/installed_session.h"
 #include "support/ui_test_support.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest/QTest>
@@ -96,6 +97,68 @@ TEST(SmallDialogs, CommentsComeBackClearedKeptOrCutAt999Characters)
         QTest::mouseClick(dialog.control(row.button), Qt::LeftButton);
         EXPECT_EQ(dialog.result(), row.button);
         EXPECT_EQ(text, row.expected);
+    }
+}
+
+// The texts of the dialog's labels.
+QStringList labelTexts(const QWidget& dialog)
+{
+    QStringList texts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        texts << label->text();
+    return texts;
+}
+
+// The document's title takes no more characters than a document keeps of it (99), and the dialog says
+// so: it took 999, the save wrote them and the reopen cut the title to 99 bytes, maybe inside a letter.
+// Every cut counts characters, not bytes or UTF-16 units (a letter beyond the basic plane is two).
+TEST(SmallDialogs, TheTitleTakesWhatADocumentKeepsAndSaysSo)
+{
+    test::InstalledSession session;
+    Session& s = session.state();
+    DialogRegistry registry;
+    RegisterCommentDialogs(registry);
+    const std::string grin = "\xF0\x9F\x98\x80";   // U+1F600
+    struct Row {
+        const char* what;
+        int form;
+        bool title;           // the document's title, else a caller's text
+        QString typed;
+        std::string kept;
+        const char* note;
+    };
+    const Row rows[] = {
+        {"150 letters in the title", TCommentsDlg::kSingleLine, true, repeated("x", 150), std::string(99, 'x'),
+         "At most 99 characters."},
+        {"120 accented letters in the title", TCommentsDlg::kSingleLine, true, repeated("\xC3\xA9", 120),
+         repeated("\xC3\xA9", 99).toStdString(), "At most 99 characters."},
+        {"120 accented letters in the title (lines)", TCommentsDlg::kMultiLine, true, repeated("\xC3\xA9", 120),
+         repeated("\xC3\xA9", 99).toStdString(), "At most 99 characters."},
+        {"a caller's text keeps 999", TCommentsDlg::kMultiLine, false, repeated("x", 1200), std::string(999, 'x'),
+         "At most 999 characters."},
+        {"600 letters of two UTF-16 units", TCommentsDlg::kMultiLine, false, repeated(grin.c_str(), 600),
+         repeated(grin.c_str(), 600).toStdString(), "At most 999 characters."},
+        {"1200 letters of two UTF-16 units", TCommentsDlg::kMultiLine, false, repeated(grin.c_str(), 1200),
+         repeated(grin.c_str(), 999).toStdString(), "At most 999 characters."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        s.options.paths.commentText = "title";
+        std::string callers = "text";
+        QStringList notes;
+        WhenModalShows([&row, &notes](QWidget* modal) {
+            auto* dialog = qobject_cast<TCommentsDlg*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            notes = labelTexts(*dialog);
+            setComment(*dialog, row.typed);
+            QTest::mouseClick(dialog->control(IDOK), Qt::LeftButton);
+        });
+        if (row.title)
+            EXPECT_EQ(registry.Open(row.form, {nullptr, s}), IDOK);
+        else
+            EXPECT_EQ(EditCommentByDialog(registry, s, nullptr, callers, row.form), IDOK);
+        EXPECT_TRUE(notes.contains(QString::fromLatin1(row.note))) << notes.join(" | ").toStdString();
+        EXPECT_EQ(row.title ? s.options.paths.commentText : callers, row.kept);
     }
 }
 

@@ -88,18 +88,22 @@ TEST(CompoundList, FileThatCannotBeOpenedNamesItsPath)
     const std::string missing = (std::filesystem::temp_directory_path() / "no-such-folder-zefo" / "compound.dat").string();
     const Result<CompoundList> result = ReadCompoundList(missing);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error.message, missing);
+    EXPECT_EQ(result.error.message, "Cannot read \"" + missing + "\": no such file.");
 
-    // A folder or a FIFO in the list's place: a failure naming it (a folder threw and ended the program,
-    // a FIFO held the dialog until some program wrote to it).
+    // A folder or a FIFO in the list's place: a failure naming it and why (a folder threw and ended the
+    // program, a FIFO held the dialog until some program wrote to it; then the path alone was told).
     const test::TempDir dir;
     std::filesystem::create_directory(dir / "folder.dat");
     ASSERT_EQ(::mkfifo((dir / "pipe.dat").c_str(), 0600), 0);
-    for (const char* name : {"folder.dat", "pipe.dat"}) {
-        SCOPED_TRACE(name);
-        const Result<CompoundList> refused = ReadCompoundList((dir / name).string());
+    const struct { const char* name; const char* why; } refusals[] = {
+        {"folder.dat", "it is a folder, not a file."},
+        {"pipe.dat", "it is not a regular file."},
+    };
+    for (const auto& row : refusals) {
+        SCOPED_TRACE(row.name);
+        const Result<CompoundList> refused = ReadCompoundList((dir / row.name).string());
         ASSERT_FALSE(refused);
-        EXPECT_EQ(refused.error.message, (dir / name).string());
+        EXPECT_EQ(refused.error.message, "Cannot read \"" + (dir / row.name).string() + "\": " + row.why);
     }
 
     const auto path = dir / "compound.dat";

@@ -246,8 +246,9 @@ TEST(QtUserHooks, TheProgressWindowMakerGivesEachCalculationItsWindow)
 {
     QtUserHooks hooks;
     ProgressLog log;
-    hooks.progressWindow = [&log](const std::string& caption) {
-        return std::make_unique<RecordingProgress>(log, caption);
+    hooks.progressWindow = [&log](const std::string& caption, ProgressOffset offset) {
+        return std::make_unique<RecordingProgress>(
+            log, caption + " at " + std::to_string(offset.x) + "," + std::to_string(offset.y));
     };
     hooks.progressSetPercent(10);          // before any start: nothing
     hooks.progressMessage("early");
@@ -255,14 +256,14 @@ TEST(QtUserHooks, TheProgressWindowMakerGivesEachCalculationItsWindow)
     hooks.progressMessage("Initialization");
     hooks.progressSetPercent(-5);
     hooks.progressSetPercent(60);
-    hooks.progressStart("Scan");           // a start without a stop replaces the window
+    hooks.progressStart("Scan", {300, 200});   // a start without a stop replaces the window
     hooks.progressSetPercent(250);
     hooks.progressStop();
     hooks.progressStop();
     hooks.progressSetPercent(70);
     hooks.progressMessage("late");
-    EXPECT_EQ(log.events, (std::vector<std::string>{"start Area", "message Initialization", "0", "60", "closed",
-                                                    "start Scan", "100", "closed"}));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"start Area at 0,0", "message Initialization", "0", "60",
+                                                    "closed", "start Scan at 300,200", "100", "closed"}));
 }
 
 TEST(QtUserHooks, StatusTextGoesToTheApplicationsStatusBar)

@@ -81,3 +81,50 @@ TEST_F(FileDialogTest, SaveAddsTheDefaultExtensionAndCancelGivesNothing)
     test::WhenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     EXPECT_FALSE(OpenFileDialog(nullptr, "Open", data).has_value());
 }
+
+TEST_F(FileDialogTest, TheTestChooserTakesTheFileWhileTheNameCellHasTheFocus)
+{
+    // The window system gives the shown dialog the focus, into its name cell, at a moment of its own; the
+    // tests' chooser must take the file whether that has happened or not, in another folder too, and
+    // whether the dialog named a file first or not.
+    std::filesystem::create_directories(dir / "runs");
+    test::WriteFile(dir / "runs" / "x.dat", "x");
+    struct Row { const char* what; std::string named; bool focused; std::filesystem::path chosen; };
+    const Row rows[] = {
+        {"focus in the cell, another folder", "", true, dir / "runs" / "x.dat"},
+        {"focus in the cell, a file named first", "rates.dat", true, dir / "beam.txt"},
+        {"no focus", "rates.dat", false, dir / "beam.txt"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        data.fileName = row.named;
+        data.filter.clear();
+        bool focused = false;
+        test::WhenModalShows([&](QWidget* modal) {
+            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            if (row.focused) {
+                modal->activateWindow();
+                name->setFocus();
+                for (int waited = 0; waited < 2000 && !name->hasFocus(); waited += 10)
+                    QTest::qWait(10);
+            }
+            focused = name->hasFocus();
+            test::WhenFileDialogChooses(row.chosen);   // at the next look, the dialog as this left it
+        });
+        // Were the dialog to stay open, the test fails and the dialog is closed rather than waited for.
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, [] {
+            if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "the file dialog stayed open";
+                open->reject();
+            }
+        });
+        stuck.start(8000);
+        const auto chosen = OpenFileDialog(nullptr, "Open data file", data);
+        EXPECT_EQ(focused, row.focused);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(std::filesystem::canonical(chosen->path), std::filesystem::canonical(row.chosen));
+    }
+}

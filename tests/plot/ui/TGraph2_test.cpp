@@ -1,7 +1,8 @@
 // The identification window as the user meets it, offscreen: a missing detector is reported, the plot
 // options are asked for and the window closes; a detector without thickness is repaired; a Z vs A/Q window
 // of two fragments draws their peaks where their values put them; the run button builds the events from
-// the fragments' rates, pauses and continues.
+// the fragments' rates, pauses and continues; a double click on a peak asks the main window for the
+// isomeric gammas of its nucleus; a paused run projects its events in a window of its own.
 #include "beamline/line_in_force.h"
 #include "plot/ui/TGraph2.h"
 
@@ -33,8 +34,16 @@
 #include "transport/FragmentTransport.h"
 #include "transport/ObmenStruct.h"
 #include "transport/transport_in_force.h"
+#include "dialogs/plotoptions/ui/TProjectionDlg.h"
+#include "nucdata/Celement.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/window_commands.h"
+#include "support/ui_test_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QToolButton>
+#include <QWindow>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressBar>
@@ -42,6 +51,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -179,6 +190,17 @@ void fakeZAndAoverQ(s_physline_request& r)
     r.energyLossSpreadNoBeamSize = 0.5;
 }
 
+// 40Ca (A/Q 2.0) and 78Ni (A/Q 2.786; its cross section nickel_mb) stored; their Z-A/Q window, shown.
+QPointer<TGraph2> ShowCalciumAndNickel(IdentFixture& f, double nickel_mb)
+{
+    f.store(20, 20, 1.0);
+    f.store(28, 50, nickel_mb);
+    QPointer<TGraph2> window = f.open(12, fakeZAndAoverQ);
+    if (window)
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    return window;
+}
+
 } // namespace
 
 TEST(TGraph2, AMissingDetectorAsksForThePlotOptionsAndCloses)
@@ -246,11 +268,8 @@ TEST(TGraph2, RfPeriodsRepeatEveryFragment)
 TEST(TGraph2, ZAgainstAOverQPeaksLieAtTheirValuesAndTheRunButtonRuns)
 {
     IdentFixture f;
-    f.store(20, 20, 1.0);   // 40Ca: A/Q 2.0
-    f.store(28, 50, 1.0);   // 78Ni: A/Q 2.786
-    QPointer<TGraph2> window = f.open(12, fakeZAndAoverQ);
+    QPointer<TGraph2> window = ShowCalciumAndNickel(f, 1.0);
     ASSERT_FALSE(window.isNull());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     EXPECT_EQ(window->setupError, -1);
     EXPECT_TRUE(f.hooks.messages.empty());
     const QImage shot = Screenshot(*window, "identification-z-aoverq");
@@ -305,11 +324,8 @@ TEST(TGraph2, EventsAreDrawnOnlyForFragmentsWithRate)
     auto transport = std::make_unique<ArrivingTransport>();
     ArrivingTransport* arriving = transport.get();
     auto previous = InstallFragmentTransport(std::move(transport));
-    f.store(20, 20, 1.0);
-    f.store(28, 50, 0.0);   // no cross section: no rate anywhere
-    QPointer<TGraph2> window = f.open(12, fakeZAndAoverQ);
+    QPointer<TGraph2> window = ShowCalciumAndNickel(f, 0.0);   // 78Ni: no cross section, no rate anywhere
     ASSERT_FALSE(window.isNull());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     window->EvActivate(true);
     QTest::mouseClick(window.data(), Qt::LeftButton, {}, {window->runButtonRect.left + 5, window->runButtonRect.top + 5});
     ASSERT_NE(window->mcPlot, nullptr);
@@ -424,6 +440,128 @@ TEST(TGraph2, ExportSavesThePeaksBeforeTheRunAndTheEventsAfterIt)
     EXPECT_TRUE(window->EvCommand(12071));
     EXPECT_EQ(window->saveFileName, window->spectrumFile);
     EXPECT_GT(ReadAll(window->spectrumFile).size(), 100u) << "the counted cells";
+    window->close();
+    InstallFragmentTransport(std::move(previous));
+}
+
+// A double click on a peak, as the user makes it (the pointer moved there, then the two clicks), stores
+// the peak's nucleus as the isomer filter and sends the main window its isomeric gamma plot. Beside the
+// peaks, on a nucleus no longer calculated, or with no main window to answer, nothing is asked and no
+// filter is left behind.
+TEST(TGraph2, ADoubleClickOnAPeakAsksForTheIsomericGammasOfItsNucleus)
+{
+    IdentFixture f;
+    QPointer<TGraph2> window = ShowCalciumAndNickel(f, 1.0);
+    ASSERT_FALSE(window.isNull());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    window->repaint();
+    window->EvActivate(true);
+    const TMyPlot& plot = *window->Plot(0);
+    const auto pixelOf = [&plot](double aq, double z) {
+        const Point p = plot.plotMapping().toDevice({plot.XToLogical(aq), plot.YToLogical(z)});
+        return QPoint(p.x, p.y);
+    };
+    // The main window sees the filter as it is when the command arrives.
+    std::vector<std::string> filters;
+    f.main.addCommandTable().on(kCmIsomerGammaPlot, [&] {
+        f.main.log.push_back(kCmIsomerGammaPlot);
+        const auto& filter = f.calculation().isomerFilter;
+        filters.push_back(filter ? filter->Name() : "none");
+    });
+    // As the window system delivers them to the window: the pointer comes to the point, two clicks.
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const auto doubleClick = [&](QPoint at) {
+        for (int i = 3; i >= 0; --i)
+            QTest::mouseMove(handle, at + QPoint(i, 0));
+        QTest::mouseDClick(handle, Qt::LeftButton, {}, at);
+    };
+
+    doubleClick(pixelOf(78.0 / 28.0, 28.0));
+    EXPECT_EQ(filters, std::vector<std::string>{"78Ni"});
+    doubleClick(pixelOf(2.0, 20.0));
+    EXPECT_EQ(filters, (std::vector<std::string>{"78Ni", "40Ca"}));
+
+    filters.clear();
+    doubleClick(pixelOf(2.4, 24.0));   // between the peaks
+    EXPECT_TRUE(filters.empty());
+    RemoveCalculatedNucleus(CalculatedFragments(), Celement(28, 50, 0, 0));
+    f.calculation().isomerFilter.reset();
+    doubleClick(pixelOf(78.0 / 28.0, 28.0));   // its peak stays, its calculation is gone
+    EXPECT_TRUE(filters.empty());
+    EXPECT_EQ(f.calculation().isomerFilter, nullptr);
+
+    SetMainCommandWindow(nullptr);
+    doubleClick(pixelOf(2.0, 20.0));
+    EXPECT_EQ(f.calculation().isomerFilter, nullptr) << "no later gamma plot may inherit the filter";
+    SetMainCommandWindow(&f.main);
+    window->close();
+}
+
+// After a run, the projection button sums the counted events of the grid along the other axis, over the
+// plot's axis: every event once, and on X (A/Q) about 40Ca's 2.0, the only fragment with a rate.
+TEST(TGraph2, APausedRunProjectsItsEventsInAWindowOfItsOwn)
+{
+    IdentFixture f;
+    auto previous = InstallFragmentTransport(std::make_unique<ArrivingTransport>());
+    QPointer<TGraph2> window = ShowCalciumAndNickel(f, 0.0);   // 78Ni: no rate, no events
+    ASSERT_FALSE(window.isNull());
+    window->EvActivate(true);
+    const QPoint run(window->runButtonRect.left + 5, window->runButtonRect.top + 5);
+    QTest::mouseClick(window.data(), Qt::LeftButton, {}, run);
+    QElapsedTimer clock;
+    clock.start();
+    while (window->Plot(0)->mcState.counted < 200 && clock.elapsed() < 2000)
+        QApplication::processEvents();
+    QTest::mouseClick(window.data(), Qt::LeftButton, {}, run);
+    ASSERT_EQ(window->runState, 1);
+    window->repaint();
+    const TMyPlot& plot = *window->Plot(0);
+    double counted = 0.0;
+    for (const auto c : plot.spectrumBuffers.counts)
+        counted += CellCount(c);
+    ASSERT_GT(counted, 0.0);
+
+    struct Row {
+        const char* what;
+        int radio;
+        const char* title;
+        double low, high;   // the plot's axis
+    };
+    const Row rows[] = {{"on X", TProjectionDlg::kWindowX, "A/Q:  window projection", plot.scale.XLow(), plot.scale.XHigh()},
+                        {"on Y", TProjectionDlg::kWindowY, "Z:  window projection", plot.scale.y0, plot.scale.y1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QWidgetList shown = QApplication::topLevelWidgets();
+        const std::vector<QWidget*> before(shown.begin(), shown.end());
+        WhenModalShows([radio = row.radio](QWidget* modal) {
+            ClickButtonBox(FindControl<QAbstractButton>(modal, radio));
+            QTest::mouseClick(FindControl<QAbstractButton>(modal, IDOK), Qt::LeftButton);
+        });
+        QTest::mouseClick(window->toolBox->ButtonOf(12070), Qt::LeftButton);
+        TGraph* projection = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* g = qobject_cast<TGraph*>(w);
+                g && g->isVisible() && std::find(before.begin(), before.end(), w) == before.end())
+                projection = g;
+        ASSERT_NE(projection, nullptr);
+        const TMyPlot& projected = *projection->Plot(0);
+        EXPECT_EQ(projected.xTitle, row.title);
+        ASSERT_EQ(projected.dataSets.size(), 1u);
+        const distribution2& data = *projected.dataSets[0].data;
+        EXPECT_DOUBLE_EQ(data.Low(), row.low);
+        EXPECT_DOUBLE_EQ(data.High(), row.high);
+        double sum = 0.0, moment = 0.0;
+        for (int i = 0; i <= data.GetNumberOfBins(); ++i) {
+            sum += data.GetBin(i);
+            moment += data.GetBin(i) * data.GetGridX(i);
+        }
+        EXPECT_DOUBLE_EQ(sum, counted) << "every counted event is projected once";
+        if (row.radio == TProjectionDlg::kWindowX)
+            EXPECT_NEAR(moment / sum, 2.0, 0.1 * (row.high - row.low));
+        projection->close();
+    }
     window->close();
     InstallFragmentTransport(std::move(previous));
 }

@@ -505,3 +505,53 @@ TEST(TGraphScreenshot, TwoPlotsDrawTheirCurvesWhereTheirValuesSay)
         }
     }
 }
+
+TEST(TGraphScreenshot, TheTurnedYTitleStaysClearOfTheTickLabels)
+{
+    // Tick labels of every width the y axis writes: decades of a logarithmic axis, small and negative
+    // fractions, single digits (which the usual margin holds).
+    struct Row { const char* what; const char* shot; double yMin, yMax; bool yLog; };
+    const Row rows[] = {
+        {"logarithmic decades", "plot-window-y-title-log", 1.0, 1e6, true},   // "1.000e+00" .. "1.000e+05"
+        {"small fractions", "plot-window-y-title-fractions", 0.0, 0.0025, false},   // "0.0004" .. "0.0024"
+        {"negative fractions", "plot-window-y-title-negative", -0.0025, 0.0, false},
+        {"single digits", "plot-window-y-title-digits", 0.0, 8.0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        GraphState s;
+        TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
+        graph.resize(900, 600);
+        graph.CreatePlots(1, false);
+        graph.SetTitle("Excitation function");
+        TMyPlot& plot = *graph.Plot(0);
+        plot.SetFrame(0, 1000, 1000, 0, 2, 0, 10, row.yMin, row.yMax, row.yLog, false, false);
+        plot.SetAxisTitles("Energy (MeV/u)", "Cross section (mb)");
+        graph.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+        const QImage titled = Screenshot(graph, row.shot);
+        // The same plot with a blank title: the layout is the same, so the pixels that differ are the title's.
+        plot.yTitle = " ";
+        graph.Invalidate();
+        const QImage blank = Screenshot(graph, std::string(row.shot) + "-blank");
+        const Rect& box = plot.boxOnDevice;
+        QRect title;
+        for (int y = 0; y < titled.height(); ++y)
+            for (int x = 0; x < box.left; ++x)
+                if (titled.pixel(x, y) != blank.pixel(x, y))
+                    title |= QRect(x, y, 1, 1);
+        ASSERT_GT(title.height(), 50) << "no turned title drawn";
+        EXPECT_GT(title.height(), 2 * title.width());
+        EXPECT_GE(title.left(), 0);
+        // The tick labels: ink of the blank plot between the title's left edge and the box, level with the
+        // box. The first column holding any lies right of the title.
+        const QColor background = blank.pixelColor(title.left(), box.top + 2);
+        int labelsLeft = -1;
+        for (int x = title.left(); x < box.left - 1 && labelsLeft < 0; ++x)
+            if (InkIn(blank, QRect(x, box.top + 2, 1, box.bottom - box.top - 4), background) > 0)
+                labelsLeft = x;
+        ASSERT_GE(labelsLeft, 0) << "no tick labels drawn";
+        EXPECT_GT(labelsLeft, title.right()) << "the title's right edge " << title.right();
+        graph.close();
+    }
+}

@@ -3,6 +3,10 @@
 #include "decay_fixture.h"
 
 #include "nucdata/Celement.h"
+#include "dialogs/plotoptions/ui/plot_type_registrations.h"
+#include "platform/ui/DialogRegistry.h"
+#include "plot/TMyPlot.h"
+#include "plot/ui/TGraph.h"
 #include "radioactivity/AlphaDecayCells.h"
 #include "radioactivity/ClusterDecayCells.h"
 #include "radioactivity/ProtonDecayCells.h"
@@ -12,7 +16,11 @@
 #include "radioactivity/ui/TProtonRADlg.h"
 #include "radioactivity/ui/TSpontaneousDlg.h"
 #include "radioactivity/ui/decay_dialog_controls.h"
+#include "radioactivity/ui/radioactivity_registrations.h"
+#include "support/screenshot.h"
+#include "support/ui_test_support.h"
 
+#include <QComboBox>
 #include <QLabel>
 
 #include <functional>
@@ -232,7 +240,7 @@ TEST_F(DecayDialogTest, HelpAndPlotSayWhatIsMissing)
     Celement polonium("212Po");
     TAlphaDecayDlg dlg(nullptr, state(), polonium);
     dlg.show();
-    // No documentation address is published: the box says so; no plot of alpha half-lives yet.
+    // No documentation address is published: the box says so; a calculator made without its plot says so.
     click(dlg, kHelpButton);
     ASSERT_FALSE(hooks.messages.empty());
     EXPECT_EQ(hooks.messages.back().caption, "No web address");
@@ -246,6 +254,63 @@ TEST_F(DecayDialogTest, HelpAndPlotSayWhatIsMissing)
     EXPECT_EQ(plots, 1);
     fission.reject();
     dlg.reject();
+}
+
+// The calculators as the main menu opens them, through the registry: "Plot" asks its family's plot type
+// with the calculator as parent (the first list offers the family's models), and the answer, a map, opens
+// a window beside the calculator, its child, with coloured cells of the model half-lives.
+TEST_F(DecayDialogTest, RegisteredCalculatorsChartTheirHalfLives)
+{
+    DialogRegistry registry;
+    RegisterRadioactivityDialogs(registry);
+    RegisterPlotTypeDialogs(registry);
+    // The alpha map of the first formula (the model before it is a table this session has not read); the
+    // fission formula 1 is given for even-even nuclei only.
+    struct Row {
+        const char* what;
+        int resource;
+        const char* firstModel;
+        int model, cells;
+    };
+    const Row rows[] = {{"alpha decay", TAlphaDecayDlg::kResource, "0 - database: P.Divovi", 1, 100},
+                        {"spontaneous fission", TSpontaneousDlg::kResource, "formula 1 [NPA759(05)64]", 0, 20}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(registry.Open(row.resource, {nullptr, state()}), IDOK);
+        Dialog* calculator = registry.OpenDialog(row.resource);
+        ASSERT_NE(calculator, nullptr);
+        int asked = 0;
+        QWidget* askedParent = nullptr;
+        std::string offered;
+        test::WhenModalShows([&](QWidget* modal) {
+            auto* question = dynamic_cast<Dialog*>(modal);
+            ASSERT_NE(question, nullptr);
+            asked = question->resourceId();
+            askedParent = modal->parentWidget();
+            offered = FindControl<QComboBox>(modal, TPlotCS2DB_Dlg::kFirstList)->itemText(0).toStdString();
+            answerWithMap(*modal, row.model, 90, 100);
+        });
+        click(*calculator, 7374);
+        EXPECT_EQ(asked, TPlotCS2DB_Dlg::kResource);
+        EXPECT_EQ(askedParent, calculator);
+        EXPECT_EQ(offered, row.firstModel);
+        const QList<TGraph*> windows = calculator->findChildren<TGraph*>();
+        ASSERT_EQ(windows.size(), 1);
+        TGraph& graph = *windows[0];
+        TMyPlot& plot = *graph.Plot(0);
+        EXPECT_EQ(plot.kind, kPlotChart);
+        EXPECT_GT(plot.count(), row.cells);   // nuclei of Z = 90..100 with a model half-life
+        graph.resize(1000, 760);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+        const QImage shot = test::Screenshot(graph, std::string("decay-calculator-map-") + std::to_string(row.resource));
+        const Rect& box = plot.boxOnDevice;
+        EXPECT_GT(test::PixelsIn(shot, QRect(box.left, box.top, box.right - box.left, box.bottom - box.top),
+                                 [](const QColor& c) { return c.saturation() > 120 && c.value() > 60; }),
+                  50 * row.cells);   // the cells, coloured by their half-lives
+        registry.Close(row.resource);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(hooks.messages.empty());
 }
 
 // An entry that is no nucleus leaves none of the results of the nucleus before: every result cell the

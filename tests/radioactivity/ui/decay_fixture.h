@@ -2,6 +2,7 @@
 // A decay calculator dialog as the user meets it: the installed data (AME2020 masses, the isotope
 // database), scripted message boxes and documents, and a user folder of its own where "Make it default"
 // writes the settings file.
+#include "dialogs/plotoptions/ui/TPlotCS2DB_Dlg.h"
 #include "options/Options.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
@@ -60,6 +61,17 @@ protected:
         edit->setText(QString::fromLatin1(value));
         if (leave)
             emit edit->editingFinished();
+    }
+    // The plot-type question answered as a user asking for a map of a model's half-lives in the program's
+    // own colours, over the chains of Z from zLow to zHigh.
+    static void answerWithMap(QWidget& question, int model, int zLow, int zHigh)
+    {
+        click(question, TPlotCS2DB_Dlg::kTwoDimensional);
+        click(question, TPlotCS2DB_Dlg::kInternalSource);
+        type(question, TPlotCS2DB_Dlg::kUpperLimit, std::to_string(zHigh).c_str());
+        type(question, TPlotCS2DB_Dlg::kLowerLimit, std::to_string(zLow).c_str());
+        choose(question, TPlotCS2DB_Dlg::kFirstList, model);
+        click(question, IDOK);
     }
     static void choose(QWidget& dlg, int id, int index)
     {

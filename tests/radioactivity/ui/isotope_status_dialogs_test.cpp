@@ -4,6 +4,7 @@
 #include "decay_fixture.h"
 
 #include "beamline/selected_fragment.h"
+#include "dialogs/plotoptions/ui/plot_type_registrations.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/NuclearData.h"
@@ -11,11 +12,16 @@
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_me_table.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/window_commands.h"
 #include "radioactivity/ui/TIsotopBranchDlg.h"
 #include "radioactivity/ui/TIsotopDlg.h"
 #include "radioactivity/ui/TIsotopExDlg.h"
+#include "radioactivity/ui/isotope_status_registrations.h"
+#include "plot/TMyPlot.h"
+#include "plot/ui/TGraph.h"
 #include "support/screenshot.h"
+#include "support/ui_test_support.h"
 
 #include <QLineEdit>
 
@@ -268,6 +274,55 @@ TEST_F(IsotopeStatusDialogTest, DecayAnalysisShowsTheConflictAndLooksTheNucleusU
     click(dlg, TIsotopDlg::kChange);
     EXPECT_FALSE(dlg.analysis().conflict);
     EXPECT_FALSE(visible(dlg, TIsotopExDlg::kConflictPicture));
+}
+
+// From the isotope editor as the main menu opens it, through the decay analysis it opens, to the alpha
+// and fission calculators that the analysis opens modally: their "Plot" asks the plot type and draws the
+// map of model half-lives in a window of the calculator's.
+TEST_F(IsotopeStatusDialogTest, DecayAnalysisCalculatorsChartTheirHalfLives)
+{
+    DialogRegistry registry;
+    RegisterIsotopeStatusDialogs(registry);
+    RegisterPlotTypeDialogs(registry);
+    SelectedFragment(state().lineSetup).AssignFullyStripped(Celement("238U"));
+    ASSERT_EQ(registry.Open(TIsotopDlg::kResource, {nullptr, state()}), IDOK);
+    Dialog* editor = registry.OpenDialog(TIsotopDlg::kResource);
+    ASSERT_NE(editor, nullptr);
+    click(*editor, TIsotopDlg::kDecayAnalysis);
+    QApplication::processEvents();
+    TIsotopExDlg* analysis = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* a = qobject_cast<TIsotopExDlg*>(w); a && a->isVisible())
+            analysis = a;
+    ASSERT_NE(analysis, nullptr);
+
+    // The alpha map of the first formula, the fission map of formula 1 (even-even nuclei).
+    const std::pair<int, int> calculators[] = {{TIsotopExDlg::kAlphaDialog, 1}, {TIsotopExDlg::kFissionDialog, 0}};
+    for (const auto& [calculatorButton, model] : calculators) {
+        SCOPED_TRACE(calculatorButton);
+        int cells = 0, windows = 0, coloured = 0;
+        test::WhenModalShows([&](QWidget* calculator) {
+            test::WhenModalShows(
+                [model = model](QWidget* question) { answerWithMap(*question, model, 90, 100); });
+            click(*calculator, 7374);
+            const QList<TGraph*> graphs = calculator->findChildren<TGraph*>();
+            windows = static_cast<int>(graphs.size());
+            if (windows == 1) {
+                cells = graphs[0]->Plot(0)->count();
+                graphs[0]->resize(1000, 760);
+                const QImage shot = test::Screenshot(*graphs[0], "decay-analysis-map-" + std::to_string(calculatorButton));
+                coloured = test::PixelsIn(shot, shot.rect(),
+                                          [](const QColor& c) { return c.saturation() > 120 && c.value() > 60; });
+            }
+            static_cast<QDialog*>(calculator)->reject();
+        });
+        click(*analysis, calculatorButton);
+        EXPECT_EQ(windows, 1);
+        EXPECT_GT(cells, 20);
+        EXPECT_GT(coloured, 1000);
+    }
+    EXPECT_TRUE(hooks.messages.empty());
+    analysis->close();
 }
 
 TEST_F(IsotopeStatusDialogTest, StableThresholdIsClampedAndReanalyses)

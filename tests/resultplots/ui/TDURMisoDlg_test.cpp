@@ -28,7 +28,7 @@ TEST(TDURMisoDlg, OkStoresTheRunAndFallsBackForImpossibleValues)
         int events = 5;
         TDURMisoDlg dialog(nullptr, days, events);
         dialog.show();
-        EXPECT_EQ(dialog.windowTitle(), "Define parameteres for DURM isotope plot");
+        EXPECT_EQ(dialog.windowTitle(), "Define parameters for DURM isotope plot");
         EXPECT_EQ(CellText(&dialog, TDURMisoDlg::kDays), "7");
         EXPECT_EQ(CellText(&dialog, TDURMisoDlg::kEvents), "5");
         for (const auto& [id, text] : {std::pair{TDURMisoDlg::kDays, row.days}, std::pair{TDURMisoDlg::kEvents, row.events}}) {

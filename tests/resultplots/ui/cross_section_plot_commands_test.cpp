@@ -366,8 +366,12 @@ TEST(FusionExcitationCommand, HandOverDrawsTheCurvesAndWritesTheFile)
     EXPECT_EQ(plot.count(), 5);   // four model curves and the residue; no fission display
     EXPECT_EQ(plot.xTitle, "Center of mass energy (MeV)");
     EXPECT_TRUE(plot.yLog);
-    EXPECT_EQ(std::count(p.f.hooks.progressCaptions.begin(), p.f.hooks.progressCaptions.end(), "Excitation function"),
-              1);
+    const auto& captions = p.f.hooks.progressCaptions;
+    const auto excitation = std::find(captions.begin(), captions.end(), "Excitation function");
+    ASSERT_NE(excitation, captions.end());
+    EXPECT_EQ(std::count(excitation, captions.end(), "Excitation function"), 1);
+    EXPECT_EQ(p.f.hooks.progressOffsets[static_cast<std::size_t>(excitation - captions.begin())],
+              (ProgressOffset{300, 200}));
 
     std::ifstream file(std::filesystem::path(o.paths.userFolder) / "CrossSections" / "exf_test.txt");
     ASSERT_TRUE(file.good());

@@ -73,12 +73,12 @@ private:
 };
 
 // The sample document read into the started program, one calculated fragment (the setting fragment,
-// 10 mb, every transmission 1) in the store and the stand-in transport installed.
+// 10 mb, every transmission 1) in the store and the stand-in transport installed (or the line transport).
 struct SampleWithOneNucleus {
     StartedProgram p;
     Session& s = p.session();
 
-    SampleWithOneNucleus()
+    explicit SampleWithOneNucleus(bool standIn = true)
     {
         const auto path = std::filesystem::path(ZEFO_EXAMPLES_DIR) / "48Ca_Be_two_dipoles.zpp";
         Result<DocumentText> file = DocumentText::Load(path);
@@ -97,10 +97,15 @@ struct SampleWithOneNucleus {
         f.SetValue(Ccalc::kCrossSectionStripper, 0.0);
         CalculatedFragments().fragments.push_back(std::make_unique<Ccalc>(f));
         s.options.option.plotScope = 1;
-        previous = InstallFragmentTransport(std::make_unique<GaussTransport>(p.line()));
+        if (standIn)
+            previous = InstallFragmentTransport(std::make_unique<GaussTransport>(p.line()));
         p.window()->runDistributions = true;
     }
-    ~SampleWithOneNucleus() { InstallFragmentTransport(std::move(previous)); }
+    ~SampleWithOneNucleus()
+    {
+        if (previous)
+            InstallFragmentTransport(std::move(previous));
+    }
 
     std::vector<TGraph*> windows() const
     {
@@ -304,6 +309,63 @@ TEST(DistributionPlotCommands, DebugModeChoosesTheViewsAndTheirWindows)
         for (TGraph* w : windows)
             w->close();
     }
+}
+
+// The debug views at the first dipole of the sample with the line transport, chosen in the mode dialog as
+// the user chooses them: the window of the coordinates over P and the window of the dP, dX and dY
+// half-widths. Each of the twelve frames shows the fragment's marked points inside it (a frame left
+// without curves, or a constant drawn on its edge, fails), and the first window carries the block's eight
+// values as its third label.
+TEST(DistributionPlotCommands, DebugViewsDrawTheTransportedCoordinatesAtADipole)
+{
+    ScopedScreenMetrics screen({1600, 1200, 23});
+    SampleWithOneNucleus sample(false);
+    Session& s = sample.s;
+    s.options.debugPlotMode = {0, 0, 1};
+    int position = 0;
+    BLOCK* dipole = sample.p.line().head();
+    while (dipole && dipole->GetKind() != blockkind::kDipole) {
+        dipole = NextNonFitBlock(dipole);
+        ++position;
+    }
+    ASSERT_NE(dipole, nullptr);
+    WindowSteps steps(*sample.p.window());
+    const auto opener = [&](int resource) {
+        test::WhenModalShows([](QWidget* modal) {
+            auto* dialog = qobject_cast<TDebugPlotDlg*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            QTest::mouseClick(dialog->control(IDOK), Qt::LeftButton);
+        });
+        return sample.p.window()->dialogRegistry().Open(resource, {sample.p.window(), s});
+    };
+    RunDistributionAfterBlock(sample.p.window(), s, 40801 + position, steps, opener);
+    const auto windows = sample.windows();
+    ASSERT_EQ(windows.size(), 2u);
+    const std::string name = dipole->GetName();
+    const char* shots[2] = {"debug-distributions-at-dipole", "debug-delta-distributions-at-dipole"};
+    for (std::size_t w = 0; w < 2; ++w) {
+        TGraph& graph = *windows[w];
+        SCOPED_TRACE(graph.plotTitle);
+        EXPECT_EQ(graph.plotTitle, name + (w == 0 ? " => Debug" : " => DebugDelta"));
+        ASSERT_EQ(graph.plotCount(), 6);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+        const QImage shot = Screenshot(graph, shots[w]);
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(graph.Plot(i)->title);
+            EXPECT_EQ(graph.Plot(i)->count(), 1);
+            const Rect& box = graph.Plot(i)->boxOnDevice;
+            ASSERT_GT(box.right - box.left, 100);
+            ASSERT_GT(box.bottom - box.top, 100);
+            // Below the strip of the plot's title and legend button, off the frame's edges.
+            const QRect inside(box.left + 4, box.top + 30, box.right - box.left - 8, box.bottom - box.top - 34);
+            EXPECT_GT(PixelsIn(shot, inside, IsCurveInk), 20);
+        }
+    }
+    const std::string label = windows[0]->labels[2].value_or("");
+    EXPECT_EQ(label.rfind("<P~-~>=", 0), 0u) << label;
+    EXPECT_NE(label.find("sig(A~Y~)="), std::string::npos) << label;
+    for (TGraph* w : windows)
+        w->close();
 }
 
 TEST(DistributionPlotCommands, WrongBrhoPlotNameAsksToCorrectItAndRetries)

@@ -5,12 +5,14 @@
 #include "nucdata/nuclear_data_in_force.h"
 #include "platform/ui/DialogRegistry.h"
 #include "app/app_fixture.h"
+#include "dialogs/plotoptions/ui/TPlotCS2DB_Dlg.h"
 #include "nucdata/Celement.h"
 #include "nucdata/half_lives.h"
 #include "nucdata/nuclear_properties.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/Options.h"
 #include "platform/ui/ScreenMetrics.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/Dialog.h"
 #include "plot/TMyPlot.h"
 #include "plot/two_dimensional.h"
@@ -21,8 +23,11 @@
 #include "session/Session.h"
 #include "transport/CalculationState.h"
 #include "support/screenshot.h"
+#include "support/ui_test_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 #include <QPointer>
 
@@ -199,6 +204,97 @@ TEST(FacilityChart, MenuCommandAsksForTheRunAndDrawsTheNewIsotopesInTheirColour)
     delete &graph;
 }
 
+// The installation's own legend of the facility chart (no fixture legend written): the decay classes in
+// the chart's colours and the new isotopes in orange.
+TEST(FacilityChart, ShippedLegendMarksTheNewIsotopesInAColourOfTheirOwn)
+{
+    ScopedScreenMetrics screen({1600, 1200, 23});
+    Facility f;
+    f.write("16 10 1.0\n", false);
+    QPointer<TGraph> graph = f.run(1.0, 1);
+    EXPECT_TRUE(f.p.messages().empty());
+    ASSERT_TRUE(graph);
+    TMyPlot& plot = *graph->Plot(0);
+    ASSERT_EQ(plot.categories.size(), 19u);
+    EXPECT_EQ(plot.categories[0].text, "Stable");
+    EXPECT_EQ(plot.categories[18].text, "New isotope");
+    plot.identOptions.identText.Show = 2;
+    plot.identOptions.valueText.Show = 2;
+    graph->resize(1400, 1000);
+    graph->Invalidate();
+    const QImage shot = Screenshot(*graph, "facility-shipped-legend");
+    EXPECT_EQ(shot.pixelColor(CellCentre(plot, kN1, kZ1)), QColor(255, 128, 0));     // 26S, made in the run
+    EXPECT_EQ(shot.pixelColor(CellCentre(plot, 20, 20)), QColor(192, 192, 192));     // 40Ca, stable
+    EXPECT_EQ(shot.pixelColor(CellCentre(plot, 126, 82)), QColor(192, 192, 192));    // 208Pb, stable
+    delete graph.data();
+}
+
+// The half-life chart as the menu opens it, asked for a map coloured by the status grid and its legend
+// (the question's own choice of files, both installed): OK is taken and the map's cells show the decay
+// class of each nucleus in the chart's colours.
+TEST(HalfLifeChartCommand, MapIsColouredByTheInstalledLegend)
+{
+    ScopedScreenMetrics screen({1600, 1200, 23});
+    StartedProgram p;
+    bool refused = false;
+    test::WhenModalShows([&](QWidget* question) {
+        const auto click = [question](int id) {
+            auto* button = FindControl<QAbstractButton>(question, id);
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));   // on its box
+        };
+        click(TPlotCS2DB_Dlg::kTwoDimensional);
+        click(TPlotCS2DB_Dlg::kOutsideSource);
+        // Chains of Z from carbon to uranium (the question opens on the current fragment's Z).
+        const std::pair<int, const char*> limits[] = {{TPlotCS2DB_Dlg::kUpperLimit, "92"},
+                                                      {TPlotCS2DB_Dlg::kLowerLimit, "6"}};
+        for (const auto& [id, value] : limits) {
+            auto* cell = FindControl<QLineEdit>(question, id);
+            cell->setText(value);
+            emit cell->editingFinished();
+        }
+        click(IDOK);
+        if (question->isVisible()) {   // OK refused: the files cannot be read
+            refused = true;
+            static_cast<QDialog*>(question)->reject();
+        }
+    });
+    p.window()->EvCommand(kCmHalfLifeChart);
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(p.messages().empty());
+    const QList<TGraph*> windows = p.window()->findChildren<TGraph*>();
+    ASSERT_EQ(windows.size(), 1);
+    TGraph& graph = *windows[0];
+    TMyPlot& plot = *graph.Plot(0);
+    EXPECT_EQ(plot.kind, kPlotCategoryChart);
+    ASSERT_EQ(plot.categories.size(), 18u);
+    EXPECT_EQ(plot.categories[2].text, "Beta-");
+    plot.identOptions.identText.Show = 2;
+    plot.identOptions.valueText.Show = 2;
+    graph.resize(1400, 1000);
+    graph.Invalidate();
+    const QImage shot = Screenshot(graph, "half-life-chart-legend");
+    struct Cell {
+        const char* what;
+        double N, Z;
+        QColor colour;
+    };
+    // Chains of Z along the mass number A.
+    const struct {
+        const char* what;
+        double Z, A;
+        QColor colour;
+    } cells[] = {
+        {"208Pb, stable", 82, 208, QColor(192, 192, 192)},
+        {"14C, beta-", 6, 14, QColor(80, 0, 224)},
+        {"238U, alpha", 92, 238, QColor(255, 255, 0)},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(shot.pixelColor(CellCentre(plot, c.Z, c.A)), c.colour);
+    }
+    delete &graph;
+}
+
 TEST(HalfLifeChartCommand, AsksThePlotTypeAndShowsAbundancesInTheCompiledMap)
 {
     StartedProgram p;
@@ -357,6 +453,7 @@ TEST(FacilityChart, ProgressIsShownAndEscapeRemovesTheHalfBuiltWindow)
     f.p.f.hooks.progressCaptions.clear();
     delete f.run(1.0, 1);
     EXPECT_EQ(f.p.f.hooks.progressCaptions, std::vector<std::string>{"Building distributions"});
+    EXPECT_EQ(f.p.f.hooks.progressOffsets.back(), (ProgressOffset{300, 200}));   // clear of the chart window
     EXPECT_EQ(f.p.f.hooks.progressPercents.back(), 100);
     EXPECT_GE(f.p.f.hooks.progressStops, 1);
 

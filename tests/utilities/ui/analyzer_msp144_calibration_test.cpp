@@ -569,16 +569,32 @@ TEST(TCalibratDlg, EnergyAndThicknessFromTheFirstMagnet)
         high.reject();
     }
 
-    // Enter does not close the dialog; Help opens the guide's section on calibrations in the help beside
-    // the program (the build tree's).
-    dlg.accept();
-    EXPECT_TRUE(dlg.isVisible());
+    // Enter in a charge cell, as the user ends typing a charge state, leaves the dialog open and the
+    // results shown; Help opens the guide's section on calibrations in the help beside the program (the
+    // build tree's); Quit closes it.
+    TypeInto(&dlg, TCalibratDlg::kEnergyCharge, "20");
+    const std::string energy = CellText(&dlg, TCalibratDlg::kEnergy);
+    for (const int id : {TCalibratDlg::kEnergyCharge, TCalibratDlg::kThicknessCharge}) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(id);
+            auto* cell = FindControl<QLineEdit>(&dlg, id);
+            ASSERT_NE(cell, nullptr);
+            cell->setFocus();
+            QTest::keyClick(cell, key);
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(dlg.result(), 0);
+        }
+    }
+    EXPECT_EQ(CellText(&dlg, TCalibratDlg::kEnergy), energy);
     Click(&dlg, TCalibratDlg::kHelp);
     ASSERT_FALSE(fx.hooks.openedDocuments.empty());
     EXPECT_EQ(fx.hooks.openedDocuments.back(),
               fx.session().options.paths.programFolder + "help/index.html#calibrations");
     EXPECT_TRUE(test::HelpAddressResolves(fx.hooks.openedDocuments.back()));
-    dlg.reject();
+    EXPECT_TRUE(dlg.isVisible());
+    Click(&dlg, IDCANCEL);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), IDCANCEL);
 }
 
 TEST(TCalibratDlg, OpensThroughTheRegistryOnTheLine)

@@ -112,6 +112,22 @@ TEST_F(GlyphButtonTest, ClicksOnlyWhenReleasedOverItWhilePushed)
     QTest::keyRelease(button, Qt::Key_Space);
     EXPECT_FALSE(button->state() & TMyGlyphButton::kPushed);
     EXPECT_EQ(clicks.count(), 2);
+    EXPECT_EQ(window.commands, (std::vector<int>{26300, 26300}));
+
+    // A click made through the base class, as accessibility tools and shortcuts make it, sends the command
+    // once, at once or after the animated push; a disabled button takes none.
+    QAbstractButton* base = button;
+    window.commands.clear();
+    base->click();
+    EXPECT_EQ(window.commands, std::vector<int>{26300});
+    base->animateClick();
+    for (int waited = 0; waited < 2000 && window.commands.size() < 2; waited += 10)
+        QTest::qWait(10);
+    EXPECT_EQ(window.commands, (std::vector<int>{26300, 26300}));
+    EXPECT_EQ(clicks.count(), 4);
+    button->setEnabled(false);
+    base->click();
+    EXPECT_EQ(window.commands.size(), 2u);
 }
 
 TEST_F(GlyphButtonTest, HoverPushAndDisabledLooks)

@@ -146,15 +146,35 @@ TEST(TMyGauge, ClearingWithoutAMessageDoesNotRepaint)
     EXPECT_GT(counter.paints, 0);
 }
 
-TEST(TMyGauge, IsTheProgressWindowOfTheUserHooks)
+TEST(TMyGauge, IsTheProgressWindowOfTheUserHooksAtTheCallersPlace)
 {
     QtUserHooks hooks;
     hooks.progressWindow = MakeGaugeProgressWindow;
+    const auto shownGauge = [] {
+        QPointer<TMyGauge> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* g = qobject_cast<TMyGauge*>(w); g && g->isVisible())
+                found = g;
+        return found;
+    };
+    // Each calculation's window opens where the calculation asks: the screen's centre moved by its offset.
+    {
+        ScopedScreenMetrics screen({1024, 768, 23});
+        struct Row { ProgressOffset offset; QPoint expected; };
+        const Row rows[] = {{{}, {362, 84}}, {{300, 200}, {662, 284}}, {{0, 280}, {362, 364}}};
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.offset.y);
+            hooks.progressStart("Building distributions", row.offset);
+            const QPointer<TMyGauge> placed = shownGauge();
+            ASSERT_FALSE(placed.isNull());
+            EXPECT_EQ(placed->pos(), row.expected);
+            hooks.progressStop();
+            EXPECT_TRUE(placed.isNull());
+        }
+    }
+
     hooks.progressStart("Area of nuclei");
-    QPointer<TMyGauge> gauge;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* g = qobject_cast<TMyGauge*>(w); g && g->isVisible())
-            gauge = g;
+    QPointer<TMyGauge> gauge = shownGauge();
     ASSERT_FALSE(gauge.isNull());
     EXPECT_EQ(gauge->windowTitle(), QStringLiteral("Area of nuclei"));
     hooks.progressSetPercent(40);

@@ -232,6 +232,41 @@ TEST(TShowSetup, ContainerOfAnEmptyLineAndOfUnusedFits)
     EXPECT_EQ(container.scrollBar()->value(), 0);
 }
 
+TEST(TShowSetup, AfterALineEditTheBlockPanelsAreShownFromTheTop)
+{
+    Shown shown;
+    for (int i = 0; i < 40; ++i)
+        shown.add(blockkind::kDipole);
+    const auto panel = shown.show();
+    TShowSetup2& container = *panel->container();
+    QScrollBar* bar = container.scrollBar();
+    auto* panels = container.findChild<QWidget*>(QStringLiteral("panels"));
+    ASSERT_NE(panels, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+
+    // The user has scrolled to the end of the line; the editor deletes the last block and closes with OK,
+    // and the main window's refresh reaches the panel.
+    bar->setValue(bar->maximum());
+    ASSERT_LT(panels->y(), 0);
+    shown.setup().LineEditorOpen = true;
+    delete shown.setup().line->tail();
+    shown.setup().LineEditorOpen = false;
+    shown.setup().LineEditedInEditor = true;
+    SendCommand(panel.get(), 26277);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(container.panels().size(), 39u);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(panels->y(), 0);
+
+    // And whenever the container's size changes afterwards.
+    bar->setValue(bar->maximum());
+    ASSERT_LT(panels->y(), 0);
+    panel->resize(250, 650);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(panels->y(), 0);
+}
+
 TEST(TShowSetup, ScreenshotShowsTheBoxesAndAGreyPanelAfterAFaradayCup)
 {
     Shown shown;

@@ -57,7 +57,7 @@ void TCompoundDlg::SetupWindow()
 {
     const Result<CompoundList> list = ReadCompoundList(m_listPath);
     if (!list) {
-        MessageBox(kCantOpenCaption, m_listPath, MB_ICONSTOP);
+        MessageBox(kCantOpenCaption, list.error.message, MB_ICONSTOP);
         // Ends once the dialog runs, as cancelled: the material stays as it was.
         PostCommand(this, IDCANCEL);
         return;

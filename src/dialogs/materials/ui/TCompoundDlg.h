@@ -2,8 +2,8 @@
 // "Compounds": the four sections of the installation's compound list (nuclear physics materials, plastics,
 // liquids, gases), each in a list with an "Input" button that replaces the composition, state and density
 // of the edited Compound with the chosen row and ends the dialog with IDOK. A list that cannot be read is
-// reported (its path, "Can't open file!") and the dialog ends as cancelled; an empty section's "Input" is
-// disabled.
+// reported ("Can't open file!", its path and why) and the dialog ends as cancelled; an empty section's
+// "Input" is disabled.
 #include "platform/ui/Dialog.h"
 
 #include <string>

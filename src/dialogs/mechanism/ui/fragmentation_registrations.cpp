@@ -17,8 +17,10 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/NuclearData.h"
 #include "nucdata/ReactionPartners.h"
+#include "platform/ui/CommandTarget.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/window_commands.h"
 #include "selection/help_page.h"
 #include "session/Session.h"
 #include "views/ui/TListWin.h"
@@ -81,6 +83,7 @@ TConvolutionDlg::Services ConvolutionServices(DialogRegistry& registry, Session&
                                session.nuclear.isotopeGrids.get(), plot,
                                request);
     };
+    s.showChargeStates = [] { SendToMainWindow(kCmShowChargeStates); };
     s.help = &OpenDocumentationPage;
     return s;
 }

@@ -329,13 +329,13 @@ TEST_F(ThicknessDialogTest, CompoundListRefillsTheCellsOrSaysItCannotBeRead)
     EXPECT_EQ(text(dialog, Dlg::kDensity), "1");
     EXPECT_TRUE(IsChecked(&dialog, Dlg::kSolid));
 
-    // Without the list: its path in a box, and the material as it was.
+    // Without the list: its path and why in a box, and the material as it was.
     std::filesystem::remove_all(folder / "bin");
     const Compound before = layer;
     click(dialog, Dlg::kCompoundDictionary);
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_EQ(hooks.messages[0].caption, "Can't open file!");
-    EXPECT_EQ(hooks.messages[0].text, options.paths.binFolder() + "compound.dat");
+    EXPECT_EQ(hooks.messages[0].text, "Cannot read \"" + options.paths.binFolder() + "compound.dat\": no such file.");
     EXPECT_EQ(layer, before);
     dialog.reject();
 }

@@ -160,6 +160,6 @@ TEST_F(ChooserTest, SectionsWithoutRowsAndAMissingList)
     EXPECT_EQ(dialog.Execute(), IDCANCEL);
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_EQ(hooks.messages[0].caption, "Can't open file!");
-    EXPECT_EQ(hooks.messages[0].text, list.string());
+    EXPECT_EQ(hooks.messages[0].text, "Cannot read \"" + list.string() + "\": no such file.");
     EXPECT_EQ(layer, before);
 }
