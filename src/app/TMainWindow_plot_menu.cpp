@@ -53,7 +53,7 @@ bool TMainWindow::AddPlotMenuItem(BLOCK* block)
     auto& item = plotMenuItems[static_cast<std::size_t>(slot)];
     item = std::make_unique<TDynamicPlotMenuAttr>(block, id);
     if (MainMenu* menu = mainMenu()) {
-        const QString name = ToQString(item->name);
+        const QString name = LiteralMenuText(ToQString(item->name));   // a block's name shows as typed
         for (int range = 0; range < plotmenu::kRanges; ++range)
             menu->insertByPosition(popupOfRange(*menu, range), plotMenuCount, id + plotmenu::kRangeStep * range, name);
     }

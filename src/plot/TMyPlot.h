@@ -432,6 +432,8 @@ public:
     static constexpr const char* kPressRunText = "Press \"Run\" to start the simulation";
     // The cells of a live view (its image) and its rates box; kinds 20, 26-28 and 30.
     void PaintMonteCarloCells(Canvas& dc);
+    // kPressRunText in the middle of the axis box, while no event has been tried.
+    void PaintRunHint(Canvas& dc);
 
     // Members, in the order of the plot record.
     std::unique_ptr<Contour> contour;                   // gate polygon of a two-dimensional plot

@@ -344,14 +344,23 @@ void TMyPlot::PaintRates(Canvas& dc, bool showBeamLine)
         if (showBeamLine)
             line({48, 64, 95}, StringPrintf("Beam: %5.1e", mcEventNormalisation * N));
     }
-    if (N <= 0.0) {   // a window opens before its simulation runs: what to do, where the events will be
-        dc.setFont(textStyles[2]);
-        dc.setTextColor({0, 0, 128});
-        dc.setTextAlign(HAlign::Center, VAlign::Baseline);
-        dc.drawText({(axisBox.left + axisBox.right) / 2, (axisBox.top + axisBox.bottom) / 2}, kPressRunText);
-    }
     dc.restore();
+    PaintRunHint(dc);
     ComputeContourStatistics();
+}
+
+void TMyPlot::PaintRunHint(Canvas& dc)
+{
+    if (mcState.TriesTotal() > 0.0)
+        return;
+    // A window opens before its simulation runs: what to do, where the events will be.
+    dc.save();
+    dc.setBackgroundTransparent(true);
+    dc.setFont(textStyles[2]);
+    dc.setTextColor({0, 0, 128});
+    dc.setTextAlign(HAlign::Center, VAlign::Baseline);
+    dc.drawText({(axisBox.left + axisBox.right) / 2, (axisBox.top + axisBox.bottom) / 2}, kPressRunText);
+    dc.restore();
 }
 
 void TMyPlot::PaintMonteCarloCells(Canvas& dc)
@@ -363,6 +372,8 @@ void TMyPlot::PaintMonteCarloCells(Canvas& dc)
         dc.drawStretchedPixels({left, bottom + mcRun->rows() * s, left + mcRun->columns() * s, bottom},
                                mcRun->columns(), mcRun->rows(), mcRun->image());
     }
+    // The scale of the cells' colours stays while the counts rise: its levels follow the largest count.
+    PaintZLegend(dc);
     PaintRates(dc);
 }
 

@@ -163,10 +163,14 @@ void TMyPlot::Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, boo
         case 26:
         case 27:
         case 28:
-            if (displayMode < 0)
-                PaintPeaks2D(dc, settings);
-            else
+            if (displayMode >= 0)
                 PaintMonteCarloCells(dc);
+            else if (kind == kPlotPeakSearch || kind == kPlotIdentification)
+                PaintPeaks2D(dc, settings);
+            else {   // a Monte Carlo window before its first run: its scale and what to do
+                PaintPeaks2D(dc, settings);
+                PaintRunHint(dc);
+            }
             break;
         case kPlotSpectrum2D:
             PaintSpectrum2D(dc);
@@ -180,6 +184,8 @@ void TMyPlot::Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, boo
         case 30:
             if (displayMode >= 0)
                 PaintMonteCarloCells(dc);
+            else
+                PaintRunHint(dc);
             break;
         default:
             PaintDataSets(dc, settings.printing);

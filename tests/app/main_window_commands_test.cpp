@@ -5,6 +5,7 @@
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
+#include "platform/ui/ScreenMetrics.h"
 #include "views/ui/TCommentsDlg.h"
 #include "dialogs/fission/CsFileDialogModel.h"
 #include "dialogs/fission/ui/TCSfileDlg.h"
@@ -38,6 +39,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -568,6 +571,11 @@ TEST(MainWindowCommands, CommentsAndTheUserCrossSectionFileOpenTheirDialogs)
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->resourceId(), TCommentsDlg::kSingleLine);
         EXPECT_EQ(CellText(dialog, TCommentsDlg::kText), "48Ca on Be");
+        // Wide enough for its caption, which the title bar would cut otherwise: the caption in a bold face
+        // a fifth larger than the window's text, beside an icon and three buttons of 32 px.
+        QFont bold = QApplication::font("QWorkspaceTitleBar");
+        bold.setBold(true);
+        EXPECT_GE(dialog->width(), QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) * 6 / 5 + 4 * 32);
         FindControl<QLineEdit>(dialog, TCommentsDlg::kText)->setText(QStringLiteral("48Ca on Be, run 2"));
         dialog->accept();
     });

@@ -26,10 +26,12 @@
 #include "transport/Ccalc.h"
 #include "transport/transport_in_force.h"
 #include "views/main_menu_resource.h"
+#include "views/ui/TMyRecentFiles.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -391,7 +394,7 @@ TEST(MainWindowMenus, PictureOfTheMenuBarAndTheOpenFileMenu)
                                                 " &Calculations ", " &Utilities ", " 1D-&Plot ", " &2D-Plot ",
                                                 " &Databases ", " &Help "}));
     QMenu* file = p.menu().popup({menupos::kFile});
-    EXPECT_EQ(texts(file), (std::vector<std::string>{"&Open...", "&Append blocks from file...", "&Save", "Save &As...",
+    EXPECT_EQ(texts(file), (std::vector<std::string>{"&Open...", "Append &blocks from file...", "&Save", "Save &As...",
                                                      "&View", "&Comments", "-", "Co&nfiguration", "O&ptions",
                                                      "&Results", "-", "E&xit\tAlt+F4"}));
 
@@ -424,4 +427,82 @@ TEST(MainWindowMenus, PictureOfTheMenuBarAndTheOpenFileMenu)
     EXPECT_LT(darkest(window, bar), 128);
     file->close();
     p.window()->dialogRegistry().Close(TMainWindow::kMonteCarloDialog);
+}
+
+namespace {
+
+// The items of a menu or menu bar that share a mnemonic, one text per clash ("'A': &Append..., Save &As...").
+// Hidden items take no key; "&&" is an ampersand, not a mnemonic.
+std::vector<std::string> mnemonicClashes(const QList<QAction*>& items)
+{
+    std::map<int, std::vector<std::string>> byKey;
+    for (const QAction* a : items) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        const QKeySequence mnemonic = QKeySequence::mnemonic(a->text());
+        if (!mnemonic.isEmpty())
+            byKey[mnemonic[0].key()].push_back(a->text().toStdString());
+    }
+    std::vector<std::string> clashes;
+    for (const auto& [key, texts] : byKey) {
+        if (texts.size() < 2)
+            continue;
+        std::string clash = "'" + QKeySequence(key).toString().toStdString() + "':";
+        for (const std::string& text : texts)
+            clash += " \"" + text + "\"";
+        clashes.push_back(clash);
+    }
+    return clashes;
+}
+
+// The clashes of a popup and of every popup below it, each named by its path from the menu bar.
+void collectClashes(const QMenu* menu, const std::string& path, std::vector<std::string>& out)
+{
+    for (const std::string& clash : mnemonicClashes(menu->actions()))
+        out.push_back(path + " " + clash);
+    for (const QAction* a : menu->actions())
+        if (a->menu())
+            collectClashes(a->menu(), path + " > " + a->text().toStdString(), out);
+}
+
+std::vector<std::string> clashesOfMenuBar(const QMenuBar* bar)
+{
+    std::vector<std::string> out;
+    for (const std::string& clash : mnemonicClashes(bar->actions()))
+        out.push_back("menu bar " + clash);
+    for (const QAction* a : bar->actions())
+        if (a->menu())
+            collectClashes(a->menu(), a->text().toStdString(), out);
+    return out;
+}
+
+} // namespace
+
+// A mnemonic that two items of a menu share only moves the highlight between them when its key is
+// pressed. Every menu, walked as built: the menu bar and each popup below it, with the texts that each
+// production mechanism gives, the items of the line's blocks (one named with an "&") and recent files.
+TEST(MainWindowMenus, EveryMenuHasUniqueMnemonics)
+{
+    StartedProgram p;
+    const std::vector<BLOCK*> blocks = replaceLine(p.line(), {blockkind::kMaterial, blockkind::kDipole});
+    blocks[0]->SetName("Wedge &Degrader", true);
+    blocks[1]->SetName("D&1", true);
+    SendCommand(p.frame(), kCmRefreshViews);
+    p.app->RecentFiles().SaveMenuChoice((p.f.root / "R&D one.zpp").string());
+    p.app->RecentFiles().SaveMenuChoice((p.f.root / "&Open.zpp").string());
+    p.app->RecentFiles().RebuildMenu(p.menu());
+
+    for (const int mechanism : {0, 1, 2, 4, 7, 8}) {
+        SCOPED_TRACE(mechanism);
+        p.session().options.option.Mechanism_Reaction = mechanism;
+        SendCommand(p.frame(), kCmRefreshMenuTexts);
+        EXPECT_EQ(clashesOfMenuBar(p.frame()->menuBar()), std::vector<std::string>{});
+    }
+    // Names from the user show as typed: the items of the blocks and the recent files carry no mnemonic
+    // of theirs.
+    const QAction* wedge = p.menu().action(36303);
+    ASSERT_NE(wedge, nullptr);
+    EXPECT_TRUE(QKeySequence::mnemonic(wedge->text()).isEmpty());
+    EXPECT_EQ(QKeySequence::mnemonic(p.menu().action(TMyRecentFiles::kFirstCommand)->text()),
+              QKeySequence(Qt::ALT | Qt::Key_1));
 }

@@ -3,13 +3,16 @@
 #include "platform/ui/CommandTarget.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -139,6 +142,52 @@ inline void ClickButtonBox(QAbstractButton* button)
 {
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+// A right click at `at` of widget as the window system reports it (a context-menu request to the widget
+// under the point, handed on to its parents), then the entry `entry` of the menu that opens is chosen
+// ("&" marks aside; an empty entry closes the menu). Returns the texts of the menu's entries, none when
+// no menu opened.
+inline std::vector<QString> ChooseFromContextMenu(QWidget* widget, QPoint at, const QString& entry)
+{
+    auto offered = std::make_shared<std::vector<QString>>();
+    auto done = std::make_shared<bool>(false);
+    auto* timer = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu && clock->elapsed() < 2000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        *done = true;
+        if (!menu)
+            return;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString text = action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+            offered->push_back(text);
+            if (text == entry)
+                chosen = action;
+        }
+        menu->close();
+        if (chosen)
+            chosen->trigger();
+    });
+    timer->start(5);
+    QWidget* target = widget->childAt(at) ? widget->childAt(at) : widget;
+    const QPoint local = target->mapFrom(widget, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
+    QApplication::sendEvent(target, &request);
+    // A menu shown by exec has been handled by now; one shown by popup waits for the timer.
+    QElapsedTimer waited;
+    waited.start();
+    while (!*done && waited.elapsed() < 3000)
+        QTest::qWait(5);
+    return *offered;
 }
 
 // A command target that writes down every command it gets, in order.

@@ -5,6 +5,7 @@
 #include "base/file_support.h"
 #include "options/Options.h"
 #include "platform/ui/QtCanvas.h"
+#include "platform/ui/clipboard_copy.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/window_commands.h"
@@ -36,6 +37,7 @@ QListWidget* fitList(QWidget* parent, int id)
     auto* list = withId(new QListWidget(parent), id);
     list->setFont(FixedPitchFont());
     list->setMinimumSize(380, 120);
+    InstallItemViewCopy(list);
     return list;
 }
 

@@ -426,9 +426,16 @@ void Dialog::showEvent(QShowEvent* event)
     // at least as wide as its caption with room for the title bar's icon and buttons.
     if (isWindow() && !windowTitle().isEmpty()) {
         const int wanted = CaptionFitWidth(windowTitle());
+        auto* column = qobject_cast<QBoxLayout*>(layout());
         if (width() < wanted && maximumWidth() >= wanted) {
             setMinimumWidth(wanted);
             resize(wanted, height());
+        } else if (width() < wanted && column && column->sizeConstraint() == QLayout::SetFixedSize
+                   && (column->direction() == QBoxLayout::TopToBottom
+                       || column->direction() == QBoxLayout::BottomToTop)) {
+            // A fixed-size layout sets the window's size itself, from its items: a strut widens it.
+            column->addStrut(wanted);
+            column->activate();
         }
     }
     QDialog::showEvent(event);

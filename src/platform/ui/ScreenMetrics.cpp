@@ -38,8 +38,14 @@ WindowRoom WindowRoomOf(const ScreenMetrics& screen)
 
 int CaptionFitWidth(const QString& caption)
 {
-    const QFontMetrics title(QApplication::font("QWorkspaceTitleBar"));
-    return title.horizontalAdvance(caption) + 8 * title.height();
+    // Desktops draw the caption bold and often a size larger than the window's text, beside an icon and
+    // three buttons of about 32 px each: a 200 px "Comments" box showed "Comm...".
+    QFont font = QApplication::font("QWorkspaceTitleBar");
+    font.setBold(true);
+    const QFontMetrics title(font);
+    constexpr int kTitleButton_px = 32;
+    return title.horizontalAdvance(caption) * 5 / 4 + 4 * std::max(kTitleButton_px, 2 * title.height())
+           + 2 * title.height();
 }
 
 ScopedScreenMetrics::ScopedScreenMetrics(const ScreenMetrics& metrics)

@@ -22,6 +22,9 @@ inline QString ToQString(std::string_view text)
 }
 inline std::string ToStdString(const QString& text) { return text.toStdString(); }
 
+// A text shown as it is on a menu item or button, where "&" would mark a mnemonic: each "&" doubled.
+inline QString LiteralMenuText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
 // A window's caption as text for labels and printouts: without the modified-marker placeholder "[*]" that
 // only the title bar interprets.
 inline std::string CaptionText(const QString& windowTitle)

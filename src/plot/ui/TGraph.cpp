@@ -13,6 +13,7 @@
 #include "platform/ui/QtUserHooks.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/ScreenMetrics.h"
+#include "platform/ui/clipboard_copy.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
 #include "platform/user_hooks.h"
@@ -194,6 +195,7 @@ TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options
         table.enabler(id, [this, id](CommandEnabler& ce) { ce.enable(ToolCommandEnabled(id)); });
     addWindowCommands();
 
+    InstallCopyKey(this, [this] { CmCopyPicture(); });
     toolBox = new TGraphTool(this, kind, false);
     if (IsSimulationGraphKind(kind)) {
         toolBox->EnableButton(kCmProjection, false);
@@ -570,6 +572,14 @@ void TGraph::paintEvent(QPaintEvent* event)
         return;
     const QPixmap& picture = runBitmaps[static_cast<std::size_t>(std::clamp(runBitmap, 0, 2))];
     painter.drawPixmap(runButtonRect.left, runButtonRect.top, picture);
+}
+
+void TGraph::CmCopyPicture()
+{
+    if (m_picture.isNull())
+        repaint();   // not painted yet: the picture is made now
+    if (!m_picture.isNull())
+        CopyImageToClipboard(m_picture.toImage());
 }
 
 void TGraph::PaintForPrintout(Canvas& dc, const Rect& rect)

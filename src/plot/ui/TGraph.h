@@ -258,6 +258,9 @@ public:
     bool PutOptimalMaterials(BeamLine& line) const;
     void CmPutOptimalMaterials();
     void CmHelp();
+    // Ctrl+C (the right click unzooms): the plots as the window shows them, without its buttons, as a
+    // picture on the clipboard.
+    void CmCopyPicture();
     void EnableChartTool();
     std::string saveFileName;   // the last text export written
 

@@ -2,6 +2,7 @@
 
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
+#include "platform/ui/clipboard_copy.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
 #include "platform/user_hooks.h"
@@ -31,6 +32,7 @@ TInputAfterMaterialDlg::TInputAfterMaterialDlg(QWidget* parent, BeamLine& line, 
     for (BLOCK* b : m_blocks)
         m_list->addItem(ToQString(b->GetName()));
     m_list->setMinimumWidth(220);
+    InstallItemViewCopy(m_list);
     layout->addWidget(m_list);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);

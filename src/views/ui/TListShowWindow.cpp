@@ -1,6 +1,7 @@
 #include "views/ui/TListShowWindow.h"
 
 #include "platform/ui/QtCanvas.h"
+#include "platform/ui/clipboard_copy.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"
@@ -53,6 +54,16 @@ TListShowWindow::TListShowWindow(QWidget* parent, int capacity, int mode, std::s
         m_saveButton = new TMyButton(viewport(), CM_FILESAVE, "File Save", x, 29, kButtonWidth, kButtonHeight, true);
     }
     addCommandTable().on(CM_PRINT, this, &TListShowWindow::CmPrint).on(CM_FILESAVE, this, &TListShowWindow::CmFileSave);
+    // The right click closes the window: Ctrl+C alone copies the text as it is shown, without the markers.
+    InstallCopy(
+        this, {},
+        [this] {
+            std::vector<std::string> shown;
+            for (std::size_t i = 0; i < m_lines.size(); ++i)
+                shown.push_back(m_lines[i].substr(std::min(styleOf(i).textStart, m_lines[i].size())));
+            return JoinLines(shown);
+        },
+        CopyMenu::KeyOnly);
     SetupWindow();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A text window filled line by line by its owner, each line carrying marker characters that choose its
 // font and colour (see views/formatted_lines.h). Right click or ESC closes it; "Print" prints and
-// "File Save" saves the raw lines, markers included.
+// "File Save" saves the raw lines, markers included; Ctrl+C copies the text as shown, without them.
 //
 //     auto* w = new TListShowWindow(parent, 60, 0, options.paths.folderFiles);
 //     w->Create();

@@ -1,6 +1,7 @@
 #include "views/ui/TListWin.h"
 
 #include "platform/drawing.h"
+#include "platform/ui/clipboard_copy.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/file_dialogs.h"
@@ -74,6 +75,8 @@ TListWin::TListWin(QWidget* parent, const char* text, int mode, std::string save
     m_saveButton->setFocusPolicy(Qt::NoFocus);
 
     addCommandTable().on(CM_PRINT, this, &TListWin::CmPrint).on(CM_FILESAVE, this, &TListWin::CmFileSave);
+    // The window has no selection: Ctrl+C and the context menu copy every line, as "File Save" writes them.
+    InstallCopy(this, {}, [this] { return JoinLines(m_lines.lines()); }, CopyMenu::Context);
 }
 
 TListWin::~TListWin() = default;

@@ -1,7 +1,8 @@
 #pragma once
 // The text-output window: listings, reports, logs and text files shown line by line in a fixed-pitch font.
 // It scrolls by keys (ESC closes, Page Up/Down, Home, End, arrows) and scroll bars, saves its lines as a
-// text file ("File Save") and prints them in portrait ("Print").
+// text file ("File Save"), prints them in portrait ("Print") and copies them to the clipboard (Ctrl+C or
+// the context menu).
 //
 //     auto* list = new TListWin(this, nullptr, 0, folder);   // a calculation's listing; saves start in folder
 //     list->Create();

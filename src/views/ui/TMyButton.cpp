@@ -6,6 +6,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
 #include "views/glyph_layout.h"
+#include "views/ui/glyph_pictures.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -79,7 +80,9 @@ TMyGlyphButton::~TMyGlyphButton() = default;
 
 void TMyGlyphButton::LoadGlyphBitmap(int resourceId, int kind)
 {
-    SetGlyph(Artwork::bitmap(resourceId), kind);
+    // The common glyphs (print, help, quit...) have drawings where the program has no bitmap; only an
+    // unknown one falls back to the labelled placeholder.
+    SetGlyph(HasGlyphPicture(resourceId) ? GlyphPicture(resourceId) : Artwork::bitmap(resourceId), kind);
 }
 
 void TMyGlyphButton::SetGlyph(const QPixmap& glyph, int kind)

@@ -63,7 +63,7 @@ void TMyRecentFiles::RebuildMenu(MainMenu& menu)
     int count = 0;
     for (const RecentFilesList::Item& item : m_list.items()) {
         // The command carries the slot, so that it reads back the same file.
-        const QString text = QStringLiteral("&%1 %2").arg(item.index + 1).arg(ToQString(item.name));
+        const QString text = QStringLiteral("&%1 %2").arg(item.index + 1).arg(LiteralMenuText(ToQString(item.name)));
         menu.insertByPosition(popup, exitPosition + count, kFirstCommand + item.index, text);
         ++count;
     }

@@ -25,7 +25,35 @@ void drawPlot(QPainter& p, bool enabled)
     p.drawPath(peak);
 }
 
+// A printer: paper going in at the top, the body, the printed sheet coming out.
+void drawPrinter(QPainter& p)
+{
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(5, 1, 8, 5);
+    p.setBrush(QColor(120, 120, 130));
+    p.drawRoundedRect(QRectF(1.5, 6, 15, 7), 1.5, 1.5);
+    p.setBrush(Qt::white);
+    p.drawRect(4, 11, 10, 6);
+    p.drawLine(6, 13, 12, 13);
+    p.drawLine(6, 15, 11, 15);
+}
+
 } // namespace
+
+bool HasGlyphPicture(int resource)
+{
+    switch (resource) {
+    case kCalculateGlyph:
+    case kAcceptGlyph:
+    case kQuitGlyph:
+    case kHelpGlyph:
+    case kPlotGlyph:
+    case kPlotGlyphDisabled:
+    case kPrintGlyph: return true;
+    default: return Artwork::hasBitmap(resource);
+    }
+}
 
 QPixmap GlyphPicture(int resource)
 {
@@ -75,6 +103,7 @@ QPixmap GlyphPicture(int resource)
     case kPlotGlyphDisabled:
         drawPlot(p, resource == kPlotGlyph);
         break;
+    case kPrintGlyph: drawPrinter(p); break;
     default: break;
     }
     return picture;

@@ -11,6 +11,10 @@ inline constexpr int kQuitGlyph = 18594;
 inline constexpr int kHelpGlyph = 18595;
 inline constexpr int kPlotGlyph = 18591;
 inline constexpr int kPlotGlyphDisabled = 28591;   // the plot glyph of a disabled button
+inline constexpr int kPrintGlyph = 12030;
+
+// Whether GlyphPicture draws something for resource (the program's bitmap or a drawing of its own).
+bool HasGlyphPicture(int resource);
 
 // 18 x 18 pixels for a drawing; an id without a drawing gives an empty (transparent) picture.
 QPixmap GlyphPicture(int resource);

@@ -197,6 +197,25 @@ TEST_F(RangeOptimDialogTest, EscapeStopsTheScanAndGivesTheLineBack)
     EXPECT_EQ(state().options.calculators.RangeOptim.angleMax_deg, 45.0);
 }
 
+namespace {
+
+// A glyph button's picture is a drawing (something not transparent), never the labelled placeholder of a
+// missing bitmap, which shows the resource number.
+void expectDrawnGlyph(const TMyGlyphButton* button, int kind, int resource)
+{
+    ASSERT_NE(button, nullptr);
+    const QImage glyph = button->glyph(kind).toImage();
+    ASSERT_FALSE(glyph.isNull());
+    EXPECT_NE(glyph, Artwork::bitmap(resource, glyph.size()).toImage());
+    bool drawn = false;
+    for (int y = 0; y < glyph.height() && !drawn; ++y)
+        for (int x = 0; x < glyph.width() && !drawn; ++x)
+            drawn = qAlpha(glyph.pixel(x, y)) > 0;
+    EXPECT_TRUE(drawn);
+}
+
+} // namespace
+
 // The glyph buttons show pictures: the program's bitmaps where it has them, else drawings, never the
 // labelled placeholder of a missing bitmap (which shows the resource number).
 TEST_F(RangeOptimDialogTest, ButtonsShowPicturesNotResourceNumbers)
@@ -211,17 +230,7 @@ TEST_F(RangeOptimDialogTest, ButtonsShowPicturesNotResourceNumbers)
                         {IDCANCEL, TMyGlyphButton::kGlyphUp, kQuitGlyph}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.resource);
-        auto* button = FindControl<TMyGlyphButton>(dlg, row.button);
-        ASSERT_NE(button, nullptr);
-        const QImage glyph = button->glyph(row.kind).toImage();
-        ASSERT_FALSE(glyph.isNull());
-        EXPECT_NE(glyph, Artwork::bitmap(row.resource, glyph.size()).toImage());
-        // Something is drawn: not every pixel is transparent.
-        bool drawn = false;
-        for (int y = 0; y < glyph.height() && !drawn; ++y)
-            for (int x = 0; x < glyph.width() && !drawn; ++x)
-                drawn = qAlpha(glyph.pixel(x, y)) > 0;
-        EXPECT_TRUE(drawn);
+        expectDrawnGlyph(FindControl<TMyGlyphButton>(dlg, row.button), row.kind, row.resource);
     }
     // The disabled plot glyph differs from the enabled one.
     EXPECT_NE(GlyphPicture(kPlotGlyph).toImage(), GlyphPicture(kPlotGlyphDisabled).toImage());
@@ -387,4 +396,37 @@ TEST_F(GoodiesDialogTest, MaterialRowsAndQuit)
     QApplication::processEvents();
     EXPECT_NEAR(state().workingCompounds[0].ThicknessInUnit(1), 20.0, 1e-9);
     EXPECT_NEAR(state().workingCompounds[1].ThicknessInUnit(3), range, 1e-9 * range);
+}
+
+// Print, Help and Quit carry pictures of what they do, not the numbers of bitmaps the program lacks.
+TEST_F(GoodiesDialogTest, GlyphButtonsShowPicturesNotResourceNumbers)
+{
+    open();
+    const auto byText = [this](const char* text) -> const TMyGlyphButton* {
+        for (const TMyGlyphButton* b : dlg->findChildren<TMyGlyphButton*>())
+            if (b->text() == QString::fromLatin1(text))
+                return b;
+        return nullptr;
+    };
+    struct Row {
+        const char* button;
+        int resource;
+    };
+    for (const Row& row : {Row{"Print", kPrintGlyph}, Row{"Help", kHelpGlyph}, Row{"Quit", kQuitGlyph}}) {
+        SCOPED_TRACE(row.button);
+        expectDrawnGlyph(byText(row.button), TMyGlyphButton::kGlyphUp, row.resource);
+    }
+    // On screen: the Quit button shows its red cross.
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+    const TMyGlyphButton* quit = byText("Quit");
+    ASSERT_NE(quit, nullptr);
+    const QImage shot = const_cast<TMyGlyphButton*>(quit)->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            red += c.red() > 150 && c.green() < 80 && c.blue() < 80;
+        }
+    EXPECT_GT(red, 10);
 }

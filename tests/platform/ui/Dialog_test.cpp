@@ -426,3 +426,24 @@ TEST_F(DialogTest, ATallDialogScrollsItsContentsButNotItsButtons)
         EXPECT_EQ(dlg.result(), IDCANCEL) << "the buttons still end the dialog";
     }
 }
+
+// The window manager cuts a caption wider than its window ("Choose First c...er of rectangle"): a shown
+// dialog is wide enough for its caption, whether its layout lets the window be resized or fixes its size.
+TEST(DialogCaption, TheWindowIsAsWideAsItsCaption)
+{
+    const QString caption = QStringLiteral("Choose First corner of rectangle");
+    for (const QLayout::SizeConstraint constraint : {QLayout::SetDefaultConstraint, QLayout::SetFixedSize}) {
+        SCOPED_TRACE(constraint);
+        Dialog dlg(nullptr, 1020);
+        dlg.setWindowTitle(caption);
+        auto* layout = new QVBoxLayout(&dlg);
+        layout->setSizeConstraint(constraint);
+        layout->addWidget(new QPushButton(QStringLiteral("OK")));
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        QCoreApplication::processEvents();
+        EXPECT_GE(dlg.width(), CaptionFitWidth(caption));
+        // The content still fills the window: the button spans it.
+        EXPECT_GE(dlg.findChild<QPushButton*>()->width(), CaptionFitWidth(caption) - 2 * 12);
+    }
+}

@@ -237,3 +237,34 @@ TEST(TGraphMonteCarlo, RaysFileIsWrittenAndNamedWhenPaused)
 }
 
 } // namespace
+
+// A window opened before its run says in its frame how to start it; the colour scale beside the frame
+// shows from the start and stays while the counts rise.
+TEST(TGraphMonteCarlo, TheFrameSaysHowToStartAndTheColourScaleStaysWhileRunning)
+{
+    LiveWindow w;
+    const auto scalePixels = [&w](const QImage& shot) {
+        const Rect& box = w.plot().boxOnDevice;
+        const int middle = (box.top + box.bottom) / 2;
+        return PixelsIn(shot, QRect(box.right + 2, middle, shot.width() - box.right - 4, box.bottom - middle),
+                        [](const QColor& c) { return c.saturation() > 60 && c.value() > 60; });
+    };
+    const auto hintPixels = [&w](const QImage& shot) {
+        const Rect& box = w.plot().boxOnDevice;
+        const int middle = (box.top + box.bottom) / 2;
+        return PixelsIn(shot, QRect(box.left + 3, middle - 40, box.right - box.left - 6, 60),
+                        [](const QColor& c) { return c.red() < 70 && c.green() < 70 && c.blue() > 90; });
+    };
+
+    const QImage opened = Screenshot(w.graph, "montecarlo-opened");
+    EXPECT_GT(hintPixels(opened), 50);
+    EXPECT_GT(scalePixels(opened), 3000);
+
+    w.click();
+    w.runUntil(3000);
+    ASSERT_TRUE(w.graph.MonteCarloRunning());
+    w.graph.repaint();
+    const QImage running = Screenshot(w.graph, "montecarlo-running");
+    EXPECT_GT(scalePixels(running), 3000);
+    w.click();
+}

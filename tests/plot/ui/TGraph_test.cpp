@@ -21,6 +21,8 @@
 #include "views/ui/TMyButton.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QProgressBar>
 #include <QtTest/QTest>
@@ -483,6 +485,24 @@ TEST(TGraphScreenshot, TwoPlotsDrawTheirCurvesWhereTheirValuesSay)
     {
         SCOPED_TRACE("lower");
         expectCurve(lower, [](double x) { return x; });
+    }
+
+    // Ctrl+C puts the plots on the clipboard as a picture, as the window shows them (its buttons aside):
+    // each curve where the screen has it.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    QApplication::setActiveWindow(&graph);
+    graph.setFocus();
+    QTest::keyClick(&graph, Qt::Key_C, Qt::ControlModifier);
+    const QImage copied = clipboard->image().convertToFormat(shot.format());
+    ASSERT_EQ(copied.size(), shot.size());
+    for (const TMyPlot* plot : {&upper, &lower}) {
+        const Rect& box = plot->boxOnDevice;
+        for (const int px : {box.left + (box.right - box.left) / 4, (box.left + box.right) / 2}) {
+            const std::vector<int> rows = RedRows(shot, px, box.top + 2, box.bottom - 2);
+            EXPECT_FALSE(rows.empty());
+            EXPECT_EQ(RedRows(copied, px, box.top + 2, box.bottom - 2), rows);
+        }
     }
 }
 

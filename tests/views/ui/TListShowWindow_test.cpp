@@ -14,6 +14,8 @@
 #include "views/ui/TShowCalc.h"
 #include "platform/ExternalLinks.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QtTest/QTest>
 
@@ -82,6 +84,31 @@ TEST(TListShowWindow, RightClickAndEscapeClose)
     w = Shown(0, {" a"});
     QTest::keyClick(w.data(), Qt::Key_Escape);
     QTRY_VERIFY(w.isNull());
+}
+
+// The right click closes the window, so Ctrl+C alone copies: the text as shown, without its markers.
+TEST(TListShowWindow, CtrlCCopiesTheShownText)
+{
+    ScopedSession state;
+    struct Row {
+        int mode;
+        std::vector<std::string> lines;
+        const char* copied;
+    };
+    const Row rows[] = {
+        {0, {"_+Title", "-_text", "  ", " -green"}, "Title\ntext\n\ngreen\n"},
+        {2, {" heading", "_sub", "x"}, "heading\nsub\n\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        QPointer<TListShowWindow> w = Shown(row.mode, row.lines);
+        QGuiApplication::clipboard()->clear();
+        w->setFocus();
+        QTest::keyClick(w.data(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), row.copied);
+        EXPECT_FALSE(w.isNull());   // the copy leaves the window open
+        delete w.data();
+    }
 }
 
 TEST(TListShowWindow, SavesRawLinesAndSaysWhenItCannot)

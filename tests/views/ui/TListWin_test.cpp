@@ -15,8 +15,10 @@
 #include "support/test_support.h"
 #include "views/ui/TMyButton.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPointer>
@@ -297,4 +299,30 @@ TEST(TListWin, PrintsInPortraitThroughThePrintDialog)
     EXPECT_TRUE(asked);
     EXPECT_EQ(PrintsInProgress(), 0);
     printer.setPageOrientation(QPageLayout::Landscape);
+}
+
+// The listing goes to the clipboard as it is saved, a line a line: by Ctrl+C and by the right click's
+// "Copy" and "Copy all" (the window has no selection, so both give every line).
+TEST(TListWin, CopiesItsLinesByKeyAndContextMenu)
+{
+    ListFixture list(0);
+    for (const char* line : {"Z   N   rate\n", "50  82  1.2e+03\n", "\n", "$2$H in a label\n"})
+        list.window->AddLine(line);
+    list.window->UpdateMetrics();
+    const QString expected = QStringLiteral("Z   N   rate\n50  82  1.2e+03\n\n$2$H in a label\n");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    clipboard->clear();
+    list.window->setFocus();
+    QTest::keyClick(list.window.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), expected);
+
+    for (const QString& entry : {QStringLiteral("Copy"), QStringLiteral("Copy all")}) {
+        SCOPED_TRACE(entry.toStdString());
+        clipboard->clear();
+        const std::vector<QString> offered =
+            test::ChooseFromContextMenu(list.window->viewport(), QPoint(100, 100), entry);
+        EXPECT_EQ(offered, (std::vector<QString>{QStringLiteral("Copy"), QStringLiteral("Copy all")}));
+        EXPECT_EQ(clipboard->text(), expected);
+    }
 }

@@ -4,6 +4,7 @@
 #include "dialogs/beamline/line_edit_rules.h"
 #include "platform/ui/Artwork.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/ui/clipboard_copy.h"
 #include "platform/ui/controls.h"
 
 #include <QAbstractTableModel>
@@ -133,6 +134,7 @@ TMListWindow::TMListWindow(QWidget* parent, int id) : QTreeView(parent), m_model
     colours.setColor(QPalette::Window, kListBackground);
     colours.setColor(QPalette::Text, kListInk);
     setPalette(colours);
+    InstallItemViewCopy(this);   // Ctrl+C and the context menu: the selected block's row, or the list
     setAutoFillBackground(true);
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/beamline/ui/TMatrixBaseDlg.h"
 
 #include "dialogs/beamline/matrix_file.h"
+#include "platform/ui/clipboard_copy.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"
@@ -10,6 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+
+#include <array>
+#include <vector>
 
 namespace zefo {
 
@@ -53,11 +57,13 @@ QGridLayout* TMatrixBaseDlg::MakeCellGrid(int grid, const QStringList& rowLabels
     layout->setVerticalSpacing(2);
     for (int j = 0; j < 6 && j < columnLabels.size(); ++j)
         layout->addWidget(new QLabel(columnLabels[j]), 0, j + 1, Qt::AlignHCenter);
+    std::array<QLineEdit*, 36> cells{};
     for (int i = 0; i < 6; ++i) {
         if (i < rowLabels.size())
             layout->addWidget(new QLabel(rowLabels[i]), i + 1, 0);
         for (int j = 0; j < 6; ++j) {
             auto* cell = withId(new QLineEdit(QStringLiteral("0")), CellId(grid, i, j));
+            cells[static_cast<std::size_t>(6 * i + j)] = cell;
             cell->setMaxLength(kCellTextLength);
             cell->setMinimumWidth(cell->fontMetrics().horizontalAdvance(QStringLiteral("-0.00000e+00")));
             // A smaller order hides cells without moving the others.
@@ -67,6 +73,19 @@ QGridLayout* TMatrixBaseDlg::MakeCellGrid(int grid, const QStringList& rowLabels
             layout->addWidget(cell, i + 1, j + 1);
         }
     }
+    // The cells of the order shown, as typed: a row a line, a tab between columns.
+    InstallCellTableCopy(
+        cells,
+        [this, cells] {
+            std::vector<std::vector<QString>> rows;
+            for (int i = 0; i < m_size; ++i) {
+                rows.emplace_back();
+                for (int j = 0; j < m_size; ++j)
+                    rows.back().push_back(cells[static_cast<std::size_t>(6 * i + j)]->text().trimmed());
+            }
+            return TabSeparated(rows);
+        },
+        QStringLiteral("Copy &matrix"));
     return layout;
 }
 

@@ -159,8 +159,8 @@ void TFissionBarrierDlg::SetupWindow()
     const std::vector<std::string>& names = FissionBarrierModelNames();
     for (int m = 0; m < kBarrierModelCount; ++m) {
         // "&" would underline the next letter of a button's caption: doubled, it is shown as itself.
-        QString caption = ToQString(names[static_cast<std::size_t>(m)]);
-        control<QRadioButton>(kFirstModel + m)->setText(caption.replace('&', QStringLiteral("&&")));
+        control<QRadioButton>(kFirstModel + m)->setText(
+            LiteralMenuText(ToQString(names[static_cast<std::size_t>(m)])));
         SetChecked(this, kFirstModel + m, m == o.FissionBarrier_Mode);
         control(kFirstModel + m)->setEnabled(true);
     }

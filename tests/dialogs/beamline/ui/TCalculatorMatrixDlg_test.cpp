@@ -15,11 +15,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -270,4 +273,33 @@ TEST(CalculatorCommand, OpensOneCalculatorOnTheSessionsCoefficient)
     EXPECT_EQ(session.state().MatrixCalculatorCoefficient, 3.0);
     registry.Close(21480);
     QApplication::processEvents();
+}
+
+// The matrix goes to the clipboard as a table (a row a line, a tab between cells) by Ctrl+C in a cell with
+// nothing selected and by "Copy matrix" of a cell's context menu; a selection in a cell copies as always.
+TEST_F(CalculatorDialogTest, CopiesTheMatrixShownAsATable)
+{
+    dimension(2);
+    typeMatrix(dlg, {{"1.5", "-2"}, {"0", "3e-4"}});
+    const QString table = QStringLiteral("1.5\t-2\n0\t3e-4\n");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QApplication::setActiveWindow(&dlg);
+    auto* cell = FindControl<QLineEdit>(&dlg, calcCell(1, 1));
+    cell->setFocus();
+
+    clipboard->clear();
+    cell->deselect();
+    QTest::keyClick(cell, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), table);
+
+    clipboard->clear();
+    cell->setSelection(0, 1);
+    QTest::keyClick(cell, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("3"));
+
+    clipboard->clear();
+    const std::vector<QString> offered =
+        ChooseFromContextMenu(cell, QPoint(4, cell->height() / 2), QStringLiteral("Copy matrix"));
+    EXPECT_NE(std::find(offered.begin(), offered.end(), QStringLiteral("Copy matrix")), offered.end());
+    EXPECT_EQ(clipboard->text(), table);
 }

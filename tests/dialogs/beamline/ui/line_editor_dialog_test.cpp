@@ -17,7 +17,11 @@
 #include "support/sample_document.h"
 #include "support/screenshot.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QtTest/QTest>
 
 #include <cmath>
 #include <functional>
@@ -425,4 +429,37 @@ TEST_F(EditorTest, ScreenshotOfTheSampleLine)
     // The selected row is highlighted: its ground differs from the list's.
     const QRect selected = rows.visualRect(rows.model()->index(dlg->SelectedRow(), 1)).translated(origin);
     EXPECT_NE(shot.pixelColor(selected.right() - 2, selected.top() + 1), ground);
+}
+
+// The block list copies as a table: Ctrl+C the selected block's row, "Copy all" of the context menu
+// every row under the column headers, a tab between columns.
+TEST_F(EditorTest, TheBlockListCopiesRowsAsATable)
+{
+    ASSERT_TRUE(ReadSampleDocument(s()));
+    auto dlg = open();
+    TMListWindow& rows = list(*dlg);
+    const int count = rows.GetItemCount();
+    ASSERT_GT(count, 2);
+    const int columns = rows.model()->columnCount();
+    ASSERT_GT(columns, 1);
+    const auto fields = [](const QString& line) { return line.split(QLatin1Char('\t')); };
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QApplication::setActiveWindow(dlg.get());
+    rows.SetSelectedIndex(1);
+    rows.setFocus();
+
+    clipboard->clear();
+    QTest::keyClick(&rows, Qt::Key_C, Qt::ControlModifier);
+    const QString row = clipboard->text();
+    ASSERT_TRUE(row.endsWith(QLatin1Char('\n')));
+    EXPECT_EQ(row.count(QLatin1Char('\n')), 1);
+    EXPECT_EQ(fields(row.chopped(1)).size(), columns);
+    EXPECT_EQ(fields(row.chopped(1)).front(), rows.model()->index(1, 0).data().toString());
+
+    clipboard->clear();
+    test::ChooseFromContextMenu(rows.viewport(), QPoint(20, 5), QStringLiteral("Copy all"));
+    const QStringList lines = clipboard->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), count + 1);
+    EXPECT_EQ(fields(lines[0]).front(), rows.model()->headerData(0, Qt::Horizontal).toString());
+    EXPECT_EQ(fields(lines[2]), fields(row.chopped(1)));
 }
