@@ -25,6 +25,8 @@
 #include <QPainterPath>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 
@@ -38,6 +40,27 @@ constexpr Color kFileFill{215, 215, 20};
 constexpr Color kGreyPen{128, 128, 128};
 constexpr Color kRed{255, 0, 0};
 constexpr Color kLightRed{255, 90, 90};
+
+// The letter buttons ("P", "F", "C", "R") draw their letter in the widgets' font, which the desktop may make
+// larger than the panel's font 1 that sized them: the least width at which the style's frame and margins
+// leave room for the widest letter, and never less than the width font 1 gives.
+int letterButtonWidth(const QWidget& panel, int height, int fromFont1)
+{
+    const QFontMetrics metrics(panel.font());
+    int letter = 0;
+    for (const char* text : {"P", "F", "C", "R"})
+        letter = std::max(letter, metrics.horizontalAdvance(QString::fromLatin1(text)));
+    QStyleOptionButton option;
+    option.initFrom(&panel);
+    option.text = QStringLiteral("W");
+    int width = std::max(fromFont1, 1);
+    for (; width < 20 * std::max(letter, 1); ++width) {
+        option.rect = QRect(0, 0, width, height);
+        if (panel.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &panel).width() >= letter)
+            break;
+    }
+    return width;
+}
 constexpr Color kLightBlue{0, 160, 255};
 
 // The panel's pictures, drawn here: a white plate with a coloured rim, the drawing at the left and its
@@ -164,6 +187,8 @@ TShowSetup::TShowSetup(QWidget* mainWindow, Session& session, const ProgramFonts
 
     const TextMetrics font1 = MeasureFont(fonts.font(1));
     m_metrics = SetupPanelMetricsOf(font1.height, font1.averageCharWidth);
+    m_metrics.buttonWidth = letterButtonWidth(*this, m_metrics.buttonHeight, m_metrics.buttonWidth);
+    m_metrics.textLeft = m_metrics.buttonWidth + 4;
     m_geometry = InitialPanelGeometry(m_metrics, font1.averageCharWidth);
     m_container = new TShowSetup2(this, session, fonts, dialogs);
     setGeometry(m_geometry.X, m_geometry.Y, m_geometry.W, m_geometry.H);

@@ -68,6 +68,7 @@ public:
     TShowSetup2* container() const { return m_container; }
     TShowBlock* blockPanel(int i) const { return m_blockPanels[static_cast<std::size_t>(i)]; }
     TMyButton* projectileButton() const { return m_projectileButton; }
+    const SetupPanelMetrics& metrics() const { return m_metrics; }
     TMyButton* compoundButton() const { return m_compoundButton; }
     TMyButton* fragmentButton() const { return m_fragmentButton; }
     int containerExtraHeight() const { return m_containerExtra; }

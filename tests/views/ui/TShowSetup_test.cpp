@@ -25,7 +25,10 @@
 #include "views/ui/TShowSetup2.h"
 #include "views/ui/window_moves.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QScrollBar>
 #include <QtTest/QTest>
 
@@ -368,4 +371,44 @@ TEST(TShowSetup, TheAbrasionFissionBoxAndTheLogoTakeClicksWithEitherButton)
     ASSERT_EQ(shown.hooks.openedDocuments.size(), 1u);
     EXPECT_EQ(shown.hooks.openedDocuments[0],
               SetupPanelPictures()[static_cast<std::size_t>(panel->controller().logoIndex())].link);
+}
+
+// The letter buttons draw their letter in the desktop's widget font, which may be much larger than the
+// panel's font 1 (a desktop font of 10-11 pt beside the program's small panel font): at any widget font each
+// button leaves its letter room inside the style's frame, and the label beside it ("rojectile", "ragment")
+// begins right of the button, so the two read as one word.
+TEST(TShowSetup, LetterButtonsShowTheirLetterBesideItsLabelAtAnyWidgetFont)
+{
+    struct FontBack {
+        QFont saved = QApplication::font();
+        ~FontBack() { QApplication::setFont(saved); }
+    } back;
+    for (const int pixels : {12, 18, 24}) {
+        SCOPED_TRACE(pixels);
+        QFont big = back.saved;
+        big.setPixelSize(pixels);
+        QApplication::setFont(big);
+        Shown shown;
+        shown.s().options.option.Mechanism_Reaction = 1;   // projectile, compound and residue buttons shown
+        const auto panel = shown.show();
+        for (TMyButton* button : {panel->projectileButton(), panel->compoundButton(), panel->fragmentButton()}) {
+            SCOPED_TRACE(button->text().toStdString());
+            ASSERT_TRUE(button->isVisible());
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.rect = button->rect();
+            const QRect inside = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            EXPECT_GE(inside.width(), button->fontMetrics().horizontalAdvance(button->text()));
+            EXPECT_LT(button->geometry().right(), panel->metrics().textLeft) << "the label starts under the button";
+            // The letter's ink lies inside the button, clear of its frame.
+            const QImage face = button->grab().toImage();
+            int ink = 0;
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    ink += QColor(face.pixel(x * face.width() / button->width(), y * face.height() / button->height()))
+                               .lightness() < 100;
+            EXPECT_GT(ink, pixels / 2);
+        }
+        (void)test::Screenshot(*panel, "setup-panel-letter-buttons-" + std::to_string(pixels));
+    }
 }
