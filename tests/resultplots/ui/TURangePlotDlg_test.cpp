@@ -63,8 +63,10 @@ TEST_F(RangeDialogTest, OkLeavesTheMaterialTenThickInTheChosenUnit)
         Compound edited(material);
         TURangePlotDlg dialog(nullptr, ion, edited, editors);
         dialog.show();
-        if (row.radio == TURangePlotDlg::kMicron)
-            QTest::mouseClick(dialog.control<QRadioButton>(TURangePlotDlg::kMicron), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        // On its round mark, where a user clicks: the radio spans the widened window, its middle is blank.
+        if (auto* micron = dialog.control<QRadioButton>(TURangePlotDlg::kMicron); row.radio == TURangePlotDlg::kMicron)
+            QTest::mouseClick(micron, Qt::LeftButton, {}, QPoint(6, micron->height() / 2));
         EXPECT_EQ(dialog.unit(), row.unit);
         QTest::mouseClick(dialog.control<QPushButton>(IDOK), Qt::LeftButton);
         EXPECT_EQ(dialog.result(), IDOK);
