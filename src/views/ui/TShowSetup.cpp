@@ -50,16 +50,12 @@ int letterButtonWidth(const QWidget& panel, int height, int fromFont1)
     int letter = 0;
     for (const char* text : {"P", "F", "C", "R"})
         letter = std::max(letter, metrics.horizontalAdvance(QString::fromLatin1(text)));
+    // The style's frame and margins take the same width from a button of any width.
     QStyleOptionButton option;
     option.initFrom(&panel);
-    option.text = QStringLiteral("W");
-    int width = std::max(fromFont1, 1);
-    for (; width < 20 * std::max(letter, 1); ++width) {
-        option.rect = QRect(0, 0, width, height);
-        if (panel.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &panel).width() >= letter)
-            break;
-    }
-    return width;
+    option.rect = QRect(0, 0, fromFont1, height);
+    const int frame = fromFont1 - panel.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &panel).width();
+    return std::max(fromFont1, letter + frame);
 }
 constexpr Color kLightBlue{0, 160, 255};
 
