@@ -9,8 +9,16 @@
 namespace zefo {
 
 struct QuantityRange {
-    std::optional<double> lower = 0.0;   // none: any finite number
-    bool lowerIncluded = true;           // ">= lower", else "> lower"
+    // Written as the bounds read: {0.0, true} ">= 0", {std::nullopt} any number, {1.0, true, 1e6, true}.
+    QuantityRange(std::optional<double> lowerBound = 0.0, bool lowerIn = true,
+                  std::optional<double> upperBound = std::nullopt, bool upperIn = true)
+        : lower(lowerBound), lowerIncluded(lowerIn), upper(upperBound), upperIncluded(upperIn)
+    {
+    }
+    std::optional<double> lower;   // none: no lower bound
+    bool lowerIncluded;            // ">= lower", else "> lower"
+    std::optional<double> upper;   // none: no upper bound
+    bool upperIncluded;            // "<= upper", else "< upper"
 };
 
 // None when value (the cell's number; none when the text is not one number) lies in the range; else the
@@ -19,5 +27,19 @@ struct QuantityRange {
 std::optional<std::string> QuantityInputFault(std::string_view field, std::string_view text,
                                               std::optional<double> value, QuantityRange range,
                                               std::string_view unit, std::string_view kept);
+
+// What the value of a number cell must be, from the characters its filter was given (FilterValidator).
+struct NumberCellRule {
+    bool negativeAllowed = true;   // the set has '-'
+    bool wholeOnly = false;        // the set has no '.'
+    bool digitsOnly = false;       // no '.' and no exponent letter either: its dialog reads digits only
+    bool operator==(const NumberCellRule&) const = default;
+};
+
+// None when text (blanks around it aside) is one finite number that keeps the rule and lies in range;
+// else the message: "x-sig "0.7" is not accepted: type a finite number from 0.0001 to 0.5." An empty
+// text is a fault as well ("Number of rays is empty: ...").
+std::optional<std::string> TypedNumberFault(std::string_view field, std::string_view text, NumberCellRule rule,
+                                            QuantityRange range = {std::nullopt});
 
 } // namespace zefo

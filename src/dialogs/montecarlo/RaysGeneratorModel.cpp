@@ -4,6 +4,8 @@
 #include "montecarlo/ray_file_fields.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace zefo {
 
@@ -33,14 +35,16 @@ bool RaysGeneratorModel::SetUnit(int unit)
     return changed;
 }
 
-std::optional<RaysGeneratorRefusal> RaysGeneratorModel::CheckRun(int rays)
+std::optional<RaysGeneratorRefusal> RaysGeneratorModel::CheckRun(double rays)
 {
     if (!FieldCountInRange(m_copy.Nfields))
         return RaysGeneratorRefusal{"Range is 1 .. 15", "Check \"Number of fields\" cell!"};
     if (!LocationCountInRange(m_copy.Nlocations))
         return RaysGeneratorRefusal{"Range is 1 .. 10", "Check \"Number of locations\" cell!"};
-    m_copy.Nrays = rays;
-    if (rays < 1 || rays > s_RayFileData::kMaxRays)
+    const bool whole = rays == std::floor(rays);   // false for NaN
+    if (whole && std::fabs(rays) <= std::numeric_limits<int>::max())
+        m_copy.Nrays = static_cast<int>(rays);
+    if (!whole || rays < 1 || rays > s_RayFileData::kMaxRays)
         return RaysGeneratorRefusal{"Range is 1 .. 1e6", "Check \"Number of rays\" cell!"};
     return std::nullopt;
 }

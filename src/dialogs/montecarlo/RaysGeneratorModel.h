@@ -41,8 +41,9 @@ public:
     // A new unit; true when it changed (the caller first keeps the boxes' field choices).
     bool SetUnit(int unit);
 
-    // The rays count of the cell is stored, then the three counts are checked in turn.
-    std::optional<RaysGeneratorRefusal> CheckRun(int rays);
+    // The rays count of the cell is stored, then the three counts are checked in turn; a count that is not
+    // a whole number from 1 to kMaxRays is refused (and not stored when it is no int).
+    std::optional<RaysGeneratorRefusal> CheckRun(double rays);
 
     // What static 7257 says is traced: the fragment and its reaction in source mode 0, else the source.
     static std::string TracedText(int sourceMode, const std::string& fragmentName, const std::string& reaction);

@@ -1,15 +1,23 @@
 #include "platform/ui/Dialog.h"
 
+#include "platform/ui/FilterValidator.h"
 #include "platform/ui/ScreenMetrics.h"
+#include "platform/ui/qt_text.h"
 #include "platform/user_hooks.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QStyle>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -95,6 +103,82 @@ void Dialog::setNumericCell(int id, std::string_view set, bool checkOnOk)
         m_checkedCells.push_back(id);
 }
 
+void Dialog::setCellRange(int id, QuantityRange range) { m_cellRanges[id] = range; }
+
+void Dialog::setCellJudgedByDialog(int id) { m_cellsJudgedByDialog.push_back(id); }
+
+namespace {
+
+// Whether the dialog has put the cell out of the user's way: it, or a widget it lies in, is hidden, other
+// than as a page of a stack (a tab that is not in front).
+bool HiddenByDialog(const QWidget* cell, const QWidget* dialog)
+{
+    for (const QWidget* w = cell; w && w != dialog; w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<const QStackedWidget*>(w->parentWidget()))
+            return true;
+    return false;
+}
+
+// Brings the pages that hold the cell to the front and scrolls it into view.
+void BringToFront(QWidget* cell)
+{
+    for (QWidget* w = cell; w; w = w->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
+        if (!stack)
+            continue;
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+            tabs->setCurrentWidget(w);
+        else
+            stack->setCurrentWidget(w);
+    }
+    for (QWidget* w = cell->parentWidget(); w; w = w->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(w))
+            scroll->ensureWidgetVisible(cell);
+}
+
+} // namespace
+
+bool Dialog::checkTypedNumbers()
+{
+    for (QLineEdit* cell : findChildren<QLineEdit*>()) {
+        const auto* filter = qobject_cast<const FilterValidator*>(cell->validator());
+        if (!filter || !filter->isNumberCell() || cell->window() != this || !cell->isModified() ||
+            !cell->isEnabled() || cell->isReadOnly() || HiddenByDialog(cell, this))
+            continue;
+        const int id = ControlIdOf(cell);
+        if (std::find(m_cellsJudgedByDialog.begin(), m_cellsJudgedByDialog.end(), id) != m_cellsJudgedByDialog.end())
+            continue;
+        const auto range = m_cellRanges.find(id);
+        // A blank cell is the dialog's to judge (CanClose), unless the dialog gave the cell a range.
+        if (range == m_cellRanges.end() && cell->text().trimmed().isEmpty())
+            continue;
+        const std::optional<std::string> fault =
+            TypedNumberFault(CellCaption(cell), ToStdString(cell->text()), filter->numberRule(),
+                             range != m_cellRanges.end() ? range->second : QuantityRange{std::nullopt});
+        if (!fault)
+            continue;
+        MessageBox("Error!", *fault, MB_ICONSTOP);
+        BringToFront(cell);
+        cell->setFocus();
+        cell->selectAll();
+        return false;
+    }
+    return true;
+}
+
+void Dialog::accept()
+{
+    if (checkTypedNumbers())
+        CmOk();
+}
+
+bool Dialog::EvCommand(int id, int notify)
+{
+    if (id == IDOK && notify == BN_CLICKED && !checkTypedNumbers())
+        return true;   // refused: the box has said why
+    return CommandTarget::EvCommand(id, notify);
+}
+
 bool Dialog::CanClose()
 {
     for (const int id : m_checkedCells) {
@@ -125,6 +209,98 @@ void Dialog::CmCancel()
     CloseWindow(IDCANCEL);
 }
 
+namespace {
+
+// The buttons that end the dialog or start its work: OK and Cancel (ids 1 and 2) and those captioned OK,
+// Cancel, Run, Quit or Close.
+bool IsEndingButton(const QAbstractButton* button)
+{
+    if (qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button))
+        return false;
+    const int id = ControlIdOf(button);
+    if (id == IDOK || id == IDCANCEL)
+        return true;
+    const QString caption = QString(button->text()).remove(QLatin1Char('&')).trimmed().toLower();
+    return caption == QLatin1String("ok") || caption == QLatin1String("cancel") || caption == QLatin1String("run") ||
+           caption == QLatin1String("quit") || caption == QLatin1String("close");
+}
+
+// The layout among layout and those inside it that holds widget as one of its own items, or null.
+QLayout* LayoutHolding(QLayout* layout, QWidget* widget)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(widget) >= 0)
+        return layout;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* holder = LayoutHolding(layout->itemAt(i)->layout(), widget))
+            return holder;
+    return nullptr;
+}
+
+// The layout among layout and those inside it that holds inner as one of its items, or null.
+QLayout* LayoutHoldingLayout(QLayout* layout, QLayout* inner)
+{
+    if (!layout)
+        return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayout* item = layout->itemAt(i)->layout();
+        if (item == inner)
+            return layout;
+        if (QLayout* holder = LayoutHoldingLayout(item, inner))
+            return holder;
+    }
+    return nullptr;
+}
+
+bool IsRow(const QLayout* layout)
+{
+    const auto* box = qobject_cast<const QBoxLayout*>(layout);
+    return box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft);
+}
+
+// What moves with an ending button into the row below the scrolled contents: its button box, the row
+// (horizontal layout) it sits in with its neighbours, or the button alone, with its place in the dialog.
+struct ButtonRowPart {
+    QWidget* widget = nullptr;   // a button or a button box
+    QLayout* row = nullptr;      // else a row of a layout
+    QRect place;
+    bool sameAs(const ButtonRowPart& other) const { return widget == other.widget && row == other.row; }
+};
+
+QRect PlaceInDialog(const QWidget* widget, const QWidget* dialog)
+{
+    return {widget->mapTo(dialog, QPoint(0, 0)), widget->size()};
+}
+
+// The parts that go with button: its box or row; placed by hand, the button and the buttons beside it.
+std::vector<ButtonRowPart> RowPartsOf(QAbstractButton* button, const QWidget* dialog)
+{
+    for (QWidget* w = button->parentWidget(); w && w != dialog; w = w->parentWidget())
+        if (auto* box = qobject_cast<QDialogButtonBox*>(w))
+            return {{box, nullptr, PlaceInDialog(box, dialog)}};
+    QWidget* parent = button->parentWidget();
+    if (!parent->layout()) {
+        std::vector<ButtonRowPart> row;
+        const QRect band = PlaceInDialog(button, dialog);
+        for (QObject* child : parent->children())
+            if (auto* b = qobject_cast<QAbstractButton*>(child); b && !b->isHidden() && !b->isWindow() &&
+                !qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b)) {
+                const QRect place = PlaceInDialog(b, dialog);
+                if (place.center().y() >= band.top() && place.center().y() <= band.bottom())
+                    row.push_back({b, nullptr, place});
+            }
+        std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.place.left() < b.place.left(); });
+        return row;
+    }
+    // A row that is the whole layout of a panel other than the contents stays in its panel.
+    if (QLayout* holder = LayoutHolding(parent->layout(), button); IsRow(holder) && holder != parent->layout())
+        return {{nullptr, holder, holder->geometry().translated(parent->mapTo(dialog, QPoint(0, 0)))}};
+    return {{button, nullptr, PlaceInDialog(button, dialog)}};
+}
+
+} // namespace
+
 void Dialog::fitToScreen()
 {
     if (m_fitted || !isWindow())
@@ -136,6 +312,35 @@ void Dialog::fitToScreen()
     const QSize wanted = size().expandedTo(minimumSize());
     if (wanted.width() <= room.width && wanted.height() <= room.height)
         return;
+    const bool tooWide = wanted.width() > room.width, tooHigh = wanted.height() > room.height;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+
+    // The ending buttons that the first view of the scrolled contents would not show whole go, with their
+    // rows, into a row of their own below the contents, so that OK, Cancel, Run or Quit need no scrolling.
+    // Taking that row out leaves less height to the contents: buttons just above it go too.
+    std::vector<std::pair<QAbstractButton*, QRect>> ending;
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (b->window() == this && !HiddenByDialog(b, this) && IsEndingButton(b))
+            ending.emplace_back(b, PlaceInDialog(b, this));
+    std::vector<ButtonRowPart> parts;
+    int rowHeight = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const QSize view(room.width - (tooHigh ? bar : 0), room.height - (tooWide ? bar : 0) - rowHeight);
+        for (const auto& [button, place] : ending) {
+            if (place.right() < view.width() && place.bottom() < view.height())
+                continue;
+            for (const ButtonRowPart& part : RowPartsOf(button, this))
+                if (std::none_of(parts.begin(), parts.end(), [&](const auto& p) { return p.sameAs(part); }))
+                    parts.push_back(part);
+        }
+        if (parts.empty())
+            break;
+        rowHeight = 0;
+        for (const ButtonRowPart& part : parts)
+            rowHeight = std::max(rowHeight, part.widget ? part.widget->sizeHint().height()
+                                                        : part.row->sizeHint().height());
+        rowHeight += 2 * style()->pixelMetric(QStyle::PM_LayoutBottomMargin);
+    }
 
     // The contents move into a widget of their own: the layout with its widgets, or the widgets placed by
     // hand with their places. A widget moved to another parent is hidden: those that were not hidden are
@@ -145,22 +350,49 @@ void Dialog::fitToScreen()
         if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow())
             moved.emplace_back(w, w->geometry());
     std::vector<QWidget*> shown;
-    for (const auto& [w, place] : moved)
-        if (!w->isHidden())
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->window() == this && !w->isHidden())
             shown.push_back(w);
     auto* contents = new QWidget;
     contents->setObjectName(QStringLiteral("fittedContents"));
-    if (QLayout* own = layout()) {
+    QLayout* own = layout();
+    if (own) {
         contents->setLayout(own);   // taken over from the dialog, its widgets with it
     } else {
         for (const auto& [w, place] : moved) {
             w->setParent(contents);
             w->setGeometry(place);
         }
-        contents->setMinimumSize(wanted);
+    }
+
+    QWidget* buttonRow = nullptr;
+    if (!parts.empty()) {
+        buttonRow = new QWidget(this);
+        buttonRow->setObjectName(QStringLiteral("fittedButtons"));
+        auto* rowLayout = new QHBoxLayout(buttonRow);
+        rowLayout->addStretch(1);
+        for (const ButtonRowPart& part : parts) {
+            if (part.widget) {
+                rowLayout->addWidget(part.widget);   // leaves its layout in the contents
+            } else if (QWidget* panel = part.row->parentWidget();
+                       QLayout* holder = panel ? LayoutHoldingLayout(panel->layout(), part.row) : nullptr) {
+                holder->removeItem(part.row);
+                part.row->setParent(nullptr);
+                rowLayout->addLayout(part.row);      // its widgets come along
+            }
+        }
+    }
+    if (!own) {   // the band the buttons leave at the foot of the contents is not kept
+        int bottom = 0;
+        for (const auto& [w, place] : moved)
+            if (w->parentWidget() == contents)
+                bottom = std::max(bottom, place.bottom() + 1);
+        contents->setMinimumSize(wanted.width(), buttonRow ? std::min(wanted.height(), bottom + 8)
+                                                           : wanted.height());
     }
     for (QWidget* w : shown)
         w->show();
+
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("fittedScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -168,14 +400,17 @@ void Dialog::fitToScreen()
     scroll->setWidget(contents);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    outer->setSpacing(0);
+    outer->addWidget(scroll, 1);
+    if (buttonRow)
+        outer->addWidget(buttonRow);
     scroll->show();   // made while the dialog is being shown: not shown with it
+    if (buttonRow)
+        buttonRow->show();
 
     // A bar only in the direction that does not fit, and room for it beside the contents.
-    const bool tooWide = wanted.width() > room.width, tooHigh = wanted.height() > room.height;
     scroll->setHorizontalScrollBarPolicy(tooWide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(tooHigh ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
     const QSize fitted(std::min(wanted.width() + (tooHigh ? bar : 0), room.width),
                        std::min(wanted.height() + (tooWide ? bar : 0), room.height));
     setMinimumSize(0, 0);

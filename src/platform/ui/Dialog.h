@@ -9,6 +9,10 @@
 //   Controls made after set-up are connected with connectControl.
 // - numeric edit cells with a character filter; the cells marked for checking must each hold one number
 //   when OK is pressed, else the box "Check cells!" / "Error!" appears and the dialog stays open;
+// - a check at OK of every number cell the user has typed in (FilterValidator): its text must be one
+//   number as its filter's set says (0 or more, whole) and within the range the dialog gave it
+//   (setCellRange), else a box names the field, the text and what would be accepted, the cell is selected
+//   and the dialog stays open: a typed number is refused, never changed or clamped without a word;
 // - the values kept for Cancel (keepForCancel), restored when the dialog is cancelled;
 // - modal use through Execute, which answers IDOK, IDCANCEL or the code given to CloseWindow (IDYES,
 //   IDNO, ...), and modeless use through Create, after which the dialog deletes itself when closed.
@@ -40,12 +44,14 @@
 //
 // Tests drive a dialog offscreen by its control ids (show() runs the set-up) and end it with accept() or
 // reject(), which go through CmOk and CmCancel.
+#include "base/typed_quantity.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/controls.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -83,6 +89,12 @@ public:
     // the cell (when enabled) does not hold one number.
     void setNumericCell(int id, std::string_view set, bool checkOnOk = true);
 
+    // The range the number typed into cell id must lie in for OK (besides what its filter's set says).
+    void setCellRange(int id, QuantityRange range);
+    // Cell id's typed number is judged by the dialog's own CmOk, with its own message (one that says what
+    // the value stays, say): the check at OK leaves it alone.
+    void setCellJudgedByDialog(int id);
+
     // Keeps a copy of object now; Cancel puts the copies back, latest first. object must outlive the dialog.
     template <class T>
     void keepForCancel(T& object)
@@ -90,8 +102,10 @@ public:
         m_restore.push_back([&object, kept = object]() { object = kept; });
     }
 
-    void accept() override { CmOk(); }
+    // OK goes to CmOk once the typed numbers pass their check (checkTypedNumbers).
+    void accept() override;
     void reject() override { CmCancel(); }
+    bool EvCommand(int id, int notify = BN_CLICKED) override;
 
 protected:
     // Fills the controls from the edited objects and keeps what Cancel restores.
@@ -107,6 +121,10 @@ protected:
 
     void showEvent(QShowEvent* event) override;
 
+    // The check of the typed number cells that OK makes before CmOk; false (after the box, with the cell
+    // selected) when one is refused.
+    bool checkTypedNumbers();
+
 private:
     // A dialog larger than the screen's room (WindowRoomOf) shows its contents in a scroll area within
     // that room, so that every control, its OK and Cancel too, can be reached. Done once, at the first
@@ -118,6 +136,8 @@ private:
     bool m_setUp = false;
     bool m_fitted = false;
     std::vector<int> m_checkedCells;
+    std::map<int, QuantityRange> m_cellRanges;
+    std::vector<int> m_cellsJudgedByDialog;
     std::vector<std::function<void()>> m_restore;
 };
 

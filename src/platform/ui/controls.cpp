@@ -7,12 +7,17 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <cmath>
+#include <limits>
 
 namespace zefo {
 
@@ -105,6 +110,68 @@ void SetChecked(QWidget* parent, int id, bool checked)
 }
 
 void SetCellFilter(QLineEdit* cell, std::string_view set) { cell->setValidator(new FilterValidator(set, cell)); }
+
+namespace {
+
+// A caption as words: no mnemonic marks, markup or line breaks, without the ':' or '=' that leads to the cell.
+QString CaptionWords(const QString& text)
+{
+    QString words = Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+    words.replace(QLatin1String("&&"), QString(QChar(0x1))).remove(QLatin1Char('&')).replace(QChar(0x1), '&');
+    words = words.simplified();
+    while (!words.isEmpty() && (words.endsWith(':') || words.endsWith('=') || words.endsWith(' ')))
+        words.chop(1);
+    return words;
+}
+
+} // namespace
+
+std::string CellCaption(const QWidget* cell)
+{
+    if (!cell)
+        return {};
+    if (!cell->accessibleName().isEmpty())
+        return ToStdString(CaptionWords(cell->accessibleName()));
+    // Labels are looked for on the cell's own page when it lies on a tab or a stack: the pages behind it
+    // are hidden alike and would lend it their captions.
+    const QWidget* window = cell->window();
+    for (const QWidget* w = cell; w && w != cell->window(); w = w->parentWidget())
+        if (qobject_cast<const QStackedWidget*>(w->parentWidget())) {
+            window = w;
+            break;
+        }
+    const QRect place(cell->mapTo(window, QPoint(0, 0)), cell->size());
+    const QLabel* left = nullptr;
+    const QLabel* above = nullptr;
+    int leftGap = std::numeric_limits<int>::max(), aboveGap = std::numeric_limits<int>::max();
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->buddy() == cell && !CaptionWords(label->text()).isEmpty())
+            return ToStdString(CaptionWords(label->text()));
+        // Value cells (framed) and pictures name nothing.
+        if (!label->isVisibleTo(window) || label->frameShape() != QFrame::NoFrame ||
+            CaptionWords(label->text()).isEmpty())
+            continue;
+        const QRect at(label->mapTo(window, QPoint(0, 0)), label->size());
+        const bool sameRow = at.top() <= place.center().y() && place.center().y() <= at.bottom();
+        const bool sameColumn = at.left() < place.right() && at.right() > place.left();
+        if (sameRow && at.right() <= place.left() + 4 && place.left() - at.right() < leftGap) {
+            left = label;
+            leftGap = place.left() - at.right();
+        } else if (sameColumn && at.bottom() <= place.top() + 4 && place.top() - at.bottom() < aboveGap) {
+            above = label;
+            aboveGap = place.top() - at.bottom();
+        }
+    }
+    constexpr int kNearLeft = 300, kNearAbove = 30;   // pixels
+    if (left && leftGap <= kNearLeft)
+        return ToStdString(CaptionWords(left->text()));
+    if (above && aboveGap <= kNearAbove)
+        return ToStdString(CaptionWords(above->text()));
+    for (const QWidget* w = cell->parentWidget(); w && w != cell->window(); w = w->parentWidget())
+        if (const auto* group = qobject_cast<const QGroupBox*>(w); group && !CaptionWords(group->title()).isEmpty())
+            return ToStdString(CaptionWords(group->title()));
+    return "The cell";
+}
 
 QHBoxLayout* OkQuitButtons(const QString& quitText)
 {

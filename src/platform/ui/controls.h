@@ -62,6 +62,10 @@ void SetChecked(QWidget* parent, int id, bool checked);
 
 // Lets the cell take only the characters of set (see FilterValidator).
 void SetCellFilter(QLineEdit* cell, std::string_view set);
+// The words that name a cell for the user in a message: its accessible name, else the caption of the label
+// that leads to it (the label's buddy, else the nearest label on its left in its row, else just above it),
+// else the title of its group box; "The cell" when nothing names it.
+std::string CellCaption(const QWidget* cell);
 
 // The row of a small dialog's two buttons at its right: "OK" (IDOK, the default) and the closing one
 // (IDCANCEL) with the given text.

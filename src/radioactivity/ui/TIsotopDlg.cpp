@@ -128,6 +128,7 @@ void TIsotopDlg::buildControls()
     auto* cell = new QLineEdit(grid);
     SetControlId(cell, kThresholdUnbound);
     SetCellFilter(cell, "0-9.Ee+ -");
+    setCellRange(kThresholdUnbound, {1e-20, true});   // a shorter threshold is refused at OK, not raised
     cell->setMaxLength(15);
     cell->setFixedWidth(96);
     threshold->addWidget(cell);

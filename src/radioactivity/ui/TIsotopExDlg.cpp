@@ -175,6 +175,9 @@ void TIsotopExDlg::buildAnalysisControls()
     limits->addWidget(analysisNumberCell(this, kBranchRatio), 2, 1);
     limits->addWidget(IdLabel(this, 0, "%"), 2, 2);
     extensionLayout()->addLayout(limits);
+    // The ranges the chart takes: a typed value beyond them is refused at OK, not clamped into them.
+    setCellRange(kThresholdStable, {1e6, true, 1e20, true});
+    setCellRange(kBranchRatio, {1e-5, true, 50.0, true});
 
     auto* steps = new QHBoxLayout;
     steps->addWidget(IdButton(this, kPrev, "prev"));

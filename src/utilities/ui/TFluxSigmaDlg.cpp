@@ -64,6 +64,10 @@ void TFluxSigmaDlg::SetupWindow()
 {
     setNumericCell(kArea, kFluxSigmaFilter, false);
     setNumericCell(kPercent, kFluxSigmaFilter, false);
+    // What the spot model takes (SigmaFromInteractionArea): a typed value beyond it is refused at OK, not
+    // turned into a sigma of 0.
+    setCellRange(kArea, {0.0, false});
+    setCellRange(kPercent, {5.0, true, 99.9, true});
     SetCellText(this, kPercent, FormatNumber("%.2f", m_percent));
     SetCellText(this, kArea, FormatNumber("%.2f", m_area));
     m_ready = true;

@@ -10,11 +10,13 @@ using namespace zefo;
 
 TEST(RaysGeneratorModel, RunChecksTheThreeCountsInTurn)
 {
-    struct Row { const char* what; int fields, locations, rays; const char* text; const char* caption; };
+    struct Row { const char* what; int fields, locations; double rays; const char* text; const char* caption; };
     constexpr Row rows[] = {
         {"no rays", 6, 3, 0, "Range is 1 .. 1e6", "Check \"Number of rays\" cell!"},
         {"negative rays", 6, 3, -5, "Range is 1 .. 1e6", "Check \"Number of rays\" cell!"},
         {"too many rays", 6, 3, 2000000, "Range is 1 .. 1e6", "Check \"Number of rays\" cell!"},
+        {"a part of a ray", 6, 3, 2.5, "Range is 1 .. 1e6", "Check \"Number of rays\" cell!"},
+        {"beyond an int", 6, 3, 1e300, "Range is 1 .. 1e6", "Check \"Number of rays\" cell!"},
         {"twelve locations", 6, 12, 2000000, "Range is 1 .. 10", "Check \"Number of locations\" cell!"},
         {"no fields", 0, 12, 0, "Range is 1 .. 15", "Check \"Number of fields\" cell!"},
         {"sixteen fields", 16, 3, 10, "Range is 1 .. 15", "Check \"Number of fields\" cell!"},

@@ -3,17 +3,25 @@
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
+#include "support/shown_part.h"
 #include "ui_test_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 using namespace zefo;
 
@@ -233,6 +241,190 @@ TEST_F(DialogTest, ADialogDestroyedWhileShownWithTheFocusInACell)
     ASSERT_TRUE(dlg->control<QLineEdit>(3470)->hasFocus());
     delete parent;   // must not crash
     EXPECT_EQ(layer, (Layer{12.5, false, 0}));
+}
+
+namespace {
+
+// A dialog of number cells as the program writes them: each cell led by its label, with the sets the
+// dialogs give (0 or more, whole, signed within a range, whole with exponents), on two tabs.
+class NumbersDlg : public Dialog {
+public:
+    static constexpr int kEnergy = 10, kPoints = 11, kAngle = 12, kRays = 13, kOffset = 14;
+    explicit NumbersDlg(QWidget* parent) : Dialog(parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        m_tabs = new QTabWidget;
+        auto* first = new QWidget;
+        auto* grid = new QGridLayout(first);
+        const std::pair<const char*, int> rows[] = {
+            {"Energy (MeV/u) =", kEnergy}, {"&Points:", kPoints}, {"Angle", kAngle}, {"Number of rays", kRays}};
+        for (int r = 0; r < 4; ++r) {
+            grid->addWidget(new QLabel(rows[r].first), r, 0);
+            grid->addWidget(withId(new QLineEdit, rows[r].second), r, 1);
+        }
+        m_tabs->addTab(first, "Beam");
+        auto* second = new QWidget;
+        auto* column = new QVBoxLayout(second);
+        column->addWidget(new QLabel("Offset"));   // above its cell
+        column->addWidget(withId(new QLineEdit, kOffset));
+        m_tabs->addTab(second, "Offsets");
+        layout->addWidget(m_tabs);
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(withId(new QPushButton("OK"), IDOK));
+        buttons->addWidget(withId(new QPushButton("Cancel"), IDCANCEL));
+        layout->addLayout(buttons);
+    }
+    QTabWidget* m_tabs = nullptr;
+
+protected:
+    void SetupWindow() override
+    {
+        setNumericCell(kEnergy, "0-9. ", false);
+        setNumericCell(kPoints, "0-9", false);
+        setNumericCell(kAngle, "0-9.+-", false);
+        setCellRange(kAngle, {-90.0, true, 90.0, true});
+        setNumericCell(kRays, "0-9eE+", false);
+        setNumericCell(kOffset, " 0-9.", false);
+    }
+};
+
+} // namespace
+
+// What a physicist types stays in the cell, signs and exponents too, whatever the cell's set; OK (its
+// button or accept) refuses a text the cell cannot take, with the field, the text and what the cell takes,
+// selects it and stays open; a text the cell can take passes.
+TEST_F(DialogTest, TypedNumbersAreKeptAndRefusedAtOkWhenTheirCellCannotTakeThem)
+{
+    struct Row { int cell; const char* typed; const char* refusal; };
+    const Row rows[] = {
+        {NumbersDlg::kEnergy, "1e5", nullptr},
+        {NumbersDlg::kEnergy, "2.5E-3", nullptr},
+        {NumbersDlg::kEnergy, "-5", "Energy (MeV/u) \"-5\" is not accepted: type a finite number >= 0."},
+        {NumbersDlg::kEnergy, "1e400", "Energy (MeV/u) \"1e400\" is not accepted: type a finite number >= 0."},
+        {NumbersDlg::kEnergy, "1e", "Energy (MeV/u) \"1e\" is not accepted: type a finite number >= 0."},
+        {NumbersDlg::kPoints, "25", nullptr},
+        {NumbersDlg::kPoints, "2.5", "Points \"2.5\" is not accepted: type a whole number >= 0 (digits only)."},
+        {NumbersDlg::kPoints, "1e2", "Points \"1e2\" is not accepted: type a whole number >= 0 (digits only)."},
+        {NumbersDlg::kAngle, "-45.5", nullptr},
+        {NumbersDlg::kAngle, "95", "Angle \"95\" is not accepted: type a finite number from -90 to 90."},
+        {NumbersDlg::kRays, "1e5", nullptr},
+        {NumbersDlg::kRays, "1.5", "Number of rays \"1.5\" is not accepted: type a whole number >= 0."},
+        {NumbersDlg::kOffset, "-0.5", "Offset \"-0.5\" is not accepted: type a finite number >= 0."},
+    };
+    for (const bool byButton : {false, true})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(testing::Message() << row.typed << (byButton ? " (OK clicked)" : " (accept)"));
+            hooks.messages.clear();
+            NumbersDlg dlg(nullptr);
+            dlg.show();
+            auto* cell = dlg.control<QLineEdit>(row.cell);
+            if (row.cell == NumbersDlg::kOffset)
+                dlg.m_tabs->setCurrentIndex(1);
+            QTest::keyClicks(cell, row.typed);
+            EXPECT_EQ(cell->text().toStdString(), row.typed) << "no typed character dropped";
+            dlg.m_tabs->setCurrentIndex(0);
+            if (byButton)
+                QTest::mouseClick(dlg.control<QPushButton>(IDOK), Qt::LeftButton);
+            else
+                dlg.accept();
+            EXPECT_EQ(dlg.isVisible(), row.refusal != nullptr);
+            if (!row.refusal) {
+                EXPECT_TRUE(hooks.messages.empty());
+                EXPECT_EQ(dlg.result(), IDOK);
+                continue;
+            }
+            ASSERT_EQ(hooks.messages.size(), 1u);
+            EXPECT_EQ(hooks.messages[0].caption, "Error!");
+            EXPECT_EQ(hooks.messages[0].text, row.refusal);
+            EXPECT_EQ(hooks.messages[0].style, MB_ICONSTOP);
+            EXPECT_EQ(cell->selectedText(), cell->text()) << "the refused cell is selected";
+            EXPECT_TRUE(cell->isVisible()) << "its tab is brought to the front";
+            dlg.reject();
+        }
+}
+
+// Only what the user typed is judged: a number the program wrote, a cell disabled or read-only, and an
+// emptied cell (the dialog's own check) pass.
+TEST_F(DialogTest, OkJudgesOnlyTheTypedNumbersOfCellsInUse)
+{
+    struct Row { const char* what; std::function<void(NumbersDlg&, QLineEdit&)> prepare; } rows[] = {
+        {"written by the program", [](NumbersDlg&, QLineEdit& c) { c.setText("-5"); }},
+        {"disabled", [](NumbersDlg&, QLineEdit& c) { QTest::keyClicks(&c, "-5"); c.setEnabled(false); }},
+        {"read-only", [](NumbersDlg&, QLineEdit& c) { QTest::keyClicks(&c, "-5"); c.setReadOnly(true); }},
+        {"emptied",
+         [](NumbersDlg&, QLineEdit& c) {
+             QTest::keyClicks(&c, "5");
+             QTest::keyClick(&c, Qt::Key_Backspace);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        hooks.messages.clear();
+        NumbersDlg dlg(nullptr);
+        dlg.show();
+        row.prepare(dlg, *dlg.control<QLineEdit>(NumbersDlg::kEnergy));
+        dlg.accept();
+        EXPECT_TRUE(hooks.messages.empty());
+        EXPECT_EQ(dlg.result(), IDOK);
+    }
+}
+
+// A dialog taller than a 1366 x 768 screen scrolls its contents within the screen's room, but its OK and
+// Cancel show whole without scrolling: their row (with its Help) goes below the scrolled contents, in a
+// dialog laid out or placed by hand. Buttons that show at the top of the contents stay where they are.
+TEST_F(DialogTest, ATallDialogScrollsItsContentsButNotItsButtons)
+{
+    ScopedScreenMetrics laptop({1366, 768, 23});
+    const WindowRoom room = WindowRoomOf(ScreenMetrics::current());
+    constexpr int kCells = 40, kRowHeight = 36;
+    enum class Build { Laid, LaidButtonsOnTop, ByHand };
+    for (const Build build : {Build::Laid, Build::LaidButtonsOnTop, Build::ByHand}) {
+        SCOPED_TRACE(static_cast<int>(build));
+        Dialog dlg(nullptr);
+        auto* ok = withId(new QPushButton("OK"), IDOK);
+        auto* cancel = withId(new QPushButton("Cancel"), IDCANCEL);
+        auto* help = new QPushButton("Help");
+        if (build == Build::ByHand) {
+            for (int i = 0; i < kCells; ++i)
+                (new QLineEdit(&dlg))->setGeometry(10, 10 + kRowHeight * i, 300, 28);
+            for (QPushButton* b : {help, ok, cancel}) {
+                b->setParent(&dlg);
+                b->setGeometry(b == help ? 10 : b == ok ? 320 : 420, 20 + kRowHeight * kCells, 90, 28);
+            }
+            dlg.resize(530, 60 + kRowHeight * kCells);
+        } else {
+            auto* layout = new QVBoxLayout(&dlg);
+            auto* buttons = new QHBoxLayout;
+            buttons->addWidget(help);
+            buttons->addStretch(1);
+            buttons->addWidget(ok);
+            buttons->addWidget(cancel);
+            if (build == Build::LaidButtonsOnTop)
+                layout->addLayout(buttons);
+            for (int i = 0; i < kCells; ++i) {
+                auto* cell = new QLineEdit;
+                cell->setMinimumHeight(kRowHeight - 6);
+                layout->addWidget(cell);
+            }
+            if (build == Build::Laid)
+                layout->addLayout(buttons);
+        }
+        dlg.show();
+        QApplication::processEvents();
+        auto* scroll = dlg.findChild<QScrollArea*>("fittedScroll");
+        ASSERT_NE(scroll, nullptr) << "too tall: its contents scroll";
+        EXPECT_LE(dlg.height(), room.height);
+        EXPECT_GT(scroll->widget()->height(), scroll->viewport()->height()) << "the cells still scroll";
+        for (const QPushButton* b : {ok, cancel, help}) {
+            EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+            EXPECT_EQ(test::ShownPart(*b, dlg), test::PlaceIn(*b, dlg)) << b->text().toStdString();
+            EXPECT_EQ(scroll->isAncestorOf(b), build == Build::LaidButtonsOnTop) << b->text().toStdString();
+        }
+        EXPECT_LT(test::PlaceIn(*help, dlg).left(), test::PlaceIn(*ok, dlg).left()) << "the row keeps its order";
+        EXPECT_LT(test::PlaceIn(*ok, dlg).left(), test::PlaceIn(*cancel, dlg).left());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_EQ(dlg.result(), IDCANCEL) << "the buttons still end the dialog";
+    }
 }
 
 // The window manager cuts a caption wider than its window ("Choose First c...er of rectangle"): a shown

@@ -209,8 +209,10 @@ void TBeamDlg::buildControls()
     columns->addLayout(right);
     extensionLayout()->addLayout(columns);
 
-    for (int k = 0; k < kBeamEnergyInputs; ++k)
-        setNumericCell(kEnergyCell0 + k, "0-9.eE+ ", false);
+    for (int k = 0; k < kBeamEnergyInputs; ++k) {   // a negative or endless energy is refused by CmOk
+        setNumericCell(kEnergyCell0 + k, "0-9.eE+ -", false);
+        setCellJudgedByDialog(kEnergyCell0 + k);
+    }
     for (int u = 0; u < 4; ++u)
         setNumericCell(kIntensityCell0 + u, "0-9.Ee+ -", false);
     setNumericCell(kRFFrequency, " 0-9.", false);

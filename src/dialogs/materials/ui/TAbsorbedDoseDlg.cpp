@@ -96,6 +96,9 @@ TAbsorbedDoseDlg::TAbsorbedDoseDlg(QWidget* parent, const Compound& material, do
 
     for (const int id : {kExposure, kSigma, kPercent})
         setNumericCell(id, "0-9.eE+- ", false);
+    setCellRange(kExposure, {0.0, true});
+    setCellRange(kSigma, {0.0, false});
+    setCellRange(kPercent, {0.0, false, 100.0, true});
     CommandTable& table = addCommandTable();
     for (int k = 0; k < 3; ++k)
         table.on(kShapeRadio0 + k, this, &TAbsorbedDoseDlg::ShapeChanged);

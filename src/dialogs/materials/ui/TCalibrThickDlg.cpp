@@ -92,8 +92,10 @@ void TCalibrThickDlg::SetupWindow()
     ResolutionReady = false;
     setNumericCell(kEnergyPercent, "0-9.", false);
     setNumericCell(kEnergyMeV, "0-9.", false);
-    for (const int id : {kTof, kX, kY})
+    for (const int id : {kTof, kX, kY}) {   // resolutions: 0 or more
         setNumericCell(id, "0-9.eE+- ", false);
+        setCellRange(id, {0.0, true});
+    }
     m_defect.Show();
     const bool mev = m_layer.GetEnergyResolutionUnit() == 1;
     SetChecked(this, mev ? kMeV : kPercent, true);

@@ -71,6 +71,10 @@ TGasDenDlg::TGasDenDlg(QWidget* parent, const Compound& compound, double& temper
     layout->addLayout(grid);
     setNumericCell(kTemperature, inputs[0].filter, false);
     setNumericCell(kPressure, inputs[1].filter, false);
+    // The live density takes a temperature below the lowest as the lowest; OK refuses it instead of
+    // keeping a density for a temperature that was not typed.
+    setCellRange(kTemperature, {kLowestGasTemperature_K, true});
+    setCellRange(kPressure, {0.0, true});
 
     auto* buttons = new QHBoxLayout;
     auto* converter = new QPushButton(QStringLiteral("Units converter"));

@@ -47,6 +47,8 @@ TThickAngleDlg::TThickAngleDlg(QWidget* parent, Ctarget& layer, int resource)
     layout->addLayout(OkQuitButtons(QStringLiteral("Cancel")));
     setNumericCell(kNormalCell, "0-9.-eE", false);
     setNumericCell(kEffectiveCell, "0-9.-eE", false);
+    setCellRange(kNormalCell, {0.0, true});
+    setCellRange(kEffectiveCell, {0.0, true});
 
     addCommandTable()
         .onNotify(kEffectiveCell, EN_CHANGE, this, &TThickAngleDlg::TeffChanged)

@@ -202,8 +202,10 @@ void TThicknessDlg::buildControls()
     setNumericCell(kAngle, "0-9. ", false);
     for (int i = 0; i < Compound::kIngredients; ++i)
         setNumericCell(kMass0 + i, "0-9. ", false);
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < 4; ++c) {   // a thickness out of range is refused by CmOk, saying what stays
         setNumericCell(kThicknessCell0 + c, "0-9.+eE -", false);
+        setCellJudgedByDialog(kThicknessCell0 + c);
+    }
 }
 
 void TThicknessDlg::SetupWindow() { FillCells(); }

@@ -215,7 +215,7 @@ void TCN_MC_file_Dlg::SetupWindow()
     SetChecked(this, kFirstMode + std::clamp(c.Mode, 0, s_RayFileData::kModes - 1), true);
     setNumericCell(kFieldCount, "0-9-", false);
     setNumericCell(kLocationCount, "0-9-", false);
-    setNumericCell(kRays, "0-9-", false);
+    setNumericCell(kRays, "0-9eE+-", false);   // "1e5" rays: a whole number, written as physicists do
     refreshTables();
 }
 
@@ -321,8 +321,7 @@ void TCN_MC_file_Dlg::chooseFile()
 
 void TCN_MC_file_Dlg::CmOk()
 {
-    const int rays = static_cast<int>(ParseLeadingLong(CellText(this, kRays).c_str()));
-    if (const auto refusal = m_model.CheckRun(rays)) {
+    if (const auto refusal = m_model.CheckRun(CellNumber(this, kRays).value_or(0.0))) {
         MessageBox(refusal->caption, refusal->text, MB_ICONSTOP);
         return;
     }

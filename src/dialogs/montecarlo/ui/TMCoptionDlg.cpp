@@ -148,6 +148,9 @@ void TMCoptionDlg::SetupWindow()
     SetChecked(this, kMakeDefault, false);
     setNumericCell(kXSigma, "0-9. ", false);
     setNumericCell(kYSigma, "0-9. ", false);
+    // A typed width outside the plotted range is refused at OK rather than clamped into it.
+    setCellRange(kXSigma, {kMcSigmaMin, true, kMcSigmaMax, true});
+    setCellRange(kYSigma, {kMcSigmaMin, true, kMcSigmaMax, true});
     SetCellValue(this, kXSigma, o.MC_options_AZQ_Xsigma, "%.4f");
     SetCellValue(this, kYSigma, o.MC_options_AZQ_Ysigma, "%.4f");
     m_ready = true;

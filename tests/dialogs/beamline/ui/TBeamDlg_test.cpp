@@ -112,6 +112,27 @@ TEST_F(BeamDialogTest, EnergyTypedInAnyQuantityMovesTheOthers)
     }
 }
 
+// A sign or exponent typed into the energy stays in the cell: "-5" is refused at OK as a negative energy
+// (never read as 5 MeV/u), "1e400" as an endless one, each with the beam's own message; the beam keeps 100.
+TEST_F(BeamDialogTest, ANegativeOrEndlessEnergyIsKeptAsTypedAndRefusedAtOk)
+{
+    for (const char* typed : {"-5", "1e400"}) {
+        SCOPED_TRACE(typed);
+        hooks.messages.clear();
+        auto dlg = open();
+        setEnergy(*dlg, kInputEnergyPerNucleon, typed);
+        EXPECT_EQ(text(*dlg, TBeamDlg::kEnergyCell0), typed);
+        dlg->accept();
+        EXPECT_TRUE(dlg->isVisible());
+        ASSERT_EQ(hooks.messages.size(), 1u);
+        EXPECT_EQ(hooks.messages[0].text, std::string("Beam energy \"") + typed +
+                                              "\" is not accepted: type a finite number >= 0 MeV/u. It stays "
+                                              "100 MeV/u.");
+        EXPECT_DOUBLE_EQ(carbon.GetEnergy(), 100.0);
+        dlg->reject();
+    }
+}
+
 TEST_F(BeamDialogTest, IntensityInItsFourUnits)
 {
     auto dlg = open();

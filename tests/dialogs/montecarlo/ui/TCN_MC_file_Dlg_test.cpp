@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace zefo;
 using namespace zefo::test;
@@ -34,15 +35,17 @@ struct RaysGeneratorTest : ::testing::Test {
 
 } // namespace
 
+// A count is read as typed, exponent and all: "2e6" is two million rays, refused, never 26 that would pass.
 TEST_F(RaysGeneratorTest, RaysOutsideTheRangeAreRefused)
 {
-    for (const char* rays : {"0", "-5", "2000000"}) {
+    for (const char* rays : {"0", "-5", "2000000", "2e6"}) {
         SCOPED_TRACE(rays);
         hooks.messages.clear();
         const s_RayFileData before = settings;
         TCN_MC_file_Dlg dialog(nullptr, settings, place, 0, session.options, inputs());
         dialog.show();
         typeInto(dialog, TCN_MC_file_Dlg::kRays, rays);
+        EXPECT_EQ(CellText(&dialog, TCN_MC_file_Dlg::kRays), rays) << "every typed character is kept";
         dialog.accept();
         ASSERT_EQ(hooks.messages.size(), 1u);
         EXPECT_EQ(hooks.messages[0].text, "Range is 1 .. 1e6");
@@ -50,6 +53,22 @@ TEST_F(RaysGeneratorTest, RaysOutsideTheRangeAreRefused)
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(settings, before);
         dialog.reject();
+    }
+}
+
+// "1e5" is a hundred thousand rays, as a physicist writes it.
+TEST_F(RaysGeneratorTest, RaysWrittenWithAnExponentRunThatMany)
+{
+    for (const auto& [typed, rays] : {std::pair{"1e5", 100000}, std::pair{"1E6", 1000000}, std::pair{"+25", 25}}) {
+        SCOPED_TRACE(typed);
+        hooks.messages.clear();
+        TCN_MC_file_Dlg dialog(nullptr, settings, place, 0, session.options, inputs());
+        dialog.show();
+        typeInto(dialog, TCN_MC_file_Dlg::kRays, typed);
+        dialog.accept();
+        EXPECT_TRUE(hooks.messages.empty());
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(settings.Nrays, rays);
     }
 }
 

@@ -1,4 +1,4 @@
-// The Monte Carlo options as the user meets them: the sigma cells are limited, the optics order follows
+// The Monte Carlo options as the user meets them: the sigma cells take widths in their range only, the optics order follows
 // the line's highest order, a fission reaction couples the momentum switch to the angular one, OK writes
 // every control, and Cancel leaves only what opening the dialog changed.
 #include "dialogs/montecarlo/ui/TMCoptionDlg.h"
@@ -6,11 +6,13 @@
 #include "mc_dialog_driving.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "platform/user_hooks.h"
 
 #include <QAbstractButton>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace zefo;
@@ -38,21 +40,45 @@ std::vector<double> mcOptions(const s_option& o)
 
 } // namespace
 
-TEST(TMCoptionDlg, SigmaCellsAreLimited)
+// A width is taken as typed, exponents and all, when it lies in the plotted range; any other text is
+// refused at OK with the field and the range named, and nothing is written (no width is clamped into the
+// range without a word).
+TEST(TMCoptionDlg, SigmaCellsTakeWidthsInTheirRangeOnly)
 {
-    struct Row { const char* x; const char* y; double xSigma, ySigma; };
-    constexpr Row rows[] = {{"0.7", "", 0.5, 0.001}, {"0.2", "0", 0.2, 0.001}, {"0.0001", "0.5", 0.001, 0.5}};
+    struct Row { const char* x; const char* y; double xSigma, ySigma; const char* refusal; };
+    constexpr Row rows[] = {
+        {"0.2", "0.5", 0.2, 0.5, nullptr},
+        {"2e-1", "1E-3", 0.2, 0.001, nullptr},
+        {"0.7", "0.2", 0, 0, "x-sig \"0.7\" is not accepted: type a finite number from 0.001 to 0.5."},
+        {"1e400", "0.2", 0, 0, "x-sig \"1e400\" is not accepted: type a finite number from 0.001 to 0.5."},
+        {"0.2", "-0.1", 0, 0, "y-sig \"-0.1\" is not accepted: type a finite number from 0.001 to 0.5."},
+        {"0.2", "", 0, 0, "y-sig is empty: type a finite number from 0.001 to 0.5."},
+    };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.x);
+        SCOPED_TRACE(r.x + std::string(" ") + r.y);
+        ScriptedUserHooks hooks;
+        ScopedUserHooks installed(hooks);
         Options options;
         TMCoptionDlg dialog(nullptr, options, 3, false, 0);
         dialog.show();
+        const std::vector<double> before = mcOptions(options.option);
         typeInto(dialog, TMCoptionDlg::kXSigma, r.x);
         typeInto(dialog, TMCoptionDlg::kYSigma, r.y);
+        EXPECT_EQ(CellText(&dialog, TMCoptionDlg::kXSigma), r.x) << "every typed character is kept";
         dialog.accept();
-        EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_DOUBLE_EQ(options.option.MC_options_AZQ_Xsigma, r.xSigma);
-        EXPECT_DOUBLE_EQ(options.option.MC_options_AZQ_Ysigma, r.ySigma);
+        if (!r.refusal) {
+            EXPECT_TRUE(hooks.messages.empty());
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_DOUBLE_EQ(options.option.MC_options_AZQ_Xsigma, r.xSigma);
+            EXPECT_DOUBLE_EQ(options.option.MC_options_AZQ_Ysigma, r.ySigma);
+            continue;
+        }
+        ASSERT_EQ(hooks.messages.size(), 1u);
+        EXPECT_EQ(hooks.messages[0].caption, "Error!");
+        EXPECT_EQ(hooks.messages[0].text, r.refusal);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(mcOptions(options.option), before);
+        dialog.reject();
     }
 }
 
