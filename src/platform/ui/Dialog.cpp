@@ -2,6 +2,7 @@
 
 #include "platform/ui/FilterValidator.h"
 #include "platform/ui/ScreenMetrics.h"
+#include "platform/ui/cell_rules.h"
 #include "platform/ui/qt_text.h"
 #include "platform/user_hooks.h"
 
@@ -108,6 +109,18 @@ void Dialog::setCellRange(int id, QuantityRange range) { m_cellRanges[id] = rang
 void Dialog::setCellJudgedByDialog(int id) { m_cellsJudgedByDialog.push_back(id); }
 
 namespace {
+constexpr char kNoNumberReadsZero[] = "zefoNoNumberReadsZero";
+}
+
+void SetNoNumberReadsZero(QLineEdit* cell)
+{
+    if (cell)
+        cell->setProperty(kNoNumberReadsZero, true);
+}
+
+bool NoNumberReadsZero(const QLineEdit& cell) { return cell.property(kNoNumberReadsZero).toBool(); }
+
+namespace {
 
 // Whether the dialog has put the cell out of the user's way: it, or a widget it lies in, is hidden, other
 // than as a page of a stack (a tab that is not in front).
@@ -147,6 +160,10 @@ bool Dialog::checkTypedNumbers()
             continue;
         const int id = ControlIdOf(cell);
         if (std::find(m_cellsJudgedByDialog.begin(), m_cellsJudgedByDialog.end(), id) != m_cellsJudgedByDialog.end())
+            continue;
+        const QString text = cell->text();
+        if (NoNumberReadsZero(*cell) &&
+            std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
             continue;
         const auto range = m_cellRanges.find(id);
         // A blank cell is the dialog's to judge (CanClose), unless the dialog gave the cell a range.
@@ -353,7 +370,10 @@ void Dialog::fitToScreen()
     for (QWidget* w : findChildren<QWidget*>())
         if (w->window() == this && !w->isHidden())
             shown.push_back(w);
-    auto* contents = new QWidget;
+    // Made in the dialog, so that the widgets moved into it stay in the dialog's window and keep their
+    // places in its Tab order (a widget moved through another window goes to the end of the order, and
+    // a button first in the order takes the focus and with it Enter).
+    auto* contents = new QWidget(this);
     contents->setObjectName(QStringLiteral("fittedContents"));
     QLayout* own = layout();
     if (own) {

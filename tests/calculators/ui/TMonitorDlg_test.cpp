@@ -25,6 +25,7 @@
 #include "session/Session.h"
 #include "support/screenshot.h"
 #include "support/separator_fixture.h"
+#include "support/shown_part.h"
 #include "transport/CalculationContext.h"
 #include "transport/fusion_over_target.h"
 #include "transport/transport_in_force.h"
@@ -549,7 +550,8 @@ TEST_F(MonitorDialogTest, EmptyOrBadCellsReadZero)
 }
 
 // The window as drawn: its own grey, and no two shown cells on top of each other (the user's cross section
-// and the Rutherford one share a place and never show together).
+// and the Rutherford one share a place and never show together). Where the window scrolls on a small
+// screen, a cell counts by the part of it that shows, so the button row below the scrolled cells is no overlap.
 TEST_F(MonitorDialogTest, ShownCellsDoNotOverlap)
 {
     TMonitorDlg* dialog = open();
@@ -566,7 +568,7 @@ TEST_F(MonitorDialogTest, ShownCellsDoNotOverlap)
         for (QWidget* w : dialog->findChildren<QWidget*>()) {
             const int id = ControlIdOf(w);
             if (id > 0 && w->isVisible())
-                shown.emplace_back(id, QRect(w->mapTo(dialog, QPoint(0, 0)), w->size()));
+                shown.emplace_back(id, test::ShownPart(*w, *dialog));
         }
         EXPECT_GT(shown.size(), 80u);
         for (std::size_t i = 0; i < shown.size(); ++i)

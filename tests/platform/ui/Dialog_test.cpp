@@ -422,6 +422,18 @@ TEST_F(DialogTest, ATallDialogScrollsItsContentsButNotItsButtons)
         }
         EXPECT_LT(test::PlaceIn(*help, dlg).left(), test::PlaceIn(*ok, dlg).left()) << "the row keeps its order";
         EXPECT_LT(test::PlaceIn(*ok, dlg).left(), test::PlaceIn(*cancel, dlg).left());
+        // The Tab order is the one the dialog was made with: the moved buttons do not jump ahead of the
+        // cells, so the focus starts in the first cell and Enter there presses no moved button.
+        const auto cells = dlg.findChildren<QLineEdit*>();
+        if (build != Build::LaidButtonsOnTop) {
+            dlg.activateWindow();
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), cells.front());
+            EXPECT_TRUE(qobject_cast<QPushButton*>(cells.back()->nextInFocusChain()))
+                << "after the last cell come the buttons";
+            QTest::keyClick(cells.front(), Qt::Key_Return);
+            EXPECT_TRUE(dlg.isVisible()) << "Enter in a cell ends nothing when no button is the default";
+        }
         QTest::mouseClick(cancel, Qt::LeftButton);
         EXPECT_EQ(dlg.result(), IDCANCEL) << "the buttons still end the dialog";
     }

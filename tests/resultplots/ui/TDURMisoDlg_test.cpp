@@ -44,8 +44,12 @@ TEST(TDURMisoDlg, OkStoresTheRunAndFallsBackForImpossibleValues)
     }
 }
 
-TEST(TDURMisoDlg, TheEventCellTakesDigitsOnlyAndQuitChangesNothing)
+// The event count is a whole number of 0 or more: a sign or a point typed into it is kept in sight and
+// refused at OK with the field named, never dropped so that "-2.54" would become 254 events.
+TEST(TDURMisoDlg, TheEventCellRefusesWhatIsNoCountAndQuitChangesNothing)
 {
+    zefo::ScriptedUserHooks hooks;
+    zefo::ScopedUserHooks installed(hooks);
     double days = 1.0;
     int events = 1;
     TDURMisoDlg dialog(nullptr, days, events);
@@ -53,7 +57,13 @@ TEST(TDURMisoDlg, TheEventCellTakesDigitsOnlyAndQuitChangesNothing)
     auto* cell = dialog.control<QLineEdit>(TDURMisoDlg::kEvents);
     cell->selectAll();
     QTest::keyClicks(cell, "-2.5x4");
-    EXPECT_EQ(cell->text(), "254");
+    EXPECT_EQ(cell->text(), "-2.54") << "a letter never reaches the cell; a number's characters do";
+    QTest::mouseClick(dialog.control<QPushButton>(IDOK), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_NE(hooks.messages[0].text.find("Minimum number of events \"-2.54\" is not accepted"), std::string::npos)
+        << hooks.messages[0].text;
+    EXPECT_EQ(events, 1);
     QTest::mouseClick(dialog.control<QPushButton>(IDCANCEL), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), IDCANCEL);
     EXPECT_EQ(events, 1);

@@ -198,7 +198,7 @@ TEST_F(PreferencesTest, TheThresholdIsNeverBelowItsFloor)
     const struct {
         const char* typed;
         double stored;
-    } rows[] = {{"2.5e3", 2500.0}, {"0", 1e-30}, {"-4", 1e-30}, {"e", 1e-30}, {"1e-40", 1e-30}, {"3", 3.0}};
+    } rows[] = {{"2.5e3", 2500.0}, {"0", 1e-30}, {"-4", 1e-30}, {"1e-40", 1e-30}, {"3", 3.0}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.typed);
         run([&row](TOptDlg& dlg) {
@@ -208,6 +208,24 @@ TEST_F(PreferencesTest, TheThresholdIsNeverBelowItsFloor)
             EXPECT_EQ(cell->text().toStdString(), row.typed);
         });
         EXPECT_DOUBLE_EQ(options().option.Display_threshold, row.stored);
+    }
+    // A text that is no number is refused at OK with the field named, and the threshold stays as it was.
+    {
+        TOptDlg dlg(nullptr, session.state());
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        auto* cell = dlg.control<QLineEdit>(TOptDlg::kThreshold);
+        cell->selectAll();
+        QTest::keyClicks(cell, "e");
+        QTest::mouseClick(dlg.control(IDOK), Qt::LeftButton);
+        EXPECT_TRUE(dlg.isVisible());
+        ASSERT_EQ(hooks.messages.size(), 1u);
+        EXPECT_EQ(hooks.messages[0].caption, "Error!");
+        EXPECT_NE(hooks.messages[0].text.find("Threshold (pps) \"e\" is not accepted"), std::string::npos)
+            << hooks.messages[0].text;
+        hooks.messages.clear();
+        dlg.reject();
+        EXPECT_DOUBLE_EQ(options().option.Display_threshold, 3.0);
     }
     // Letters other than the exponent's never reach the cell.
     run([](TOptDlg& dlg) {

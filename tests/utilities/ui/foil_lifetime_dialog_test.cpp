@@ -451,11 +451,19 @@ TEST(FluxSigmaDialog, AreaAndPercentGiveSigma)
 {
     struct Case {
         const char *area, *percent, *sigma;
+        bool refused;   // outside what the spot model takes: refused at OK, nothing stored
     };
     // 1 cm2 holding 90 %: a circle of 5.642 mm over 2.146 sigma, 2.63 mm (2.635 by the radial table).
-    const Case cases[] = {{"1", "90", "2.63"}, {"1", "4.9", "0"}, {"1", "99.95", "0"}, {"0", "90", "0"}};
+    // The live sigma cell shows 0 for what the model does not take; OK refuses it rather than store 0.
+    const Case cases[] = {{"1", "90", "2.63", false},
+                          {"1", "4.9", "0", true},
+                          {"1", "99.95", "0", true},
+                          {"0", "90", "0", true},
+                          {"1e-2", "90", "0.263", false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.percent);
+        SCOPED_TRACE(std::string(c.area) + " cm2, " + c.percent + " %");
+        ScriptedUserHooks hooks;
+        ScopedUserHooks installed(hooks);
         double sigma = -1.0, percent = 50.0, area = 2.0;
         TFluxSigmaDlg dialog(nullptr, &sigma, &percent, area);
         dialog.show();
@@ -465,10 +473,23 @@ TEST(FluxSigmaDialog, AreaAndPercentGiveSigma)
             auto* cell = FindControl<QLineEdit>(&dialog, id);
             cell->selectAll();
             QTest::keyClicks(cell, text);
+            EXPECT_EQ(cell->text().toStdString(), text) << "every typed character is kept";
         }
-        EXPECT_NEAR(std::atof(CellText(&dialog, TFluxSigmaDlg::kSigma).c_str()), std::atof(c.sigma), 0.015);   // three digits
+        if (!c.refused)
+            EXPECT_NEAR(std::atof(CellText(&dialog, TFluxSigmaDlg::kSigma).c_str()), std::atof(c.sigma), 0.015);   // three digits
         EXPECT_EQ(sigma, -1.0);   // stored only by Apply
         FindControl<QAbstractButton>(&dialog, IDOK)->click();
+        if (c.refused) {
+            ASSERT_EQ(hooks.messages.size(), 1u);
+            EXPECT_EQ(hooks.messages[0].caption, "Error!");
+            EXPECT_NE(hooks.messages[0].text.find("is not accepted"), std::string::npos) << hooks.messages[0].text;
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(sigma, -1.0);
+            EXPECT_EQ(percent, 50.0);
+            EXPECT_EQ(area, std::atof(c.area)) << "the typed area is kept for the run, as typed";
+            continue;
+        }
+        EXPECT_TRUE(hooks.messages.empty());
         EXPECT_NEAR(sigma, std::atof(c.sigma), 0.01);
         EXPECT_EQ(percent, std::atof(c.percent));
         EXPECT_EQ(area, std::atof(c.area));

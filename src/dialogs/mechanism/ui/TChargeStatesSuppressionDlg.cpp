@@ -56,6 +56,7 @@ void TChargeStatesSuppressionDlg::SetupWindow()
     const ChargeSuppressionCutoffs cutoffs = CutoffsOf(m_options.values);
     for (int i = 0; i < 4; ++i) {
         setNumericCell(kCutoffCells[i], " 0-9eE.+-", false);
+        setCellJudgedByDialog(kCutoffCells[i]);   // refused with the dialog's own range message
         SetCellValue(this, kCutoffCells[i], cutoffs[i], "%.3e");
     }
     SetChecked(this, kMakeDefault, false);
@@ -64,8 +65,9 @@ void TChargeStatesSuppressionDlg::SetupWindow()
 void TChargeStatesSuppressionDlg::CmOk()
 {
     ChargeSuppressionCutoffs cutoffs{};
+    // A text that is not one number ("e", "0.5.5") reads as 0, and is refused: never its leading number.
     for (int i = 0; i < 4; ++i)
-        cutoffs[i] = CellValue(this, kCutoffCells[i]);   // a text that is no number reads as 0, and is refused
+        cutoffs[i] = CellNumber(this, kCutoffCells[i]).value_or(0.0);
     if (const auto refused = FirstCutoffOutsideRange(cutoffs)) {
         if (QWidget* cell = control(kCutoffCells[*refused]))
             cell->setFocus();

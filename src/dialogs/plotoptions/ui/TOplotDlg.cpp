@@ -4,6 +4,7 @@
 #include "dialogs/plotoptions/ui/TChannelCalibrationDlg.h"
 #include "options/Options.h"
 #include "platform/ui/CommandTable.h"
+#include "platform/ui/cell_rules.h"
 #include "platform/user_hooks.h"
 #include "selection/help_page.h"
 
@@ -278,6 +279,10 @@ void TOplotDlg::SetupWindow()
         setNumericCell(id, " 0-9.", false);
     for (int id : {kTimeResolution, kXResolution, kYResolution})
         control<QLineEdit>(id)->setMaxLength(15);
+    // A resolution cell without a number in it means no resolution: it reads as 0.
+    for (int id : {kTimeResolution, kXResolution, kYResolution, kDefectPercentValue, kDefectMicronValue,
+                   kEnergyPercentValue, kEnergyMeVValue})
+        SetNoNumberReadsZero(control<QLineEdit>(id));
     for (int id : {kDefectPercentValue, kDefectMicronValue, kEnergyPercentValue, kEnergyMeVValue}) {
         setNumericCell(id, "0-9.", false);
         control<QLineEdit>(id)->setMaxLength(42);

@@ -74,7 +74,7 @@ TEST_F(SuppressionTest, ShowsTheCutoffsAndStoresAcceptedOnes)
 
 TEST_F(SuppressionTest, AValueOutsideTheOpenRangeIsRefusedAndNothingStored)
 {
-    const char* const refused[] = {"1", "0", "-1", "", "e"};
+    const char* const refused[] = {"1", "0", "-1", "", "e", "0.5.5", "0.5e"};
     for (const int id : kCutoffIds) {
         for (const char* text : refused) {
             SCOPED_TRACE(testing::Message() << "cell " << id << ": \"" << text << "\"");
