@@ -18,6 +18,7 @@
 #include "nucdata/Cproj.h"
 #include "options/Options.h"
 #include "reactions/fission/AF_FissileRegion.h"
+#include "reactions/fission/FissionCS.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
 #include "support/sample_document.h"
@@ -128,6 +129,25 @@ public:
 
     Session& state() { return m_session.state(); }
 
+    void PrintTotals()
+    {
+        Session& s = m_session.state();
+        for (int mechanism : m_mechanisms) {
+            s.options.option.Mechanism_Reaction = mechanism;
+            double total = 0.0, light = 0.0;
+            for (int Z = 2; Z <= 90; ++Z)
+                for (int N = 2; N <= 144; ++N) {
+                    const double v = ModelCrossSection(CalculationContextOf(s), Z, Z + N, -1);
+                    if (v > 0.0) {
+                        total += v;
+                        if (Z < 46)
+                            light += v;
+                    }
+                }
+            std::printf("  mechanism %d: sum %.1f mb, Z<46 %.1f mb\n", mechanism, total, light);
+        }
+    }
+
 private:
     test::InstalledSession m_session;
     std::vector<int> m_mechanisms;
@@ -218,6 +238,8 @@ TEST(MeasuredFission, EveryReactionWithinItsTolerance)
         SCOPED_TRACE(row.what);
         UraniumOnTarget reaction(row.target, row.regions);
         const Deviations d = deviationsOf(reaction, row.set, row.what);
+        if (std::getenv("ZEFO_FISSION_DUMP"))
+            reaction.PrintTotals();
         std::printf("%-26s n %4zu  median %+.2f  |median| %.2f  within x2 %.2f  zeros %d\n", row.what,
                     d.logs.size(), d.medianLog(), d.medianAbsLog(), d.withinFactorTwo(), d.zeros);
         ASSERT_FALSE(d.logs.empty());
@@ -226,4 +248,38 @@ TEST(MeasuredFission, EveryReactionWithinItsTolerance)
         EXPECT_GE(d.withinFactorTwo(), row.factorTwo);
         EXPECT_LE(d.zeros, row.zeros);
     }
+}
+
+TEST(MeasuredFission, Scratch)
+{
+    if (!std::getenv("ZEFO_FISSION_SCRATCH"))
+        GTEST_SKIP();
+    {
+        UraniumOnTarget be("9Be", Regions::BuiltIn);
+        be.state().lineSetup.projectile->SetEnergy(345.0);
+        for (int A = 130; A <= 136; ++A)
+            std::printf("Sn%d  %.3g mb\n", A, be.CrossSection(50, A));
+        for (int m = 0; m < 5; ++m) {
+            auto* cs = dynamic_cast<FissionCS*>(be.state().calculation.reactionCaches.fissionCaches[m].get());
+            if (!cs) continue;
+            std::printf("cache %d nucleus Z %d N %d E %.1f sigma %.1f\n", m, cs->GetZ(), cs->GetN(), cs->GetExcitationEnergy(), cs->GetCrossSection());
+            for (int N = 80; N <= 87; ++N) {
+                double e1 = 0, e2 = 0;
+                cs->FragmentExcitation(Celement(50, N, 50, 0), &e1, &e2);
+                std::printf("  Sn N %d primary %.3g final %.3g  e1 %.1f e2 %.1f\n", N, cs->FragmentCS(50, N, true), cs->FragmentCS(50, N, false), e1, e2);
+            }
+        }
+    }
+    UraniumOnTarget be("9Be", Regions::BuiltIn);
+    be.CrossSection(60, 150);
+    for (int m = 0; m < 5; ++m) {
+        auto* cs = dynamic_cast<FissionCS*>(be.state().calculation.reactionCaches.fissionCaches[m].get());
+        if (!cs) continue;
+        std::printf("cache %d nucleus Z %d N %d\n", m, cs->GetZ(), cs->GetN());
+        for (int N = 94; N <= 106; ++N)
+            std::printf("  Nd N %d primary %.3g final %.3g\n", N, cs->FragmentCS(60, N, true), cs->FragmentCS(60, N, false));
+    }
+    for (int Z : {58, 60, 62, 64})
+        for (int A = 2 * Z + 20; A <= 2 * Z + 50; A += 2)
+            std::printf("Z %d A %d  %.3g mb\n", Z, A, be.CrossSection(Z, A));
 }

@@ -85,10 +85,11 @@ std::array<AbrasionFissionRegionResult, 3> SortIntoAbrasionFissionRegions(
         const double weight = std::max(1.0, sum[i]);
         const int Z = std::max(1, static_cast<int>(sumZ[i] / weight + 0.5));
         const int N = std::max(1, static_cast<int>(sumN[i] / weight + 0.5));
-        // The region's nucleus fissions at the mean excitation of its prefragments, not at the peak of their
-        // distribution: the distribution falls steeply above its peak over a geometric grid, so that the
-        // peak lies well below the mean where most fission happens (and the fragments' evaporation, which
-        // grows with the excitation, would be too short).
+        // The region's nucleus fissions at the mean excitation of its prefragments (weighted by their fission
+        // cross sections), not at the peak of their distribution: on the coarse geometric grid the peak is
+        // the grid point nearest the narrowest prefragment's Gaussian, whereas the fragments' evaporation
+        // follows the mean excitation of all the fissions of the region; the peak of a wide region (the
+        // middle and high ones, 50-150 MeV wide) lies tens of MeV from that mean.
         double energy = 0.0, width = 0.0;
         if (sum[i] > 0.0) {
             energy = std::max(0.0, sumE[i] / sum[i]);
