@@ -12,13 +12,13 @@
 //   since the low one then holds the projectile's electromagnetic fission already (adding mechanism 3 would
 //   count it twice).
 // The deviation of a fragment is log10(model / measured); a fragment the model answers 0 counts apart.
+// ZEFO_FISSION_DUMP=<file> appends every point (row, Z, A, measured, model) to that file.
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "options/Options.h"
 #include "reactions/fission/AF_FissileRegion.h"
-#include "reactions/fission/FissionCS.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
 #include "support/sample_document.h"
@@ -105,12 +105,6 @@ public:
                 region.Accept(i);
             m_mechanisms = {4, 5, 6};
         }
-        if (std::getenv("ZEFO_FISSION_DUMP"))
-            for (int i = 0; i < AF_FissileRegion::kRegions; ++i) {
-                const AF_FissileNucleus* r = region.GetRegion(i);
-                std::printf("  region %d: Z %d N %d  %.1f mb  %.1f MeV  width %.1f\n", i, r->GetZ(), r->GetN(),
-                            r->GetCrossSection(), r->GetExcitationEnergy(), r->GetRegionValue());
-            }
     }
 
     // The fission part of fragment (Z, A), mb.
@@ -129,24 +123,6 @@ public:
 
     Session& state() { return m_session.state(); }
 
-    void PrintTotals()
-    {
-        Session& s = m_session.state();
-        for (int mechanism : m_mechanisms) {
-            s.options.option.Mechanism_Reaction = mechanism;
-            double total = 0.0, light = 0.0;
-            for (int Z = 2; Z <= 90; ++Z)
-                for (int N = 2; N <= 144; ++N) {
-                    const double v = ModelCrossSection(CalculationContextOf(s), Z, Z + N, -1);
-                    if (v > 0.0) {
-                        total += v;
-                        if (Z < 46)
-                            light += v;
-                    }
-                }
-            std::printf("  mechanism %d: sum %.1f mb, Z<46 %.1f mb\n", mechanism, total, light);
-        }
-    }
 
 private:
     test::InstalledSession m_session;
@@ -215,7 +191,20 @@ TEST(MeasuredFission, TheDataFileIsReadWhole)
 }
 
 // Per reaction and way of giving the regions: the median of log10(model/measured), its size, the share of
-// fragments within a factor of two and the count of measured fragments (above 1e-3 mb) answered 0.
+// fragments within a factor of two and the count of measured fragments (above 1e-3 mb) answered 0. The
+// model gives (before the fragments' excitation spread, the mean excitation of calculated regions and the
+// spherical heavy fragment of the N = 82 channel, in brackets):
+//   Pb built-in    -0.56 / 0.60 / 0.25 / 0   (-0.49 / 0.55 / 0.28 / 0)
+//   H built-in     +0.03 / 0.31 / 0.48 / 0   (+0.02 / 0.30 / 0.51 / 0)
+//   Ti built-in    -0.42 / 1.31 / 0.11 / 0   (-0.32 / 1.28 / 0.12 / 0)
+//   Pb calculated  -0.04 / 0.15 / 0.76 / 0   (-0.27 / 0.34 / 0.45 / 0)
+//   H calculated   -0.33 / 0.41 / 0.34 / 0   (-0.54 / 0.58 / 0.25 / 0)
+//   Ti calculated  +0.43 / 0.66 / 0.18 / 0   (-0.05 / 1.17 / 0.12 / 0)
+// The built-in regions are fixed numbers for every target (docs/physics.md, "Fission of 238U"): on lead
+// their hottest region fissions 226Ra where the calculated one fissions a lead-like nucleus, so that the
+// fragments come out too few on the neutron-deficient side. The titanium set is mostly fragmentation (the
+// paper's own finding: neutron-deficient and stable isotopes, 86Kr at 0.08 mb), which no fission part
+// describes; its rows are held loosely, as orientation. The calculated rows are the ones the old code fails.
 TEST(MeasuredFission, EveryReactionWithinItsTolerance)
 {
     struct Row {
@@ -226,20 +215,19 @@ TEST(MeasuredFission, EveryReactionWithinItsTolerance)
         double median, medianAbs, factorTwo;   // largest |median|, largest median |log10|, least share
         int zeros;                             // most fragments answered 0
     } rows[] = {
-        {"Pb, built-in regions", "Pb", "208Pb", Regions::BuiltIn, 1.0, 1.0, 0.0, 1000},
-        {"H, built-in regions", "H", "1H", Regions::BuiltIn, 1.0, 1.0, 0.0, 1000},
-        {"Ti, built-in regions", "Ti", "48Ti", Regions::BuiltIn, 2.0, 2.0, 0.0, 1000},
-        {"Pb, calculated regions", "Pb", "208Pb", Regions::Calculated, 1.0, 1.0, 0.0, 1000},
-        {"H, calculated regions", "H", "1H", Regions::Calculated, 1.0, 1.0, 0.0, 1000},
-        {"Ti, calculated regions", "Ti", "48Ti", Regions::Calculated, 2.0, 2.0, 0.0, 1000},
+        {"Pb, built-in regions", "Pb", "208Pb", Regions::BuiltIn, 0.62, 0.65, 0.22, 0},
+        {"H, built-in regions", "H", "1H", Regions::BuiltIn, 0.08, 0.35, 0.44, 0},
+        {"Ti, built-in regions", "Ti", "48Ti", Regions::BuiltIn, 0.50, 1.40, 0.08, 0},
+        {"Pb, calculated regions", "Pb", "208Pb", Regions::Calculated, 0.10, 0.20, 0.70, 0},
+        {"H, calculated regions", "H", "1H", Regions::Calculated, 0.38, 0.45, 0.30, 0},
+        {"Ti, calculated regions", "Ti", "48Ti", Regions::Calculated, 0.50, 0.75, 0.15, 0},
     };
     ASSERT_FALSE(measuredFragments().empty());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         UraniumOnTarget reaction(row.target, row.regions);
         const Deviations d = deviationsOf(reaction, row.set, row.what);
-        if (std::getenv("ZEFO_FISSION_DUMP"))
-            reaction.PrintTotals();
+
         std::printf("%-26s n %4zu  median %+.2f  |median| %.2f  within x2 %.2f  zeros %d\n", row.what,
                     d.logs.size(), d.medianLog(), d.medianAbsLog(), d.withinFactorTwo(), d.zeros);
         ASSERT_FALSE(d.logs.empty());
@@ -250,36 +238,3 @@ TEST(MeasuredFission, EveryReactionWithinItsTolerance)
     }
 }
 
-TEST(MeasuredFission, Scratch)
-{
-    if (!std::getenv("ZEFO_FISSION_SCRATCH"))
-        GTEST_SKIP();
-    {
-        UraniumOnTarget be("9Be", Regions::BuiltIn);
-        be.state().lineSetup.projectile->SetEnergy(345.0);
-        for (int A = 130; A <= 136; ++A)
-            std::printf("Sn%d  %.3g mb\n", A, be.CrossSection(50, A));
-        for (int m = 0; m < 5; ++m) {
-            auto* cs = dynamic_cast<FissionCS*>(be.state().calculation.reactionCaches.fissionCaches[m].get());
-            if (!cs) continue;
-            std::printf("cache %d nucleus Z %d N %d E %.1f sigma %.1f\n", m, cs->GetZ(), cs->GetN(), cs->GetExcitationEnergy(), cs->GetCrossSection());
-            for (int N = 80; N <= 87; ++N) {
-                double e1 = 0, e2 = 0;
-                cs->FragmentExcitation(Celement(50, N, 50, 0), &e1, &e2);
-                std::printf("  Sn N %d primary %.3g final %.3g  e1 %.1f e2 %.1f\n", N, cs->FragmentCS(50, N, true), cs->FragmentCS(50, N, false), e1, e2);
-            }
-        }
-    }
-    UraniumOnTarget be("9Be", Regions::BuiltIn);
-    be.CrossSection(60, 150);
-    for (int m = 0; m < 5; ++m) {
-        auto* cs = dynamic_cast<FissionCS*>(be.state().calculation.reactionCaches.fissionCaches[m].get());
-        if (!cs) continue;
-        std::printf("cache %d nucleus Z %d N %d\n", m, cs->GetZ(), cs->GetN());
-        for (int N = 94; N <= 106; ++N)
-            std::printf("  Nd N %d primary %.3g final %.3g\n", N, cs->FragmentCS(60, N, true), cs->FragmentCS(60, N, false));
-    }
-    for (int Z : {58, 60, 62, 64})
-        for (int A = 2 * Z + 20; A <= 2 * Z + 50; A += 2)
-            std::printf("Z %d A %d  %.3g mb\n", Z, A, be.CrossSection(Z, A));
-}
