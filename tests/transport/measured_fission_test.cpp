@@ -205,36 +205,40 @@ TEST(MeasuredFission, TheDataFileIsReadWhole)
 // fragments come out too few on the neutron-deficient side. The titanium set is mostly fragmentation (the
 // paper's own finding: neutron-deficient and stable isotopes, 86Kr at 0.08 mb), which no fission part
 // describes; its rows are held loosely, as orientation. The calculated rows are the ones the old code fails.
-TEST(MeasuredFission, EveryReactionWithinItsTolerance)
-{
-    struct Row {
-        const char* what;
-        const char* set;
-        const char* target;
-        Regions regions;
-        double median, medianAbs, factorTwo;   // largest |median|, largest median |log10|, least share
-        int zeros;                             // most fragments answered 0
-    } rows[] = {
-        {"Pb, built-in regions", "Pb", "208Pb", Regions::BuiltIn, 0.62, 0.65, 0.22, 0},
-        {"H, built-in regions", "H", "1H", Regions::BuiltIn, 0.08, 0.35, 0.44, 0},
-        {"Ti, built-in regions", "Ti", "48Ti", Regions::BuiltIn, 0.50, 1.40, 0.08, 0},
-        {"Pb, calculated regions", "Pb", "208Pb", Regions::Calculated, 0.10, 0.20, 0.70, 0},
-        {"H, calculated regions", "H", "1H", Regions::Calculated, 0.38, 0.45, 0.30, 0},
-        {"Ti, calculated regions", "Ti", "48Ti", Regions::Calculated, 0.50, 0.75, 0.15, 0},
-    };
-    ASSERT_FALSE(measuredFragments().empty());
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        UraniumOnTarget reaction(row.target, row.regions);
-        const Deviations d = deviationsOf(reaction, row.set, row.what);
+struct ReactionRow {
+    const char* what;
+    const char* set;
+    const char* target;
+    Regions regions;
+    double median, medianAbs, factorTwo;   // largest |median|, largest median |log10|, least share
+    int zeros;                             // most fragments answered 0
+};
 
-        std::printf("%-26s n %4zu  median %+.2f  |median| %.2f  within x2 %.2f  zeros %d\n", row.what,
-                    d.logs.size(), d.medianLog(), d.medianAbsLog(), d.withinFactorTwo(), d.zeros);
-        ASSERT_FALSE(d.logs.empty());
-        EXPECT_LE(std::abs(d.medianLog()), row.median);
-        EXPECT_LE(d.medianAbsLog(), row.medianAbs);
-        EXPECT_GE(d.withinFactorTwo(), row.factorTwo);
-        EXPECT_LE(d.zeros, row.zeros);
-    }
+const ReactionRow kReactions[] = {
+    {"Pb_builtin", "Pb", "208Pb", Regions::BuiltIn, 0.62, 0.65, 0.22, 0},
+    {"H_builtin", "H", "1H", Regions::BuiltIn, 0.08, 0.35, 0.44, 0},
+    {"Ti_builtin", "Ti", "48Ti", Regions::BuiltIn, 0.50, 1.40, 0.08, 0},
+    {"Pb_calculated", "Pb", "208Pb", Regions::Calculated, 0.10, 0.20, 0.70, 0},
+    {"H_calculated", "H", "1H", Regions::Calculated, 0.38, 0.45, 0.30, 0},
+    {"Ti_calculated", "Ti", "48Ti", Regions::Calculated, 0.50, 0.75, 0.15, 0},
+};
+
+class EveryReaction : public testing::TestWithParam<ReactionRow> {};
+
+TEST_P(EveryReaction, WithinItsTolerance)
+{
+    const ReactionRow& row = GetParam();
+    ASSERT_FALSE(measuredFragments().empty());
+    UraniumOnTarget reaction(row.target, row.regions);
+    const Deviations d = deviationsOf(reaction, row.set, row.what);
+    std::printf("%-14s n %4zu  median %+.2f  |median| %.2f  within x2 %.2f  zeros %d\n", row.what, d.logs.size(),
+                d.medianLog(), d.medianAbsLog(), d.withinFactorTwo(), d.zeros);
+    ASSERT_FALSE(d.logs.empty());
+    EXPECT_LE(std::abs(d.medianLog()), row.median);
+    EXPECT_LE(d.medianAbsLog(), row.medianAbs);
+    EXPECT_GE(d.withinFactorTwo(), row.factorTwo);
+    EXPECT_LE(d.zeros, row.zeros);
 }
 
+INSTANTIATE_TEST_SUITE_P(MeasuredFission, EveryReaction, testing::ValuesIn(kReactions),
+                         [](const testing::TestParamInfo<ReactionRow>& info) { return std::string(info.param.what); });
