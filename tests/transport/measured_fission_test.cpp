@@ -22,6 +22,7 @@
 #include "session/Session.h"
 #include "support/installed_session.h"
 #include "support/sample_document.h"
+#include "support/tab_separated.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/abrasion_fission_run_context.h"
@@ -54,17 +55,10 @@ const std::vector<MeasuredFragment>& measuredFragments()
 {
     static const std::vector<MeasuredFragment> points = [] {
         std::vector<MeasuredFragment> out;
-        std::ifstream in(ZEFO_TRANSPORT_TEST_DATA "/measured_fission_238U.tsv");
-        std::string line;
-        if (!std::getline(in, line))
+        const auto rows = test::ReadTabSeparatedRows(ZEFO_TRANSPORT_TEST_DATA "/measured_fission_238U.tsv", 8);
+        if (!rows)
             return out;
-        while (std::getline(in, line)) {
-            std::vector<std::string> cells;
-            std::stringstream cellsOfLine(line);
-            for (std::string cell; std::getline(cellsOfLine, cell, '\t');)
-                cells.push_back(cell);
-            if (cells.size() < 8)
-                return std::vector<MeasuredFragment>{};
+        for (const std::vector<std::string>& cells : *rows) {
             MeasuredFragment p;
             p.set = cells[0];
             p.Z = std::stoi(cells[4]);
@@ -222,6 +216,8 @@ const ReactionRow kReactions[] = {
     {"H_calculated", "H", "1H", Regions::Calculated, 0.38, 0.45, 0.30, 0},
     {"Ti_calculated", "Ti", "48Ti", Regions::Calculated, 0.50, 0.75, 0.15, 0},
 };
+
+void PrintTo(const ReactionRow& row, std::ostream* out) { *out << row.what; }
 
 class EveryReaction : public testing::TestWithParam<ReactionRow> {};
 
