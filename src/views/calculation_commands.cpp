@@ -30,6 +30,7 @@
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "reactions/secondary/Base_SR.h"
+#include "reactions/epax/fragmentation_domain.h"
 #include "transport/transport_in_force.h"
 #include "views/main_window_rules.h"
 #include "run/ordered_parallel_run.h"
@@ -289,6 +290,17 @@ void CalculationCommands::OneNucleus()
         const Creglage& fragment = SelectedFragment(m_session.lineSetup);
         const int passed = CountCalculatedFragments(CalculatedFragments(m_session.calculation), fragment, 0, 0);
         reportNothingPassed(passed <= 0, fragment.GetZ(), fragment.GetN());
+        if (passed > 0) {
+            // A rate from a fragmentation formula asked outside its domain is said so on the status line.
+            const Cproj* beam = m_session.lineSetup.projectile.get();
+            const s_option& option = m_session.options.option;
+            const std::string note =
+                beam ? FragmentationDomainNote(option.Mechanism_CrossSection, option.Mechanism_Reaction, beam->GetZ(),
+                                               beam->GetA(), fragment.GetZ(), fragment.GetA())
+                     : std::string();
+            if (!note.empty())
+                m_steps.SetStatusText(note);
+        }
     }
     m_steps.RefreshChart();
     m_steps.UpdateMenuTexts();

@@ -4,6 +4,7 @@
 // model / measured - 1, the model summed over the elements of the target with their mass fractions.
 #include "eloss/element_data.h"
 #include "eloss/stopping.h"
+#include "support/tab_separated.h"
 
 #include <gtest/gtest.h>
 
@@ -84,17 +85,10 @@ const std::vector<MeasuredPoint>& measuredPoints()
 {
     static const std::vector<MeasuredPoint> points = [] {
         std::vector<MeasuredPoint> out;
-        std::ifstream in(ZEFO_ELOSS_TEST_DATA "/heavy_ion_stopping_measured.tsv");
-        std::string line;
-        if (!std::getline(in, line))
+        const auto rows = test::ReadTabSeparatedRows(ZEFO_ELOSS_TEST_DATA "/heavy_ion_stopping_measured.tsv", 9);
+        if (!rows)
             return out;
-        while (std::getline(in, line)) {
-            std::vector<std::string> cells;
-            std::stringstream cellsOfLine(line);
-            for (std::string cell; std::getline(cellsOfLine, cell, '\t');)
-                cells.push_back(cell);
-            if (cells.size() < 9)
-                return std::vector<MeasuredPoint>{};
+        for (const std::vector<std::string>& cells : *rows) {
             MeasuredPoint p;
             p.Zp = std::stoi(cells[0]);
             p.A = std::stod(cells[1]);

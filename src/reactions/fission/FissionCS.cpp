@@ -102,6 +102,7 @@ double FissionCS::NeutronNumberYield(double x)
     const double Ysym = w > 1e-20 ? std::exp(S) * std::exp(-d * d / w) : 0.0;
     const double Eleft = std::max(0.0, Efis - V);
     currentEnergyLeft = Eleft;
+    m_sphericalYield = 0.0;
 
     const std::array<s_fission_shell, 2> shells = FissionShellsFromOptions(options().option);
     double Y = Ysym;
@@ -124,8 +125,12 @@ double FissionCS::NeutronNumberYield(double x)
         } else {
             wi = std::max(wi, 14.0 * (z2OverA - 33.0));
         }
-        if (wi >= 1e-20)
-            Y += std::max(0.0, std::exp(Si) * std::exp(-(P - x) * (P - x) / wi) - Ysym);
+        if (wi >= 1e-20) {
+            const double Yi = std::max(0.0, std::exp(Si) * std::exp(-(P - x) * (P - x) / wi) - Ysym);
+            Y += Yi;
+            if (i == 0)
+                m_sphericalYield = Yi;
+        }
     }
     return Y;
 }
@@ -136,11 +141,13 @@ double FissionCS::MassYields()
         return GetCrossSection();
     std::fill(std::begin(yieldN), std::end(yieldN), 0.0);
     std::fill(std::begin(chargeShift), std::end(chargeShift), 0.0);
+    std::fill(std::begin(sphericalShareN), std::end(sphericalShareN), 0.0);
     const int Np = std::min(GetN(), kMaxN);
     double sum = 0.0;
     for (int n = 2; n <= Np - 2; ++n) {
         yieldN[n] = NeutronNumberYield(n);
         energyLeftN[n] = currentEnergyLeft;
+        sphericalShareN[n] = yieldN[n] > 0.0 ? std::clamp(m_sphericalYield / yieldN[n], 0.0, 1.0) : 0.0;
         sum += yieldN[n];
     }
     if (!(sum > 0.0))
@@ -305,12 +312,22 @@ double FissionCS::IsotoneYields()
     return 1.0;
 }
 
+// The heavy fragment of the first shell channel is the spherical N = 82 fragment near doubly magic 132Sn: its
+// closed shells keep it spherical up to scission, so it carries no deformation energy into its excitation,
+// while the light partner and the fragments of the other channels take the liquid-drop deformation (Wilkins,
+// Steinberg and Chasman, Phys. Rev. C 14 (1976) 1832; the channels of Brosa et al., Phys. Rep. 197 (1990)
+// 167). This gives the sawtooth of the prompt neutrons: heavy fragments near A = 130 evaporate almost
+// nothing at low excitation, and the isotopes one or two neutrons above N = 82 survive.
 void FissionCS::FragmentExcitation(const Celement& fragment, double* e1, double* e2) const
 {
     const Celement partner(GetZ() - fragment.GetZ(), GetN() - fragment.GetN(), GetZ() - fragment.GetZ(), 0);
     const double TXE = ScissionExcitationEnergy(fragment, partner);
+    const int n = fragment.GetN();
+    const double spherical = yieldNDone && n >= 0 && n <= kMaxN ? sphericalShareN[n] : 0.0;
+    const bool heavy = fragment.GetN() >= partner.GetN();
     ShareExcitationBetweenFragments(LevelDensitySettingsFrom(options().values), options().option.Fission_FisTXEmethod,
-                                    fragment, partner, TXE, e1, e2);
+                                    fragment, partner, TXE, e1, e2, heavy ? 1.0 - spherical : 1.0,
+                                    heavy ? 1.0 : 1.0 - spherical);
 }
 
 } // namespace zefo

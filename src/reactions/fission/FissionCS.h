@@ -79,10 +79,14 @@ public:
     bool yieldNDone = false;
     bool isotoneYieldDone = false;
     double energyLeftN[kMaxN + 1] = {};
+    // By N: the share of yieldN from the first shell channel, whose heavy fragment sits in the spherical
+    // N = 82 shell (filled by MassYields).
+    double sphericalShareN[kMaxN + 1] = {};
     bool stopped = false;   // the last fill was stopped with ESC
 
 private:
     double threshold() const;
+    double m_sphericalYield = 0.0;   // the first shell channel's part of the last NeutronNumberYield
 };
 
 } // namespace zefo

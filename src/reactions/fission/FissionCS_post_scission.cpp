@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace zefo {
 
@@ -44,8 +46,27 @@ const char* mechanismName(int mechanism)
     }
 }
 
-// Half-width of a fragment's excitation window: one 0.1 MeV step widened by 1.18.
+// Narrowest half-width of a fragment's excitation window: one 0.1 MeV step widened by 1.18.
 constexpr double kWindowHalfWidth_MeV = 0.118;
+// Half the full width at half maximum of a Gaussian per standard deviation, sqrt(2 ln 2): the run's window
+// shape 0 is a Gaussian whose full width at half maximum is the window.
+constexpr double kHalfWidthPerSigma = 1.1774100225154747;
+
+// The excitation window of a fragment whose mean excitation is e1 (MeV): a Gaussian of standard deviation
+// sigma around e1, narrowed where it would reach below 0 so that its centre stays at e1. The fragments of one
+// mass split do not share one excitation energy: the scission configuration, the deformation of each
+// fragment and the energy sharing fluctuate from event to event, so that the prompt neutrons of one fragment
+// vary by about one neutron, a width of 5-6 MeV of its excitation (Terrell, Phys. Rev. 108 (1957) 783;
+// Nifenecker et al., Proc. Symp. Physics and Chemistry of Fission, IAEA Vienna 1973, vol. 2, p. 117). A
+// single value instead makes every fragment (Z, N) end in the same few residues: neutron numbers its
+// evaporation steps over get nothing (a hard edge of zeros), and one neutron beyond a closed shell, where the
+// separation energy falls, is missed by orders of magnitude.
+std::pair<double, double> fragmentExcitationWindow(double e1, double sigma)
+{
+    const double wanted = sigma > 0.0 ? kHalfWidthPerSigma * sigma : kWindowHalfWidth_MeV;
+    const double half = std::max(kWindowHalfWidth_MeV, std::min(wanted, e1));
+    return {std::max(0.0, e1 - half), e1 + half};
+}
 // The main window's commands after a run: menu texts and the set-up panel follow the new results, then the
 // chart of the current fragment.
 constexpr int kRefreshMenuTexts = 26203;
@@ -67,6 +88,7 @@ double FissionCS::PostScissionEvaporation(int zFirst, int zLast)
                                                                   : localAbort;
     aborted = false;
 
+    const double spread = opts.option.Fission_FisEXsigma;   // MeV
     const int Zp = GetZ(), Np = GetN();
     const int z0 = std::min(std::max(zFirst, 2), Zp - 2);
     const int z1 = std::max(z0, std::min(zLast, Zp - 2));
@@ -122,8 +144,7 @@ double FissionCS::PostScissionEvaporation(int zFirst, int zLast)
                 request.mode = 1;
                 request.deleteAfterOutput = false;
                 request.lowestZ = std::max(2, Z - 10);
-                request.excitationLow = std::max(0.0, e1 - kWindowHalfWidth_MeV);
-                request.excitationHigh = e1 + kWindowHalfWidth_MeV;
+                std::tie(request.excitationLow, request.excitationHigh) = fragmentExcitationWindow(e1, spread);
                 request.initialCS = y;
                 request.defaultShape = 0;
                 ManagementAbrationAblation run(request.excitationLow > kCoarseAbove_MeV ? coarse : context, request);

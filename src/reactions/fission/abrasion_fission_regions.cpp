@@ -60,7 +60,7 @@ std::array<AbrasionFissionRegionResult, 3> SortIntoAbrasionFissionRegions(
         grid[k] = Emin * std::pow(Emax / Emin, static_cast<double>(k) / kGridIntervals);
 
     std::array<AbrasionFissionRegionResult, 3> regions;
-    double sum[3] = {}, sumZ[3] = {}, sumN[3] = {};
+    double sum[3] = {}, sumZ[3] = {}, sumN[3] = {}, sumE[3] = {};
     for (AbrasionFissionRegionResult& r : regions) {
         r.excitation = distribution2(Emin, Emax, kGridIntervals);
         r.excitation.SetGrid(grid);
@@ -73,6 +73,7 @@ std::array<AbrasionFissionRegionResult, 3> SortIntoAbrasionFissionRegions(
         sum[region] += p.crossSection_mb;
         sumZ[region] += p.Z * p.crossSection_mb;
         sumN[region] += p.N * p.crossSection_mb;
+        sumE[region] += p.excitation_MeV * p.crossSection_mb;
         distribution2& d = regions[static_cast<std::size_t>(region)].excitation;
         for (int k = 0; k <= kGridIntervals; ++k) {
             const double u = (grid[k] - p.excitation_MeV) / s;
@@ -84,9 +85,14 @@ std::array<AbrasionFissionRegionResult, 3> SortIntoAbrasionFissionRegions(
         const double weight = std::max(1.0, sum[i]);
         const int Z = std::max(1, static_cast<int>(sumZ[i] / weight + 0.5));
         const int N = std::max(1, static_cast<int>(sumN[i] / weight + 0.5));
+        // The region's nucleus fissions at the mean excitation of its prefragments (weighted by their fission
+        // cross sections), not at the peak of their distribution: on the coarse geometric grid the peak is
+        // the grid point nearest the narrowest prefragment's Gaussian, whereas the fragments' evaporation
+        // follows the mean excitation of all the fissions of the region; the peak of a wide region (the
+        // middle and high ones, 50-150 MeV wide) lies tens of MeV from that mean.
         double energy = 0.0, width = 0.0;
         if (sum[i] > 0.0) {
-            energy = std::max(0.0, r.excitation.GetPeakX());
+            energy = std::max(0.0, sumE[i] / sum[i]);
             width = std::max(0.0, r.excitation.Sigma());
         }
         r.entry = AF_FissileNucleus(Z, N, sum[i], energy, width);
@@ -164,7 +170,8 @@ void AF_FissileRegion::Calculate(const AbrasionFissionRunContext& c)
                                    c.reaction);
     distribution2 electromagnetic(plain);
     const double sigma = electromagnetic.GetIntegral();
-    const double E = electromagnetic.GetPeakX();
+    // The mean excitation of the fissions, as the Coulomb-fission branch takes it.
+    const double E = sigma > 0.0 ? std::max(0.0, electromagnetic.Mean()) : 0.0;
     const double width = electromagnetic.Sigma();
     if (progress)
         Hooks().progressSetPercent(90);

@@ -45,7 +45,8 @@ double DeformationEnergy(double Z, double N, double beta)
 }
 
 void ShareExcitationBetweenFragments(const LevelDensitySettings& settings, int txeMethod, const Celement& f1,
-                                     const Celement& f2, double E, double* e1, double* e2)
+                                     const Celement& f2, double E, double* e1, double* e2, double deformation1,
+                                     double deformation2)
 {
     if (!(E > 0.0)) {
         *e1 = *e2 = 0.0;
@@ -73,8 +74,8 @@ void ShareExcitationBetweenFragments(const LevelDensitySettings& settings, int t
         x1 = E - x2;
     }
     if (txeMethod == 0) {
-        x1 += DeformationEnergy(f1.GetZ(), f1.GetN(), ScissionDeformation(f1.GetZ()));
-        x2 += DeformationEnergy(f2.GetZ(), f2.GetN(), ScissionDeformation(f2.GetZ()));
+        x1 += DeformationEnergy(f1.GetZ(), f1.GetN(), deformation1 * ScissionDeformation(f1.GetZ()));
+        x2 += DeformationEnergy(f2.GetZ(), f2.GetN(), deformation2 * ScissionDeformation(f2.GetZ()));
     }
     *e1 = x1;
     *e2 = x2;

@@ -23,8 +23,11 @@ double DeformationEnergy(double Z, double N, double beta);
 double WilkinsTKE(const Celement& f1, const Celement& f2);
 
 // Shares E between two fragments at equal temperature; txeMethod 0 also gives each its deformation energy
-// at scission. Fragments without a positive level-density parameter take nothing (the other takes all).
+// at scission, of the deformation ScissionDeformation times deformation1 (deformation2): 1 for a fragment
+// that takes the liquid-drop shape, 0 for one held spherical by a closed shell. Fragments without a positive
+// level-density parameter take nothing (the other takes all).
 void ShareExcitationBetweenFragments(const LevelDensitySettings& settings, int txeMethod, const Celement& f1,
-                                     const Celement& f2, double E, double* e1, double* e2);
+                                     const Celement& f2, double E, double* e1, double* e2,
+                                     double deformation1 = 1.0, double deformation2 = 1.0);
 
 } // namespace zefo

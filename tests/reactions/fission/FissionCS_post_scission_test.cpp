@@ -173,3 +173,40 @@ TEST_F(PostScission, ResiduesBelowTheFirstRowGetTheirMeanLossesToo)
             }
     EXPECT_GT(below, 0);
 }
+
+// Across the N = 82 shell of the heavy fragment. Each fragment evaporates from a Gaussian spread of
+// excitation (FisEXsigma), and the heavy fragment of the first shell channel, held spherical by the closed
+// shells near 132Sn, carries no deformation energy: it evaporates less than its light partner (the sawtooth
+// of the prompt neutrons), and the tin isotopes one neutron above N = 82 keep a yield a few times below
+// 132Sn, as in the fission of uranium (Bernas et al., Nucl. Phys. A 725 (2003) 213: 132Sn/133Sn
+// = 7 in 238U + p at 1 A GeV). A single excitation per fragment, with the liquid-drop deformation for every
+// fragment, made 133Sn 30-200 times rarer than 132Sn and left every fragment (Z, N) only a few residues.
+TEST_F(PostScission, TheHeavyFragmentInTheSphericalShellEvaporatesLessAndNeighboursAboveN82Survive)
+{
+    options.option.FisCS_suppression_Global = 1e-6;
+    fission.SetNucleus(92, 145, 92);
+    fission.SetCrossSection(300.0, true);
+    fission.SetExcitationEnergy(25.0, true);
+    ScopedUserHooks installed(hooks);
+    ASSERT_GE(fission.FillMatrices(40, 52), 1.0);
+    // Primary 132Sn against its partner 105Mo.
+    const double heavy = fission.evaporatedNeutronMatrix->Get(50, 82, true);
+    const double light = fission.evaporatedNeutronMatrix->Get(42, 63, true);
+    EXPECT_LT(heavy, 0.5 * light) << heavy << " " << light;
+    const double tin132 = fission.FragmentCS(50, 82, false), tin133 = fission.FragmentCS(50, 83, false);
+    ASSERT_GT(tin133, 0.0);
+    EXPECT_LT(tin132 / tin133, 25.0) << tin132 << " " << tin133;
+    // The spread gives every tin fragment a wider set of residues: more tin isotopes get a yield than with
+    // one excitation per fragment.
+    auto isotopes = [&] {
+        int count = 0;
+        for (int N = 60; N <= 100; ++N)
+            count += fission.FragmentCS(50, N, false) > 0.0 ? 1 : 0;
+        return count;
+    };
+    const int spread = isotopes();
+    options.option.Fission_FisEXsigma = 0.0;
+    fission.ResetCache();
+    ASSERT_GE(fission.FillMatrices(40, 52), 1.0);
+    EXPECT_GT(spread, isotopes());
+}

@@ -62,8 +62,9 @@ TEST(AbrasionFissionRegions, SortingGivesSumsRepresentativesAndDistributions)
     EXPECT_DOUBLE_EQ(low.GetCrossSection(), 40.0);
     EXPECT_EQ(low.GetZ(), 90);   // 89.5 + 0.5 truncated
     EXPECT_EQ(low.GetN(), 139);
-    EXPECT_GT(low.GetExcitationEnergy(), 17.0);
-    EXPECT_LT(low.GetExcitationEnergy(), 25.0);
+    // The mean excitation of the region's prefragments weighted by their fission cross sections, not the peak
+    // of their distribution.
+    EXPECT_DOUBLE_EQ(low.GetExcitationEnergy(), (30.0 * 20.0 + 10.0 * 22.0) / 40.0);
     EXPECT_GT(low.GetRegionValue(), 0.0);
     EXPECT_FALSE(low.IsDefault());
 
