@@ -42,9 +42,9 @@ double NuclearStopping(int Zp, double Mp, int Zt, double Mt, double E);
 double NuclearStoppingMassSlope(int Zp, double Mp, int Zt, double Mt, double E);
 
 // Electronic plus nuclear stopping, MeV/(mg/cm2), models 2 (lsOption 1) and 3 (lsOption 0).
-// effectiveChargeOut (may be null) receives the ion charge used (that of the fast-ion formula, or of the
-// scaled helium stopping where model 2 takes it); chargeState > 0 replaces that effective charge by a fixed
-// charge; factor multiplies the result (1 for the plain value).
+// effectiveChargeOut (may be null) receives the ion charge used (that of the fast-ion formula, or where
+// model 2 takes its form for ions with electrons that form's: the effective charge of the scaled helium
+// stopping in a solid, the mean charge in a gas); chargeState > 0 replaces that charge by a fixed charge; factor multiplies the result (1 for the plain value).
 double dedx(int Zp, int Zt, double Mp, double Mt, double* effectiveChargeOut, double chargeState, double factor,
             double E, int gas, unsigned char lsOption);
 
