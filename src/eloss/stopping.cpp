@@ -139,10 +139,13 @@ double dedxElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseCollis
 //   156) stops 22-26 % below it, in H2 and He as it predicts. That trend with the target is the close
 //   collisions': Bloch's term, nearly nothing for helium, takes a fifth of Bethe's logarithm for a charge
 //   of 50 in xenon (ln(2 m v^2 / I) falls with I) and a tenth in hydrogen.
-// Below kScaledFrom (kLightSolidFrom) the ZBL heavy-ion fit holds and above kScaledTo the Bethe formula;
-// the joins are cubic steps in ln E. The lower one spans a factor of four in energy: ZBL's stopping of
-// heavy ions in Li, Be and B at 5 MeV/u lies up to 40 % below the scaled one, and a narrower join would
-// leave a dip of up to 6 % behind the stopping maximum.
+// Below the joins the ZBL heavy-ion fit holds and above kScaledTo the Bethe formula; the joins are cubic
+// steps in ln E. In solids from Si up the lower one spans a factor of four in energy, 5 to 20 MeV/u: ZBL's
+// stopping of heavy ions in Li, Be and B at 5 MeV/u lies up to 40 % below the scaled one, and a narrower
+// join would leave a dip of up to 6 % behind the stopping maximum. In gases it runs from 10 to 20 MeV/u:
+// below 10 MeV/u Bloch's term of a heavy ion outgrows Bethe's logarithm (for Xe in Kr the form is 0.63 of
+// ZBL at 5 MeV/u and its stopping number turns negative near 1 MeV/u), and 56Fe in argon at 10 MeV/u
+// (ICRU Report 73: 18.0 MeV/(mg/cm2)) already lies 12 % above ZBL and 27 % above the form.
 constexpr int kScaledFromZ = 3;
 constexpr double kScaledFrom_MeVu = 5.0;
 constexpr double kScaledFull_MeVu = 20.0;
@@ -152,9 +155,11 @@ constexpr double kScaledTo_MeVu = 100.0;
 // Solids up to aluminium take the scaled helium stopping from the lowest energy of the Hubert-Bimbot-Gauvin
 // fit, 2.5 MeV/u, joined to ZBL from 1 MeV/u. There ZBL's heavy-ion stopping falls short of the
 // measurements (208Pb in Be at 3.96 MeV/u, Bimbot et al. 1980: 35 %; 209Bi in C, Mg and Al at 2.5-4 MeV/u,
-// Geissel 1982: 9-14 %), and the fit, which has its own parameters for Be and C, comes within 5 % of them.
-// In heavier solids ZBL stays, as it agrees there as well as the fit does (Ti to Zn within 1-7 % for both)
-// and better from Zr up (the fit falls 5-17 % short of Pb and Bi in Ag, Sn, Au and Bi at 2.5-4 MeV/u).
+// Geissel 1982: 9-14 %), and the fit, which has its own parameters for Be and C, comes within 5 % of most
+// of them. Heavier solids keep ZBL up to 5 MeV/u. From Ti to Zn the fit would come closer at 2.5-4 MeV/u
+// (within 4 %, ZBL 1-10 % low), but it would then hold from 5 to 20 MeV/u as well, where it puts Xe in Si
+// and Ni 3-9 % higher than ZBL and the measurements (Javanainen et al. 2007, Geissel 1982, Trzaska et al.
+// 2009); from Zr up the fit falls 5-17 % short of Pb and Bi in Ag, Sn, Au and Bi at 2.5-4 MeV/u.
 constexpr int kLightSolidMaxZ = 13;
 constexpr double kGasFrom_MeVu = 10.0;
 constexpr double kLightSolidFrom_MeVu = 1.0;
