@@ -251,6 +251,7 @@ void PhysCalcModel::markValuesMissing()
         if (cell != active)
             set(cell, kMissingText);
     m_rows.clear();
+    m_chargeModelNote.clear();
 }
 
 BeamLine* PhysCalcModel::line() const { return m_setup && m_setup->line ? m_setup->line.get() : nullptr; }
@@ -364,6 +365,7 @@ bool PhysCalcModel::Recalculate()
     double width = 0.0;
     const double meanQ = MeanChargeAndWidth(m_options, m_data, m_ion, E, m_layer, width, true);
     set(kMeanCharge, FormatNumber("%.2f", meanQ));
+    m_chargeModelNote = ChargeStateModelDomainNote(option.Mechanism_ChargeState, E);
     set(kChargeWidth, FormatNumber("%.2f", width));
 
     setInput(kInEnergy, E);

@@ -123,6 +123,9 @@ public:
 
     // The text of a control (empty for an id the model does not fill).
     const std::string& Text(int id) const;
+    // Empty, or the sentence that says the charge-state model is asked outside the energies it was made for
+    // (ChargeStateModelDomainNote): the dialog shows it over the mean charge.
+    const std::string& ChargeModelNote() const { return m_chargeModelNote; }
 
     // The four materials: the layer the ion crosses, the range material, the copy holding the thickness
     // for the energy rest, and the copy holding the range straggling.
@@ -165,6 +168,7 @@ private:
     Celement m_ion;
     double m_mass_u = 1.0;
     int m_active = kInBrho;
+    std::string m_chargeModelNote;
     std::string m_replacement;
 
     double m_E = 0.0;            // MeV/u

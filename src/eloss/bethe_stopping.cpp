@@ -220,29 +220,75 @@ double pierceBlannEffectiveChargeAtBeta(int Zp, double beta)
     return PierceBlannChargeWithScale(Zp, ThomasFermiVelocityScale(Zp), beta);
 }
 
+namespace {
+// The velocity terms of the Bethe formula at E MeV/u and the stopping number before the corrections that
+// depend on the ion: L0 = ln(2 m c^2 beta^2 gamma^2 / I) - beta^2 less the shell correction C / Zt.
+struct BetheKinematics {
+    double gamma = 0.0, beta2 = 0.0, betaGamma = 0.0, L0 = 0.0;
+};
+
+BetheKinematics betheKinematics(const BetheTarget& target, double E_MeVu)
+{
+    BetheKinematics k;
+    k.gamma = 1.0 + E_MeVu / units::kAmu_MeV;
+    const double gamma2 = k.gamma * k.gamma;
+    k.beta2 = 1.0 - 1.0 / gamma2;
+    k.betaGamma = std::sqrt(gamma2 - 1.0);
+    const double I = target.meanExcitation_eV;
+    k.L0 = std::log(2.0 * kElectronMass_eV * k.beta2 * gamma2 / I) - k.beta2;
+    k.L0 -= barkasBergerShellCorrection(k.betaGamma, I) / target.Z;
+    return k;
+}
+
+bool betheArgumentsValid(double zEff, const BetheTarget& target, double E_MeVu)
+{
+    return target.Z >= 1 && target.mass_u > 0.0 && E_MeVu > 0.0 && zEff > 0.0;
+}
+
+// K q^2 Zt / (At beta^2) L, MeV/(mg/cm2); 0 where L is not positive.
+double betheFromStoppingNumber(double zEff, const BetheTarget& target, double beta2, double L)
+{
+    if (!(L > 0.0))
+        return 0.0;
+    return units::kBetheK_MeVcm2mol * 1.0e-3 * target.Z / target.mass_u * zEff * zEff / beta2 * L;
+}
+} // namespace
+
 // Ref: Ann. Phys. (Leipzig) 5 (1930) 325; relativistic form with K = 0.307075 MeV cm2/mol (PDG), infinitely heavy projectile.
 double betheStopping_MeVmgcm2(int Zp, double zEff, const BetheTarget& target, double E_MeVu,
                               CloseCollisions closeCollisions)
 {
-    if (Zp < 1 || target.Z < 1 || !(target.mass_u > 0.0) || !(E_MeVu > 0.0) || !(zEff > 0.0))
+    if (Zp < 1 || !betheArgumentsValid(zEff, target, E_MeVu))
         return 0.0;
-    const double gamma = 1.0 + E_MeVu / units::kAmu_MeV;
-    const double gamma2 = gamma * gamma;
-    const double beta2 = 1.0 - 1.0 / gamma2;
-    const double betaGamma = std::sqrt(gamma2 - 1.0);
-    const double I = target.meanExcitation_eV;
-
-    double L = std::log(2.0 * kElectronMass_eV * beta2 * gamma2 / I) - beta2;
-    L -= barkasBergerShellCorrection(betaGamma, I) / target.Z;
-    L *= barkasFactor(zEff, betaGamma, target.Z);
+    const BetheKinematics k = betheKinematics(target, E_MeVu);
+    double L = k.L0 * barkasFactor(zEff, k.betaGamma, target.Z);
     if (closeCollisions == CloseCollisions::LindhardSorensen)
-        L += lindhardSorensenDeltaL(Zp, gamma);
+        L += lindhardSorensenDeltaL(Zp, k.gamma);
     else
-        L += blochCorrection(units::kFineStructure * Zp / std::sqrt(beta2));
-    L -= 0.5 * densityEffectDelta(betaGamma, target);
-    if (!(L > 0.0))
+        L += blochCorrection(units::kFineStructure * Zp / std::sqrt(k.beta2));
+    L -= 0.5 * densityEffectDelta(k.betaGamma, target);
+    return betheFromStoppingNumber(zEff, target, k.beta2, L);
+}
+
+// Bloch's term for the charge q the ion carries, not for its nucleus: an ion with electrons acts on the
+// target electrons with its screened charge except in the rare collisions inside its own electron cloud.
+// The Barkas (z^3) term is the next order of the Born series in y = alpha q / beta; it is kept while y is
+// small and left out from y = 1 (a cubic step in y from 0.5 to 1), where the series no longer converges and
+// its first term says nothing of the sum: a heavy ion near 25 MeV/u has y = 1.5-1.7, and the term, taken
+// for q ~ 50, would add 10-25 % in krypton and xenon. Bloch's closed form holds for every y.
+// Ref: Ann. Phys. (Leipzig) 16 (1933) 285 (Bloch); Phys. Rev. B 6 (1972) 4131 (Barkas term).
+double betheStoppingScreenedIon_MeVmgcm2(double q, const BetheTarget& target, double E_MeVu)
+{
+    if (!betheArgumentsValid(q, target, E_MeVu))
         return 0.0;
-    return units::kBetheK_MeVcm2mol * 1.0e-3 * target.Z / target.mass_u * zEff * zEff / beta2 * L;
+    const BetheKinematics k = betheKinematics(target, E_MeVu);
+    const double y = units::kFineStructure * q / std::sqrt(k.beta2);
+    constexpr double kBarkasFullUntil = 0.5, kBarkasGoneFrom = 1.0;
+    const double t = std::clamp((y - kBarkasFullUntil) / (kBarkasGoneFrom - kBarkasFullUntil), 0.0, 1.0);
+    const double barkasShare = 1.0 - t * t * (3.0 - 2.0 * t);
+    const double barkas = barkasShare > 0.0 ? 1.0 + barkasShare * (barkasFactor(q, k.betaGamma, target.Z) - 1.0) : 1.0;
+    const double L = k.L0 * barkas + blochCorrection(y) - 0.5 * densityEffectDelta(k.betaGamma, target);
+    return betheFromStoppingNumber(q, target, k.beta2, L);
 }
 
 } // namespace zefo

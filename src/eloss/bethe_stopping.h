@@ -45,6 +45,12 @@ inline double PierceBlannChargeWithScale(int Zp, double velocityScale, double be
 double betheStopping_MeVmgcm2(int Zp, double zEff, const BetheTarget& target, double E_MeVu,
                               CloseCollisions closeCollisions);
 
+// Electronic stopping of an ion that carries the charge q (its mean charge in the layer) after Bethe with the
+// shell correction, Bloch's term for the charge q and the density effect, without the Barkas term: the
+// fast-ion stopping of a heavy ion with its electrons (model 2 in gases). 0 where the stopping number is not
+// positive (for heavy ions below about 2 MeV/u, where Bloch's term outweighs Bethe's logarithm).
+double betheStoppingScreenedIon_MeVmgcm2(double q, const BetheTarget& target, double E_MeVu);
+
 // Shell correction C (the stopping number loses C / Zt) at beta gamma = eta >= 0.13.
 double barkasBergerShellCorrection(double betaGamma, double I_eV);
 

@@ -2,6 +2,7 @@
 
 #include "eloss/bethe_stopping.h"
 #include "eloss/element_data.h"
+#include "eloss/schiwietz_grande_charge.h"
 #include "eloss/zbl_stopping.h"
 #include "numerics/interpolation.h"
 #include "numerics/units.h"
@@ -125,36 +126,66 @@ double dedxElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseCollis
     return s;
 }
 
-// Heavy ions (Z >= 3) in the default model between 5 and 100 MeV/u: the helium stopping at the same velocity
-// scaled by the square of the ion's effective charge, (q / 2 gamma_He)^2, the form in which the
-// effective-charge fits below were made. There the joined ZBL and Bethe formulas fall 5-20 % short of the
-// measured stopping of heavy ions (Xe near 25 MeV/u in Be, Al and Si: 0.81-0.91, Nucl.
+// Heavy ions (Z >= 3) in the default model between 5 and 100 MeV/u (light solids from 1 MeV/u): a form made
+// for ions that carry electrons takes over from the joined ZBL and Bethe formulas, which fall 5-20 % short
+// of the measured stopping of heavy ions in solids (Xe near 25 MeV/u in Be, Al and Si: 0.81-0.91, Nucl.
 // Instrum. Methods B 47 (1990) 339): Bethe's close-collision terms, taken for the bare nucleus, overcorrect
-// for an ion that still carries electrons, most in light targets. Below kScaledFrom the ZBL heavy-ion fit
-// holds and above kScaledTo the Bethe formula, as before; the joins are cubic steps in ln E. The lower one
-// spans a factor of four in energy: ZBL's stopping of heavy ions in Li, Be and B at 5 MeV/u lies up to 40 %
-// below the scaled one, and a narrower join would leave a dip of up to 6 % behind the stopping maximum.
+// for an ion that still carries electrons, most in light targets.
+// - Solids: the helium stopping at the same velocity scaled by the square of the ion's effective charge,
+//   (q / 2 gamma_He)^2, the form in which the Hubert-Bimbot-Gauvin charge was fitted (scaledHeliumCharge).
+// - Gases: the Bethe formula for the ion's mean charge in the gas, with Bloch's term for that charge
+//   (gasMeanCharge, betheStoppingScreenedIon_MeVmgcm2). The scaled helium stopping with a mean or effective
+//   charge cannot follow heavy gases: Xe near 25 MeV/u in Kr and Xe gas (Nucl. Instrum. Methods B 61 (1991)
+//   156) stops 22-26 % below it, in H2 and He as it predicts. That trend with the target is the close
+//   collisions': Bloch's term, nearly nothing for helium, takes a fifth of Bethe's logarithm for a charge
+//   of 50 in xenon (ln(2 m v^2 / I) falls with I) and a tenth in hydrogen.
+// Below the joins the ZBL heavy-ion fit holds and above kScaledTo the Bethe formula; the joins are cubic
+// steps in ln E. In solids from Si up the lower one spans a factor of four in energy, 5 to 20 MeV/u: ZBL's
+// stopping of heavy ions in Li, Be and B at 5 MeV/u lies up to 40 % below the scaled one, and a narrower
+// join would leave a dip of up to 6 % behind the stopping maximum. In gases it runs from 10 to 20 MeV/u:
+// below 10 MeV/u Bloch's term of a heavy ion outgrows Bethe's logarithm (for Xe in Kr the form is 0.63 of
+// ZBL at 5 MeV/u and its stopping number turns negative near 1 MeV/u), and 56Fe in argon at 10 MeV/u
+// (ICRU Report 73: 18.0 MeV/(mg/cm2)) already lies 12 % above ZBL and 27 % above the form.
 constexpr int kScaledFromZ = 3;
 constexpr double kScaledFrom_MeVu = 5.0;
 constexpr double kScaledFull_MeVu = 20.0;
 constexpr double kScaledUntil_MeVu = 30.0;
 constexpr double kScaledTo_MeVu = 100.0;
 
-// Effective charge of the scaled helium stopping.
-// - Solids: the Hubert-Bimbot-Gauvin charge, fitted to measured heavy-ion stopping in Be, C and Al to U
-//   from 2.5 to 500 MeV/u. Hydrogen and helium in a condensed layer (no such target among those fits; in
-//   practice the hydrogen of a plastic) take the carbon charge: an ion has one charge in a compound, set by
-//   its heavier atoms.
-// - Gases: the Pierce-Blann charge, fitted to heavy-ion stopping in H2, He, N2, Ar and Kr as proton stopping
-//   times (q/Zp)^2 Zp^2 (Phys. Rev. 173 (1968) 390). For heavy ions it lies below the
-//   charge in light solids (238U at 20 MeV/u: 67 against 70 in carbon), as the charge of a heavy ion in a
-//   gas does.
-double scaledHeliumCharge(int Zp, int Zt, double E, bool gas)
+// Solids up to aluminium take the scaled helium stopping from the lowest energy of the Hubert-Bimbot-Gauvin
+// fit, 2.5 MeV/u, joined to ZBL from 1 MeV/u. There ZBL's heavy-ion stopping falls short of the
+// measurements (208Pb in Be at 3.96 MeV/u, Bimbot et al. 1980: 35 %; 209Bi in C, Mg and Al at 2.5-4 MeV/u,
+// Geissel 1982: 9-14 %), and the fit, which has its own parameters for Be and C, comes within 5 % of most
+// of them. Heavier solids keep ZBL up to 5 MeV/u. From Ti to Zn the fit would come closer at 2.5-4 MeV/u
+// (within 4 %, ZBL 1-10 % low), but it would then hold from 5 to 20 MeV/u as well, where it puts Xe in Si
+// and Ni 3-9 % higher than ZBL and the measurements (Javanainen et al. 2007, Geissel 1982, Trzaska et al.
+// 2009); from Zr up the fit falls 5-17 % short of Pb and Bi in Ag, Sn, Au and Bi at 2.5-4 MeV/u.
+constexpr int kLightSolidMaxZ = 13;
+constexpr double kGasFrom_MeVu = 10.0;
+constexpr double kLightSolidFrom_MeVu = 1.0;
+constexpr double kLightSolidFull_MeVu = kHubertLowEnd_MeVu;
+
+// Effective charge of the scaled helium stopping in a solid: the Hubert-Bimbot-Gauvin charge, fitted to
+// measured heavy-ion stopping in Be, C and Al to U from 2.5 to 500 MeV/u (its own parameters for Be and C, one
+// set in ln Zt from Al up). The lighter targets without parameters of their own (H and He in a condensed
+// layer, in practice the hydrogen of a plastic; Li, B, N to Mg) take the carbon charge: the charge of an ion
+// hardly depends on which light element it crosses, and in a compound it is one charge, set by its heavier
+// atoms. The set from Al up, carried down to oxygen, gives Pb and U at 2.5 MeV/u 4-6 % more charge than the
+// carbon fit, and mylar (C10H8O4) would stop them 3-4 % more than carbon, relative to helium.
+double scaledHeliumCharge(int Zp, int Zt, double E)
 {
-    if (gas)
-        return pierceBlannEffectiveCharge(Zp, E);
-    constexpr int kCarbon = 6;
-    return Zp * hubertEffectiveChargeFraction(Zp, Zt <= 2 ? kCarbon : Zt, E);
+    constexpr int kBeryllium = 4, kCarbon = 6, kAluminium = 13;
+    const bool ownFit = Zt == kBeryllium || Zt == kCarbon || Zt >= kAluminium;
+    return Zp * hubertEffectiveChargeFraction(Zp, ownFit ? Zt : kCarbon, E);
+}
+
+// Mean charge of the ion in a gas: the Schiwietz-Grande fit to measured equilibrium charges behind gases
+// (schiwietz_grande_charge.h). Near 25 MeV/u it gives Xe 49-51 in H2 to Xe, where the Pierce-Blann stopping
+// charge gives 47 in every gas: the charge is not where heavy gases differ (see above).
+double gasMeanCharge(int Zp, int Zt, double E)
+{
+    const double gamma = 1.0 + E / units::kAmu_MeV;
+    return schiwietzGrandeMeanCharge(Zp, Zt, std::sqrt(1.0 - 1.0 / (gamma * gamma)), true);
 }
 
 // Helium stopping per unit squared charge, MeV/(mg/cm2): the fast-ion model's helium stopping (ZBL joined
@@ -166,26 +197,46 @@ double heliumStoppingPerCharge2(int Zt, double Mt, double E, bool gas)
     return helium / (4.0 * zblEffectiveChargeSquaredFraction(2, Zt, E * 1000.0));
 }
 
+// Energy from which model 2 joins the form for ions with electrons, and from which that form holds alone.
+struct LowerJoin {
+    double from_MeVu, full_MeVu;
+};
+LowerJoin lowerJoin(int Zt, bool gas)
+{
+    if (gas)
+        return {kGasFrom_MeVu, kScaledFull_MeVu};
+    if (Zt <= kLightSolidMaxZ)
+        return {kLightSolidFrom_MeVu, kLightSolidFull_MeVu};
+    return {kScaledFrom_MeVu, kScaledFull_MeVu};
+}
+
 // Electronic stopping of models 2 (closeCollisions LindhardSorensen) and 3 (Bloch), MeV/(mg/cm2), with the
-// arguments of dedxElectronic: model 2 takes the scaled helium stopping for heavy ions from 5 to 100 MeV/u,
-// model 3 keeps the joined formulas throughout. A fixed chargeState replaces the effective charge in both
-// parts; effectiveChargeOut receives the charge of the part that holds, the two mixed as the stoppings are
-// in the joins.
+// arguments of dedxElectronic: model 2 takes the form for ions with electrons (above) for heavy ions up to
+// 100 MeV/u, model 3 keeps the joined formulas throughout. A fixed chargeState replaces the effective or mean
+// charge in both parts; effectiveChargeOut receives the charge of the part that holds, the two mixed as the
+// stoppings are in the joins.
 double modelElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseCollisions closeCollisions,
                        double chargeState, double* effectiveChargeOut)
 {
-    if (closeCollisions != CloseCollisions::LindhardSorensen || Zp < kScaledFromZ || E <= kScaledFrom_MeVu ||
+    const LowerJoin join = lowerJoin(Zt, gas);
+    if (closeCollisions != CloseCollisions::LindhardSorensen || Zp < kScaledFromZ || E <= join.from_MeVu ||
         E >= kScaledTo_MeVu)
         return dedxElectronic(Zp, Zt, Mt, E, gas, closeCollisions, chargeState, effectiveChargeOut);
-    const double scaled = joinWeight(E, kScaledFrom_MeVu, kScaledFull_MeVu) -
-                          joinWeight(E, kScaledUntil_MeVu, kScaledTo_MeVu);   // weight of the scaled form
-    const double q = chargeState > 0.0 ? chargeState : scaledHeliumCharge(Zp, Zt, E, gas);
-    double s = scaled * heliumStoppingPerCharge2(Zt, Mt, E, gas) * q * q;
+    const double weight = joinWeight(E, join.from_MeVu, join.full_MeVu) -
+                          joinWeight(E, kScaledUntil_MeVu, kScaledTo_MeVu);   // of the form for dressed ions
+    double q, s;
+    if (gas) {
+        q = chargeState > 0.0 ? chargeState : gasMeanCharge(Zp, Zt, E);
+        s = weight * betheStoppingScreenedIon_MeVmgcm2(q, BetheTargetOf(Zt, Mt, true), E);
+    } else {
+        q = chargeState > 0.0 ? chargeState : scaledHeliumCharge(Zp, Zt, E);
+        s = weight * heliumStoppingPerCharge2(Zt, Mt, E, false) * q * q;
+    }
     double formulaCharge = 0.0;
-    if (scaled < 1.0)
-        s += (1.0 - scaled) * dedxElectronic(Zp, Zt, Mt, E, gas, closeCollisions, chargeState, &formulaCharge);
+    if (weight < 1.0)
+        s += (1.0 - weight) * dedxElectronic(Zp, Zt, Mt, E, gas, closeCollisions, chargeState, &formulaCharge);
     if (effectiveChargeOut)
-        *effectiveChargeOut = scaled * q + (1.0 - scaled) * formulaCharge;
+        *effectiveChargeOut = weight * q + (1.0 - weight) * formulaCharge;
     return s;
 }
 

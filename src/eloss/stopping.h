@@ -11,9 +11,11 @@
 //      target, solid or gas, the ZBL stopping up to 10 MeV/u and from 30 MeV/u the Bethe formula with
 //      shell, Barkas, close-collision and density-effect corrections for the Pierce-Blann effective charge,
 //      joined by a cubic step in E (no step, no kink); nuclear stopping added. Model 2 takes for ions from
-//      lithium up, between 5 and 100 MeV/u, the helium stopping scaled by the square of the ion's effective
-//      charge (Hubert-Bimbot-Gauvin in solids, Pierce-Blann in gases), joined to the ZBL stopping from 5 to
-//      20 MeV/u and to the Bethe formula from 30 to 100 MeV/u.
+//      lithium up, between 5 and 100 MeV/u, a form for ions that carry electrons: in solids the helium
+//      stopping scaled by the square of the Hubert-Bimbot-Gauvin effective charge (in solids up to
+//      aluminium from 1 MeV/u on), in gases the Bethe formula for the ion's Schiwietz-Grande mean charge in
+//      the gas with Bloch's term for that charge; joined to the ZBL stopping from 5 to 20 MeV/u (1 to
+//      2.5 MeV/u in the light solids) and to the Bethe formula from 30 to 100 MeV/u.
 // Every function returns 0 for E <= 0, Zp < 1 or Zt < 1, and for energies outside the library's span
 // (InLibraryEnergySpan), so that no NaN or infinity reaches a range table or a transport.
 
@@ -40,9 +42,9 @@ double NuclearStopping(int Zp, double Mp, int Zt, double Mt, double E);
 double NuclearStoppingMassSlope(int Zp, double Mp, int Zt, double Mt, double E);
 
 // Electronic plus nuclear stopping, MeV/(mg/cm2), models 2 (lsOption 1) and 3 (lsOption 0).
-// effectiveChargeOut (may be null) receives the ion charge used (that of the fast-ion formula, or of the
-// scaled helium stopping where model 2 takes it); chargeState > 0 replaces that effective charge by a fixed
-// charge; factor multiplies the result (1 for the plain value).
+// effectiveChargeOut (may be null) receives the ion charge used (that of the fast-ion formula, or where
+// model 2 takes its form for ions with electrons that form's: the effective charge of the scaled helium
+// stopping in a solid, the mean charge in a gas); chargeState > 0 replaces that charge by a fixed charge; factor multiplies the result (1 for the plain value).
 double dedx(int Zp, int Zt, double Mp, double Mt, double* effectiveChargeOut, double chargeState, double factor,
             double E, int gas, unsigned char lsOption);
 

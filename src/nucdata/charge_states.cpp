@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 
 namespace zefo {
 
@@ -105,6 +106,25 @@ double meanOf(const double* fractions, int Z)
 const char* ChargeStateModelLabel(int model, bool shortLabel)
 {
     return kModelLabels[effectiveModel(model)][shortLabel ? 1 : 0];
+}
+
+std::string ChargeStateModelDomainNote(int model, double E_MeVu)
+{
+    struct Domain {
+        double low_MeVu, high_MeVu;   // 0 / 0: no bound on that side
+    };
+    static constexpr Domain kDomains[std::size(kModelLabels)] = {{15.0, 0.0}, {5.0, 0.0}, {0.0, 5.0},
+                                                            {15.0, 0.0}, {5.0, 0.0}, {0.0, 15.0}};
+    const int m = effectiveModel(model);
+    const Domain& d = kDomains[m];
+    const char* label = ChargeStateModelLabel(m, true);
+    if (d.low_MeVu > 0.0 && E_MeVu < d.low_MeVu)
+        return StringPrintf("%s is made for energies above %g MeV/u; %.1f MeV/u lies outside", label, d.low_MeVu,
+                            E_MeVu);
+    if (d.high_MeVu > 0.0 && E_MeVu > d.high_MeVu)
+        return StringPrintf("%s is made for energies below %g MeV/u; %.1f MeV/u lies outside", label, d.high_MeVu,
+                            E_MeVu);
+    return {};
 }
 
 const char* EquilibriumThicknessMethodLabel(int method)

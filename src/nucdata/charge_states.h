@@ -17,6 +17,7 @@
 // replaced in the calculation only, and the owner of the options stores the repaired value
 // (LeonPowerFactor) where it takes values in.
 #include <array>
+#include <string>
 
 namespace zefo {
 
@@ -38,6 +39,12 @@ struct ChargeStateResult {
 // Labels of the models: long (the mechanism dialog) or short (status texts). Models outside 0..5 read
 // as model 1.
 const char* ChargeStateModelLabel(int model, bool shortLabel);
+// The energies a model was made for, as its label gives them: Winger above 15 MeV/u, Leon above 5, Shima
+// below 5, Schiwietz and Grande below 15; the GLOBAL models (3, 4) take Winger or Leon below 30 MeV/u and
+// carry their low end. Empty when E (MeV/u) lies inside; otherwise a sentence for the user that says so
+// ("2-Shima is made for energies below 5 MeV/u; 40.0 MeV/u lies outside").
+std::string ChargeStateModelDomainNote(int model, double E_MeVu);
+
 // Labels of the two equilibrium-thickness methods (0 "Charge", 1 "GLOBAL"); others read as 0.
 const char* EquilibriumThicknessMethodLabel(int method);
 

@@ -27,6 +27,9 @@ constexpr int kLeonModel = 1, kGlobalWingerModel = 3, kGlobalLeonModel = 4;
 
 const char* const kModelNames[kChargeStateModels] = {"0-Winger",   "1-Leon",     "2-Shima",
                                                      "3-GLOBAL+W", "4-GLOBAL+L", "5-Schiwietz"};
+// The energies each model was made for (ChargeStateModelDomainNote), for the plot of all six over energy.
+constexpr const char* kModelRangesText =
+    "Made for: Winger > 15, Leon > 5, Shima < 5, Schiwietz < 15 MeV/u";
 
 // The fragment's energy distribution behind the material on the grid, normalised to 1 at its peak; true
 // when the block's momentum distribution holds a peak to build it from.
@@ -87,6 +90,15 @@ ChargeEnergyGrid ChargeStateEnergyGrid(int lineBins, int minimumBins, double bea
 }
 
 const char* ChargeStateModelName(int c) { return c >= 0 && c < kChargeStateModels ? kModelNames[c] : ""; }
+
+std::string OutsideTheirRangeText(double E_MeVu)
+{
+    std::string names;
+    for (int c = 0; c < kChargeStateModels; ++c)
+        if (!ChargeStateModelDomainNote(c, E_MeVu).empty())
+            names += (names.empty() ? "" : ", ") + std::string(kModelNames[c]);
+    return names.empty() ? names : "; outside their range: " + names;
+}
 
 int ShownChargeStateCurves(const std::vector<double>& weights)
 {
@@ -176,7 +188,7 @@ ChargeStatePlotModel ComputeChargeDistributions(const ChargeStatePlotInput& inpu
     // Plot 1: the six models at the mean energy, fractions in percent per charge state.
     s_option& o = options.option;
     ChargeStatePanel p1;
-    p1.title = StringPrintf("Fragment energy = %.1f MeV/u", meanEnergy);
+    p1.title = StringPrintf("Fragment energy = %.1f MeV/u", meanEnergy) + OutsideTheirRangeText(meanEnergy);
     int Qmin = 1000, Qmax = 0;
     double Vmin = kPercent;
     {
@@ -284,6 +296,7 @@ ChargeStatePlotModel ComputeMeanChargePlot(const ChargeStatePlotInput& input, Op
     p.markers = false;
     p.xTitle = "Energy after material (MeV/u)";
     p.yTitle = "Qmean";
+    p.title = kModelRangesText;
     p.xBandHalfWidth = kBandHalfWidth;
     p.xBandCentre = p.curves.front().PeakCentroid(1);
     p.yBandHalfWidth = kBandHalfWidth;

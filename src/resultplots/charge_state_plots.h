@@ -41,6 +41,10 @@ ChargeEnergyGrid ChargeStateEnergyGrid(int lineBins, int minimumBins, double bea
 // Legend of model c ("0-Winger" ... "5-Schiwietz").
 const char* ChargeStateModelName(int c);
 
+// "; outside their range: 2-Shima, 5-Schiwietz" naming the models made for other energies than E (MeV/u),
+// for the title of the plot that compares them at E; empty when E suits every model.
+std::string OutsideTheirRangeText(double E_MeVu);
+
 // How many charge-state curves the distributions plot shows, from their weights (weight i: 100 x the
 // largest fraction of charge Z - i): all Z, unless after a weight above 0.1 the first i above 2 with a
 // weight below 0.1 ends them at K = i.

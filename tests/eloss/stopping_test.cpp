@@ -1,6 +1,7 @@
 #include "eloss/bethe_stopping.h"
 #include "eloss/element_data.h"
 #include "eloss/lindhard_sorensen.h"
+#include "eloss/schiwietz_grande_charge.h"
 #include "eloss/stopping.h"
 #include "eloss/straggling.h"
 #include "eloss/zbl_stopping.h"
@@ -171,15 +172,17 @@ double electronicModel2(int Zp, double A, int Zt, double E, int gas, unsigned ch
 
 // Models 2 and 3 for heavy ions, from their parts: ZBL's heavy-ion stopping (the ZBL proton fit times the ZBL
 // effective charge, as in model 1's electronic part), the Bethe formula with the Pierce-Blann effective charge
-// and, for model 2, the helium stopping scaled by (q / 2 gamma_He)^2 with the Hubert-Bimbot-Gauvin charge q of
-// the target in solids and the Pierce-Blann charge in gases.
+// and, for model 2, the form for ions that carry electrons: in solids the helium stopping scaled by
+// (q / 2 gamma_He)^2 with the Hubert-Bimbot-Gauvin charge q (the carbon fit's for targets lighter than Al
+// other than Be), in gases the Bethe formula for the Schiwietz-Grande gas charge with Bloch's term for it.
 // - Model 3 (Bloch's term): ZBL up to 10 MeV/u, Bethe from 30 MeV/u, their mean at 20 MeV/u (the weight is a
 //   cubic step in E, one half in the middle), between the two throughout.
-// - Model 2 (Lindhard-Sorensen term): ZBL up to 5 MeV/u, the scaled helium stopping from 20 to 30 MeV/u, Bethe
-//   from 100 MeV/u; in the joins between its neighbours (from 10 to 20 MeV/u the joined formulas of model 3
-//   with the Lindhard-Sorensen term, between ZBL and Bethe, are one of them).
+// - Model 2 (Lindhard-Sorensen term): ZBL up to 5 MeV/u in solids from Si up, 1 MeV/u in lighter solids and
+//   10 MeV/u in gases; the form for ions with electrons from 20 MeV/u (2.5 MeV/u in the light solids) to
+//   30 MeV/u; Bethe from 100 MeV/u; in the joins between its neighbours (from 10 to 20 MeV/u the joined
+//   formulas of model 3 with the Lindhard-Sorensen term, between ZBL and Bethe, are one of them).
 // Exact to rounding (1e-12) where one formula holds alone.
-TEST(HeavyIonStopping, ModelsTwoAndThreeJoinZblTheScaledHeliumStoppingAndBethe)
+TEST(HeavyIonStopping, ModelsTwoAndThreeJoinZblTheFormForDressedIonsAndBethe)
 {
     for (const auto& ion : kHeavyIons)
         for (const auto& target : kHeavyTargets) {
@@ -192,9 +195,16 @@ TEST(HeavyIonStopping, ModelsTwoAndThreeJoinZblTheScaledHeliumStoppingAndBethe)
             const auto fast = [&](double E, CloseCollisions cc) {
                 return betheStopping_MeVmgcm2(ion.Z, pierceBlannEffectiveCharge(ion.Z, E), bethe, E, cc);
             };
-            const auto scaled = [&](double E) {
-                const double q = target.gas ? pierceBlannEffectiveCharge(ion.Z, E)
-                                            : ion.Z * hubertEffectiveChargeFraction(ion.Z, target.Zt, E);
+            const bool lightSolid = !target.gas && target.Zt < 14;
+            const auto dressed = [&](double E) {
+                if (target.gas) {
+                    const double gamma = 1.0 + E / units::kAmu_MeV;
+                    const double beta = std::sqrt(1.0 - 1.0 / (gamma * gamma));
+                    return betheStoppingScreenedIon_MeVmgcm2(schiwietzGrandeMeanCharge(ion.Z, target.Zt, beta, true),
+                                                             bethe, E);
+                }
+                const int fitOf = target.Zt == 4 || target.Zt >= 13 ? target.Zt : 6;
+                const double q = ion.Z * hubertEffectiveChargeFraction(ion.Z, fitOf, E);
                 const double helium = electronicModel2(2, 4.0026, target.Zt, E, target.gas, 1);
                 return helium * q * q / (4.0 * zblEffectiveChargeSquaredFraction(2, target.Zt, E * 1000.0));
             };
@@ -217,25 +227,33 @@ TEST(HeavyIonStopping, ModelsTwoAndThreeJoinZblTheScaledHeliumStoppingAndBethe)
                 between(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 0), zbl(E), fast(E, bloch), E);
             // Model 2.
             const CloseCollisions ls = CloseCollisions::LindhardSorensen;
-            for (double E : {1.0, 2.5, 5.0})
-                EXPECT_NEAR(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 1), zbl(E), 1e-12 * zbl(E)) << E;
-            for (double E : {20.0, 25.0, 30.0})
-                EXPECT_NEAR(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 1), scaled(E), 1e-12 * scaled(E))
-                    << E;
+            const auto model2At = [&](double E) { return electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 1); };
+            const double zblUntil = target.gas ? 10.0 : lightSolid ? 1.0 : 5.0;
+            const double dressedFrom = lightSolid ? 2.5 : 20.0;
+            for (double E : {0.5 * zblUntil, zblUntil})
+                EXPECT_NEAR(model2At(E), zbl(E), 1e-12 * zbl(E)) << E;
+            for (double E : {dressedFrom, 25.0, 30.0})
+                EXPECT_NEAR(model2At(E), dressed(E), 1e-12 * dressed(E)) << E;
+            if (lightSolid)
+                for (double E : {5.0, 10.0, 15.0})
+                    EXPECT_NEAR(model2At(E), dressed(E), 1e-12 * dressed(E)) << E;
             for (double E : {100.0, 350.0, 1000.0})
-                EXPECT_NEAR(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 1), fast(E, ls), 1e-12 * fast(E, ls))
-                    << E;
-            for (double E : {6.0, 10.0}) {
-                between(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 1), zbl(E), scaled(E), E);
-            }
+                EXPECT_NEAR(model2At(E), fast(E, ls), 1e-12 * fast(E, ls)) << E;
+            if (lightSolid)
+                for (double E : {1.2, 1.6, 2.0})
+                    between(model2At(E), zbl(E), dressed(E), E);
+            else if (!target.gas)
+                for (double E : {6.0, 10.0})
+                    between(model2At(E), zbl(E), dressed(E), E);
             // From 10 MeV/u the joined formulas themselves hold some of the Bethe formula.
-            for (double E : {12.0, 15.0, 18.0}) {
-                const double s = electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 1);
-                EXPECT_GE(s, std::min({zbl(E), fast(E, ls), scaled(E)}) * (1 - 1e-12)) << E;
-                EXPECT_LE(s, std::max({zbl(E), fast(E, ls), scaled(E)}) * (1 + 1e-12)) << E;
-            }
+            if (!lightSolid)
+                for (double E : {12.0, 15.0, 18.0}) {
+                    const double s = model2At(E);
+                    EXPECT_GE(s, std::min({zbl(E), fast(E, ls), dressed(E)}) * (1 - 1e-12)) << E;
+                    EXPECT_LE(s, std::max({zbl(E), fast(E, ls), dressed(E)}) * (1 + 1e-12)) << E;
+                }
             for (double E : {40.0, 60.0, 90.0})
-                between(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 1), scaled(E), fast(E, ls), E);
+                between(model2At(E), dressed(E), fast(E, ls), E);
         }
 }
 
@@ -369,12 +387,15 @@ TEST(StoppingLibrary, DedxReportsAndAcceptsTheIonCharge)
     EXPECT_DOUBLE_EQ(dedx(92, 6, 238.0, 12.011, nullptr, 92.0, 2.0, 300.0, 0, 1), 2.0 * bare);
 }
 
-// Where model 2 scales the helium stopping (25 MeV/u) the charge it reports is that of the scaled form: the
-// Hubert-Bimbot-Gauvin charge of the target in a solid, 0.7883 of Z for 238U in carbon (F. Hubert, R. Bimbot,
-// H. Gauvin, At. Data Nucl. Data Tables 46 (1990) 1: 1 - x1 exp(-x2 E^x3 Z^-x4) with the carbon fit), the
-// Pierce-Blann charge in a gas, and for hydrogen in a condensed layer the carbon charge. A fixed charge takes
-// its place, the stopping growing as its square; model 3 keeps reporting the Pierce-Blann charge.
-TEST(StoppingLibrary, DedxReportsTheChargeOfTheScaledHeliumStopping)
+// At 25 MeV/u, where model 2 takes the form for ions that carry electrons, the charge it reports is that
+// form's: the Hubert-Bimbot-Gauvin charge of the target in a solid, 0.7883 of Z for 238U in carbon (F. Hubert,
+// R. Bimbot, H. Gauvin, At. Data Nucl. Data Tables 46 (1990) 1: 1 - x1 exp(-x2 E^x3 Z^-x4) with the carbon
+// fit), for hydrogen in a condensed layer the carbon charge, and in a gas the Schiwietz-Grande mean charge
+// behind gases (Nucl. Instrum. Methods B 175-177 (2001) 125: Z r(X) with X = x^(1 + 0.4/Z),
+// x = x0 Zt^(0.03 - 0.017 x0), x0 = Z^-0.52 v / 2.19e6 m/s, r = (376 X + X^6) / (1428 - 1206 X^1/2 + 690 X
+// + X^6)). A fixed charge takes its place, the stopping growing as its square; model 3 keeps reporting the
+// Pierce-Blann charge.
+TEST(StoppingLibrary, DedxReportsTheChargeOfTheFormForDressedIons)
 {
     const double E = 25.0;
     const double mC = ElementMass_u(6), mH = ElementMass_u(1);
@@ -386,8 +407,17 @@ TEST(StoppingLibrary, DedxReportsTheChargeOfTheScaledHeliumStopping)
     EXPECT_NEAR(carbonCharge / 92.0, 0.7883, 0.0002);   // evaluated by hand
     dedx(92, 1, 238.0, mH, &charge, 0.0, 1.0, E, 0, 1);
     EXPECT_NEAR(charge, carbonCharge, 1e-9 * carbonCharge);
+
+    const double gamma = 1.0 + E / units::kAmu_MeV;
+    const double v = std::sqrt(1.0 - 1.0 / (gamma * gamma)) * 299792458.0;
+    const double x0 = std::pow(92.0, -0.52) * v / 2.19e6;
+    const double X = std::pow(x0 * std::pow(6.0, 0.03 - 0.017 * x0), 1.0 + 0.4 / 92.0);
+    const double X6 = std::pow(X, 6.0);
+    const double gasCharge = 92.0 * (376.0 * X + X6) / (1428.0 - 1206.0 * std::sqrt(X) + 690.0 * X + X6);
     dedx(92, 6, 238.0, mC, &charge, 0.0, 1.0, E, 1, 1);
-    EXPECT_DOUBLE_EQ(charge, pierceBlannEffectiveCharge(92, E));
+    EXPECT_NEAR(charge, gasCharge, 1e-9 * gasCharge);
+    EXPECT_GT(gasCharge, pierceBlannEffectiveCharge(92, E));   // the mean charge, not an effective one
+
     dedx(92, 6, 238.0, mC, &charge, 0.0, 1.0, E, 0, 0);
     EXPECT_DOUBLE_EQ(charge, pierceBlannEffectiveCharge(92, E));
     const double nuclear = NuclearStopping(92, 238.0, 6, mC, E);
@@ -484,6 +514,46 @@ TEST(LindhardSorensen, SmallForProtonsAndBlochLikeForSlowHeavyIons)
     const double gamma = 1.02;
     const double beta = std::sqrt(1.0 - 1.0 / (gamma * gamma));
     EXPECT_NEAR(lindhardSorensenDeltaLExact(50, 0.0, gamma), blochCorrection(units::kFineStructure * 50 / beta), 0.15);
+}
+
+// The Bethe formula for an ion with electrons (betheStoppingScreenedIon_MeVmgcm2), from its parts: for a
+// small y = alpha q / beta (a bare carbon ion at 100 MeV/u, y = 0.10) it is Bethe's formula with Bloch's
+// and the Barkas term for that charge; from y = 1 on (Xe with 50 charges at 25 MeV/u, y = 1.6) it keeps
+// Bloch's term and has no Barkas term, K q^2 Zt / (At beta^2) (L0 - C/Zt + Bloch(y) - delta/2); in between
+// it lies between the two. Its stopping number turns negative for a slow heavy ion (50 charges at
+// 0.5 MeV/u in xenon), and it then gives 0 rather than a negative stopping.
+TEST(BetheStopping, ScreenedIonKeepsBlochsTermAndDropsTheBarkasTermWhereItsSeriesFails)
+{
+    const BetheTarget krypton = BetheTargetOf(36, ElementMass_u(36), true);
+    const BetheTarget carbon = BetheTargetOf(6, ElementMass_u(6), false);
+    const auto parts = [](double q, const BetheTarget& t, double E, bool withBarkas) {
+        const double gamma = 1.0 + E / units::kAmu_MeV;
+        const double beta2 = 1.0 - 1.0 / (gamma * gamma);
+        const double betaGamma = std::sqrt(gamma * gamma - 1.0);
+        double L = std::log(2.0 * units::kElectronMass_MeV * 1.0e6 * beta2 * gamma * gamma / t.meanExcitation_eV) -
+                   beta2 - barkasBergerShellCorrection(betaGamma, t.meanExcitation_eV) / t.Z;
+        if (withBarkas)
+            L *= barkasFactor(q, betaGamma, t.Z);
+        L += blochCorrection(units::kFineStructure * q / std::sqrt(beta2)) - 0.5 * densityEffectDelta(betaGamma, t);
+        return 0.307075e-3 * t.Z / t.mass_u * q * q / beta2 * L;
+    };
+    const double bareCarbon = betheStoppingScreenedIon_MeVmgcm2(6.0, carbon, 100.0);
+    EXPECT_NEAR(bareCarbon, parts(6.0, carbon, 100.0, true), 1e-12 * bareCarbon);
+    EXPECT_NEAR(bareCarbon, betheStopping_MeVmgcm2(6, 6.0, carbon, 100.0, CloseCollisions::Bloch), 1e-12 * bareCarbon);
+    const double xenon = betheStoppingScreenedIon_MeVmgcm2(50.0, krypton, 25.0);
+    EXPECT_NEAR(xenon, parts(50.0, krypton, 25.0, false), 1e-12 * xenon);
+    EXPECT_LT(xenon, 0.9 * parts(50.0, krypton, 25.0, true));   // the Barkas term would add over 10 %
+    // y = 0.75: between the forms with and without the Barkas term.
+    const double gamma = 1.0 + 25.0 / units::kAmu_MeV;
+    const double q = 0.75 * std::sqrt(1.0 - 1.0 / (gamma * gamma)) / units::kFineStructure;
+    const double mid = betheStoppingScreenedIon_MeVmgcm2(q, krypton, 25.0);
+    EXPECT_GT(mid, parts(q, krypton, 25.0, false));
+    EXPECT_LT(mid, parts(q, krypton, 25.0, true));
+
+    const BetheTarget xenonGas = BetheTargetOf(54, ElementMass_u(54), true);
+    EXPECT_EQ(betheStoppingScreenedIon_MeVmgcm2(50.0, xenonGas, 0.5), 0.0);
+    EXPECT_EQ(betheStoppingScreenedIon_MeVmgcm2(0.0, krypton, 25.0), 0.0);
+    EXPECT_EQ(betheStoppingScreenedIon_MeVmgcm2(50.0, krypton, 0.0), 0.0);
 }
 
 // Density effect of elements in their own state from Sternheimer, Berger and Seltzer (At. Data Nucl. Data
@@ -645,12 +715,14 @@ TEST(ElectronicStopping, HeavyIonsSlowerThanTheirScreenedElectronsAreVelocityPro
 // (PSTAR: 5 % at 10 MeV) as for heavy ions. Models 2 and 3 keep Be below C for every ion from 0.4 MeV/u up,
 // nuclear stopping included: Be/C within 0.87-0.99. (Slower, ZBL's fit to measured proton stopping puts the
 // free electrons of the metal above graphite's, 1.5 times per gram at 10 keV/u.)
-// Save where model 2 scales the helium stopping by the Hubert-Bimbot-Gauvin charges (5-100 MeV/u): their
-// beryllium fit gives ions from Ga up a higher charge than their carbon fit (238U at 10 MeV/u: 0.70 against
-// 0.65 of Z), and Be/C reaches 1.05 near 10-15 MeV/u. The measurements behind it say as much: Xe in Be at
-// 24-26 MeV/u (Gauvin et al., Nucl. Instrum. Methods B 47 (1990) 339) lies within 3 % of the stopping with
-// the Be charge and 9 % above that with the C charge, and 208Pb in Be at 3.96 MeV/u (Bimbot et al. 1980: 175)
-// against 209Bi in C at 4.0 MeV/u (Geissel 1982: 148) is 1.18. There 0.87-1.06.
+// Save where model 2 scales the helium stopping by the Hubert-Bimbot-Gauvin charges (in Be and C from 1 to
+// 100 MeV/u): their beryllium fit gives ions from Ga up a higher charge than their carbon fit (238U at
+// 10 MeV/u: 0.70 against 0.65 of Z; at 2.5 MeV/u, the fits' lowest energy, 0.46 against 0.38), and Be/C
+// reaches 1.05 near 20 MeV/u, 1.2 at 5-10 MeV/u and 1.3-1.5 for ions from Xe up at 2-3 MeV/u. The measurements behind it say
+// as much: Xe in Be at 24-26 MeV/u (Gauvin et al., Nucl. Instrum. Methods B 47 (1990) 339) lies within 3 % of
+// the stopping with the Be charge and 9 % above that with the C charge, and 208Pb in Be at 3.96 MeV/u
+// (Bimbot et al. 1980: 175) against 209Bi in C at 4.0 MeV/u (Geissel 1982: 148) is 1.18. There 0.87-1.06
+// above 20 MeV/u, 0.87-1.5 below.
 TEST(HeavyIonStopping, BerylliumStopsLessThanCarbonPerMilligram)
 {
     const double mBe = ElementMass_u(4), mC = ElementMass_u(6);
@@ -660,8 +732,9 @@ TEST(HeavyIonStopping, BerylliumStopsLessThanCarbonPerMilligram)
             for (unsigned char ls : {0, 1}) {
                 const double ratio = dedx(Zp, 4, A, mBe, nullptr, 0.0, 1.0, E, 0, ls) /
                                      dedx(Zp, 6, A, mC, nullptr, 0.0, 1.0, E, 0, ls);
-                const bool chargesOfTheFits = ls == 1 && Zp >= 3 && E > 5.0 && E < 100.0;
-                if (!(ratio > 0.87 && ratio < (chargesOfTheFits ? 1.06 : 0.99)))
+                const bool chargesOfTheFits = ls == 1 && Zp >= 3 && E > 1.0 && E < 100.0;
+                const double highest = !chargesOfTheFits ? 0.99 : E > 20.0 ? 1.06 : 1.5;
+                if (!(ratio > 0.87 && ratio < highest))
                     ADD_FAILURE() << "Z " << Zp << " at " << E << " MeV/u, LS " << int(ls) << ": Be/C " << ratio;
             }
         }

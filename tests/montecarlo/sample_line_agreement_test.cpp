@@ -428,7 +428,8 @@ TEST(SampleLineReference, MaterialOneLosesTheFragmentsThatReact)
     const double b0 = 1.581 - 0.876 * (1.0 / a + 1.0 / b);
     const double sigma_mb = 10.0 * std::numbers::pi * 1.36 * 1.36 * std::pow(a + b - b0 * (1.0 / a + 1.0 / b), 2.0);
     const double referenceLoss = 1.0 - std::exp(-silicon.AtomsPerMillibarn() * sigma_mb);
-    EXPECT_NEAR(mcLoss, referenceLoss, 0.3 * referenceLoss);
+    // The Monte Carlo counts some 440 reactions: its own counting error (5 %) comes on top of the 30 %.
+    EXPECT_NEAR(mcLoss, referenceLoss, 0.3 * referenceLoss + 3.0 * std::sqrt(mcLoss / c.P[0]));
     EXPECT_NEAR(transportLoss, referenceLoss, 0.3 * referenceLoss);
     EXPECT_NEAR(mcLoss, transportLoss, std::max(3.0 * std::sqrt(transportLoss / c.P[0]), 0.05 * transportLoss));
 }

@@ -588,6 +588,32 @@ TEST(ChargeStateModelLabel, LongAndShortLabels)
     EXPECT_STREQ(ChargeStateModelLabel(5, false), "5 - [ < 15AMeV] G.Schiwietz, P.Grande,  NIM B175-177 (2001) 125-131");
 }
 
+// Each model says when it is asked outside the energies its label gives (Winger above 15 MeV/u, Leon above
+// 5, Shima below 5, Schiwietz below 15; GLOBAL+W and GLOBAL+L carry Winger's and Leon's low end), and is
+// silent inside, up to its bound; a model number outside 0..5 answers as Leon.
+TEST(ChargeStateModelDomainNote, NamesTheModelOnlyOutsideItsEnergies)
+{
+    struct Row {
+        int model;
+        double E_MeVu;
+        const char* note;   // "" inside
+    } rows[] = {
+        {0, 10.0, "0-Winger is made for energies above 15 MeV/u; 10.0 MeV/u lies outside"},
+        {0, 15.0, ""},
+        {1, 4.0, "1-Leon is made for energies above 5 MeV/u; 4.0 MeV/u lies outside"},
+        {1, 500.0, ""},
+        {2, 5.0, ""},
+        {2, 40.0, "2-Shima is made for energies below 5 MeV/u; 40.0 MeV/u lies outside"},
+        {3, 12.0, "3-GLOBAL+W is made for energies above 15 MeV/u; 12.0 MeV/u lies outside"},
+        {4, 12.0, ""},
+        {5, 14.0, ""},
+        {5, 100.0, "5-Schiwietz is made for energies below 15 MeV/u; 100.0 MeV/u lies outside"},
+        {9, 2.0, "1-Leon is made for energies above 5 MeV/u; 2.0 MeV/u lies outside"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ChargeStateModelDomainNote(row.model, row.E_MeVu), row.note) << row.model << " " << row.E_MeVu;
+}
+
 // The form with an incoming distribution gives its result to the caller: the same fractions and mean as the
 // program-table form, and the program table is left as it was.
 TEST(ChargeStateFractions, ExplicitFormReturnsWhatTheTableFormWrites)

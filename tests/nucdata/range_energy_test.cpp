@@ -471,7 +471,9 @@ TEST(RangeInMaterial, BadInputGivesTheErrorValuesNotNaN)
     }
     // A thickness that is not a number: no exit energy and no spread. An infinite one stops the ion like any
     // layer thicker than the range: the spread from the range straggling is that of such a layer, the
-    // stepwise one 0 (its first step already stops the ion, as in a layer of 64 ranges).
+    // stepwise one 0 (its first step already stops the ion, as in a layer of 128 ranges, whose 64 steps are
+    // two ranges each; with 64 ranges the first step would end where the ion stops, and the rounding of the
+    // range table would decide).
     EXPECT_EQ(EnergyStragglingInMaterial(ion, 100.0, carbon, nan, 1, 0), 0.0);
     EXPECT_EQ(EnergyStragglingInMaterial(ion, 100.0, carbon, nan, 1, 1), 0.0);
     const double range = RangeInMaterial(ion, 100.0, carbon);
@@ -483,7 +485,7 @@ TEST(RangeInMaterial, BadInputGivesTheErrorValuesNotNaN)
             const double spread = EnergyStragglingInMaterial(ion, 100.0, carbon, t, 1, method);
             EXPECT_TRUE(std::isfinite(spread)) << method;
             if (t > 0.0) {
-                EXPECT_EQ(spread, EnergyStragglingInMaterial(ion, 100.0, carbon, (method == 0 ? 2.0 : 64.0) * range,
+                EXPECT_EQ(spread, EnergyStragglingInMaterial(ion, 100.0, carbon, (method == 0 ? 2.0 : 128.0) * range,
                                                              1, method))
                     << method;
             }

@@ -135,7 +135,8 @@ TEST_F(ChargeStatePlots, DistributionsAgainstEnergyAndTheModelsAtTheMeanEnergy)
     EXPECT_DOUBLE_EQ(p0.weights[0], 100.0);
     EXPECT_NEAR(m.meanEnergy_MeVu, 100.0, 1.0);
     EXPECT_NEAR(p0.xBandCentre, 100.0, 1.0);
-    EXPECT_EQ(m.plots[1].title, "Fragment energy = 100.0 MeV/u");
+    // The plot compares the six models there: the title names those made for low energies.
+    EXPECT_EQ(m.plots[1].title, "Fragment energy = 100.0 MeV/u; outside their range: 2-Shima, 5-Schiwietz");
 
     // Plot 1: six models, each a charge-state distribution in percent over Q = 0..Z.
     const ChargeStatePanel& p1 = m.plots[1];

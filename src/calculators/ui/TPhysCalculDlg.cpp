@@ -417,6 +417,11 @@ void TPhysCalculDlg::showResults()
     if (!m_model.HasResults())
         m_list->DeleteAllItems();
     control(kPrint)->setEnabled(m_model.HasResults());
+    // A charge-state model asked outside its energies says so over the values it gave.
+    const QString note = QString::fromStdString(m_model.ChargeModelNote());
+    for (const int id : {physcell::kMeanCharge, physcell::kChargeWidth, physcell::kChargeStateModel})
+        if (QWidget* w = control(id))
+            w->setToolTip(note);
 }
 
 void TPhysCalculDlg::rebuildList()

@@ -135,6 +135,24 @@ TEST_F(PhysCalcDialogTest, EnergyOfCarbonGivesEveryOtherQuantity)
     EXPECT_TRUE(dlg->IsReady());
 }
 
+// The charge-state model of the options answers the mean charge however fast the ion is; where it is asked
+// outside the energies it was made for (Shima above 5 MeV/u), the charge values say so to a hovering user,
+// and say nothing where it holds.
+TEST_F(PhysCalcDialogTest, ChargeValuesOfAModelOutsideItsEnergiesSaySo)
+{
+    state().options.option.Mechanism_ChargeState = 2;
+    open();
+    choose(PhysCalcModel::kInEnergy);
+    type(pc::kEnergy, "100");
+    ASSERT_GT(number(pc::kMeanCharge), 0.0);
+    for (const int id : {pc::kMeanCharge, pc::kChargeWidth, pc::kChargeStateModel})
+        EXPECT_EQ(FindControl(dlg, id)->toolTip().toStdString(),
+                  "2-Shima is made for energies below 5 MeV/u; 100.0 MeV/u lies outside")
+            << id;
+    type(pc::kEnergy, "3");
+    EXPECT_TRUE(FindControl(dlg, pc::kMeanCharge)->toolTip().isEmpty());
+}
+
 TEST_F(PhysCalcDialogTest, TypedBrhoStaysAndChargeChangeFollowsTheActiveInput)
 {
     open();

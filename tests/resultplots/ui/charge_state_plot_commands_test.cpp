@@ -144,6 +144,8 @@ TEST(ChargeStatePlotCommands, MeanChargeWindowHasOnePlotOfSevenCurves)
     ASSERT_EQ(graph->plotCount(), 1);
     EXPECT_EQ(graph->Plot(0)->yTitle, "Qmean");
     EXPECT_EQ(graph->Plot(0)->count(), 7);
+    // The six models drawn over every energy: the plot's title says which energies each was made for.
+    EXPECT_EQ(graph->Plot(0)->title, "Made for: Winger > 15, Leon > 5, Shima < 5, Schiwietz < 15 MeV/u");
     EXPECT_NE(graph->plotTitle.find("Mean Ionic Charge Q after"), std::string::npos);
     ASSERT_TRUE(graph->labels[2].has_value());
     EXPECT_NE(graph->labels[2]->find("use NonEquilibrium option"), std::string::npos) << *graph->labels[2];
