@@ -13,6 +13,7 @@
 #include "reactions/ReactionCaches.h"
 #include "reactions/evaporation/AAcompare.h"
 #include "reactions/evaporation/abrasion_removal.h"
+#include "reactions/evaporation/decay_widths.h"
 #include "reactions/fission/AF_FissileRegion.h"
 #include "reactions/fission/FissionCS.h"
 #include "reactions/fission/FissionCompare.h"
@@ -161,6 +162,12 @@ bool runEvaporation(const CrossSectionBranchContext& c, int kind)
             run.values.Evaporation_NPevaporation = kFastPoints;
             run.values.Evaporation_EvaporationVelocity = 0;
         }
+        // A projectile prefragment too hot to hold together is not lost from the fragments: the heaviest
+        // piece of its break-up carries its Z and N on, so in this run it evaporates instead (the capped
+        // temperature of the decay widths bounds its excitation). The switch still serves the evaporation
+        // calculator, whose break-up channel shows how much of a nucleus breaks up.
+        if (kind == 0)
+            run.values.EvaporationChannelSwitches[kChannelBreakup] = 0;
         if (kind == 1 && c.fillFusionDepths)
             c.fillFusionDepths(run, c.mechanism);
         EvaporationDriverContext context;

@@ -29,6 +29,7 @@
 #include "beamline/LineSetup.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
+#include "reactions/epax/EPAX.h"
 #include "reactions/secondary/Base_SR.h"
 #include "reactions/epax/fragmentation_domain.h"
 #include "transport/transport_in_force.h"
@@ -99,7 +100,7 @@ std::string nothingPassedReason(const Session& session, int Z, int N)
     const BeamLine* line = session.lineSetup.line.get();
     std::string reason;
     if (work && line && work->GetZ() == Z && work->GetN() == N)
-        reason = WhereNothingPassesText(*work, *line);
+        reason = WhereNothingPassesText(*work, *line, OutsideModelReason(session, Z, N));
     if (reason.empty())
         reason = StringPrintf("No %s passes the line", nucleusAt(Z, N).Name().c_str());
     return reason;
@@ -173,7 +174,18 @@ bool HeldDuringCalculation(int id)
     return std::find(kHeldDuringCalculation.begin(), kHeldDuringCalculation.end(), id) != kHeldDuringCalculation.end();
 }
 
-std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line)
+const char* OutsideModelReason(const Session& session, int Z, int N)
+{
+    const Cproj* beam = session.lineSetup.projectile.get();
+    if (!beam)
+        return nullptr;
+    const Options& o = session.options;
+    return CrossSectionOutsideDomain(o.option.Mechanism_CrossSection, o.option.Mechanism_Reaction,
+                                     o.values.Evaporation_Calculate_ablation != 0, beam->GetZ(), beam->GetN(), Z,
+                                     N);
+}
+
+std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line, const char* notProducedBecause)
 {
     const std::string name = fragment.Name();
     const auto value = [&fragment](int entry) {
@@ -191,7 +203,10 @@ std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line)
     const double crossSection_mb = value(Ccalc::kCrossSectionTarget);
     // The zero marker is a cross section known to be nil, not a number to show the user.
     if (crossSection_mb <= kZeroCrossSection)
-        return StringPrintf("No %s passes the line: it is not produced in the target", name.c_str());
+        return notProducedBecause ? StringPrintf("No %s passes the line: it is not produced in the target (%s)",
+                                                 name.c_str(), notProducedBecause)
+                                  : StringPrintf("No %s passes the line: it is not produced in the target",
+                                                 name.c_str());
     if (value(Ccalc::kProductionRate) <= 0.0)
         return StringPrintf("No %s passes the line: it is not produced in the target (cross section %.1e mb)",
                             name.c_str(), crossSection_mb);
@@ -641,7 +656,8 @@ void CalculationCommands::reportNothingPassed(bool nothingPassed, int Z, int N)
     const BeamLine* line = m_session.lineSetup.line.get();
     // The work fragment holds the results of the last nucleus transported; another nucleus's say nothing.
     const bool known = nothingPassed && work && line && work->GetZ() == Z && work->GetN() == N;
-    m_steps.SetStatusText(known ? WhereNothingPassesText(*work, *line) : std::string());
+    m_steps.SetStatusText(known ? WhereNothingPassesText(*work, *line, OutsideModelReason(m_session, Z, N))
+                                : std::string());
 }
 
 void CalculationCommands::noteNothingPassed(LoopResult& result, int Z, int N,

@@ -36,9 +36,15 @@ class WorkerThreads;
 // Why a calculated fragment has no rate, for the status bar: the first enabled block of the line whose
 // transmission (its first result column) is 0 ("No 42S passes the line: it is lost at block "Wien,1""),
 // with a hint when that block is a rigidity block without a rigidity (the line is not tuned), or that the
-// fragment is not produced in the target (no cross section, or one too small to give a rate). Empty when
-// nothing in the fragment's results says why.
-std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line);
+// fragment is not produced in the target (no cross section, or one too small to give a rate), with
+// notProducedBecause in brackets when the model says why it makes none (CrossSectionOutsideDomain). Empty
+// when nothing in the fragment's results says why.
+std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line,
+                                   const char* notProducedBecause = nullptr);
+
+// Why the session's cross-section model makes none of the nucleus (Z, N) from its beam under its production
+// mechanism (a pickup fragment under abrasion-ablation), or null when the nucleus lies inside the model.
+const char* OutsideModelReason(const Session& session, int Z, int N);
 
 // The charge-state transmission of fragment (transport/charge_states_transmission.h) on the session's
 // context: the document counts as changed once the fragment was calculated or found in the store, and the

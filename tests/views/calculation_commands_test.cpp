@@ -838,6 +838,7 @@ TEST(WhereNothingPassesText, NamesTheBlockWhereTheFragmentIsLost)
         BLOCK* lostAt;   // its column set to 0; none: every column 1
         double crossSection_mb, rate_pps;
         const char* expected;
+        const char* notProducedBecause = nullptr;   // what the model says of the nucleus
     };
     const Row rows[] = {
         {"a material", line.head()->GetNext()->GetNext(), 1.0, 1.0,
@@ -850,6 +851,10 @@ TEST(WhereNothingPassesText, NamesTheBlockWhereTheFragmentIsLost)
         {"a cross section too small for a rate", nullptr, 2e-12, 0.0,
          "No 42S passes the line: it is not produced in the target (cross section 2.0e-12 mb)"},
         {"nothing says why", nullptr, 1.0, 1.0, ""},
+        {"a nucleus outside the model", nullptr, 0.0, 0.0,
+         "No 42S passes the line: it is not produced in the target (charge pickup)", "charge pickup"},
+        {"a model's reason does not hide a lost fragment", line.head()->GetNext()->GetNext(), 0.0, 0.0,
+         "No 42S passes the line: it is lost at block \"M1\"", "charge pickup"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -861,7 +866,7 @@ TEST(WhereNothingPassesText, NamesTheBlockWhereTheFragmentIsLost)
         fragment.SetValue(Ccalc::kProductionRate, row.rate_pps);
         if (row.lostAt)
             fragment.SetValue(row.lostAt->GetFirstColumn(), 0.0);
-        EXPECT_EQ(WhereNothingPassesText(fragment, line), row.expected);
+        EXPECT_EQ(WhereNothingPassesText(fragment, line, row.notProducedBecause), row.expected);
     }
 }
 

@@ -74,7 +74,21 @@ CrossSectionInputs CrossSectionInputsOf(const Options& options, const ReactionPa
     in.projectile = partners.beam;
     in.target = partners.target;
     in.compoundNucleus = partners.compoundNucleus;
+    in.ablation = options.values.Evaporation_Calculate_ablation != 0;
     return in;
+}
+
+const char* CrossSectionOutsideDomain(int model, int mechanism, bool ablation, int Zp, int Np, int Z, int N)
+{
+    if (model != EPAX::kAbrasionAblation || mechanism != kMechanismFragmentation || !ablation)
+        return nullptr;
+    if (Z > Zp)
+        return "abrasion-ablation makes no nucleus with more protons than the beam (charge pickup); "
+               "an EPAX or FRACS model gives one";
+    if (N > Np)
+        return "abrasion-ablation makes no nucleus with more neutrons than the beam (neutron pickup); "
+               "an EPAX or FRACS model gives one";
+    return nullptr;
 }
 
 CrossSectionFlags CrossSectionFlagsReading(const Options& options, const NuclearData& nuclear)
@@ -131,6 +145,9 @@ double EPAX::crossSectionWith(const CrossSectionInputs& in, int Z, int A, int mo
     if (!isBranch(model) && (Z > Zp + kMaxExcess || N > Np + kMaxExcess))
         return kBeyondProjectile;
     if (!in.target)
+        return 0.0;
+    // Outside the model: 0, never the zero marker, and the reason is told where the user reads the value.
+    if (CrossSectionOutsideDomain(model, mechanism, in.ablation, Zp, Np, Z, N))
         return 0.0;
     if (model == kAbrasionAblation && mechanism == kMechanismFragmentation)
         in.target->SetMainIngredient(-1);

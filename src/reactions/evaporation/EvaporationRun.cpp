@@ -51,7 +51,7 @@ double HalfLifeOf(const EvaporationReaction& reaction, const Celement& nucleus, 
 CascadeWorkspace::CascadeWorkspace(int NP)
     : grid(static_cast<std::size_t>(NP) + 1), cells(grid.size()), mapping(grid.size()),
       remaining(0.0, 1.0, 2 * NP), brokenUp(0.0, 1.0, 2 * NP), availableMap(0.0, 1.0, NP), spread(0.0, 1.0, NP),
-      mirrored(0.0, 1.0, NP)
+      spreadBelow(grid.size()), mirrored(0.0, 1.0, NP)
 {
     for (int k = 0; k < kDecayChannelCount; ++k) {
         excitation[k].resize(grid.size());

@@ -105,6 +105,7 @@ struct CascadeWorkspace {
     distribution2 brokenUp;             // what does
     distribution2 availableMap;         // the available energy over the daughter's excitation (NP)
     distribution spread;                // one parent cell spread over the daughter's excitation (NP)
+    std::vector<double> spreadBelow;    // the spread's integral from its lower end up to each of its points
     distribution mirrored;              // that over the emitted particle's kinetic energy
 };
 

@@ -29,6 +29,9 @@ constexpr double kHighestKinetic_MeV = 100.0;
 constexpr double kNegativeKineticStep = 1.0001;
 // The value given to an empty last point after two populated ones, relative to the one before.
 constexpr double kUpperEdgeShare = 0.001;
+// A parent cell's spread reaches this many daughter temperatures below its available energy: the kinetic
+// energy spectrum eps exp(-eps / T) holds less than 1e-7 of its particles beyond.
+constexpr double kSpreadTemperatures = 20.0;
 
 // W over the daughter's excitation U for the available energy Emax: the particle's kinetic energy
 // eps = Emax - U times the daughter's level-density factor exp(2 sqrt(a U)).
@@ -53,6 +56,48 @@ void fillSpread(distribution& W, double Emax, const Celement& daughter, const Le
         }
         W.SetBinNonNegative(j, value);
         ++j;
+    }
+}
+
+// The integral of W (linear between its points) from its lower end up to x, with below[i] that integral up
+// to point i.
+double spreadIntegralBelow(const distribution& W, const std::vector<double>& below, double x)
+{
+    const int n = W.GetNumberOfBins();
+    const double xmin = W.GetXMin(), step = (W.GetXMax() - xmin) / n;
+    if (!(x > xmin) || !(step > 0.0))
+        return 0.0;
+    if (x >= W.GetXMax())
+        return below[static_cast<std::size_t>(n)];
+    const int i = std::min(static_cast<int>((x - xmin) / step), n - 1);
+    const double xi = W.GetX(i), f = (x - xi) / step;
+    const double vx = W.GetBin(i) + f * (W.GetBin(i + 1) - W.GetBin(i));
+    return below[static_cast<std::size_t>(i)] + (x - xi) * (W.GetBin(i) + vx) / 2.0;
+}
+
+// Adds the spread W, whose whole integral becomes population, to out as the mean density over the cell of
+// each point of out (midpoints to its neighbours): what falls between two points is kept, not lost.
+void addSpreadByCells(distribution2& out, const distribution& W, std::vector<double>& below, double population)
+{
+    const int n = W.GetNumberOfBins();
+    below[0] = 0.0;
+    for (int i = 1; i <= n; ++i)
+        below[static_cast<std::size_t>(i)] =
+            below[static_cast<std::size_t>(i) - 1] + (W.GetX(i) - W.GetX(i - 1)) * (W.GetBin(i) + W.GetBin(i - 1)) / 2.0;
+    const double whole = below[static_cast<std::size_t>(n)];
+    if (!(whole > 0.0))
+        return;
+    const double scale = population / whole;
+    const int NP = out.GetNumberOfBins();
+    for (int j = 0; j <= NP; ++j) {
+        const double x = out.GetGridX(j);
+        const double low = j > 0 ? (out.GetGridX(j - 1) + x) / 2.0 : x;
+        const double high = j < NP ? (x + out.GetGridX(j + 1)) / 2.0 : x;
+        if (!(high > low))
+            continue;
+        const double inCell = spreadIntegralBelow(W, below, high) - spreadIntegralBelow(W, below, low);
+        if (inCell > 0.0)
+            out.AddToBinNonNegative(j, scale * inCell / (high - low));
     }
 }
 
@@ -161,14 +206,15 @@ void AbraAbla::ShapeDaughterPopulation(int k, double f)
             const double Emax = available.ValueAtOrEdge(out.GetGridX(m), 3, false, false);
             if (xmin >= Emax)
                 continue;
-            W.SetRange(xmin, kBelowAvailable * Emax);
+            // The spread covers the kinetic energies the particle takes (a few temperatures), sampled finely
+            // enough to resolve them; each daughter point takes what falls into its cell, so that a narrow
+            // spread between two coarse points at high excitation is neither lost nor pushed to the fine
+            // points at low excitation by the normalisation.
+            const double T = std::max(NuclearTemperature(levelDensity, daughter, Emax, false), 0.01);
+            W.SetRange(std::max(xmin, Emax - kSpreadTemperatures * T), kBelowAvailable * Emax);
             fillSpread(W, Emax, daughter, levelDensity);
             W.NormalizeTo(cells[m]);
-            for (int j = 0; j <= NP; ++j) {
-                const double v = W.Interpolate(out.GetGridX(j), 3, true);
-                if (v > 0.0)
-                    out.AddToBinNonNegative(j, v);
-            }
+            addSpreadByCells(out, W, work.spreadBelow, cells[m]);
             if (spectrum) {
                 // Excitation U of the daughter is kinetic energy xmax - U + V of the particle.
                 mirrored.Assign(W);

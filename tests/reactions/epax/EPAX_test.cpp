@@ -325,9 +325,11 @@ TEST(EPAX, AbrasionAblationAsksOnlyTheMainComponent)
     EXPECT_EQ(s.target.MainIngredientIndex(), 0);
 
     // Projectile fragmentation by abrasion-ablation makes the material choose again: carbon. The real A
-    // and Z go to the branch, even beyond the projectile.
+    // and Z go to the branch, even beyond the projectile when the analytical abrasion formula answers.
     BranchRecorder fragmentation;
-    const double fromCarbon = fragmentation.crossSectionWith(s.inputs(0), 21, 50, 0, true);
+    CrossSectionInputs analytical = s.inputs(0);
+    analytical.ablation = false;
+    const double fromCarbon = fragmentation.crossSectionWith(analytical, 21, 50, 0, true);
     ASSERT_EQ(fragmentation.calls.size(), 1u);
     EXPECT_EQ(fragmentation.calls[0].componentZ, 6.0);
     EXPECT_EQ(fragmentation.calls[0].Z, 21);
@@ -335,11 +337,49 @@ TEST(EPAX, AbrasionAblationAsksOnlyTheMainComponent)
     EXPECT_DOUBLE_EQ(fromCarbon, 1.0 / 3.0 * 6.0);
     EXPECT_EQ(s.target.MainIngredientIndex(), 1);
 
+    // With the evaporation run a pickup fragment lies outside the model: exactly 0, the branch not asked.
+    BranchRecorder pickup;
+    EXPECT_EQ(pickup.crossSectionWith(s.inputs(0), 21, 50, 0, true), 0.0);
+    EXPECT_EQ(pickup.crossSectionWith(s.inputs(0), 20, 49, 0, true), 0.0);
+    EXPECT_TRUE(pickup.calls.empty());
+
     // A branch that gives nothing leaves the zero marker for the main component.
     struct NothingFromTheBranch : EPAX {
         double branchCrossSection(const CrossSectionInputs&, int, int, int, int) override { return 0.0; }
     } model;
     EXPECT_DOUBLE_EQ(model.crossSectionWith(s.inputs(0), 18, 40, 0, true), 1.0 / 3.0 * EPAX::kBeyondProjectile);
+}
+
+// Which nuclei lie outside a model: only pickup fragments (more protons or neutrons than the beam) of
+// abrasion-ablation with the evaporation run, for projectile fragmentation.
+TEST(EPAX, CrossSectionOutsideDomain)
+{
+    struct Row {
+        const char* what;
+        int model, mechanism;
+        bool ablation;
+        int Z, N;   // the beam is (20, 28)
+        const char* says;   // a word of the reason; null: inside the model
+    };
+    const Row rows[] = {
+        {"charge pickup", 0, 0, true, 21, 27, "protons"},
+        {"neutron pickup", 0, 0, true, 20, 29, "neutrons"},
+        {"the beam itself", 0, 0, true, 20, 28, nullptr},
+        {"a removal fragment", 0, 0, true, 15, 20, nullptr},
+        {"pickup under EPAX", 2, 0, true, 21, 27, nullptr},
+        {"pickup under the analytical abrasion formula", 0, 0, false, 21, 27, nullptr},
+        {"a fusion residue above the beam", 0, 1, true, 102, 154, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const char* reason = CrossSectionOutsideDomain(row.model, row.mechanism, row.ablation, 20, 28, row.Z, row.N);
+        if (!row.says) {
+            EXPECT_EQ(reason, nullptr);
+            continue;
+        }
+        ASSERT_NE(reason, nullptr);
+        EXPECT_NE(std::string(reason).find(row.says), std::string::npos) << reason;
+    }
 }
 
 TEST(EPAX, BusyCountCoversTheComponentLoopAndNestedCalls)

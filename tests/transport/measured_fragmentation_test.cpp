@@ -1,0 +1,245 @@
+// The abrasion-ablation model (cross-section model 0) against measured fragment and residue cross sections
+// of Ar, Fe, Sn, Xe and Pb beams at 140-1500 MeV/u on hydrogen to tantalum (tests/transport/data, extracted
+// from EXFOR by tools/extract_measured_fragmentation.py; the header of the file names each publication).
+// Each reaction runs as the program runs it: the sample document with the beam, its energy and the target
+// changed, the production cross section from the calculation's model. The deviation of a point is
+// log10(model / measured).
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
+#include "nucdata/Compound.h"
+#include "nucdata/Cproj.h"
+#include "options/Options.h"
+#include "reactions/epax/EPAX.h"
+#include "session/Session.h"
+#include "support/installed_session.h"
+#include "support/sample_document.h"
+#include "transport/CalculationContext.h"
+#include "transport/CalculationState.h"
+#include "transport/cross_section_branch_context.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace zefo;
+
+namespace {
+
+struct Reaction {
+    int Ap = 0, Zp = 0, At = 0, Zt = 0;
+    double E_MeVu = 0.0;
+    auto key() const { return std::make_tuple(Zp, Ap, Zt, At, E_MeVu); }
+    bool operator<(const Reaction& o) const { return key() < o.key(); }
+};
+
+struct Point {
+    int Z = 0, A = 0;
+    double measured_mb = 0.0;
+    double model_mb = 0.0;
+    bool outside = false;   // a pickup fragment: outside the model, which answers 0
+    // log10(model / measured); a model answer of 0 counts as five decades low.
+    double deviation() const
+    {
+        return model_mb > 0.0 ? std::log10(model_mb / measured_mb) : -5.0;
+    }
+};
+
+std::string symbolOf(int Z)
+{
+    static const std::map<int, std::string> symbols = {{1, "H"},  {4, "Be"},  {6, "C"},   {18, "Ar"},
+                                                       {26, "Fe"}, {28, "Ni"}, {29, "Cu"}, {50, "Sn"},
+                                                       {54, "Xe"}, {73, "Ta"}, {82, "Pb"}};
+    const auto s = symbols.find(Z);
+    return s == symbols.end() ? std::string() : s->second;
+}
+
+// The data file's points by reaction; empty when it cannot be read.
+const std::map<Reaction, std::vector<Point>>& measuredSets()
+{
+    static const std::map<Reaction, std::vector<Point>> sets = [] {
+        std::map<Reaction, std::vector<Point>> out;
+        std::ifstream in(ZEFO_TRANSPORT_TEST_DATA "/fragmentation_measured.tsv");
+        std::string line;
+        bool header = false;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            if (!header) {
+                header = true;
+                continue;
+            }
+            std::stringstream cells(line);
+            Reaction r;
+            Point p;
+            if (!(cells >> r.Ap >> r.Zp >> r.At >> r.Zt >> r.E_MeVu >> p.Z >> p.A >> p.measured_mb))
+                return std::map<Reaction, std::vector<Point>>{};
+            out[r].push_back(p);
+        }
+        return out;
+    }();
+    return sets;
+}
+
+// The model's cross sections of the reaction's points, through a document read from the sample with the
+// beam, its energy and the target changed; the evaporation run reaches the lowest Z measured.
+void computeModel(const Reaction& r, std::vector<Point>& points)
+{
+    test::InstalledSession installed;
+    Session& session = installed.state();
+    ASSERT_TRUE(test::ReadSampleDocument(session));
+    ASSERT_TRUE(session.lineSetup.projectile->SetZNQ(r.Zp, r.Ap - r.Zp, r.Zp));
+    session.lineSetup.projectile->SetEnergy(r.E_MeVu);
+    BLOCK_Cible& target = *CurrentBeamLine(session.lineSetup).TargetBlock();
+    const std::string element = symbolOf(r.Zt);
+    ASSERT_FALSE(element.empty()) << "target Z " << r.Zt;
+    target.Material().SetIngredientName(0, r.At > 0 ? std::to_string(r.At) + element : element, true);
+    session.options.option.Mechanism_Reaction = 0;
+    int lowestZ = r.Zp;
+    for (const Point& p : points)
+        lowestZ = std::min(lowestZ, p.Z);
+    session.calculation.abrasionRange.callerMode = 3;
+    session.calculation.abrasionRange.lastZ = lowestZ;
+    const CalculationContext calc = CalculationContextOf(session);
+    for (Point& p : points) {
+        p.model_mb = ModelCrossSection(calc, p.Z, p.A, EPAX::kAbrasionAblation);
+        p.outside = CrossSectionOutsideDomain(EPAX::kAbrasionAblation, 0, true, r.Zp, r.Ap - r.Zp, p.Z,
+                                              p.A - p.Z) != nullptr;
+    }
+}
+
+// Quantile q of values (linear between the order statistics).
+double quantile(std::vector<double> values, double q)
+{
+    std::sort(values.begin(), values.end());
+    const double at = q * static_cast<double>(values.size() - 1);
+    const auto i = static_cast<std::size_t>(at);
+    if (i + 1 >= values.size())
+        return values.back();
+    return values[i] + (at - static_cast<double>(i)) * (values[i + 1] - values[i]);
+}
+
+struct Figures {
+    std::size_t points = 0;
+    double medianDeviation = 0.0;       // median of log10(model / measured)
+    double medianAbsDeviation = 0.0;    // median of |log10(model / measured)|
+    double p90AbsDeviation = 0.0;       // 90 % quantile of |log10|
+    double withinFactor2 = 0.0;         // share of points within a factor 2
+};
+
+Figures figuresOf(const std::vector<Point>& points)
+{
+    Figures f;
+    std::vector<double> d, a;
+    for (const Point& p : points) {
+        d.push_back(p.deviation());
+        a.push_back(std::abs(p.deviation()));
+        f.withinFactor2 += std::abs(p.deviation()) <= std::log10(2.0) ? 1.0 : 0.0;
+    }
+    f.points = points.size();
+    if (points.empty())
+        return f;
+    f.medianDeviation = quantile(d, 0.5);
+    f.medianAbsDeviation = quantile(a, 0.5);
+    f.p90AbsDeviation = quantile(a, 0.9);
+    f.withinFactor2 /= static_cast<double>(points.size());
+    return f;
+}
+
+struct Case {
+    Reaction reaction;
+    const char* name;
+    double maxMedianAbs;     // bound on the median |log10(model / measured)|
+    double minWithinFactor2; // bound on the share of points within a factor 2
+};
+
+class MeasuredFragmentation : public ::testing::TestWithParam<Case> {};
+
+// Every reaction of the data file, each with its figures printed; ZEFO_FRAGMENTATION_POINTS set prints every
+// point too.
+TEST_P(MeasuredFragmentation, ComesCloseToTheMeasuredCrossSections)
+{
+    const Case& c = GetParam();
+    const auto set = measuredSets().find(c.reaction);
+    ASSERT_NE(set, measuredSets().end()) << c.name << " is not in the data file";
+    std::vector<Point> points = set->second;
+    computeModel(c.reaction, points);
+    // Pickup fragments lie outside the model: it answers 0 for them (never a tiny number), and they do not
+    // count in the figures.
+    std::vector<Point> inside;
+    std::size_t pickups = 0;
+    for (const Point& p : points) {
+        if (!p.outside) {
+            inside.push_back(p);
+            continue;
+        }
+        ++pickups;
+        EXPECT_EQ(p.model_mb, 0.0) << "Z " << p.Z << " A " << p.A;
+    }
+    const Figures f = figuresOf(inside);
+    std::printf("%-16s %5zu points (%zu pickup): median log10 %+.2f, median |log10| %.2f, p90 %.2f, "
+                "within x2 %.0f %%\n",
+                c.name, f.points, pickups, f.medianDeviation, f.medianAbsDeviation, f.p90AbsDeviation,
+                100.0 * f.withinFactor2);
+    if (std::getenv("ZEFO_FRAGMENTATION_POINTS"))
+        for (const Point& p : points)
+            std::printf("  %3d %3d measured %10.4g model %10.4g  %+.2f\n", p.Z, p.A, p.measured_mb, p.model_mb,
+                        p.deviation());
+    EXPECT_LE(f.medianAbsDeviation, c.maxMedianAbs) << c.name;
+    EXPECT_GE(f.withinFactor2, c.minWithinFactor2) << c.name;
+}
+
+// Bounds: the figures of the model a little widened. Before the daughter populations were laid on the
+// excitation grid by cells and hot prefragments evaporated instead of breaking up, the Sn, Xe and Pb sets
+// lay at median |log10| 0.58 - 1.61 (the bounds below fail them); the Ar and Fe sets at 0.25 - 0.55.
+// clang-format off
+const Case kCases[] = {
+    // Caamano et al., Nucl. Phys. A 733 (2004) 187
+    {{36, 18, 9, 4, 1050}, "36Ar+9Be_1050", 0.36, 0.37},
+    // Kwan et al., Phys. Rev. C 86 (2012) 014612
+    {{40, 18, 9, 4, 140}, "40Ar+9Be_140", 0.37, 0.43},
+    {{40, 18, 0, 28, 140}, "40Ar+Ni_140", 0.40, 0.40},
+    {{40, 18, 181, 73, 140}, "40Ar+181Ta_140", 0.42, 0.36},
+    // Viyogi et al., Phys. Rev. Lett. 42 (1979) 33
+    {{40, 18, 12, 6, 213}, "40Ar+12C_213", 0.52, 0.28},
+    // Villagrasa-Canton et al., Phys. Rev. C 75 (2007) 044603
+    {{56, 26, 1, 1, 300}, "56Fe+1H_300", 0.38, 0.41},
+    {{56, 26, 1, 1, 500}, "56Fe+1H_500", 0.34, 0.48},
+    {{56, 26, 1, 1, 750}, "56Fe+1H_750", 0.37, 0.43},
+    {{56, 26, 1, 1, 1000}, "56Fe+1H_1000", 0.37, 0.43},
+    {{56, 26, 1, 1, 1500}, "56Fe+1H_1500", 0.36, 0.45},
+    // Stolz et al., Phys. Rev. C 65 (2002) 064603
+    {{112, 50, 9, 4, 1000}, "112Sn+9Be_1000", 0.60, 0.16},
+    // Foehr et al., Phys. Rev. C 84 (2011) 054605
+    {{112, 50, 112, 50, 1000}, "112Sn+112Sn_1000", 0.31, 0.52},
+    {{124, 50, 124, 50, 1000}, "124Sn+124Sn_1000", 0.37, 0.43},
+    // Sun et al., Phys. Rev. C 101 (2020) 064623
+    {{136, 54, 12, 6, 168}, "136Xe+12C_168", 0.24, 0.59},
+    // Napolitani et al., Phys. Rev. C 76 (2007) 064609
+    {{136, 54, 1, 1, 1000}, "136Xe+1H_1000", 0.52, 0.31},
+    // Enqvist et al., Nucl. Phys. A 686 (2001) 481
+    {{208, 82, 1, 1, 1000}, "208Pb+1H_1000", 0.75, 0.17},
+    // De Jong et al., Nucl. Phys. A 628 (1998) 479
+    {{208, 82, 0, 29, 1000}, "208Pb+Cu_1000", 0.50, 0.31},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Reactions, MeasuredFragmentation, ::testing::ValuesIn(kCases),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace_if(name.begin(), name.end(),
+                                             [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); },
+                                             '_');
+                             return name;
+                         });
+
+} // namespace
