@@ -294,6 +294,39 @@ void spreadLaterally(BLOCK_Cible& target, BLOCK& block, double sigma_mm, EnergyS
     }
 }
 
+// The share of a two-body or fission product that leaves the target, over depths evenly spread through it
+// (count of them, at least two): at each depth the share of the matrix's energy spectrum above the least
+// energy that carries the product out (its range is the rest of the target). The matrix holds the
+// products of the beam at its reference energy; at a depth where the beam has e, the products' energies
+// are those scaled by e over it (the centre of mass moves at a fixed share of the beam's velocity, and
+// the reaction's Q is small against the beam's energy: within a few percent from 140 down to 60 MeV/u for
+// 48Ca on Be). The linear fold of the depth spectrum with the matrix's spectrum reaches below 0 with only
+// a part of those: it takes the exit energy of the products made at the beam's velocity as the centre.
+double productsLeavingTheTarget(const CalculationContext& c, const Ccalc& F, MatrixKinem& matrix,
+                                std::size_t count)
+{
+    const BLOCK_Cible& targetBlock = *c.line().TargetBlock();
+    const Cproj& projectile = *c.setup.projectile;
+    const Compound& target = targetBlock.Material();
+    const distribution& made = *matrix.GetDistribution();
+    const double reference = matrix.GetReferenceEnergy();
+    const double t = target.GetThicknessUnit3();
+    const int n = static_cast<int>(std::max<std::size_t>(count, 2)) - 1;
+    if (!(reference > 0.0) || !(t > 0.0))
+        return targetBlock.GetUnstoppedFactor();
+    LayerEnergyLoss beamIn(c.options, c.nuclear, projectile, target);
+    LayerEnergyLoss productIn(c.options, c.nuclear, F, target);
+    double sum = 0.0;
+    for (int i = 0; i <= n; ++i) {
+        const double depth = t * i / n;
+        const double e = beamIn.After(projectile.GetEnergy(), depth);
+        const double share =
+            e > 0.0 ? shareAbove(made, productIn.EnergyFromRange(t - depth) * reference / e) : 0.0;
+        sum += (i == 0 || i == n ? 0.5 : 1.0) * share;
+    }
+    return sum / n;
+}
+
 } // namespace
 
 EnergyStepWorkspace::EnergyStepWorkspace(int n)
@@ -494,6 +527,7 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
         const double max2 = beforeHalf(m1.maxEnergy), min2 = beforeHalf(m1.minEnergy);
         const double r2 = beforeHalf(m1.reactionEnergy);
         const s_kinem_summary& m0 = matrix.Summary(0);
+
         const double aa = (r2 - min2) - (m0.reactionEnergy - m0.minEnergy);
         const double ab = (max2 - r2) - (m0.maxEnergy - m0.reactionEnergy);
         if (aa > 0.0 && ab > 0.0) {
@@ -564,10 +598,13 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
     energySpread.ShiftX(-energySpread.Mean());
     storeEnergyStatistics(F, spectrum);
     storeTargetChargeState(c, F, *targetBlock, spectrum);
-    // Products that stop carry nothing on: the spectrum goes on from just above 0 (at 0 itself the
-    // momentum-to-energy conversion of the next layer would blow its point up, dp/dE ~ 1/sqrt(E)).
-    if (spectrum.Low() < kStoppedEdge_MeVu)
+    // Products that stop carry nothing on: they count against the target's unstopped factor, and the
+    // spectrum goes on from just above 0 (at 0 itself the momentum-to-energy conversion of the next layer
+    // would blow its point up, dp/dE ~ 1/sqrt(E)).
+    if (spectrum.Low() < kStoppedEdge_MeVu) {
+        targetBlock->SetUnstoppedFactor(productsLeavingTheTarget(c, F, matrix, w.rectangles.exitEnergy.size()));
         spectrum.RestrictRange(kStoppedEdge_MeVu, spectrum.High(), 2, false);
+    }
     BuildMomentumDistributionFromEnergy(c.options, c.nuclear, F, spectrum,
                                         *targetBlock->MomentumDistribution(BLOCK::kOutgoingMomentum), false,
                                         w.conversion);
