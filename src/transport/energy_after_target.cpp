@@ -120,16 +120,42 @@ void takeSpectrumThrough(const CalculationContext& c, Ccalc& fragment, BLOCK_Com
     BuildMomentumDistributionFromEnergy(c.options, c.nuclear, fragment, spectrum, outgoing, direct, work.conversion);
 }
 
+// The share of the kernel's area at offsets above u (the trapezoids of its points, the one around u cut).
+double shareAbove(const distribution& kernel, double u)
+{
+    const int n = kernel.GetNumberOfBins();
+    double total = 0.0, above = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double x0 = kernel.GetX(i), x1 = kernel.GetX(i + 1);
+        const double y0 = std::max(kernel.GetBin(i), 0.0), y1 = std::max(kernel.GetBin(i + 1), 0.0);
+        const double area = 0.5 * (y0 + y1) * (x1 - x0);
+        total += area;
+        if (x0 >= u) {
+            above += area;
+        } else if (x1 > u) {
+            const double yu = y0 + (y1 - y0) * (u - x0) / (x1 - x0);
+            above += 0.5 * (yu + y1) * (x1 - u);
+        }
+    }
+    return total > 0.0 ? above / total : 1.0;
+}
+
 // The spectrum of the fragments behind the target with the spread they are made with: the fragment made at
 // each depth leaves with its exit energy, and the spread kernel (energy offsets at the mean exit energy E0)
 // around it, scaled by how much the target behind that depth stretches its energy (dE_exit / dE_made) and
 // by its velocity where it is made against at E0 (the spread is one in momentum). Fragments made at the
 // entrance of a thick target leave with a spread two or three times the one of those made at the exit; the
 // fold of the depth spectrum with one kernel would give all of them the latter. The depths are uniform
-// between consecutive ones, each interval sampled finely enough for the narrowest kernel. False (out
-// untouched) with fewer than two depths that get out.
-bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, distribution& kernel, distribution& out)
+// between consecutive ones, each interval sampled finely enough for the narrowest kernel. A fragment made
+// below the least energy that carries it out of the layer (a target about as thick as the fragment's range)
+// stops there: that part of each depth's kernel is left out, and kept receives the share of the depths'
+// fragments that leave (the straight stretch would carry the low tail out at energies above 0, since the
+// exit energy falls ever faster as the made energy nears that least one). False (out untouched) with fewer
+// than two depths that get out.
+bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, distribution& kernel, distribution& out,
+                         double& kept)
 {
+    kept = 1.0;
     const std::size_t n = depths.exitPerMade.size();
     if (n < 2 || depths.exitEnergy.size() != n || !(E0 > 0.0))
         return false;
@@ -146,6 +172,15 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, dist
         const double gb = std::sqrt(std::max(Sqr(GammaFromEnergyPerNucleon(made)) - 1.0, 0.0));
         return depths.exitPerMade[k] * gb / gb0;
     };
+    // The kernel's offset (energy at E0) below which the fragment of depth k stops in the layer.
+    const bool withLeast = depths.leastMadeEnergy.size() == n;
+    const auto cut = [&](std::size_t k) {
+        const double made = depths.madeEnergy[k];
+        if (!withLeast || !(made > 0.0))
+            return lo;
+        const double gb = std::sqrt(std::max(Sqr(GammaFromEnergyPerNucleon(made)) - 1.0, 0.0));
+        return gb > 0.0 ? std::max((depths.leastMadeEnergy[k] - made) * gb0 / gb, lo) : lo;
+    };
     double low = 1e300, high = -1e300;
     int intervals = 0;
     for (std::size_t k = 0; k + 1 < n; ++k) {
@@ -155,7 +190,7 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, dist
         ++intervals;
         for (const std::size_t j : {k, k + 1}) {
             const double r = j == k ? r0 : r1;
-            low = std::min(low, depths.exitEnergy[j] + r * lo);
+            low = std::min(low, depths.exitEnergy[j] + r * std::min(cut(j), hi));
             high = std::max(high, depths.exitEnergy[j] + r * hi);
         }
     }
@@ -166,10 +201,12 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, dist
     const int bins = out.GetNumberOfBins();
     const double step = out.GetStep();
     const double kernelArea = kernel.IntegralSimpson();
+    double all = 0.0, left = 0.0;   // the depths' weights, and the shares of their kernels that leave
     for (std::size_t k = 0; k + 1 < n; ++k) {
         const double r0 = stretch(k), r1 = stretch(k + 1);
         if (r0 <= 0.0 || r1 <= 0.0)
             continue;
+        const double c0 = cut(k), c1 = cut(k + 1);
         const double E0k = depths.exitEnergy[k], E1k = depths.exitEnergy[k + 1];
         const double finest = kSubdivision * width * std::min(r0, r1);
         const int m = std::clamp(static_cast<int>(std::ceil(std::fabs(E1k - E0k) / std::max(finest, 1e-300))), 1,
@@ -178,13 +215,18 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, dist
             const double f = (j + 0.5) / m;
             const double E = E0k + f * (E1k - E0k);
             const double r = r0 + f * (r1 - r0);
+            const double least = c0 + f * (c1 - c0);
             const double weight = 1.0 / (m * r);
             if (r * (hi - lo) < 2.0 * step) {
                 // A kernel narrower than two bins of the spectrum falls between its points: the depth's share
-                // (what the kernel's samples would sum to) goes to the two bins around its energy.
+                // (what the kernel's samples would sum to, less what stops) goes to the two bins around its
+                // energy.
+                const double leaves = least > lo ? shareAbove(kernel, least) : 1.0;
+                all += 1.0 / m;
+                left += leaves / m;
                 const double at = (E - low) / step;
                 const int b = std::clamp(static_cast<int>(std::floor(at)), 0, bins);
-                const double share = kernelArea / (m * step);
+                const double share = leaves * kernelArea / (m * step);
                 const double upper = std::clamp(at - b, 0.0, 1.0);
                 out.AddToBin(b, share * (1.0 - upper));
                 if (b < bins)
@@ -193,10 +235,18 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, dist
             }
             const int first = std::max(static_cast<int>(std::ceil((E + r * lo - low) / step)), 0);
             const int last = std::min(static_cast<int>(std::floor((E + r * hi - low) / step)), bins);
-            for (int b = first; b <= last; ++b)
-                out.AddToBin(b, weight * std::max(kernel.InterpolateLinear((out.GetX(b) - E) / r, false), 0.0));
+            const double firstOut = E + r * least;   // the lowest exit energy of the fragments that leave
+            all += 1.0 / m;
+            left += (least > lo ? shareAbove(kernel, least) : 1.0) / m;
+            for (int b = first; b <= last; ++b) {
+                const double x = out.GetX(b);
+                if (x >= firstOut)
+                    out.AddToBin(b, weight * std::max(kernel.InterpolateLinear((x - E) / r, false), 0.0));
+            }
         }
     }
+    if (all > 0.0)
+        kept = left / all;
     out.ResetStatistics();
     out.NormalizeTo(1.0);
     return true;
@@ -242,6 +292,39 @@ void spreadLaterally(BLOCK_Cible& target, BLOCK& block, double sigma_mm, EnergyS
         }
         block.Plane(plane).PositionAfterSlits()->Assign(before);
     }
+}
+
+// The share of a two-body or fission product that leaves the target, over depths evenly spread through it
+// (count of them, at least two): at each depth the share of the matrix's energy spectrum above the least
+// energy that carries the product out (its range is the rest of the target). The matrix holds the
+// products of the beam at its reference energy; at a depth where the beam has e, the products' energies
+// are those scaled by e over it (the centre of mass moves at a fixed share of the beam's velocity, and
+// the reaction's Q is small against the beam's energy: within a few percent from 140 down to 60 MeV/u for
+// 48Ca on Be). The linear fold of the depth spectrum with the matrix's spectrum reaches below 0 with only
+// a part of those: it takes the exit energy of the products made at the beam's velocity as the centre.
+double productsLeavingTheTarget(const CalculationContext& c, const Ccalc& F, MatrixKinem& matrix,
+                                std::size_t count)
+{
+    const BLOCK_Cible& targetBlock = *c.line().TargetBlock();
+    const Cproj& projectile = *c.setup.projectile;
+    const Compound& target = targetBlock.Material();
+    const distribution& made = *matrix.GetDistribution();
+    const double reference = matrix.GetReferenceEnergy();
+    const double t = target.GetThicknessUnit3();
+    const int n = static_cast<int>(std::max<std::size_t>(count, 2)) - 1;
+    if (!(reference > 0.0) || !(t > 0.0))
+        return targetBlock.GetUnstoppedFactor();
+    LayerEnergyLoss beamIn(c.options, c.nuclear, projectile, target);
+    LayerEnergyLoss productIn(c.options, c.nuclear, F, target);
+    double sum = 0.0;
+    for (int i = 0; i <= n; ++i) {
+        const double depth = t * i / n;
+        const double e = beamIn.After(projectile.GetEnergy(), depth);
+        const double share =
+            e > 0.0 ? shareAbove(made, productIn.EnergyFromRange(t - depth) * reference / e) : 0.0;
+        sum += (i == 0 || i == n ? 0.5 : 1.0) * share;
+    }
+    return sum / n;
 }
 
 } // namespace
@@ -444,6 +527,7 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
         const double max2 = beforeHalf(m1.maxEnergy), min2 = beforeHalf(m1.minEnergy);
         const double r2 = beforeHalf(m1.reactionEnergy);
         const s_kinem_summary& m0 = matrix.Summary(0);
+
         const double aa = (r2 - min2) - (m0.reactionEnergy - m0.minEnergy);
         const double ab = (max2 - r2) - (m0.maxEnergy - m0.reactionEnergy);
         if (aa > 0.0 && ab > 0.0) {
@@ -482,7 +566,9 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
         // The convolution's velocity spectrum is folded into the rectangle itself: the kernel is applied as it.
         distribution& made = w.energy(w.made);
         const bool convolutionVelocity = mechanism == 0 && option.Velocity_Method == kConvolutionModel;
-        if (!noReaction && !convolutionVelocity && stretchedProduction(w.rectangles, E0, egold, made)) {
+        double leaves = 1.0;
+        if (!noReaction && !convolutionVelocity && stretchedProduction(w.rectangles, E0, egold, made, leaves)) {
+            targetBlock->SetUnstoppedFactor(targetBlock->GetUnstoppedFactor() * leaves);
             distribution* parts[] = {&made, &strag};
             takeSpectrumThrough(c, F, *targetBlock, 2, parts, false, spectrum, w);
         } else {
@@ -512,10 +598,13 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
     energySpread.ShiftX(-energySpread.Mean());
     storeEnergyStatistics(F, spectrum);
     storeTargetChargeState(c, F, *targetBlock, spectrum);
-    // Products that stop carry nothing on: the spectrum goes on from just above 0 (at 0 itself the
-    // momentum-to-energy conversion of the next layer would blow its point up, dp/dE ~ 1/sqrt(E)).
-    if (spectrum.Low() < kStoppedEdge_MeVu)
+    // Products that stop carry nothing on: they count against the target's unstopped factor, and the
+    // spectrum goes on from just above 0 (at 0 itself the momentum-to-energy conversion of the next layer
+    // would blow its point up, dp/dE ~ 1/sqrt(E)).
+    if (spectrum.Low() < kStoppedEdge_MeVu) {
+        targetBlock->SetUnstoppedFactor(productsLeavingTheTarget(c, F, matrix, w.rectangles.exitEnergy.size()));
         spectrum.RestrictRange(kStoppedEdge_MeVu, spectrum.High(), 2, false);
+    }
     BuildMomentumDistributionFromEnergy(c.options, c.nuclear, F, spectrum,
                                         *targetBlock->MomentumDistribution(BLOCK::kOutgoingMomentum), false,
                                         w.conversion);

@@ -349,9 +349,11 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
     // (a central difference on the range table; 1 at the exit).
     work.madeEnergy.clear();
     work.exitPerMade.clear();
+    work.leastMadeEnergy.clear();
     if (!beam) {
         work.madeEnergy.assign(static_cast<std::size_t>(n) + 1, 0.0);
         work.exitPerMade.assign(static_cast<std::size_t>(n) + 1, 0.0);
+        work.leastMadeEnergy.assign(static_cast<std::size_t>(n) + 1, 0.0);
         for (int i = 0; i <= n; ++i) {
             const auto k = static_cast<std::size_t>(i);
             const double behind = depths.GetGridX(i);
@@ -364,6 +366,7 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
             const double down = fragmentInTarget.After(std::max(made - h, 0.0), behind);
             work.madeEnergy[k] = made;
             work.exitPerMade[k] = down > 0.0 ? (up - down) / (made + h - std::max(made - h, 0.0)) : 0.0;
+            work.leastMadeEnergy[k] = behind > 0.0 ? fragmentInTarget.EnergyFromRange(behind) : 0.0;
         }
     }
 

@@ -51,6 +51,9 @@ struct EnergyRectangleWorkspace {
     // is made (MeV/u) and how far its exit energy moves per unit of it (dE_exit / dE_made, the layer behind
     // the depth widening or narrowing whatever spread the fragment is made with).
     std::vector<double> madeEnergy, exitPerMade;
+    // The least energy a fragment made at that depth needs to leave the layer (its range is the thickness
+    // behind the depth); the part of the production spread below it stops in the target.
+    std::vector<double> leastMadeEnergy;
     std::vector<double> after;                          // the energies behind the stripper
     std::optional<distribution> before;                  // the spectrum in front of the stripper
     std::optional<distribution2> carried, made, sharp;   // through the stripper, made in it, before its fold

@@ -6,6 +6,7 @@
 #include "beamline/LineSetup.h"
 #include "beamline/block_walkers.h"
 #include "beamline/s_slit_one.h"
+#include "beamline/selected_fragment.h"
 #include "montecarlo/TransPlot_component.h"
 #include "nucdata/Creglage.h"
 #include "session/Session.h"
@@ -63,6 +64,17 @@ void SampleLine::OpticsOnly()
     }
     session().lineSetup.calcBlock->LineChanged(line());
     EXPECT_GT(UpdateReferenceMomenta(context()), 0);
+}
+
+void SampleLine::TuneTo(int Z, int N)
+{
+    SessionInForce installed(session());
+    LineSetup& setup = session().lineSetup;
+    Creglage& fragment = SelectedFragment(setup);
+    fragment.SetNucleusFullyStripped(Z, N, Z);
+    fragment.SetChargeStatesFromOptions();
+    setup.settingFragment->Assign(fragment);
+    EXPECT_GT(UpdateReferenceMomenta(context()), 0) << "the line was not tuned to Z " << Z << " N " << N;
 }
 
 void SampleLine::SetHorizontalSlit(BLOCK& block, double halfWidth_mm)

@@ -35,6 +35,9 @@ public:
     // Every slit and aperture open and every matter block behind the stripper switched off: the line's optics
     // alone. The result layout is made again; the line is tuned again.
     void OpticsOnly();
+    // The line tuned to the nucleus (fully stripped) as the batch command tunes it: the setting fragment
+    // becomes the nucleus and the rigidity blocks take its momentum behind the target.
+    void TuneTo(int Z, int N);
     // The horizontal slits of the block at -+halfWidth (in use).
     void SetHorizontalSlit(BLOCK& block, double halfWidth_mm);
 

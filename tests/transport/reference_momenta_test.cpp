@@ -30,6 +30,8 @@
 #include "reactions/fission/FissileNucleus.h"
 #include "reactions/fission/FissionCompare.h"
 #include "transport/CalculationState.h"
+#include "transport/energy_after_target.h"
+#include "transport/target_steps.h"
 #include "transport/FragmentTransport.h"
 #include "transport/Ccalc.h"
 #include "beamline/s_physline_request.h"
@@ -37,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -632,4 +635,45 @@ TEST(ReferenceMomenta, AngularAcceptanceWeighsAReactionProductsEnergies)
     for (int plane = 0; plane < 2; ++plane)
         line.dipole->Plane(plane).SetAngularAcceptanceUsed(false);
     EXPECT_EQ(line.Tune(3), fragmentation);
+}
+
+// The sample's two-body 42S products that the target stops: a product made at depth d leaves when its
+// energy exceeds the one whose range is the rest of the target. The centre-of-mass emission is isotropic,
+// so its laboratory energy is spread evenly between the two ends of the span (E = gamma (E* + beta p* cos
+// theta*) is linear in cos theta*); the share of each depth's span above that least energy, averaged over
+// the depths, is the share of the products that get out. The spectrum behind the target left the stopped
+// ones out of its range without counting them against the target's unstopped factor.
+TEST(EnergyAfterTarget, TwoBodyProductsThatStopInTheTargetAreCountedAsStopped)
+{
+    SampleTwoBodyLine line;
+    ASSERT_NE(line.dipole, nullptr);
+    const CalculationContext c = CalculationContextOf(line.g);
+    Ccalc sulfur(16, 26);
+    sulfur.SetValuesToOne();
+    ASSERT_GT(TransportReactionInTarget(c, sulfur), 0.0);
+    ASSERT_EQ(TransportEnergyAfterTarget(c, sulfur, 1), 1.0);
+    const double unstopped = Target().GetUnstoppedFactor();
+
+    const Cproj& beam = *line.g.lineSetup.projectile;
+    const Compound& target = Target().Material();
+    const double t = target.GetThicknessUnit3();
+    const Celement beryllium(4, 5, 4, 1), oxygen(8, 7, 8, 1);
+    const int depths = 400;
+    double leaves = 0.0;
+    for (int k = 0; k < depths; ++k) {
+        const double d = (k + 0.5) / depths * t;
+        const auto [low, high] = TwoBodyEnergySpan(EnergyAfterMaterial(beam, beam.GetEnergy(), target, d),
+                                                   beam.GetBareIonMass(), beryllium.GetBareIonMass(),
+                                                   sulfur.GetBareIonMass(), oxygen.GetBareIonMass());
+        double least = 0.0, enough = high;   // the least energy that gets out, by bisection
+        for (int i = 0; i < 40; ++i) {
+            const double E = 0.5 * (least + enough);
+            (EnergyAfterMaterial(sulfur, E, target, t - d) > 0.0 ? enough : least) = E;
+        }
+        least = enough;
+        leaves += std::clamp((high - least) / (high - low), 0.0, 1.0);
+    }
+    const double reference = leaves / depths;
+    ASSERT_LT(reference, 0.98);   // the sample does stop some
+    EXPECT_NEAR(unstopped, reference, 0.02);
 }
