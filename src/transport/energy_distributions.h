@@ -51,6 +51,7 @@ struct EnergyRectangleWorkspace {
     // is made (MeV/u) and how far its exit energy moves per unit of it (dE_exit / dE_made, the layer behind
     // the depth widening or narrowing whatever spread the fragment is made with).
     std::vector<double> madeEnergy, exitPerMade;
+    std::vector<double> madeByDepth;                    // the production energy at the evenly spaced depths
     std::vector<double> after;                          // the energies behind the stripper
     std::optional<distribution> before;                  // the spectrum in front of the stripper
     std::optional<distribution2> carried, made, sharp;   // through the stripper, made in it, before its fold
