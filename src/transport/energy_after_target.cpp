@@ -120,6 +120,24 @@ void takeSpectrumThrough(const CalculationContext& c, Ccalc& fragment, BLOCK_Com
     BuildMomentumDistributionFromEnergy(c.options, c.nuclear, fragment, spectrum, outgoing, direct, work.conversion);
 }
 
+// kernel.InterpolateLinear(x, false) with the same arithmetic, inline for the loop below that samples the
+// kernel at every bin of a spectrum for every production depth.
+double kernelAt(const distribution& kernel, const double* values, double x)
+{
+    const int n = kernel.GetNumberOfBins();
+    if (n == 0)
+        return values[0];
+    const double step = kernel.GetStep();
+    const double r = (x - kernel.GetXMin()) / step;
+    const int i = !(r > 0.0) ? 0 : (r < n - 1 ? static_cast<int>(r) : n - 1);
+    const double t = (x - kernel.GetX(i)) / step;
+    const double a = values[i];
+    if (std::fabs(t) < 1e-10 * step)
+        return a;
+    const double b = values[i + 1];
+    return a == b ? a : (1.0 - t) * a + t * b;
+}
+
 // The spectrum of the fragments behind the target with the spread they are made with: the fragment made at
 // each depth leaves with its exit energy, and the spread kernel (energy offsets at the mean exit energy E0)
 // around it, scaled by how much the target behind that depth stretches its energy (dE_exit / dE_made) and
@@ -166,6 +184,8 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, dist
     const int bins = out.GetNumberOfBins();
     const double step = out.GetStep();
     const double kernelArea = kernel.IntegralSimpson();
+    double* const values = out.GetValues();
+    const double* const kernelValues = kernel.GetValues();
     for (std::size_t k = 0; k + 1 < n; ++k) {
         const double r0 = stretch(k), r1 = stretch(k + 1);
         if (r0 <= 0.0 || r1 <= 0.0)
@@ -186,15 +206,16 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, dist
                 const int b = std::clamp(static_cast<int>(std::floor(at)), 0, bins);
                 const double share = kernelArea / (m * step);
                 const double upper = std::clamp(at - b, 0.0, 1.0);
-                out.AddToBin(b, share * (1.0 - upper));
+                values[b] += share * (1.0 - upper);
                 if (b < bins)
-                    out.AddToBin(b + 1, share * upper);
+                    values[b + 1] += share * upper;
                 continue;
             }
             const int first = std::max(static_cast<int>(std::ceil((E + r * lo - low) / step)), 0);
             const int last = std::min(static_cast<int>(std::floor((E + r * hi - low) / step)), bins);
+            // Straight into the values: the statistics are marked stale once, after the loop.
             for (int b = first; b <= last; ++b)
-                out.AddToBin(b, weight * std::max(kernel.InterpolateLinear((out.GetX(b) - E) / r, false), 0.0));
+                values[b] += weight * std::max(kernelAt(kernel, kernelValues, (out.GetX(b) - E) / r), 0.0);
         }
     }
     out.ResetStatistics();
