@@ -117,3 +117,24 @@ static void BM_LayerEnergyLossWalk_U238_Mylar(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSublayers);
 }
 BENCHMARK(BM_LayerEnergyLossWalk_U238_Mylar)->Unit(benchmark::kMicrosecond);
+
+// The beam's energy behind each of 65 production depths of a target (the first step of a fragment's energy
+// spectrum behind it): one entrance energy, 65 thicknesses. Each call reads only the exit's row; the
+// entrance range and its round trip are those of the call before.
+static void BM_LayerEnergyLossAfterAtDepths_U238_Mylar(benchmark::State& state)
+{
+    zefo::bench::InstalledSession global;
+    const zefo::Celement uranium(92, 146, 92, 0);
+    const zefo::Compound foil = mylar();
+    constexpr int kDepths = 64;
+    const double dt = 0.6 * zefo::RangeInMaterial(uranium, 300.0, foil) / kDepths;
+    zefo::LayerEnergyLoss layer(global.state().options, global.state().nuclear, uranium, foil);
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (int i = 0; i <= kDepths; ++i)
+            sum += layer.After(300.0, i * dt);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * (kDepths + 1));
+}
+BENCHMARK(BM_LayerEnergyLossAfterAtDepths_U238_Mylar)->Unit(benchmark::kMicrosecond);
