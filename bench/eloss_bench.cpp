@@ -97,23 +97,47 @@ static void BM_EnergyStragglingBySteps_ThickLayer(benchmark::State& state)
 }
 BENCHMARK(BM_EnergyStragglingBySteps_ThickLayer)->Unit(benchmark::kMicrosecond);
 
+namespace {
+// 238U at 300 MeV/u in mylar, 60 % of its range cut into 64 sublayers (or production depths): the layer's
+// energy losses with the table looked up once.
+struct UraniumWedge {
+    static constexpr int kSlices = 64;
+    zefo::bench::InstalledSession global;
+    const zefo::Celement uranium{92, 146, 92, 0};
+    const zefo::Compound foil = mylar();
+    const double dt = 0.6 * zefo::RangeInMaterial(uranium, 300.0, foil) / kSlices;
+    zefo::LayerEnergyLoss layer{global.state().options, global.state().nuclear, uranium, foil};
+};
+} // namespace
+
 // The energies behind 64 sublayers of a wedge of 60 % of the range (the walk of the stepwise straggling):
 // one table row's interpolation read again and again, the row changing every few sublayers.
 static void BM_LayerEnergyLossWalk_U238_Mylar(benchmark::State& state)
 {
-    zefo::bench::InstalledSession global;
-    const zefo::Celement uranium(92, 146, 92, 0);
-    const zefo::Compound foil = mylar();
-    constexpr int kSublayers = 64;
-    const double dt = 0.6 * zefo::RangeInMaterial(uranium, 300.0, foil) / kSublayers;
-    zefo::LayerEnergyLoss layer(global.state().options, global.state().nuclear, uranium, foil);
+    UraniumWedge w;
     for (auto _ : state) {
-        layer.StartWalk(300.0, dt);
+        w.layer.StartWalk(300.0, w.dt);
         double E = 0.0;
-        for (int k = 0; k < kSublayers; ++k)
-            E = layer.NextInWalk();
+        for (int k = 0; k < UraniumWedge::kSlices; ++k)
+            E = w.layer.NextInWalk();
         benchmark::DoNotOptimize(E);
     }
-    state.SetItemsProcessed(state.iterations() * kSublayers);
+    state.SetItemsProcessed(state.iterations() * UraniumWedge::kSlices);
 }
 BENCHMARK(BM_LayerEnergyLossWalk_U238_Mylar)->Unit(benchmark::kMicrosecond);
+
+// The beam's energy behind each of 65 production depths of a target (the first step of a fragment's energy
+// spectrum behind it): one entrance energy, 65 thicknesses. Each call reads only the exit's row; the
+// entrance range and its round trip are those of the call before.
+static void BM_LayerEnergyLossAfterAtDepths_U238_Mylar(benchmark::State& state)
+{
+    UraniumWedge w;
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (int i = 0; i <= UraniumWedge::kSlices; ++i)
+            sum += w.layer.After(300.0, i * w.dt);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * (UraniumWedge::kSlices + 1));
+}
+BENCHMARK(BM_LayerEnergyLossAfterAtDepths_U238_Mylar)->Unit(benchmark::kMicrosecond);

@@ -61,22 +61,31 @@ BENCHMARK(BM_FragmentVelocityRatio)
 
 // The two-body velocity of one fragment at the energies of its production depths, as the transport asks
 // for it (model 4): range(0) 1 keeps the kinematics from one energy to the next (the models of a
-// calculation), 0 builds them afresh at each energy (models without one).
+// calculation), 0 builds them afresh at each energy (models without one); both along a walk of new
+// energies. 2 keeps them and asks for the 65 energies of one target's depths again and again, as a
+// fragment's transport does (every charge state, the reference momentum and the line's own pass).
 static void BM_TwoBodyVelocityOverProductionDepths(benchmark::State& state)
 {
     CalciumModels ca;
     if (state.range(0) == 0)
         ca.models.forwardRatio = nullptr;
+    const bool again = state.range(0) == 2;
     const zefo::Celement argon(18, 28, 18, 1);
     double E = 140.0;
+    int depth = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(zefo::FragmentVelocityRatio(ca.models, ca.beam, argon, E,
                                                              zefo::kTwoBodyVelocityModel, true,
                                                              ca.models.partners.target, false));
-        E = E > 100.0 ? E * 0.999 : 140.0;
+        if (again) {
+            depth = depth < 64 ? depth + 1 : 0;
+            E = 140.0 - 0.3 * depth;
+        } else {
+            E = E > 100.0 ? E * 0.999 : 140.0;
+        }
     }
 }
-BENCHMARK(BM_TwoBodyVelocityOverProductionDepths)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_TwoBodyVelocityOverProductionDepths)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kNanosecond);
 
 // range(0): width model 0..3, longitudinal and transverse widths of one fragment.
 static void BM_FragmentMomentumWidth(benchmark::State& state)

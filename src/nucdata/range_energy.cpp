@@ -308,7 +308,27 @@ double LayerEnergyLoss::After(double E, double t)
         return 0.0;
     if (!findTable())
         return E;
-    return energyAfterInTable(IonTable{*m_table, m_m, m_lambda, m_first, m_last}, E, t);
+    // energyAfterInTable, with the entrance's reads kept for the next call at the same energy.
+    const IonTable scaled{*m_table, m_m, m_lambda, m_first, m_last};
+    if (!m_entryKept || m_entryE != E) {
+        int row = 0;
+        m_entryRange = tableRange(scaled, E, row) * m_m;
+        m_entryRow = row;
+        m_entryE = E;
+        m_entryKept = true;
+        m_entryTrip = false;
+    }
+    const double R = m_entryRange;
+    if (R - t < 0.0)
+        return 0.0;   // the ion stops in the layer
+    if (!m_entryTrip) {
+        int row = 0;
+        m_entryTableE = tableEnergy(scaled, R / m_m, row, m_entryRow);
+        m_entryTableRow = row;
+        m_entryTrip = true;
+    }
+    int row = m_entryTableRow;
+    return energyAtRemainingRange(scaled, R - t, E - m_entryTableE, row);
 }
 
 double LayerEnergyLoss::Range(double E)
@@ -356,6 +376,7 @@ bool LayerEnergyLoss::findTable()
         m_lambda = scaled.lambda;
         m_first = scaled.first;
         m_last = scaled.last;
+        m_entryKept = false;
     }
     return m_table->massNumber != 0;
 }

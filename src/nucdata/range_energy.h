@@ -41,6 +41,7 @@ double EnergyAfterMaterial(const Options& options, NuclearData& data, const Cele
 // looked up and the ion's mass read once, at the first call that needs them, instead of at every call (and
 // again after a table was built elsewhere, which may have taken its slot). The ion, the material and the
 // options must not change while it is in use, and no range table may be built during a walk.
+// It keeps what it read for the last entrance energy of After: the same energy again costs one table read.
 class LayerEnergyLoss {
 public:
     LayerEnergyLoss(const Options& options, NuclearData& data, const Celement& ion, const Compound& material);
@@ -74,6 +75,13 @@ private:
     double m_walkRange = 0.0, m_walkStep = 0.0, m_walkEnergy = 0.0, m_walkCorrection = 0.0;
     int m_walkCount = 0, m_walkRow = 0;
     bool m_walkPlain = true;
+    // The last entrance energy After was asked for, its range, the row it was read at and, once the ion got
+    // through, the round trip's energy E(R) and its row: a layer's production depths and slices enter it
+    // with one energy again and again (the beam at every depth of the target), and the entrance's two table
+    // reads are the same each time. Forgotten when the table is looked up again.
+    double m_entryE = 0.0, m_entryRange = 0.0, m_entryTableE = 0.0;
+    int m_entryRow = 0, m_entryTableRow = 0;
+    bool m_entryKept = false, m_entryTrip = false;
 };
 // EnergyAfterMaterial with the material's own thickness.
 double EnergyAfterCompound(const Options& options, NuclearData& data, const Celement& ion, double E,

@@ -140,6 +140,24 @@ double shareAbove(const distribution& kernel, double u)
     return total > 0.0 ? above / total : 1.0;
 }
 
+// kernel.InterpolateLinear(x, false) with the same arithmetic, inline for the loop below that samples the
+// kernel at every bin of a spectrum for every production depth.
+double kernelAt(const distribution& kernel, const double* values, double x)
+{
+    const int n = kernel.GetNumberOfBins();
+    if (n == 0)
+        return values[0];
+    const double step = kernel.GetStep();
+    const double r = (x - kernel.GetXMin()) / step;
+    const int i = !(r > 0.0) ? 0 : (r < n - 1 ? static_cast<int>(r) : n - 1);
+    const double t = (x - kernel.GetX(i)) / step;
+    const double a = values[i];
+    if (std::fabs(t) < 1e-10 * step)
+        return a;
+    const double b = values[i + 1];
+    return a == b ? a : (1.0 - t) * a + t * b;
+}
+
 // The spectrum of the fragments behind the target with the spread they are made with: the fragment made at
 // each depth leaves with its exit energy, and the spread kernel (energy offsets at the mean exit energy E0)
 // around it, scaled by how much the target behind that depth stretches its energy (dE_exit / dE_made) and
@@ -202,6 +220,8 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, dist
     const double step = out.GetStep();
     const double kernelArea = kernel.IntegralSimpson();
     double all = 0.0, left = 0.0;   // the depths' weights, and the shares of their kernels that leave
+    double* const values = out.GetValues();
+    const double* const kernelValues = kernel.GetValues();
     for (std::size_t k = 0; k + 1 < n; ++k) {
         const double r0 = stretch(k), r1 = stretch(k + 1);
         if (r0 <= 0.0 || r1 <= 0.0)
@@ -228,9 +248,9 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, dist
                 const int b = std::clamp(static_cast<int>(std::floor(at)), 0, bins);
                 const double share = leaves * kernelArea / (m * step);
                 const double upper = std::clamp(at - b, 0.0, 1.0);
-                out.AddToBin(b, share * (1.0 - upper));
+                values[b] += share * (1.0 - upper);
                 if (b < bins)
-                    out.AddToBin(b + 1, share * upper);
+                    values[b + 1] += share * upper;
                 continue;
             }
             const int first = std::max(static_cast<int>(std::ceil((E + r * lo - low) / step)), 0);
@@ -238,10 +258,11 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, dist
             const double firstOut = E + r * least;   // the lowest exit energy of the fragments that leave
             all += 1.0 / m;
             left += (least > lo ? shareAbove(kernel, least) : 1.0) / m;
+            // Straight into the values: the statistics are marked stale once, after the loop.
             for (int b = first; b <= last; ++b) {
                 const double x = out.GetX(b);
                 if (x >= firstOut)
-                    out.AddToBin(b, weight * std::max(kernel.InterpolateLinear((x - E) / r, false), 0.0));
+                    values[b] += weight * std::max(kernelAt(kernel, kernelValues, (x - E) / r), 0.0);
             }
         }
     }

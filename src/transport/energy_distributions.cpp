@@ -296,9 +296,11 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
             return regions->PrefragmentEnergy(models, mechanism - 4, e);
         return e;
     };
-    const auto madeAt = [&](double depth, double share, double* weight) {
+    const auto madeAt = [&](double depth, double share, double* weight, double* madeOut = nullptr) {
         double e = 0.0;
         const double made = productionAt(depth, e);
+        if (madeOut)
+            *madeOut = made;
         const double E = fragmentInTarget.After(made, t - depth);
         if (weight) {
             const double sb = beamReactions.At((Eb + e) / 2.0);
@@ -316,6 +318,9 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
     exitEnergy.assign(static_cast<std::size_t>(n) + 1, 0.0);
     survival.assign(static_cast<std::size_t>(n) + 1, 0.0);
     counts.assign(static_cast<std::size_t>(n) + 1, 0.0);
+    // The production energy at each depth d = t - i dt, which the slopes below ask for again.
+    std::vector<double>& madeByDepth = work.madeByDepth;
+    madeByDepth.assign(static_cast<std::size_t>(n) + 1, 0.0);
     int counted = 0;
     for (int i = 0; i <= n; ++i) {
         double E = 0.0;
@@ -324,7 +329,7 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
             E = (1.0 + (i - n / 2.0) * kBeamSpread) * beamOut;
             weight = std::exp(-N * beamReactions.At((Eb + E) / 2.0));
         } else {
-            E = madeAt(t - i * dt, static_cast<double>(i) / n, &weight);
+            E = madeAt(t - i * dt, static_cast<double>(i) / n, &weight, &madeByDepth[static_cast<std::size_t>(i)]);
         }
         const auto k = static_cast<std::size_t>(i);
         exitEnergy[k] = E;
@@ -357,8 +362,9 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
         for (int i = 0; i <= n; ++i) {
             const auto k = static_cast<std::size_t>(i);
             const double behind = depths.GetGridX(i);
+            // Unless the depths were sliced again to those that get out, they are the ones of the loop above.
             double e = 0.0;
-            const double made = productionAt(t - behind, e);
+            const double made = t - behind == t - i * dt ? madeByDepth[k] : productionAt(t - behind, e);
             if (!(exitEnergy[k] > 0.0) || !(made > 0.0))
                 continue;
             const double h = std::max(kSlopeStep * made, kSmallestSlopeStep_MeVu);

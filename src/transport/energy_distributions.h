@@ -54,6 +54,7 @@ struct EnergyRectangleWorkspace {
     // The least energy a fragment made at that depth needs to leave the layer (its range is the thickness
     // behind the depth); the part of the production spread below it stops in the target.
     std::vector<double> leastMadeEnergy;
+    std::vector<double> madeByDepth;                    // the production energy at the evenly spaced depths
     std::vector<double> after;                          // the energies behind the stripper
     std::optional<distribution> before;                  // the spectrum in front of the stripper
     std::optional<distribution2> carried, made, sharp;   // through the stripper, made in it, before its fold

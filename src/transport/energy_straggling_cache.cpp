@@ -172,16 +172,6 @@ int EnergyStragglingCache::materialIndex(const Compound& material)
     return static_cast<int>(m_materials.size()) - 1;
 }
 
-void EnergyStragglingCache::grow()
-{
-    std::vector<Entry> old = std::move(m_slots);
-    m_slots.assign(old.empty() ? kFirstSlots : 2 * old.size(), Entry{});
-    m_entries = 0;
-    for (const Entry& e : old)
-        if (e.used)
-            *place(e.material, e.Z, e.mass, e.E, e.t) = e;
-}
-
 EnergyStragglingCache::Entry* EnergyStragglingCache::place(int material, int Z, std::uint64_t mass, std::uint64_t eBits,
                                                            std::uint64_t tBits)
 {
@@ -199,11 +189,11 @@ EnergyStragglingCache::Entry* EnergyStragglingCache::place(int material, int Z, 
 
 double EnergyStragglingCache::find(const Layer& layer, double E, double t)
 {
-    // The table starts small and doubles while it is more than half full: a thread that carries a few
-    // nuclei touches (and faults in) only the memory its spreads need.
-    const std::size_t most = m_shared ? kSharedSlots : kSlots;
-    if (m_slots.empty() || (m_entries * 2 > static_cast<int>(m_slots.size()) && m_slots.size() < most))
-        grow();
+    // The table takes its whole size at the first spread: growing it by doubling placed every entry again
+    // at each step and faulted in each new table's pages besides the old ones', a large share of a first
+    // run's extra time. A sharing cache keeps its small table (the shared one holds them all).
+    if (m_slots.empty())
+        m_slots.assign(m_shared ? kSharedSlots : kSlots, Entry{});
     const std::uint64_t eBits = bits(E), tBits = bits(t);
     const std::size_t mask = m_slots.size() - 1;
     const std::size_t home = homeSlot(layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits, m_slots.size());

@@ -9,9 +9,9 @@
 // material edited in place, another thickness or a change of options therefore never reads an old value;
 // the answers are those of the uncached call, bit for bit. The ion's charge state is not a key: the
 // straggling does not depend on it, and in the charge-state loop the fragment already carries the charge
-// it leaves the layer with, which would split identical slices three ways. The table starts small and
-// doubles while more than half full, up to a fixed size (entries are then overwritten), so that a warm cache
-// allocates nothing. At its full size it holds the spreads of a whole area or batch run over a chart box of
+// it leaves the layer with, which would split identical slices three ways. The table takes its fixed size at
+// the first spread (entries are then overwritten), so that a filling cache neither allocates nor places its
+// entries again. At its full size it holds the spreads of a whole area or batch run over a chart box of
 // a thousand nuclei (3 MB; the sample document's box of 388 nuclei needs 21 000): when the run is made again
 // after a change further down the line, as a user tuning slits does, the layers before the change give
 // their spreads from here instead of integrating them again (a fifth of the instructions of such a run).
@@ -90,9 +90,8 @@ public:
     long long Computed() const { return m_computed; }   // spreads computed (not found) since made
     long long TakenFromShared() const { return m_taken; }
 
-    static constexpr std::size_t kSlots = 1u << 16;        // at most; a power of two
-    static constexpr std::size_t kFirstSlots = 1u << 12;   // at first
-    static constexpr std::size_t kSharedSlots = kFirstSlots;   // at most when shared: never grows
+    static constexpr std::size_t kSlots = 1u << 16;          // a power of two
+    static constexpr std::size_t kSharedSlots = 1u << 12;    // when shared
     static constexpr int kMaterials = 32;
 
 private:
@@ -111,12 +110,10 @@ private:
 
     int materialIndex(const Compound& material);
     double find(const Layer& layer, double E, double t);
-    // Twice the slots (kFirstSlots when none), the entries placed again.
-    void grow();
     // The slot for these inputs (an unused one counted as an entry, or the first of a full neighbourhood).
     Entry* place(int material, int Z, std::uint64_t mass, std::uint64_t eBits, std::uint64_t tBits);
 
-    std::vector<Entry> m_slots;              // kFirstSlots once used, up to kSlots (kSharedSlots when shared)
+    std::vector<Entry> m_slots;              // kSlots once used (kSharedSlots when shared)
     std::vector<LayerPrint> m_materials;  // at most kMaterials
     StragglingSettings m_settings;
     int m_entries = 0;

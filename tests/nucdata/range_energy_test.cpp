@@ -504,7 +504,8 @@ TEST(RangeInMaterial, BadInputGivesTheErrorValuesNotNaN)
 // The energy losses of one ion in one layer with the table looked up once are those of EnergyAfterMaterial,
 // bit for bit, on every branch (no loss, bad input, the ion stopping, beyond the table, backwards), for an
 // isotope other than the table's, and while other tables are looked up in between (the cache's found slot
-// is then another one).
+// is then another one). Consecutive rows share their entrance energy, so the entrance read kept from the call
+// before serves a thin layer, a thick one, one the ion stops in and one it just gets through, in turn.
 TEST(LayerEnergyLoss, GivesEnergyAfterMaterialBitForBit)
 {
     test::InstalledSession state;

@@ -162,15 +162,14 @@ void askEachTwice(test::InstalledSession& state, EnergyStragglingCache& cache, i
 }
 } // namespace
 
-// The table grows as it fills: the spreads held before it grew are still found afterwards.
-TEST(EnergyStragglingCache, SpreadsHeldBeforeTheTableGrewAreStillFound)
+// A cache filled with the spreads of many nuclei (a fifth of its slots, as a batch run over a box fills it)
+// still finds nearly all of them: only a neighbourhood of eight slots that is full loses an entry now and then.
+TEST(EnergyStragglingCache, SpreadsOfAFilledTableAreStillFound)
 {
     test::InstalledSession state;
     EnergyStragglingCache cache;
-    const int count = 3 * static_cast<int>(EnergyStragglingCache::kFirstSlots);   // grown twice
+    const int count = static_cast<int>(EnergyStragglingCache::kSlots) / 5;
     askEachTwice(state, cache, count);
-    // A neighbourhood of eight slots that is full loses an entry now and then; a growth that dropped the
-    // entries it held would compute the first third again.
     EXPECT_LT(cache.Computed() - count, count / 100);
 }
 

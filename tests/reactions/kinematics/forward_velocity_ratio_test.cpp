@@ -82,6 +82,28 @@ TEST(ForwardVelocityRatio, EveryAnswerIsThatOfAReactionBuiltAfresh)
             }
 }
 
+// More reactions than are kept, asked in turn along a walk of many energies and again: a reaction set up
+// anew must not answer with the energies remembered for the one it replaced, nor a remembered energy with
+// another energy's ratio that shares its place.
+TEST(ForwardVelocityRatio, ReactionsBeyondThoseKeptAndManyEnergiesStayExact)
+{
+    test::InstalledSession installed;
+    test::OwnSession own;
+    const Session& s = own.state();
+    std::vector<LimitReaction> reactions = LimitReactions();
+    reactions.push_back({"48Ca + 9Be -> 44S + 13O", Celement(20, 28, 20, 1), 4, 5, Celement(16, 28, 16, 1), 8, 5});
+    reactions.push_back({"48Ca + 12C -> 40Ar + 20Mg", Celement(20, 28, 20, 1), 6, 6, Celement(18, 22, 18, 1), 8, 12});
+    ASSERT_GT(static_cast<int>(reactions.size()), ForwardVelocityRatio::kKeptReactions);
+    ForwardVelocityRatio kept;
+    for (int round = 0; round < 2; ++round)
+        for (const LimitReaction& r : reactions)
+            for (int k = 0; k < 600; k += 7) {
+                const double E = 140.0 - 0.125 * k;
+                SCOPED_TRACE(testing::Message() << r.what << " at " << E << " MeV/u, round " << round);
+                ASSERT_EQ(Bits(Ratio(kept, s, r, E)), Bits(AfreshRatio(s, r, E)));
+            }
+}
+
 TEST(ForwardVelocityRatio, AProjectileAtRestKeepsItsVelocity)
 {
     test::InstalledSession installed;
