@@ -5,6 +5,7 @@
 #include "eloss/element_data.h"
 #include "eloss/stopping.h"
 #include "support/tab_separated.h"
+#include "support/quantile.h"
 
 #include <gtest/gtest.h>
 
@@ -111,17 +112,6 @@ const std::vector<MeasuredPoint>& measuredPoints()
     return points;
 }
 
-// Quantile q of values (linear between the order statistics).
-double quantile(std::vector<double> values, double q)
-{
-    std::sort(values.begin(), values.end());
-    const double at = q * static_cast<double>(values.size() - 1);
-    const auto i = static_cast<std::size_t>(at);
-    if (i + 1 >= values.size())
-        return values.back();
-    return values[i] + (at - static_cast<double>(i)) * (values[i + 1] - values[i]);
-}
-
 enum class Selection { Measured, MeasuredSolids, MeasuredLightSolids, MeasuredGases, Derived };
 
 bool selected(const MeasuredPoint& p, Selection selection)
@@ -204,9 +194,9 @@ TEST(MeasuredHeavyIonStopping, EveryBandAndIonWithinItsTolerance)
                 sizes.push_back(std::abs(p.deviation));
             }
         ASSERT_FALSE(sizes.empty());
-        EXPECT_LE(std::abs(quantile(signedDeviations, 0.5)), row.median);
-        EXPECT_LE(quantile(sizes, 0.5), row.medianAbs);
-        EXPECT_LE(quantile(sizes, 0.9), row.p90Abs);
+        EXPECT_LE(std::abs(test::Quantile(signedDeviations, 0.5)), row.median);
+        EXPECT_LE(test::Quantile(sizes, 0.5), row.medianAbs);
+        EXPECT_LE(test::Quantile(sizes, 0.9), row.p90Abs);
     }
 }
 
@@ -243,6 +233,6 @@ TEST(MeasuredHeavyIonStopping, EveryFamilyWithinTenPercentSaveTheStatedOnes)
         for (const auto& e : exceptions)
             if (family == std::string(e.ion) + "|" + e.target + "|" + e.ref)
                 bound = e.bound;
-        EXPECT_LE(std::abs(quantile(deviations, 0.5)), bound) << family;
+        EXPECT_LE(std::abs(test::Quantile(deviations, 0.5)), bound) << family;
     }
 }

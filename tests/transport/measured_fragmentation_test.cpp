@@ -13,6 +13,7 @@
 #include "reactions/epax/EPAX.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "support/quantile.h"
 #include "support/sample_document.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
@@ -117,17 +118,6 @@ void computeModel(const Reaction& r, std::vector<Point>& points)
     }
 }
 
-// Quantile q of values (linear between the order statistics).
-double quantile(std::vector<double> values, double q)
-{
-    std::sort(values.begin(), values.end());
-    const double at = q * static_cast<double>(values.size() - 1);
-    const auto i = static_cast<std::size_t>(at);
-    if (i + 1 >= values.size())
-        return values.back();
-    return values[i] + (at - static_cast<double>(i)) * (values[i + 1] - values[i]);
-}
-
 struct Figures {
     std::size_t points = 0;
     double medianDeviation = 0.0;       // median of log10(model / measured)
@@ -148,9 +138,9 @@ Figures figuresOf(const std::vector<Point>& points)
     f.points = points.size();
     if (points.empty())
         return f;
-    f.medianDeviation = quantile(d, 0.5);
-    f.medianAbsDeviation = quantile(a, 0.5);
-    f.p90AbsDeviation = quantile(a, 0.9);
+    f.medianDeviation = test::Quantile(d, 0.5);
+    f.medianAbsDeviation = test::Quantile(a, 0.5);
+    f.p90AbsDeviation = test::Quantile(a, 0.9);
     f.withinFactor2 /= static_cast<double>(points.size());
     return f;
 }
