@@ -237,13 +237,13 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, dist
             const double r = r0 + f * (r1 - r0);
             const double least = c0 + f * (c1 - c0);
             const double weight = 1.0 / (m * r);
+            const double leaves = least > lo ? shareAbove(kernel, least) : 1.0;   // the share that gets out
+            all += 1.0 / m;
+            left += leaves / m;
             if (r * (hi - lo) < 2.0 * step) {
                 // A kernel narrower than two bins of the spectrum falls between its points: the depth's share
                 // (what the kernel's samples would sum to, less what stops) goes to the two bins around its
                 // energy.
-                const double leaves = least > lo ? shareAbove(kernel, least) : 1.0;
-                all += 1.0 / m;
-                left += leaves / m;
                 const double at = (E - low) / step;
                 const int b = std::clamp(static_cast<int>(std::floor(at)), 0, bins);
                 const double share = leaves * kernelArea / (m * step);
@@ -256,8 +256,6 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, dist
             const int first = std::max(static_cast<int>(std::ceil((E + r * lo - low) / step)), 0);
             const int last = std::min(static_cast<int>(std::floor((E + r * hi - low) / step)), bins);
             const double firstOut = E + r * least;   // the lowest exit energy of the fragments that leave
-            all += 1.0 / m;
-            left += (least > lo ? shareAbove(kernel, least) : 1.0) / m;
             // Straight into the values: the statistics are marked stale once, after the loop.
             for (int b = first; b <= last; ++b) {
                 const double x = out.GetX(b);

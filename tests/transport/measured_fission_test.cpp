@@ -22,6 +22,7 @@
 #include "session/Session.h"
 #include "support/installed_session.h"
 #include "support/sample_document.h"
+#include "support/quantile.h"
 #include "support/tab_separated.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
@@ -131,14 +132,7 @@ struct Deviations {
     double withinFactorTwo() const;
 };
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
+double median(const std::vector<double>& v) { return v.empty() ? 0.0 : test::Quantile(v, 0.5); }
 
 double Deviations::medianLog() const { return median(logs); }
 

@@ -2,7 +2,6 @@
 
 #include "platform/ui/FilterValidator.h"
 #include "platform/ui/ScreenMetrics.h"
-#include "platform/ui/cell_rules.h"
 #include "platform/ui/qt_text.h"
 #include "platform/user_hooks.h"
 
@@ -108,17 +107,7 @@ void Dialog::setCellRange(int id, QuantityRange range) { m_cellRanges[id] = rang
 
 void Dialog::setCellJudgedByDialog(int id) { m_cellsJudgedByDialog.push_back(id); }
 
-namespace {
-constexpr char kNoNumberReadsZero[] = "zefoNoNumberReadsZero";
-}
-
-void SetNoNumberReadsZero(QLineEdit* cell)
-{
-    if (cell)
-        cell->setProperty(kNoNumberReadsZero, true);
-}
-
-bool NoNumberReadsZero(const QLineEdit& cell) { return cell.property(kNoNumberReadsZero).toBool(); }
+void Dialog::setCellNoNumberReadsZero(int id) { m_cellsReadingZero.push_back(id); }
 
 namespace {
 
@@ -159,18 +148,18 @@ bool Dialog::checkTypedNumbers()
             !cell->isEnabled() || cell->isReadOnly() || HiddenByDialog(cell, this))
             continue;
         const int id = ControlIdOf(cell);
-        if (std::find(m_cellsJudgedByDialog.begin(), m_cellsJudgedByDialog.end(), id) != m_cellsJudgedByDialog.end())
+        const auto listed = [id](const std::vector<int>& ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+        if (listed(m_cellsJudgedByDialog))
             continue;
         const QString text = cell->text();
-        if (NoNumberReadsZero(*cell) &&
-            std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+        if (listed(m_cellsReadingZero) && std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
             continue;
         const auto range = m_cellRanges.find(id);
         // A blank cell is the dialog's to judge (CanClose), unless the dialog gave the cell a range.
-        if (range == m_cellRanges.end() && cell->text().trimmed().isEmpty())
+        if (range == m_cellRanges.end() && text.trimmed().isEmpty())
             continue;
         const std::optional<std::string> fault =
-            TypedNumberFault(CellCaption(cell), ToStdString(cell->text()), filter->numberRule(),
+            TypedNumberFault(CellCaption(cell), ToStdString(text), filter->numberRule(),
                              range != m_cellRanges.end() ? range->second : QuantityRange{std::nullopt});
         if (!fault)
             continue;

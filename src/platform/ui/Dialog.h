@@ -94,6 +94,9 @@ public:
     // Cell id's typed number is judged by the dialog's own CmOk, with its own message (one that says what
     // the value stays, say): the check at OK leaves it alone.
     void setCellJudgedByDialog(int id);
+    // Cell id holds a text without any digit (".", blanks) as 0, as its dialog reads it: the check at OK
+    // passes such a text and judges every text with a digit in it as a number.
+    void setCellNoNumberReadsZero(int id);
 
     // Keeps a copy of object now; Cancel puts the copies back, latest first. object must outlive the dialog.
     template <class T>
@@ -138,6 +141,7 @@ private:
     std::vector<int> m_checkedCells;
     std::map<int, QuantityRange> m_cellRanges;
     std::vector<int> m_cellsJudgedByDialog;
+    std::vector<int> m_cellsReadingZero;
     std::vector<std::function<void()>> m_restore;
 };
 

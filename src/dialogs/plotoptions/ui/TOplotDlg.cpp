@@ -4,7 +4,6 @@
 #include "dialogs/plotoptions/ui/TChannelCalibrationDlg.h"
 #include "options/Options.h"
 #include "platform/ui/CommandTable.h"
-#include "platform/ui/cell_rules.h"
 #include "platform/user_hooks.h"
 #include "selection/help_page.h"
 
@@ -282,7 +281,7 @@ void TOplotDlg::SetupWindow()
     // A resolution cell without a number in it means no resolution: it reads as 0.
     for (int id : {kTimeResolution, kXResolution, kYResolution, kDefectPercentValue, kDefectMicronValue,
                    kEnergyPercentValue, kEnergyMeVValue})
-        SetNoNumberReadsZero(control<QLineEdit>(id));
+        setCellNoNumberReadsZero(id);
     for (int id : {kDefectPercentValue, kDefectMicronValue, kEnergyPercentValue, kEnergyMeVValue}) {
         setNumericCell(id, "0-9.", false);
         control<QLineEdit>(id)->setMaxLength(42);
