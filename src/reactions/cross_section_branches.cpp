@@ -123,7 +123,7 @@ AAcompare snapshotNow(const CrossSectionBranchContext& c)
 // energy and the fission switches, its key is renewed, and the fragment of half the nucleus's Z and N
 // fills its tables.
 bool fillFission(const CrossSectionBranchContext& c, FissionCS& cs, FissionCompare& key, const Celement& nucleus,
-                 double excitation_MeV, double crossSection_mb)
+                 double excitation_MeV, double crossSection_mb, double width_MeV = 0.0)
 {
     const Options& options = *c.options;
     cs.SetPropertySwitch(options.option.Fission_FisOddEvenCorrections != 0);
@@ -131,6 +131,7 @@ bool fillFission(const CrossSectionBranchContext& c, FissionCS& cs, FissionCompa
     cs.SetNucleus(nucleus);
     cs.SetCrossSection(crossSection_mb, false);
     cs.SetExcitationEnergy(excitation_MeV, true);
+    cs.SetExcitationWidth(width_MeV);
     key.Take(&cs, true, keyInputsOf(c));
     cs.progressParent = c.window();
     cs.abortFlag = c.windowControl.abortFlag;
@@ -427,7 +428,9 @@ bool PrepareAbrasionFission(const CrossSectionBranchContext& c, int region)
         cs->SetNucleus(nucleus);
     else
         cs = &makeFission(c, cache, nucleus, kMechanismFirstAbrasionFission + region);
-    return fillFission(c, *cs, key, nucleus, fissile->GetExcitationEnergy(), fissile->GetCrossSection());
+    // A region is a population of fissioning prefragments: it fissions across the width of its excitation.
+    return fillFission(c, *cs, key, nucleus, fissile->GetExcitationEnergy(), fissile->GetCrossSection(),
+                       fissile->GetRegionValue());
 }
 
 void FreeFissionExcitationDistributions(ReactionCaches& caches)

@@ -352,7 +352,18 @@ TEST(AbrasionFissionBranch, AnswersOnlyForTheMechanismOfItsRegion)
     f.mechanism(4);
     EXPECT_EQ(FissionFragmentCrossSectionForComponent(f.c, 2, 1, 0, false), 0.0);
     EXPECT_NE(f.caches.fissionCaches[kAbrasionFissionLowCache], nullptr);
-    EXPECT_GT(FissionFragmentCrossSectionForComponent(f.c, 100, 40, 0, false), 0.0);
+    const double zirconium = FissionFragmentCrossSectionForComponent(f.c, 100, 40, 0, false);
+    EXPECT_GT(zirconium, 0.0);
+
+    // The region fissions across the width of its excitation; the width is part of the cache key.
+    const auto* low = dynamic_cast<FissionCS*>(f.caches.fissionCaches[kAbrasionFissionLowCache].get());
+    ASSERT_NE(low, nullptr);
+    AF_FissileNucleus& region = *regions.Region(0);
+    EXPECT_EQ(low->GetExcitationWidth(), region.GetRegionValue());
+    region.SetValues(region.GetCrossSection(), region.GetExcitationEnergy(), 4.0 * region.GetRegionValue());
+    const double wider = FissionFragmentCrossSectionForComponent(f.c, 100, 40, 0, false);
+    EXPECT_EQ(low->GetExcitationWidth(), region.GetRegionValue());
+    EXPECT_NE(wider, zirconium);
 }
 
 TEST(FusionFissionBranch, FissionsTheCompoundWithItsDecayAveragedOverTheDepths)

@@ -206,9 +206,9 @@ const ReactionRow kReactions[] = {
     {"Pb_builtin", "Pb", "208Pb", Regions::BuiltIn, 0.20, 0.25, 0.65, 0},
     {"H_builtin", "H", "1H", Regions::BuiltIn, 0.14, 0.25, 0.60, 0},
     {"Ti_builtin", "Ti", "48Ti", Regions::BuiltIn, 0.50, 1.10, 0.12, 0},
-    {"Pb_calculated", "Pb", "208Pb", Regions::Calculated, 0.26, 0.45, 0.32, 0},
-    {"H_calculated", "H", "1H", Regions::Calculated, 0.15, 0.47, 0.32, 0},
-    {"Ti_calculated", "Ti", "48Ti", Regions::Calculated, 0.75, 0.75, 0.10, 0},
+    {"Pb_calculated", "Pb", "208Pb", Regions::Calculated, 0.10, 0.25, 0.58, 0},
+    {"H_calculated", "H", "1H", Regions::Calculated, 0.15, 0.35, 0.44, 0},
+    {"Ti_calculated", "Ti", "48Ti", Regions::Calculated, 0.65, 0.65, 0.04, 0},
 };
 
 void PrintTo(const ReactionRow& row, std::ostream* out) { *out << row.what; }

@@ -93,7 +93,8 @@ void AF_FissileNucleus::SetValues(double crossSection_mb, double excitation_MeV,
 bool AF_FissileNucleus::Matches(const AF_FissileNucleus& other) const
 {
     return SameNucleus(other) && withinOnePercent(m_crossSection, other.m_crossSection)
-           && withinOnePercent(m_excitation, other.m_excitation);
+           && withinOnePercent(m_excitation, other.m_excitation)
+           && withinOnePercent(m_regionValue, other.m_regionValue);
 }
 
 } // namespace zefo

@@ -42,8 +42,9 @@ public:
     bool IsDefault() const { return m_default; }
     void ClearDefault() { m_default = false; }
 
-    // The same nucleus (Z and A), with this record's cross section and excitation energy each within
-    // [0.99, 1.01] times the other's.
+    // The same nucleus (Z and A), with this record's cross section, excitation energy and region value each
+    // within [0.99, 1.01] times the other's (a region fissions across the width of its excitation, so the
+    // width is as much an input of its fragments as the energy).
     bool Matches(const AF_FissileNucleus& other) const;
 
 private:

@@ -60,6 +60,15 @@ void FissionCS::SetCrossSection(double crossSection_mb, bool update)
     ResetCache();
 }
 
+void FissionCS::SetExcitationWidth(double width_MeV)
+{
+    const double width = std::max(0.0, width_MeV);
+    if (width == GetExcitationWidth())
+        return;
+    SetValues(GetCrossSection(), GetExcitationEnergy(), width);
+    ResetCache();
+}
+
 void FissionCS::SetPropertySwitch(bool on)
 {
     oddEvenOn = on;
@@ -209,6 +218,146 @@ double FissionCS::ChargeDistribution(int n)
     return sum;
 }
 
+namespace {
+
+// Seven-point Gauss-Hermite rule for the mean over a normal distribution: nodes in standard deviations,
+// weights summing to 1 (Abramowitz and Stegun, Table 25.10, scaled to the unit normal).
+constexpr int kSpreadNodes = 7;
+constexpr double kSpreadNode[kSpreadNodes] = {-3.7504397177257425, -2.3667594107345411, -1.1544053947399682, 0.0,
+                                              1.1544053947399682,  2.3667594107345411,  3.7504397177257425};
+constexpr double kSpreadWeight[kSpreadNodes] = {5.482688559722184e-4, 3.0757123967586484e-2, 0.24012317860501275,
+                                                0.45714285714285713,  0.24012317860501275,   3.0757123967586484e-2,
+                                                5.482688559722184e-4};
+// Below this width (MeV) the spread changes nothing the fragments' own excitation spread does not cover.
+constexpr double kSmallestSpread_MeV = 0.5;
+
+} // namespace
+
+double FissionCS::fillPrimary()
+{
+    m_spreadMean.clear();
+    m_spreadVariance.clear();
+    m_spreadStride = 0;
+    if (GetExcitationWidth() >= kSmallestSpread_MeV)
+        return fillPrimaryOverSpread();
+    const int Zlast = std::min(GetZ() - 2, kMaxZ), Nlast = std::min(GetN() - 2, kMaxN);
+    for (int n = 2; n <= Nlast; ++n) {
+        ChargeDistribution(n);
+        for (int Z = 2; Z <= Zlast; ++Z) {
+            elementYield[Z] += chargeDistribution[Z];
+            if (Z + n <= kMaxA)
+                massYield[Z + n] += chargeDistribution[Z];
+        }
+    }
+    return energyAboveBarrier;
+}
+
+// The mixture of the primary fragments over the excitation spread: at each node energy of the rule that lies
+// above the barrier, the yields and charge distributions of that energy (their widths and the share of the
+// symmetric valley grow with it), weighted by the node's weight, the weights of the nodes above the barrier
+// renormalised to 1 (every member of the population fissions). Each primary cell keeps the mean and variance
+// of its fragment's excitation at scission over the nodes, for the post-scission evaporation.
+double FissionCS::fillPrimaryOverSpread()
+{
+    const double E0 = GetExcitationEnergy(), width = GetExcitationWidth();
+    const int Zlast = std::min(GetZ() - 2, kMaxZ), Nlast = std::min(GetN() - 2, kMaxN);
+    const int stride = Nlast + 1;
+    const std::size_t cells = static_cast<std::size_t>((Zlast + 1) * stride);
+    std::vector<double> yield(cells, 0.0), sumE(cells, 0.0), sumE2(cells, 0.0);
+    double yieldSum[kMaxN + 1] = {}, shiftSum[kMaxN + 1] = {}, leftSum[kMaxN + 1] = {}, sphericalSum[kMaxN + 1] = {};
+
+    double weights = 0.0;
+    for (int k = 0; k < kSpreadNodes; ++k) {
+        FissileNucleus::SetExcitationEnergy(E0 + kSpreadNode[k] * width, true);
+        if (energyAboveBarrier > 0.0)
+            weights += kSpreadWeight[k];
+    }
+    double hottest = -1.0;
+    const double limit = threshold();
+    for (int k = 0; k < kSpreadNodes && weights > 0.0; ++k) {
+        FissileNucleus::SetExcitationEnergy(E0 + kSpreadNode[k] * width, true);
+        if (!(energyAboveBarrier > 0.0))
+            continue;
+        yieldNDone = false;
+        lastChargeN = -1;
+        if (!(MassYields() > 0.0))
+            continue;
+        hottest = std::max(hottest, energyAboveBarrier);
+        const double w = kSpreadWeight[k] / weights;
+        for (int n = 2; n <= Nlast; ++n) {
+            yieldSum[n] += w * yieldN[n];
+            leftSum[n] += w * yieldN[n] * energyLeftN[n];
+            sphericalSum[n] += w * yieldN[n] * sphericalShareN[n];
+            if (!(ChargeDistribution(n) > 0.0))
+                continue;
+            shiftSum[n] += w * yieldN[n] * chargeShift[n];
+            for (int Z = 2; Z <= Zlast; ++Z) {
+                const double y = w * chargeDistribution[Z];
+                if (!(y > 0.0))
+                    continue;
+                const std::size_t cell = static_cast<std::size_t>(Z * stride + n);
+                yield[cell] += y;
+                // The fragment's excitation matters only where the cell can reach the evaporation.
+                if (!(chargeDistribution[Z] >= limit))
+                    continue;
+                double e1 = 0.0, e2 = 0.0;
+                FragmentExcitation(Celement(Z, n, Z, 0), &e1, &e2);
+                sumE[cell] += y * e1;
+                sumE2[cell] += y * e1 * e1;
+            }
+        }
+    }
+    FissileNucleus::SetExcitationEnergy(E0, true);
+    lastChargeN = -1;
+    if (!(hottest > 0.0)) {
+        yieldNDone = false;
+        return hottest;
+    }
+
+    m_spreadStride = stride;
+    m_spreadMean.assign(cells, -1.0f);
+    m_spreadVariance.assign(cells, 0.0f);
+    for (int n = 2; n <= Nlast; ++n) {
+        const double y = yieldSum[n];
+        yieldN[n] = y;
+        energyLeftN[n] = y > 0.0 ? leftSum[n] / y : 0.0;
+        sphericalShareN[n] = y > 0.0 ? std::clamp(sphericalSum[n] / y, 0.0, 1.0) : 0.0;
+        chargeShift[n] = y > 0.0 ? shiftSum[n] / y : 0.0;
+        for (int Z = 2; Z <= Zlast; ++Z) {
+            const std::size_t cell = static_cast<std::size_t>(Z * stride + n);
+            const double c = yield[cell];
+            primaryMatrix->Set(Z, n, static_cast<float>(c), true);
+            elementYield[Z] += c;
+            if (Z + n <= kMaxA)
+                massYield[Z + n] += c;
+            if (!(sumE[cell] > 0.0))
+                continue;
+            const double mean = sumE[cell] / c;
+            m_spreadMean[cell] = static_cast<float>(mean);
+            m_spreadVariance[cell] = static_cast<float>(std::max(0.0, sumE2[cell] / c - mean * mean));
+        }
+    }
+    yieldNDone = true;
+    return hottest;
+}
+
+void FissionCS::fragmentExcitationOverSpread(const Celement& fragment, double* mean, double* sigma) const
+{
+    const double own = options().option.Fission_FisEXsigma;
+    const int Z = fragment.GetZ(), N = fragment.GetN();
+    if (m_spreadStride > 0 && Z >= 0 && N >= 0 && N < m_spreadStride) {
+        const std::size_t cell = static_cast<std::size_t>(Z * m_spreadStride + N);
+        if (cell < m_spreadMean.size() && m_spreadMean[cell] >= 0.0f) {
+            *mean = m_spreadMean[cell];
+            *sigma = std::sqrt(own * own + m_spreadVariance[cell]);
+            return;
+        }
+    }
+    double e2 = 0.0;
+    FragmentExcitation(fragment, mean, &e2);
+    *sigma = own;
+}
+
 double FissionCS::FillMatrices(int zFirst, int zLast)
 {
     if (matricesDone)
@@ -226,14 +375,7 @@ double FissionCS::FillMatrices(int zFirst, int zLast)
     }
     const int Zp = GetZ(), Np = GetN();
     const int Zlast = std::min(Zp - 2, kMaxZ), Nlast = std::min(Np - 2, kMaxN);
-    for (int n = 2; n <= Nlast; ++n) {
-        ChargeDistribution(n);
-        for (int Z = 2; Z <= Zlast; ++Z) {
-            elementYield[Z] += chargeDistribution[Z];
-            if (Z + n <= kMaxA)
-                massYield[Z + n] += chargeDistribution[Z];
-        }
-    }
+    const double hottest = fillPrimary();
 
     int changed = 0;
     if (partnerCheckOn) {
@@ -250,7 +392,8 @@ double FissionCS::FillMatrices(int zFirst, int zLast)
             }
         const NuclearData& data = nuclear();
         const s_option& option = options().option;
-        const double Mtot = GetBareIonMass(data, option) + energyAboveBarrier / kAmu_MeV;
+        // A split is open when the hottest energy the nucleus fissioned at pays for it.
+        const double Mtot = GetBareIonMass(data, option) + hottest / kAmu_MeV;
         for (int Z = 2; Z <= Zlast; ++Z)
             for (int n = 2; n <= Nlast; ++n) {
                 if (!(primary.Get(Z, n, true) > 0.0))

@@ -9,8 +9,15 @@
 //    partner (FillMatrices);
 // 4. optionally the evaporation of every primary fragment (PostScissionEvaporation), which shows progress
 //    and can be stopped with ESC.
-// Everything is kept until the nucleus, the energy, the cross section or a switch changes.
+// Everything is kept until the nucleus, the energy, its width, the cross section or a switch changes.
+//
+// A nucleus whose excitation energy is spread (the region value of the record: the standard deviation of the
+// excitation of a population, as an abrasion-fission region has it) fissions at several energies across
+// that spread: its primary fragments are the mixture of the fragments of every energy, and each fragment
+// evaporates from the mean and spread of the excitation it has over that mixture.
 #include "reactions/fission/FissileNucleus.h"
+
+#include <vector>
 
 namespace zefo {
 
@@ -30,6 +37,10 @@ public:
     void SetNucleus(int Z, int N, int Q) override;
     void SetExcitationEnergy(double excitation_MeV, bool update) override;
     void SetCrossSection(double crossSection_mb, bool update) override;
+    // Standard deviation (MeV) of the excitation energy of the fissioning population; 0 fissions at the
+    // excitation energy alone. Kept as the record's region value.
+    void SetExcitationWidth(double width_MeV);
+    double GetExcitationWidth() const { return GetRegionValue(); }
 
     void ResetCache();
     void SetPropertySwitch(bool on);          // odd-even factors
@@ -86,7 +97,19 @@ public:
 
 private:
     double threshold() const;
+    // Fills the primary matrix and the element and mass yields: at the excitation energy alone, or as the
+    // mixture over the excitation spread. Returns the largest energy above the barrier it fissioned at.
+    double fillPrimary();
+    double fillPrimaryOverSpread();
+    // Mean and standard deviation (MeV) of the excitation of primary fragment (Z, N) at scission, over the
+    // excitation spread when it has one there, else at the excitation energy.
+    void fragmentExcitationOverSpread(const Celement& fragment, double* mean, double* sigma) const;
     double m_sphericalYield = 0.0;   // the first shell channel's part of the last NeutronNumberYield
+    // Over the excitation spread, by primary cell Z * m_spreadStride + N of the cells that have them: the
+    // fragment's mean excitation at scission and its variance between the energies (MeV, MeV^2); empty
+    // without a spread.
+    std::vector<float> m_spreadMean, m_spreadVariance;
+    int m_spreadStride = 0;   // cells per Z row of the two above
 };
 
 } // namespace zefo

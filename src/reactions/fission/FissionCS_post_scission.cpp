@@ -88,7 +88,6 @@ double FissionCS::PostScissionEvaporation(int zFirst, int zLast)
                                                                   : localAbort;
     aborted = false;
 
-    const double spread = opts.option.Fission_FisEXsigma;   // MeV
     const int Zp = GetZ(), Np = GetN();
     const int z0 = std::min(std::max(zFirst, 2), Zp - 2);
     const int z1 = std::max(z0, std::min(zLast, Zp - 2));
@@ -134,8 +133,8 @@ double FissionCS::PostScissionEvaporation(int zFirst, int zLast)
                 if (!(y >= limit) || y <= 0.0)
                     continue;
                 const Celement fragment(Z, N, Z, 0);
-                double e1 = 0.0, e2 = 0.0;
-                FragmentExcitation(fragment, &e1, &e2);
+                double e1 = 0.0, sigma = 0.0;   // MeV
+                fragmentExcitationOverSpread(fragment, &e1, &sigma);
                 if (aborted)
                     break;
                 ++count;
@@ -144,7 +143,7 @@ double FissionCS::PostScissionEvaporation(int zFirst, int zLast)
                 request.mode = 1;
                 request.deleteAfterOutput = false;
                 request.lowestZ = std::max(2, Z - 10);
-                std::tie(request.excitationLow, request.excitationHigh) = fragmentExcitationWindow(e1, spread);
+                std::tie(request.excitationLow, request.excitationHigh) = fragmentExcitationWindow(e1, sigma);
                 request.initialCS = y;
                 request.defaultShape = 0;
                 ManagementAbrationAblation run(request.excitationLow > kCoarseAbove_MeV ? coarse : context, request);

@@ -59,14 +59,17 @@ TEST(AF_FissileNucleus, SettersAssignAndMatches)
     copy.Assign(nullptr);   // changes nothing
     EXPECT_EQ(copy.GetCrossSection(), 500.0);
 
-    // Matches: the same Z and A, cross section and energy within 1 % of the other record's.
+    // Matches: the same Z and A, cross section, energy and its width within 1 % of the other record's (a
+    // region fissions across the width of its excitation).
     struct Row { const char* what; AF_FissileNucleus other; bool matches; };
     const Row rows[] = {
-        {"equal", AF_FissileNucleus(90, 140, 500.0, 40.0, 9.0), true},
-        {"cross section 0.5 % off", AF_FissileNucleus(90, 140, 500.0 / 1.005, 40.0, 0.0), true},
-        {"cross section 2 % off", AF_FissileNucleus(90, 140, 510.0, 40.0, 0.0), false},
-        {"energy 2 % off", AF_FissileNucleus(90, 140, 500.0, 39.2, 0.0), false},
-        {"isobar", AF_FissileNucleus(91, 139, 500.0, 40.0, 0.0), false},
+        {"equal", AF_FissileNucleus(90, 140, 500.0, 40.0, 4.0), true},
+        {"cross section 0.5 % off", AF_FissileNucleus(90, 140, 500.0 / 1.005, 40.0, 4.0), true},
+        {"cross section 2 % off", AF_FissileNucleus(90, 140, 510.0, 40.0, 4.0), false},
+        {"energy 2 % off", AF_FissileNucleus(90, 140, 500.0, 39.2, 4.0), false},
+        {"width 0.5 % off", AF_FissileNucleus(90, 140, 500.0, 40.0, 4.02), true},
+        {"width 2 % off", AF_FissileNucleus(90, 140, 500.0, 40.0, 4.08), false},
+        {"isobar", AF_FissileNucleus(91, 139, 500.0, 40.0, 4.0), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

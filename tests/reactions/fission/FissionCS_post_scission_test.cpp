@@ -210,3 +210,30 @@ TEST_F(PostScission, TheHeavyFragmentInTheSphericalShellEvaporatesLessAndNeighbo
     ASSERT_GE(fission.FillMatrices(40, 52), 1.0);
     EXPECT_GT(spread, isotopes());
 }
+
+// A population spread in excitation: each primary fragment evaporates from the mean and spread of the
+// excitation it has over the population's energies, so that the hot part reaches the neutron-deficient
+// residues that one energy never gives.
+TEST_F(PostScission, ASpreadPopulationEvaporatesEachFragmentFromItsOwnMixture)
+{
+    options.option.FisCS_suppression_Global = 1e-6;
+    fission.SetExcitationEnergy(fission.fissionBarrier + 40.0, true);
+    ScopedUserHooks installed(hooks);
+    struct Tin { int lightest; double neutrons; };
+    auto tin = [&] {
+        Tin t{0, 0.0};
+        for (int N = 90; N >= 50; --N)
+            if (fission.FragmentCS(50, N, false) > 1e-3)
+                t.lightest = N;
+        t.neutrons = fission.evaporatedNeutronMatrix->Get(50, 78, true);
+        return t;
+    };
+    ASSERT_GE(fission.FillMatrices(48, 52), 1.0);
+    const Tin sharp = tin();
+    fission.SetExcitationWidth(30.0);
+    ASSERT_GE(fission.FillMatrices(48, 52), 1.0);
+    const Tin spread = tin();
+    EXPECT_LT(spread.lightest, sharp.lightest - 1);
+    // Primary 128Sn: its mean excitation over the population lies above its excitation at the mean energy.
+    EXPECT_GT(spread.neutrons, sharp.neutrons + 0.3) << sharp.neutrons << " " << spread.neutrons;
+}

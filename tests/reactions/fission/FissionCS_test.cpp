@@ -147,6 +147,50 @@ TEST_F(Uranium238, ResultsAreKeptUntilAnInputChanges)
     EXPECT_EQ(fission.FragmentCS(40, 58, true), 0.0);
 }
 
+// A population whose excitation is spread fissions at several energies: the fragments are the mixture of
+// every energy's fragments, two per fission, and the hot part of the population widens the wings.
+TEST_F(Uranium238, AnExcitationSpreadMixesTheFragmentsOfEveryEnergy)
+{
+    auto twoPerFission = [&] {
+        const double sumN = std::accumulate(std::begin(fission.yieldN), std::end(fission.yieldN), 0.0);
+        const double sumZ = std::accumulate(std::begin(fission.elementYield), std::end(fission.elementYield), 0.0);
+        const double sumA = std::accumulate(std::begin(fission.massYield), std::end(fission.massYield), 0.0);
+        EXPECT_NEAR(sumN / 1000.0, 2.0, 1e-9);
+        EXPECT_NEAR(sumZ / 1000.0, 2.0, 1e-6);
+        EXPECT_NEAR(sumA / 1000.0, 2.0, 1e-6);
+    };
+    const double E = fission.fissionBarrier + 40.0;
+    fission.SetExcitationEnergy(E, true);
+    ASSERT_GE(fission.FillMatrices(2, 200), 1.0);
+    const double sharp[] = {fission.elementYield[30], fission.elementYield[46], fission.FragmentCS(32, 50, true)};
+    const double aboveBarrier = fission.GetEnergyAboveBarrier();
+
+    fission.SetExcitationWidth(20.0);
+    EXPECT_FALSE(fission.matricesDone);   // the width is an input
+    ASSERT_GE(fission.FillMatrices(2, 200), 1.0);
+    twoPerFission();
+    // The nucleus keeps its mean energy for whatever asks it afterwards.
+    EXPECT_EQ(fission.GetExcitationEnergy(), E);
+    EXPECT_EQ(fission.GetEnergyAboveBarrier(), aboveBarrier);
+    // A far light element and a neutron-deficient isotope gain from the hot part; charge partners stay
+    // paired.
+    EXPECT_GT(fission.elementYield[30], 1.2 * sharp[0]);
+    EXPECT_GT(fission.FragmentCS(32, 50, true), 1.2 * sharp[2]);
+    EXPECT_NEAR(fission.elementYield[30], fission.elementYield[62], 1e-6 * fission.elementYield[30]);
+    EXPECT_GT(fission.elementYield[46], 0.5 * sharp[1]);
+    fission.SetExcitationWidth(20.0);   // the same width keeps the results
+    EXPECT_TRUE(fission.matricesDone);
+
+    // Near the barrier the cold part of the spread does not fission: the rest carries the whole cross
+    // section.
+    fission.SetExcitationEnergy(fission.fissionBarrier + 2.0, true);
+    ASSERT_GE(fission.FillMatrices(2, 200), 1.0);
+    twoPerFission();
+    fission.SetExcitationWidth(0.0);   // no spread: one energy, as before
+    ASSERT_GE(fission.FillMatrices(2, 200), 1.0);
+    twoPerFission();
+}
+
 TEST_F(Uranium238, ChargeDistributionOfOneNeutronNumber)
 {
     // Below Bf + 2 Delta the odd-even factors have their full strength.

@@ -136,7 +136,7 @@ TEST(FissionCompare, FissioningNucleusMustAgreeWithinOnePercent)
         {"cross section 2 % higher", AF_FissileNucleus(92, 144, 1530.0, 12.0, 0.0), false},
         {"excitation 2 % lower", AF_FissileNucleus(92, 144, 1500.0, 11.76, 0.0), false},
         {"another isotope", AF_FissileNucleus(92, 146, 1500.0, 12.0, 0.0), false},
-        {"the region width does not count", AF_FissileNucleus(92, 144, 1500.0, 12.0, 7.0), true},
+        {"another excitation width", AF_FissileNucleus(92, 144, 1500.0, 12.0, 7.0), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
