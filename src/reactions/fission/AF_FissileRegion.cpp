@@ -6,6 +6,7 @@
 #include "reactions/kinematics/fragment_velocity.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zefo {
 
@@ -105,10 +106,15 @@ void AF_FissileRegion::Accept(int index)
     const double sum = a + e;
     if (!(sum >= kSmallestAcceptedSum_mb))
         return;
-    const double excitation =
-        (a * abrasion->GetExcitationEnergy() + e * electromagnetic->GetExcitationEnergy()) / sum;
+    const double Ea = abrasion->GetExcitationEnergy(), Ee = electromagnetic->GetExcitationEnergy();
+    const double excitation = (a * Ea + e * Ee) / sum;
+    // The width of the two populations together: their own variances and the spread of their means. The
+    // region fissions across this width, so the narrower entry alone would drop the other's share of it.
+    const double wa = abrasion->GetRegionValue(), we = electromagnetic->GetRegionValue();
+    const double variance = (a * (wa * wa + (Ea - excitation) * (Ea - excitation))
+                             + e * (we * we + (Ee - excitation) * (Ee - excitation))) / sum;
     const AF_FissileNucleus& larger = a >= e ? *abrasion : *electromagnetic;
-    m_regions[0].Set(larger, sum, excitation, larger.GetRegionValue());
+    m_regions[0].Set(larger, sum, excitation, std::sqrt(std::max(0.0, variance)));
 }
 
 bool AF_FissileRegion::AnyDefault() const

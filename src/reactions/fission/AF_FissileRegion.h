@@ -70,8 +70,9 @@ public:
 
     // Takes a calculated entry into a region: index 1 or 2 copies that entry. Any other index makes the
     // low region the sum of the low abrasion entry and the electromagnetic one: summed cross section,
-    // cross-section weighted mean excitation energy, nucleus and width of the larger contribution (the
-    // abrasion one on a tie); only when both exist and add up to at least 1e-10 mb.
+    // cross-section weighted mean excitation energy, the width of the two populations together, the
+    // nucleus of the larger contribution (the abrasion one on a tie); only when both exist and add up to
+    // at least 1e-10 mb.
     void Accept(int index);
     bool AnyDefault() const;   // a region still holds its built-in defaults
 

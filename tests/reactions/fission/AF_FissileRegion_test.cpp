@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 using namespace zefo;
 
@@ -179,8 +180,10 @@ TEST(AF_FissileRegion, AcceptTakesCalculatedEntries)
     const AF_FissileNucleus& low = *region.GetRegion(0);
     EXPECT_DOUBLE_EQ(low.GetCrossSection(), 800.0);
     EXPECT_DOUBLE_EQ(low.GetExcitationEnergy(), (200.0 * 30.0 + 600.0 * 14.0) / 800.0);   // 18 MeV
-    EXPECT_TRUE(low.HasZA(238, 92));   // the larger contribution gives nucleus and width
-    EXPECT_EQ(low.GetRegionValue(), 3.0);
+    EXPECT_TRUE(low.HasZA(238, 92));   // the larger contribution gives the nucleus
+    // The width of both populations: their own variances and the spread of their means about 18 MeV,
+    // (200 (4^2 + 12^2) + 600 (3^2 + 4^2)) / 800 = 58.75 MeV^2.
+    EXPECT_DOUBLE_EQ(low.GetRegionValue(), std::sqrt(58.75));
     EXPECT_FALSE(low.IsDefault());
 
     // On a tie the abrasion entry gives the nucleus; a sum below 1e-10 mb is not taken.
