@@ -180,19 +180,20 @@ TEST(MeasuredFission, TheDataFileIsReadWhole)
 
 // Per reaction and way of giving the regions: the median of log10(model/measured), its size, the share of
 // fragments within a factor of two and the count of measured fragments (above 1e-3 mb) answered 0. The
-// model gives (before the fragments' excitation spread, the mean excitation of calculated regions, the
-// spherical heavy fragment of the N = 82 channel and the evaporation cascade's excitation grid, in brackets):
-//   Pb built-in    -0.13 / 0.19 / 0.74 / 0   (-0.49 / 0.55 / 0.28 / 0)
-//   H built-in     +0.09 / 0.19 / 0.69 / 0   (+0.02 / 0.30 / 0.51 / 0)
-//   Ti built-in    +0.02 / 1.00 / 0.18 / 0   (-0.32 / 1.28 / 0.12 / 0)
-//   Pb calculated  +0.20 / 0.40 / 0.38 / 0   (-0.27 / 0.34 / 0.45 / 0)
-//   H calculated   -0.09 / 0.42 / 0.38 / 0   (-0.54 / 0.58 / 0.25 / 0)
-//   Ti calculated  +0.67 / 0.67 / 0.12 / 0   (-0.05 / 1.17 / 0.12 / 0)
-// The built-in regions are fixed numbers for every target (docs/physics.md, "Fission of 238U"): on lead
-// their hottest region fissions 226Ra where the calculated one fissions a lead-like nucleus, so that the
-// fragments come out too few on the neutron-deficient side. The titanium set is mostly fragmentation (the
-// paper's own finding: neutron-deficient and stable isotopes, 86Kr at 0.08 mb), which no fission part
-// describes; its rows are held loosely, as orientation. The built-in rows on lead and hydrogen and the calculated one on hydrogen are those the old code fails.
+// model gives (with every region fissioning at its mean excitation alone, in brackets):
+//   Pb built-in    -0.14 / 0.18 / 0.71 / 0   (-0.13 / 0.19 / 0.74 / 0)
+//   H built-in     +0.09 / 0.19 / 0.71 / 0   (+0.09 / 0.19 / 0.69 / 0)
+//   Ti built-in    +0.07 / 0.97 / 0.16 / 0   (+0.02 / 1.00 / 0.18 / 0)
+//   Pb calculated  -0.02 / 0.20 / 0.64 / 0   (+0.20 / 0.40 / 0.38 / 0)
+//   H calculated   -0.08 / 0.32 / 0.48 / 0   (-0.09 / 0.42 / 0.38 / 0)
+//   Ti calculated  +0.58 / 0.58 / 0.06 / 0   (+0.67 / 0.67 / 0.12 / 0)
+// A calculated region is a population 50-150 MeV wide in excitation; it fissions across that width, each
+// fragment evaporating from the excitation it has over the population (docs/physics.md, "Fission of 238U").
+// On hydrogen the built-in regions stay closer: they give 2.1 b of fission where the calculated ones give
+// 1.3 b, a third of it in a high region at 380 MeV whose fragments are broad. The titanium set is mostly
+// fragmentation (the paper's own finding: neutron-deficient and stable isotopes, 86Kr at 0.08 mb), which no
+// fission part describes; its rows are held loosely, as orientation. The calculated rows on lead and
+// hydrogen are those the code that fissioned a region at one energy fails.
 struct ReactionRow {
     const char* what;
     const char* set;

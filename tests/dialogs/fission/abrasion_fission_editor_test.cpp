@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -287,11 +288,12 @@ TEST_F(AbrasionFissionEditorTest, LowHintCombinesTheLowAndElectromagneticHints)
         const char* crossSection;   // of the low cell afterwards
         const char* excitation;
         int Z;                      // of the low fissile nucleus afterwards; 0: unchanged
+        double variance;            // of the excitation of both populations (widths 4 and 3 MeV), MeV^2
     } rows[] = {
-        {"abrasion larger", 300.0, 25.0, 100.0, 15.0, "400", "22.5", 88},
-        {"electromagnetic larger", 100.0, 25.0, 300.0, 15.0, "400", "17.5", 92},
-        {"a tie takes the abrasion hint", 200.0, 20.0, 200.0, 10.0, "400", "15", 88},
-        {"both below 1e-10 mb together", 4e-11, 25.0, 5e-11, 15.0, nullptr, nullptr, 0},
+        {"abrasion larger", 300.0, 25.0, 100.0, 15.0, "400", "22.5", 88, 33.0},
+        {"electromagnetic larger", 100.0, 25.0, 300.0, 15.0, "400", "17.5", 92, 29.5},
+        {"a tie takes the abrasion hint", 200.0, 20.0, 200.0, 10.0, "400", "15", 88, 37.5},
+        {"both below 1e-10 mb together", 4e-11, 25.0, 5e-11, 15.0, nullptr, nullptr, 0, 0.0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -314,7 +316,7 @@ TEST_F(AbrasionFissionEditorTest, LowHintCombinesTheLowAndElectromagneticHints)
         EXPECT_EQ(text(view, afcell::kExcitationLow), row.excitation);
         EXPECT_EQ(low.GetZ(), row.Z);
         EXPECT_EQ(text(view, afcell::kNucleusLow), low.Name(0));
-        EXPECT_DOUBLE_EQ(low.GetRegionValue(), row.Z == 88 ? 4.0 : 3.0);
+        EXPECT_DOUBLE_EQ(low.GetRegionValue(), std::sqrt(row.variance));
         e.CmCancel();
     }
 }
