@@ -167,8 +167,9 @@ constexpr double kScaledTo_MeVu = 100.0;
 // less than ZBL and the measurements. Lighter ions keep ZBL up to 5 MeV/u: Ca in Ni at 1-5 MeV/u (Perez
 // et al. 2006, Trzaska et al. 2018) lies within 4 % of ZBL and the fit up to 6 % below it, and for ions
 // from Mn to As in targets from Gd up the fit peaks near 4 MeV/u, 11 % below ZBL's maximum near 2.5 MeV/u
-// (Zn in U), which no bridge from 1 MeV/u joins without a dip. Silicon keeps ZBL up to 5 MeV/u: the measurements of Xe in Si at
-// 1.2-8.6 MeV/u (Javanainen et al. 2007) lie within 6 % of ZBL and 6-8 % below the fit.
+// (Zn in U), which no bridge from 1 MeV/u joins without a dip. Silicon keeps ZBL up to 5 MeV/u: the
+// measurements of Xe in Si at 1.2-8.6 MeV/u (Javanainen et al. 2007) lie within 6 % of ZBL and 6-8 % below
+// the fit.
 // These solids then keep the scaled helium stopping from 5 to 20 MeV/u as well, where ZBL used to take
 // part: Xe at 5-6 MeV/u moves from +6 % to 0 % in Au, from +16 % to +10 % in Lu and from +3 % to +5 % in Ni.
 constexpr int kLightSolidMaxZ = 13;
@@ -233,17 +234,20 @@ double scaledHeliumStopping(int Zp, int Zt, double Mt, double E, double chargeSt
     return heliumStoppingPerCharge2(Zt, Mt, E, false) * q * q;
 }
 
-// Solids heavier than silicon between kHeavySolidFrom and kSolidFull, where neither form holds: ZBL's stopping
-// times a factor that leaves 1 at the lower end and meets the scaled helium stopping at the fit's lowest energy
-// in value and slope, exp(h) with h a cubic Hermite polynomial in ln E. Carrying the fit below its range
-// instead, as the light solids do over a wider join, would drag the stopping of Pb in Au down by 25 % at
-// 1.3 MeV/u; a mean of ZBL and the fit over a short join leaves a dip of up to 7 % behind a bump at 2 MeV/u
-// (heavy ions in U), since ZBL there lies above the fit's value at 2.5 MeV/u. Here the stopping only bends:
-// the factor goes from 1 to the fit's ratio (0.90 for Pb in Bi, 1.09 in Ti) over a factor of 2.5 in energy.
+// Ions from Kr up in solids heavier than silicon between kSolidFrom and kSolidFull, where neither form holds:
+// ZBL's stopping times a factor that leaves 1 at the lower end and meets the scaled helium stopping at the
+// fit's lowest energy in value and slope, exp(h) with h a cubic Hermite polynomial in ln E. Carrying the fit
+// below its range instead, as the light solids do over a wider join, would drag the stopping of Pb in Au
+// down by 25 % at 1.3 MeV/u; a mean of ZBL and the fit over a short join leaves a dip of up to 7 % behind a
+// bump at 2 MeV/u (heavy ions in U), since ZBL there lies above the fit's value at 2.5 MeV/u. Here the
+// stopping only bends: the factor goes from 1 to the fit's ratio (0.90 for Pb in Bi, 1.09 in Ti) over a
+// factor of 2.5 in energy.
 double heavySolidBridge(int Zp, int Zt, double Mt, double E, double chargeState)
 {
     const auto zbl = [&](double e) { return perMilligram(zblIonStopping_eV(Zp, Zt, e * 1000.0), Mt); };
-    const auto lnRatio = [&](double e) { return std::log(scaledHeliumStopping(Zp, Zt, Mt, e, chargeState) / zbl(e)); };
+    const auto lnRatio = [&](double e) {
+        return std::log(scaledHeliumStopping(Zp, Zt, Mt, e, chargeState) / zbl(e));
+    };
     constexpr double kSlopeStep = 1.0e-4;   // relative energy step of the slope at the upper end
     const double upper = kSolidFull_MeVu;
     const double ratioAtUpper = lnRatio(upper);

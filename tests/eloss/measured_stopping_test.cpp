@@ -114,7 +114,9 @@ const std::vector<MeasuredPoint>& measuredPoints()
     return points;
 }
 
-enum class Selection { Measured, MeasuredSolids, MeasuredLightSolids, MeasuredHeavySolids, MeasuredGases, Derived };
+enum class Selection {
+    Measured, MeasuredSolids, MeasuredLightSolids, MeasuredHeavySolids, MeasuredGases, Derived
+};
 
 bool selected(const MeasuredPoint& p, Selection selection)
 {
@@ -169,7 +171,7 @@ TEST(MeasuredHeavyIonStopping, EveryBandAndIonWithinItsTolerance)
     } rows[] = {
         {"1-5 MeV/u", nullptr, Selection::Measured, 1.0, 5.0, 0.015, 0.04, 0.125},
         {"1-5 MeV/u, light solids", nullptr, Selection::MeasuredLightSolids, 1.0, 5.0, 0.025, 0.04, 0.13},
-        {"1-5 MeV/u, solids heavier than Si", nullptr, Selection::MeasuredHeavySolids, 1.0, 5.0, 0.015, 0.035, 0.115},
+        {"1-5 MeV/u, heavier solids", nullptr, Selection::MeasuredHeavySolids, 1.0, 5.0, 0.015, 0.035, 0.115},
         {"5-30 MeV/u", nullptr, Selection::Measured, 5.0, 30.0, 0.01, 0.03, 0.095},
         {"30-100 MeV/u", nullptr, Selection::Measured, 30.0, 100.0, 0.015, 0.015, 0.015},
         {"5-100 MeV/u", nullptr, Selection::Measured, 5.0, 100.0, 0.01, 0.03, 0.095},
