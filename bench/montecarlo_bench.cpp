@@ -16,6 +16,10 @@
 //   block, on 1, 2 and 4 threads of worker sessions as the window's lanes (views/mc_worker_lanes.h) make
 //   them: events per second of the wall clock with the batch size the window's rate logic settles on,
 //   the speed-up over one thread and the CPU time of all threads per event.
+// ZEFO_BENCH_EVENTS=file writes 20000 events of 42S through the sample line (after the warm-up of
+// BM_SampleLineEvents: each event's code, x, y and the ray's state at its end, hexadecimal) and the
+// counts of BM_SampleLineEventsThreads at each thread count (events, passed, every block's counters), so
+// that two builds can be compared bit for bit with cmp.
 // The run that makes a window: the pre-run of 42Si on the separator (X against Y behind the focal slits),
 // and a run over 3000 calculated isotopes (entries built and prepared by a stand-in transport).
 #include "beamline/BLOCK_Cible.h"
@@ -61,6 +65,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -145,6 +151,53 @@ struct Events {
     }
 };
 
+// The file of ZEFO_BENCH_EVENTS (appended to after the first write of the process); null when unset.
+std::FILE* eventsFile()
+{
+    static bool opened = false;
+    const char* path = std::getenv("ZEFO_BENCH_EVENTS");
+    if (!path)
+        return nullptr;
+    std::FILE* f = std::fopen(path, opened ? "a" : "w");
+    opened = true;
+    return f;
+}
+
+// 20000 events of the entry written to ZEFO_BENCH_EVENTS, once per process.
+void writeEvents(MC_TransPlot& entry)
+{
+    static bool written = false;
+    if (written)
+        return;
+    std::FILE* f = eventsFile();
+    if (!f)
+        return;
+    written = true;
+    for (int i = 0; i < 20000; ++i) {
+        double x = 0.0, y = 0.0;
+        const int code = TransportRayThroughBlocks(entry, x, y);
+        const McRay& r = entry.ray;
+        std::fprintf(f, "%d %a %a %a %a %a %a %a %a %a %a %a %d\n", code, x, y, r.x_mm, r.y_mm, r.z_m, r.vx, r.vy,
+                     r.vz, r.energy_MeVu, r.time_ns, r.path_m, r.q);
+    }
+    std::fclose(f);
+}
+
+// The counts of a threaded run written to ZEFO_BENCH_EVENTS.
+void writeTally(int threads, const McRunTally& tally)
+{
+    std::FILE* f = eventsFile();
+    if (!f)
+        return;
+    std::fprintf(f, "threads %d events %lld passed %lld\n", threads, tally.events, tally.passed);
+    for (const LossCounters& c : tally.blocks) {
+        for (int k = 0; k < LossCounters::kStages; ++k)
+            std::fprintf(f, " %d/%d", c.P[k], c.L[k]);
+        std::fprintf(f, "\n");
+    }
+    std::fclose(f);
+}
+
 // The beam itself through 10 optical blocks; range(0): the order of the dipoles' maps.
 void BM_BeamThroughTenOpticalBlocks(benchmark::State& state)
 {
@@ -211,6 +264,7 @@ void BM_SampleLineEvents(benchmark::State& state)
     double x = 0.0, y = 0.0;
     for (int i = 0; i < 2000; ++i)   // warm-up: range tables, counter rows
         TransportRayThroughBlocks(entry, x, y);
+    writeEvents(entry);
     const long long calls = entry.isotope->energyLossCalls;
     const long allocations = test::AllocationCount();
     long long events = 0, passed = 0;
@@ -282,6 +336,11 @@ void BM_SampleLineEventsThreads(benchmark::State& state)
             return;
         }
         tally = *run.value;
+    }
+    static std::map<int, bool> tallyWritten;
+    if (!tallyWritten[threads]) {
+        tallyWritten[threads] = true;
+        writeTally(threads, tally);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double rate = static_cast<double>(state.iterations() * request.events) / std::max(seconds, 1e-9);
