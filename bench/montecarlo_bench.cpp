@@ -19,7 +19,8 @@
 // ZEFO_BENCH_EVENTS=file writes 20000 events of 42S through the sample line (after the warm-up of
 // BM_SampleLineEvents: each event's code, x, y and the ray's state at its end, hexadecimal) and the
 // counts of BM_SampleLineEventsThreads at each thread count (events, passed, every block's counters), so
-// that two builds can be compared bit for bit with cmp.
+// that two builds can be compared bit for bit with cmp. ZEFO_BENCH_EVENTS=- traces the 20000 events and
+// writes nothing: the events for callgrind --toggle-collect='*writeEvents*' (instructions of exactly those).
 // The run that makes a window: the pre-run of 42Si on the separator (X against Y behind the focal slits),
 // and a run over 3000 calculated isotopes (entries built and prepared by a stand-in transport).
 #include "beamline/BLOCK_Cible.h"
@@ -69,6 +70,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace zefo;
@@ -164,15 +166,26 @@ std::FILE* eventsFile()
 }
 
 // 20000 events of the entry written to ZEFO_BENCH_EVENTS, once per process.
-void writeEvents(MC_TransPlot& entry)
+// The time of day of the written events' generator: the same every run (it reseeds after ten million draws).
+std::int32_t fixedClock() { return 4242; }
+
+[[gnu::noinline]] void writeEvents(MC_TransPlot& entry, RandomGenerator& gen)
 {
     static bool written = false;
-    if (written)
+    const char* path = std::getenv("ZEFO_BENCH_EVENTS");
+    if (written || !path)
         return;
+    written = true;
+    gen = RandomGenerator(4711, &fixedClock);
+    if (std::string(path) == "-") {
+        double x = 0.0, y = 0.0;
+        for (int i = 0; i < 20000; ++i)
+            TransportRayThroughBlocks(entry, x, y);
+        return;
+    }
     std::FILE* f = eventsFile();
     if (!f)
         return;
-    written = true;
     for (int i = 0; i < 20000; ++i) {
         double x = 0.0, y = 0.0;
         const int code = TransportRayThroughBlocks(entry, x, y);
@@ -186,7 +199,8 @@ void writeEvents(MC_TransPlot& entry)
 // The counts of a threaded run written to ZEFO_BENCH_EVENTS.
 void writeTally(int threads, const McRunTally& tally)
 {
-    std::FILE* f = eventsFile();
+    const char* path = std::getenv("ZEFO_BENCH_EVENTS");
+    std::FILE* f = path && std::string(path) != "-" ? eventsFile() : nullptr;
     if (!f)
         return;
     std::fprintf(f, "threads %d events %lld passed %lld\n", threads, tally.events, tally.passed);
@@ -264,7 +278,7 @@ void BM_SampleLineEvents(benchmark::State& state)
     double x = 0.0, y = 0.0;
     for (int i = 0; i < 2000; ++i)   // warm-up: range tables, counter rows
         TransportRayThroughBlocks(entry, x, y);
-    writeEvents(entry);
+    writeEvents(entry, transport.Generator());
     const long long calls = entry.isotope->energyLossCalls;
     const long allocations = test::AllocationCount();
     long long events = 0, passed = 0;
