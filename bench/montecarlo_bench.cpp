@@ -10,8 +10,8 @@
 // counters: energy-loss calls and allocations per event after the warm-up.
 // - the same events split over kept worker threads, each tracing on a worker session of its own that took
 //   over the main session's set-up as the program's workers do (views/worker_sessions.h): events per second
-//   of the wall clock at 1, 2 and 4 threads and the speed-up over one thread; every run's counts are the
-//   same whatever the number of threads (counter same_counts).
+//   of the wall clock at 1, 2, 4 and 8 threads, the speed-up over one thread and the CPU time of all threads
+//   per event; every run's counts are the same whatever the number of threads (counter same_counts).
 // - the live window's batches (plot/McLiveRun.h) of 42S through the sample line, X against Y at its last
 //   block, on 1, 2 and 4 threads of worker sessions as the window's lanes (views/mc_worker_lanes.h) make
 //   them: events per second of the wall clock with the batch size the window's rate logic settles on,
@@ -310,6 +310,15 @@ struct SampleLane {
     bool ready = false;
 };
 
+// User and system CPU seconds of every thread of the process.
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // The counts and rate of the one-thread run, for the others.
 std::map<std::string, McRunTally> g_oneThreadCounts;
 double g_oneThreadRate = 0.0;
@@ -342,6 +351,7 @@ void BM_SampleLineEventsThreads(benchmark::State& state)
     const McRunRequest request{16 * kEventsPerBlock, 4711};
     RunMonteCarloEvents(lanes, request, &pool.Threads(), silent);   // warm-up: the workers' tables
     McRunTally tally;
+    const double cpuBefore = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const auto run = RunMonteCarloEvents(lanes, request, &pool.Threads(), silent);
@@ -362,6 +372,10 @@ void BM_SampleLineEventsThreads(benchmark::State& state)
     state.counters["threads"] = threads;
     state.counters["events/s"] =
         benchmark::Counter(static_cast<double>(request.events), benchmark::Counter::kIsIterationInvariantRate);
+    // CPU time of all threads per event: what the threads add to the work, whatever the wall clock of a
+    // shared machine gives them.
+    state.counters["cpu_us/event"] = 1e6 * (processCpuSeconds() - cpuBefore) /
+                                     static_cast<double>(std::max<long long>(state.iterations() * request.events, 1));
     if (threads == 1) {
         g_oneThreadCounts["sample"] = tally;
         g_oneThreadRate = rate;
@@ -377,18 +391,10 @@ void BM_SampleLineEventsThreads(benchmark::State& state)
         state.counters["same_counts"] = same ? 1.0 : 0.0;
     }
 }
-BENCHMARK(BM_SampleLineEventsThreads)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleLineEventsThreads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 double g_oneThreadWindowRate = 0.0;
 
-// User and system CPU seconds of every thread of the process.
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // range(0): the threads setting (1: the window's own isotope on the calling thread).
 void BM_LiveWindowBatches(benchmark::State& state)
