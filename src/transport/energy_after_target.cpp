@@ -347,6 +347,13 @@ double productsLeavingTheTarget(const CalculationContext& c, const Ccalc& F, Mat
     return sum / n;
 }
 
+// A nucleus as the reads of a kept spectrum hold it.
+KeptTargetSpectrum::Ion ionOf(const Celement& nucleus)
+{
+    return {nucleus.GetZ(), nucleus.GetN(), nucleus.GetA(), nucleus.GetQ(), nucleus.GetAtomicWeight(),
+            nucleus.GetFlag()};
+}
+
 // What the target step of fragmentation (or of the beam) reads besides what a kept spectrum takes anew.
 KeptTargetSpectrum::Reads targetStepReads(const CalculationContext& c, const Ccalc& F, const Cproj& projectile,
                                           const BLOCK_Cible& target)
@@ -356,18 +363,9 @@ KeptTargetSpectrum::Reads targetStepReads(const CalculationContext& c, const Cca
     r.masses = IonMassStampOf(c.nuclear, c.options.option);
     r.target = &target;
     r.mechanism = c.mechanism;
-    r.fragmentZ = F.GetZ();
-    r.fragmentN = F.GetN();
-    r.fragmentA = F.GetA();
-    r.fragmentQ = F.GetQ();
-    r.fragmentWeight = F.GetAtomicWeight();
-    r.fragmentFlag = F.GetFlag();
+    r.fragment = ionOf(F);
+    r.projectile = ionOf(projectile);
     r.beam = F.IsBeam(c.beam());
-    r.projectileZ = projectile.GetZ();
-    r.projectileN = projectile.GetN();
-    r.projectileA = projectile.GetA();
-    r.projectileQ = projectile.GetQ();
-    r.projectileWeight = projectile.GetAtomicWeight();
     r.projectileEnergy = projectile.GetEnergy();
     r.beamSpread = beamMomentumSpread(c.line());
     r.beamShape = beamMomentumShape(c.line());

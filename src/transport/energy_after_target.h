@@ -53,17 +53,20 @@ struct KeptTargetSpectrum {
     // Read. The options by address: nothing below the session writes them, and the keeping is switched
     // off at every nucleus of a batch (its only user), so no change of options falls between keeping and
     // taking. The target's material is compared apart (a copy of it is kept).
+    struct Ion {   // what the ion masses and the models read of a nucleus
+        int Z = 0, N = 0, A = 0, Q = 0;
+        double weight = 0.0;
+        unsigned char flag = 0;
+        bool operator==(const Ion&) const = default;
+    };
     struct Reads {
         const Options* options = nullptr;
         IonMassStamp masses;
         const BLOCK_Cible* target = nullptr;
         int mechanism = 0;
-        int fragmentZ = 0, fragmentN = 0, fragmentA = 0, fragmentQ = 0;
-        double fragmentWeight = 0.0;
-        unsigned char fragmentFlag = 0;
+        Ion fragment, projectile;
         bool beam = false;
-        int projectileZ = 0, projectileN = 0, projectileA = 0, projectileQ = 0;
-        double projectileWeight = 0.0, projectileEnergy = 0.0;
+        double projectileEnergy = 0.0;
         double beamSpread = 0.0;
         int beamShape = 0;
         bool operator==(const Reads&) const = default;
