@@ -29,6 +29,7 @@
 #include "transport/energy_distributions.h"
 #include "nucdata/charge_states.h"
 #include "nucdata/NuclearData.h"
+#include "nucdata/ReactionPartners.h"
 #include "transport/fragment_kinematics.h"
 #include "transport/fragment_values.h"
 #include "transport/kinematics_matrix_fill.h"
@@ -346,6 +347,57 @@ double productsLeavingTheTarget(const CalculationContext& c, const Ccalc& F, Mat
     return sum / n;
 }
 
+// A nucleus as the reads of a kept spectrum hold it.
+KeptTargetSpectrum::Ion ionOf(const Celement& nucleus)
+{
+    return {nucleus.GetZ(), nucleus.GetN(), nucleus.GetA(), nucleus.GetQ(), nucleus.GetAtomicWeight(),
+            nucleus.GetFlag()};
+}
+
+// What the target step of fragmentation (or of the beam) reads besides what a kept spectrum takes anew.
+KeptTargetSpectrum::Reads targetStepReads(const CalculationContext& c, const Ccalc& F, const Cproj& projectile,
+                                          const BLOCK_Cible& target)
+{
+    KeptTargetSpectrum::Reads r;
+    r.options = &c.options;
+    r.masses = IonMassStampOf(c.nuclear, c.options.option);
+    r.target = &target;
+    r.mechanism = c.mechanism;
+    r.fragment = ionOf(F);
+    r.projectile = ionOf(projectile);
+    r.beam = F.IsBeam(c.beam());
+    r.projectileEnergy = projectile.GetEnergy();
+    r.beamSpread = beamMomentumSpread(c.line());
+    r.beamShape = beamMomentumShape(c.line());
+    return r;
+}
+
+// The reaction models take the beam and the target of the set-up itself (not another line's).
+bool partnersAreTheLines(const CalculationContext& c, const Cproj& projectile, const BLOCK_Cible& target)
+{
+    const ReactionPartners partners = ReactionPartnersOf(c.nuclear);
+    return partners.beam == &projectile && partners.target == &target.Material();
+}
+
+// What the kept step left, as it left it (see KeptTargetSpectrum): 0 when the target then transmits nothing
+// (the step ends there), else 1.
+double takeKeptSpectrum(const CalculationContext& c, Ccalc& F, BLOCK_Cible& target, KeptTargetSpectrum& kept,
+                        EnergyStepWorkspace& w)
+{
+    target.SetUnreactedFactor(kept.unreacted);
+    target.SetUnstoppedFactor(kept.depthsUnstopped);
+    if (target.Transmission(nullptr) == 0.0)
+        return 0.0;
+    c.state.EnergyWidthAfterTarget = kept.energyWidth;
+    spreadLaterally(target, target, kept.lateral_mm, w);
+    target.SetUnstoppedFactor(kept.unstopped);
+    F.SetValue(Ccalc::kEnergyAfterTarget, kept.mean_MeVu);
+    F.SetValue(Ccalc::kEnergyDeviation, kept.sigma_MeVu);
+    target.MomentumDistribution(BLOCK::kOutgoingMomentum)->Assign(*kept.outgoing);
+    storeTargetChargeState(c, F, target, *kept.spectrum);
+    return 1.0;
+}
+
 } // namespace
 
 EnergyStepWorkspace::EnergyStepWorkspace(int n)
@@ -359,9 +411,23 @@ EnergyStepWorkspace::EnergyStepWorkspace(int n)
 
 EnergyStepWorkspace& EnergyStepWorkspaceFor(CalculationState& state, int bins)
 {
-    if (!state.energyStepWorkspace || state.energyStepWorkspace->bins != bins)
+    if (!state.energyStepWorkspace || state.energyStepWorkspace->bins != bins) {
+        const TargetSpectrumSharing sharing =
+            state.energyStepWorkspace ? state.energyStepWorkspace->sharing : TargetSpectrumSharing::kOff;
         state.energyStepWorkspace = std::make_unique<EnergyStepWorkspace>(bins);
+        state.energyStepWorkspace->sharing = sharing;
+    }
     return *state.energyStepWorkspace;
+}
+
+void ShareTargetSpectrum(const CalculationContext& c, TargetSpectrumSharing sharing)
+{
+    if (sharing == TargetSpectrumSharing::kOff && !c.state.energyStepWorkspace)
+        return;
+    EnergyStepWorkspace& w = EnergyStepWorkspaceFor(c.state, c.options.CurrentDistributionPoints);
+    w.sharing = sharing;
+    if (sharing == TargetSpectrumSharing::kOff)
+        w.kept.valid = false;
 }
 
 double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int takeStored)
@@ -413,10 +479,26 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
     }
     const bool kinematics = isKinematicsMechanism(mechanism) && !noReaction;
 
+    // The spectrum the same step kept before (ShareTargetSpectrum), or what this one will keep.
+    KeptTargetSpectrum& kept = w.kept;
+    const bool sharing = w.sharing != TargetSpectrumSharing::kOff && mechanism == 0 && c.secondaryReactions == 0
+                         && F.GetValueCount() > Ccalc::kEnergyDeviation
+                         && partnersAreTheLines(c, projectile, *targetBlock);
+    KeptTargetSpectrum::Reads reads;
+    if (sharing) {
+        reads = targetStepReads(c, F, projectile, *targetBlock);
+        if (w.sharing == TargetSpectrumSharing::kKeepAndTake && kept.valid && kept.reads == reads
+            && *kept.material == target)
+            return takeKeptSpectrum(c, F, *targetBlock, kept, w);
+    }
+    kept.valid = kept.valid && !sharing;   // a step that may keep replaces the kept one
+
     // Production over the target depth.
     distribution& rectangle = w.energy(w.rectangle);
     double E0 = 0.0;
     EnergyRectangleAfterTarget(c, F, E0, rectangle, w.rectangles);
+    const double unreacted = targetBlock->GetUnreactedFactor();
+    const double depthsUnstopped = targetBlock->GetUnstoppedFactor();
     if (targetBlock->Transmission(nullptr) == 0.0)
         return 0.0;
 
@@ -595,6 +677,23 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
             takeSpectrumThrough(c, F, *targetBlock, 3, parts, false, spectrum, w);
         }
         storeTargetChargeState(c, F, *targetBlock, spectrum);
+        if (sharing) {
+            kept.reads = reads;
+            if (kept.material)
+                *kept.material = target;
+            else
+                kept.material.emplace(target);
+            kept.unreacted = unreacted;
+            kept.depthsUnstopped = depthsUnstopped;
+            kept.unstopped = targetBlock->GetUnstoppedFactor();
+            kept.energyWidth = c.state.EnergyWidthAfterTarget;
+            kept.lateral_mm = lateral;
+            kept.mean_MeVu = F.GetValue(Ccalc::kEnergyAfterTarget);
+            kept.sigma_MeVu = F.GetValue(Ccalc::kEnergyDeviation);
+            FoldWorkspace::copyInto(kept.outgoing, *targetBlock->MomentumDistribution(BLOCK::kOutgoingMomentum));
+            FoldWorkspace::copyInto(kept.spectrum, spectrum);
+            kept.valid = true;
+        }
         return 1.0;
     }
 
