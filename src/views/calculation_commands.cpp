@@ -297,7 +297,8 @@ void CalculationCommands::OneNucleus()
         const int passed = CountCalculatedFragments(CalculatedFragments(m_session.calculation), fragment, 0, 0);
         // Asked once: why the model makes none of the nucleus, or that its rate comes from a formula asked
         // outside its domain.
-        const std::string outside = OutsideModelReason(m_session.options, m_session.lineSetup, fragment.GetZ(), fragment.GetN());
+        const std::string outside =
+            OutsideModelReason(m_session.options, m_session.lineSetup, fragment.GetZ(), fragment.GetN());
         reportNothingPassed(passed <= 0, fragment.GetZ(), fragment.GetN(), outside);
         if (passed > 0 && !outside.empty())
             m_steps.SetStatusText(outside);
@@ -637,7 +638,9 @@ void CalculationCommands::showElapsedTime(double start)
 
 void CalculationCommands::reportNothingPassed(bool nothingPassed, int Z, int N)
 {
-    reportNothingPassed(nothingPassed, Z, N, nothingPassed ? OutsideModelReason(m_session.options, m_session.lineSetup, Z, N) : std::string());
+    reportNothingPassed(nothingPassed, Z, N,
+                        nothingPassed ? OutsideModelReason(m_session.options, m_session.lineSetup, Z, N)
+                                      : std::string());
 }
 
 void CalculationCommands::reportNothingPassed(bool nothingPassed, int Z, int N, const std::string& outsideModel)
