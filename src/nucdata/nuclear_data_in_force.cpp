@@ -317,6 +317,11 @@ void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution
     BuildEnergyDistributionFromMomentum(CurrentOptions(), CurrentNuclearData(), ion, src, dst);
 }
 
+void BuildEnergyDistributionKeepingBins(const Celement& ion, const distribution& src, distribution& dst)
+{
+    BuildEnergyDistributionKeepingBins(CurrentOptions(), CurrentNuclearData(), ion, src, dst);
+}
+
 void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst,
                                          ChangeOfVariableWorkspace& work)
 {

@@ -12,6 +12,7 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/LineSetup.h"
 #include "beamline/MatrixKinem.h"
+#include "nucdata/kinematics.h"
 #include "beamline/block_kinds.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Cproj.h"
@@ -719,5 +720,69 @@ TEST(DistributionsAfterBlock, AxisValuesAreInTheUnitsTheirTitlesSay)
         EXPECT_NEAR(panel.curves.at(0).Mean(), row.expected, 0.01 * row.expected);
         EXPECT_LE(panel.xLow, row.expected);
         EXPECT_GE(panel.xHigh, row.expected);
+    }
+}
+
+namespace {
+
+// Every block holds a momentum spectrum even from that of 0.01 MeV/u to that of 5 MeV/u: a two-body product's
+// spectrum behind a target in which the slow part of it stops.
+class StoppedEdgeTransport : public FragmentTransport {
+public:
+    int TransportFragmentWithOwnSettings(Ccalc&, int) override { return 0; }
+    TransportStepEnergies TransportStep(const Creglage&, int) override { return {}; }
+    double TransportFragment(Ccalc&, ObmenStruct*, distrFour*, int, int, int) override
+    {
+        for (BLOCK* b = line->head(); b; b = b->GetNext())
+            for (int i = 0; i < 2; ++i)
+                if (distribution* m = b->MomentumDistribution(i)) {
+                    m->SetRange(low, high);
+                    for (int k = 0; k <= m->GetNumberOfBins(); ++k)
+                        m->SetBin(k, 1.0);
+                    m->ResetStatistics();
+                }
+        return 1.0;
+    }
+    BeamLine* line = nullptr;
+    double low = 0.0, high = 0.0;
+};
+
+} // namespace
+
+// The energy curve of a spectrum even in momentum: its density over energy grows as dp/dE ~ 1/sqrt(E) towards
+// the lowest energy, and each point holds the share of the momenta of its cell. Taken at the first point
+// alone, the density there stood for the whole first cell: a spike at the lowest energy.
+TEST(DistributionsAfterBlock, EnergyCurveOfAProductCutWhereItStopsHasNoSpikeAtTheLowEnd)
+{
+    PlotLine l;
+    l.add(16, 20, 10.0, 7);   // two-body reaction
+    Creglage& current = *l.g.lineSetup.secondFragment;
+    current.SetNucleusFullyStripped(16, 20, 16);
+    l.g.nuclear.massNumberMasses = true;
+    StoppedEdgeTransport transport;
+    transport.line = &l.line;
+    const Celement ion(16, 20, 16, 1);
+    transport.low = MomentumFromEnergyPerNucleon(ion, 0.01, 0.0);
+    transport.high = MomentumFromEnergyPerNucleon(ion, 5.0, 0.0);
+    NoStop monitor;
+    DistributionPlotModel model =
+        ComputeDistributionsAfterBlock(CurrentBlockRateContext(l.dipole), transport, l.g.options, l.g.lineSetup,
+                                       l.g.calculation.transportFlags, *l.dipole, 5, 1, monitor);
+    ASSERT_FALSE(model.plots.empty());
+    distribution& curve = model.plots.front().curves.at(0);
+    const int n = curve.GetNumberOfBins();
+    ASSERT_GT(n, 8);
+    // The mean density of the cell around each point, against the one of an even momentum spectrum (p ~ sqrt(E)
+    // at these energies, so the share of [a, b] goes as sqrt(b) - sqrt(a)); the first cell spans half a step.
+    const double span = std::sqrt(curve.High()) - std::sqrt(curve.Low());
+    const auto expected = [&](int i) {
+        const double a = std::max(curve.GetX(i) - 0.5 * curve.GetStep(), curve.Low());
+        const double b = std::min(curve.GetX(i) + 0.5 * curve.GetStep(), curve.High());
+        return (std::sqrt(b) - std::sqrt(a)) / span / (b - a);
+    };
+    const double scale = curve.GetBin(n / 2) / expected(n / 2);
+    for (int i : {0, 1, 2, n}) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(curve.GetBin(i) / scale, expected(i), 0.1 * expected(i));
     }
 }
