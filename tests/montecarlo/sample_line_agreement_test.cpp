@@ -187,7 +187,8 @@ TEST(SampleLineAgreement, TransmissionAfterEveryBlockAndAtTheEnd)
 // from the beam's neighbours to light ones whose range is about the target's thickness (29S, 26P and 23Si
 // made near its entrance on the slow side of their spread stop in it). The target's losses by reactions
 // and by stopping and every block behind the Dipole 1 slits agree; the Dipole 1 slits themselves are
-// left out here (the transport passes up to 8 % more of the beam's neighbours than the events do).
+// left out here: the events pass 4 % fewer 47Ca than the transport and than the reference sampling of
+// SampleLineReference.DipoleOneSlitsCutTheMomentaMadeInTheTarget, which agree with each other.
 TEST(SampleLineAgreement, FarNucleiWithTheLineTunedToEach)
 {
     constexpr Nucleus kFar[] = {{"47Ca", 20, 27}, {"45Ca", 20, 25}, {"43K", 19, 24}, {"40Ar", 18, 22},
