@@ -2,6 +2,7 @@
 // once and forwards to its explicit form, which takes them as arguments: entry points and tests on an
 // installed session may call these; calculation code passes the contexts it was given.
 #include "nucdata/nuclear_data_in_force.h"
+#include "nucdata/distribution_conversions_in_force.h"
 
 #include "base/file_support.h"
 #include "base/installed.h"

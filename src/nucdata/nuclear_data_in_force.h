@@ -95,7 +95,6 @@ bool IsUnboundNucleus(const Celement& nucleus, int* code);
 
 // nucdata/distribution_conversions.h
 void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst);
-void BuildEnergyDistributionKeepingBins(const Celement& ion, const distribution& src, distribution& dst);
 void BuildMomentumDistributionFromEnergy(const Celement& ion, const distribution& src, distribution& dst,
                                          bool direct);
 void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst,

@@ -20,6 +20,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/distrFour.h"
 #include "nucdata/nuclear_data_in_force.h"
+#include "nucdata/distribution_conversions_in_force.h"
 #include "nucdata/reaction_mechanism.h"
 #include "numerics/distribution2.h"
 #include "numerics/plot_limits.h"

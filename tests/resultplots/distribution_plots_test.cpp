@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -657,7 +658,7 @@ TEST(DistributionsAfterBlock, ReferenceBlockGivesTheRatesThereWithEveryFactorOne
 
 namespace {
 
-// Every block holds the momentum of 42S16+ at 62 MeV/u, +-0.5 %.
+// Every block holds the momentum spectrum that fill makes.
 class FragmentMomentumTransport : public FragmentTransport {
 public:
     int TransportFragmentWithOwnSettings(Ccalc&, int) override { return 0; }
@@ -667,11 +668,24 @@ public:
         for (BLOCK* b = line->head(); b; b = b->GetNext())
             for (int i = 0; i < 2; ++i)
                 if (distribution* m = b->MomentumDistribution(i))
-                    m->SetGauss(-0.02 * p0, 0.02 * p0, p0, 0.005 * p0);
+                    fill(*m);
         return 1.0;
     }
     BeamLine* line = nullptr;
-    double p0 = 0.0;
+    std::function<void(distribution&)> fill;
+};
+
+// The plot line with one fragment in the store, the current one (fully stripped, masses from A), whose
+// momentum spectrum at every block the transport makes.
+struct OneFragmentLine : PlotLine {
+    OneFragmentLine(int Z, int N, double sigma_mb, int mechanism = 0)
+    {
+        add(Z, N, sigma_mb, mechanism);
+        g.lineSetup.secondFragment->SetNucleusFullyStripped(Z, N, Z);
+        g.nuclear.massNumberMasses = true;
+        momentum.line = &line;
+    }
+    FragmentMomentumTransport momentum;
 };
 
 } // namespace
@@ -681,20 +695,17 @@ public:
 // energy. The curve's mean must be the value in the axis title's unit to 1 %.
 TEST(DistributionsAfterBlock, AxisValuesAreInTheUnitsTheirTitlesSay)
 {
-    PlotLine l;
-    l.add(16, 26, 1.0);
-    Creglage& current = *l.g.lineSetup.secondFragment;
-    current.SetNucleusFullyStripped(16, 26, 16);
-    l.g.nuclear.massNumberMasses = true;
-    FragmentMomentumTransport transport;
-    transport.line = &l.line;
+    OneFragmentLine l(16, 26, 1.0);
+    FragmentMomentumTransport& transport = l.momentum;
     const Celement ion(16, 26, 16, 1);
     const double T_MeVu = 62.0;
     // T per atomic mass unit (931.494061 MeV): gamma = 1 + T / u, p = m u beta gamma.
     const double gamma = 1.0 + T_MeVu / 931.494061;
     const double beta = std::sqrt(1.0 - 1.0 / (gamma * gamma));
-    transport.p0 = ion.GetBareIonMass() * 931.494061 * beta * gamma;
-    ASSERT_NEAR(transport.p0, 14600.0, 300.0);
+    const double p0 = ion.GetBareIonMass() * 931.494061 * beta * gamma;
+    ASSERT_NEAR(p0, 14600.0, 300.0);
+    // The momentum of 42S16+ at 62 MeV/u, +-0.5 %.
+    transport.fill = [p0](distribution& m) { m.SetGauss(-0.02 * p0, 0.02 * p0, p0, 0.005 * p0); };
 
     struct Row {
         int kind;
@@ -702,11 +713,11 @@ TEST(DistributionsAfterBlock, AxisValuesAreInTheUnitsTheirTitlesSay)
         double expected;
     };
     const Row rows[] = {
-        {4, "P (MeV/c)", transport.p0},
+        {4, "P (MeV/c)", p0},
         {5, "Energy (MeV/u)", T_MeVu},
         {6, "Energy (MeV)", T_MeVu * ion.GetBareIonMass()},
-        {11, "Brho (Tm)", transport.p0 / (299.792458 * 16)},
-        {7, "Erho (MJ/C)", transport.p0 * beta / 16},
+        {11, "Brho (Tm)", p0 / (299.792458 * 16)},
+        {7, "Erho (MJ/C)", p0 * beta / 16},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.title);
@@ -723,47 +734,24 @@ TEST(DistributionsAfterBlock, AxisValuesAreInTheUnitsTheirTitlesSay)
     }
 }
 
-namespace {
-
-// Every block holds a momentum spectrum even from that of 0.01 MeV/u to that of 5 MeV/u: a two-body product's
-// spectrum behind a target in which the slow part of it stops.
-class StoppedEdgeTransport : public FragmentTransport {
-public:
-    int TransportFragmentWithOwnSettings(Ccalc&, int) override { return 0; }
-    TransportStepEnergies TransportStep(const Creglage&, int) override { return {}; }
-    double TransportFragment(Ccalc&, ObmenStruct*, distrFour*, int, int, int) override
-    {
-        for (BLOCK* b = line->head(); b; b = b->GetNext())
-            for (int i = 0; i < 2; ++i)
-                if (distribution* m = b->MomentumDistribution(i)) {
-                    m->SetRange(low, high);
-                    for (int k = 0; k <= m->GetNumberOfBins(); ++k)
-                        m->SetBin(k, 1.0);
-                    m->ResetStatistics();
-                }
-        return 1.0;
-    }
-    BeamLine* line = nullptr;
-    double low = 0.0, high = 0.0;
-};
-
-} // namespace
-
 // The energy curve of a spectrum even in momentum: its density over energy grows as dp/dE ~ 1/sqrt(E) towards
 // the lowest energy, and each point holds the share of the momenta of its cell. Taken at the first point
 // alone, the density there stood for the whole first cell: a spike at the lowest energy.
 TEST(DistributionsAfterBlock, EnergyCurveOfAProductCutWhereItStopsHasNoSpikeAtTheLowEnd)
 {
-    PlotLine l;
-    l.add(16, 20, 10.0, 7);   // two-body reaction
-    Creglage& current = *l.g.lineSetup.secondFragment;
-    current.SetNucleusFullyStripped(16, 20, 16);
-    l.g.nuclear.massNumberMasses = true;
-    StoppedEdgeTransport transport;
-    transport.line = &l.line;
+    OneFragmentLine l(16, 20, 10.0, 7);   // two-body reaction
+    FragmentMomentumTransport& transport = l.momentum;
     const Celement ion(16, 20, 16, 1);
-    transport.low = MomentumFromEnergyPerNucleon(ion, 0.01, 0.0);
-    transport.high = MomentumFromEnergyPerNucleon(ion, 5.0, 0.0);
+    // Even from the momentum of 0.01 MeV/u to that of 5 MeV/u: a two-body product's spectrum behind a target
+    // in which the slow part of it stops.
+    const double low = MomentumFromEnergyPerNucleon(ion, 0.01, 0.0);
+    const double high = MomentumFromEnergyPerNucleon(ion, 5.0, 0.0);
+    transport.fill = [low, high](distribution& m) {
+        m.SetRange(low, high);
+        for (int k = 0; k <= m.GetNumberOfBins(); ++k)
+            m.SetBin(k, 1.0);
+        m.ResetStatistics();
+    };
     NoStop monitor;
     DistributionPlotModel model =
         ComputeDistributionsAfterBlock(CurrentBlockRateContext(l.dipole), transport, l.g.options, l.g.lineSetup,
