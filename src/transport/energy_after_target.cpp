@@ -75,8 +75,14 @@ void setCentredGauss(distribution& d, double sigma, double range)
     d.SetGauss(-range * sigma, range * sigma, 0.0, sigma);
 }
 
-// The tailed (Landau-like) straggling shape of sigma, its peak at 0 and its tail towards low energies.
-void setTailedStraggling(distribution& d, double sigma) { FillMoyalDistribution(d, sigma); }
+// The tailed (Landau-like) straggling shape of sigma, its tail towards low energies, centred on its mean: the
+// range tables give the mean energy loss, so the most probable energy lies above the mean one (as the Monte
+// Carlo draws it). Centred on its peak, the shape would move the whole spectrum down by 0.85 sigma.
+void setTailedStraggling(distribution& d, double sigma)
+{
+    FillMoyalDistribution(d, sigma);
+    d.ShiftX(-d.Mean());
+}
 
 bool tailedStraggling(const s_option& option) { return option.Mechanism_EnerStrag_shape == 1; }
 
@@ -398,6 +404,30 @@ double takeKeptSpectrum(const CalculationContext& c, Ccalc& F, BLOCK_Cible& targ
     return 1.0;
 }
 
+// How much a spread of the beam's energy at a depth (beam energy E there, thickness behind of the layer) grows
+// by the time the fragment made there leaves: the fragment takes the beam's velocity (the velocity ratio
+// turns dE_beam into dE_made), and the layer behind stretches its energy by the ratio of the stopping powers
+// at its exit and where it was made (dE_exit / dE_made). The beam's straggling up to the middle of a thick
+// target, taken as it is, would leave the spectrum behind it too narrow by that factor (two to three for the
+// beam's neighbours, which leave a 1.8 g/cm2 Be target at a third of their energy). 1 where a fragment does
+// not get out.
+double beamSpreadCarriedOut(const CalculationContext& c, const FragmentModels& models, const Cproj& projectile,
+                            const Ccalc& F, double E, const Compound& layer, double behind)
+{
+    const auto made = [&](double e) {
+        return EnergyWithVelocityFactor(e, FragmentVelocityRatioForCurrentTarget(models, projectile, F, e, false));
+    };
+    const double h = std::max(1e-3 * E, 1e-6);
+    const double up = made(E + h), down = made(std::max(E - h, 0.0));
+    const double m = made(E);
+    const double hm = std::max(1e-3 * m, 1e-6);
+    const double exitUp = EnergyAfterMaterial(c.options, c.nuclear, F, m + hm, layer, behind);
+    const double exitDown = EnergyAfterMaterial(c.options, c.nuclear, F, std::max(m - hm, 0.0), layer, behind);
+    if (!(exitDown > 0.0) || !(up > down))
+        return 1.0;
+    return (up - down) / (E + h - std::max(E - h, 0.0)) * (exitUp - exitDown) / (m + hm - std::max(m - hm, 0.0));
+}
+
 } // namespace
 
 EnergyStepWorkspace::EnergyStepWorkspace(int n)
@@ -593,6 +623,23 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
     if (Ehalf > 0.0) {
         sb = EnergyStragglingInMaterial(c.options, c.nuclear, projectile, Ep, target, t / 2.0, -1, -1);
         sf = EnergyStragglingInMaterial(c.options, c.nuclear, F, Ehalf, target, t / 2.0, -1, -1);
+        if (!noReaction) {
+            // The spread of the fragments made at a few depths, the beam's part carried out (quadratic mean).
+            constexpr int kDepths = 4;
+            double sum = 0.0;
+            for (int k = 0; k < kDepths; ++k) {
+                const double z = (k + 0.5) / kDepths * t;
+                const double e = EnergyAfterMaterial(c.options, c.nuclear, projectile, Ep, target, z);
+                if (!(e > 0.0))
+                    continue;
+                const double b = EnergyStragglingInMaterial(c.options, c.nuclear, projectile, Ep, target, z, -1, -1) *
+                                 beamSpreadCarriedOut(c, models, projectile, F, e, target, t - z);
+                const double f = EnergyStragglingInMaterial(c.options, c.nuclear, F, e, target, t - z, -1, -1);
+                sum += (b * b + f * f) / kDepths;
+            }
+            sb = std::sqrt(sum);
+            sf = 0.0;
+        }
     } else {
         sf = EnergyStragglingInMaterial(c.options, c.nuclear, F, Ep, target, t / 2.0, -1, -1);
     }
