@@ -4,6 +4,8 @@
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
 #include "numerics/change_of_variable_workspace.h"
+#include "nucdata/distrFour.h"
+#include "options/Options.h"
 
 #include <benchmark/benchmark.h>
 
@@ -266,3 +268,61 @@ static void BM_Distribution2_ChangeVariableBySpline(benchmark::State& state)
     counter.report(state);
 }
 BENCHMARK(BM_Distribution2_ChangeVariableBySpline)->Unit(benchmark::kMicrosecond);
+
+// A fragment's coordinate set as the target block keeps it (64 bins, 15 coordinates, momentum axis over 1000
+// - 1100 MeV/c, X and Y centroids rising with the momentum). Rebuild: the block's reset for every fragment
+// it transports (the spectra take a new one's state in their own storage); AxisRoundTrip: a slit's change
+// of axis to X and back to momentum, the spectra resampled each time and named again.
+namespace {
+
+zefo::distrFour coordinateSet(const zefo::Options& options)
+{
+    zefo::distrFour set(options, zefo::distrFour::kCoordinateCount, 0);
+    zefo::distribution2& axis = set.Spectrum(zefo::distrFour::kMomentum);
+    axis.SetRange(1000.0, 1100.0);
+    set.AlignAll();
+    const int n = set.Bins();
+    for (int j = 0; j <= n; ++j) {
+        const double u = static_cast<double>(j) / n;
+        set.Spectrum(zefo::distrFour::kIntensity).SetBin(j, std::exp(-(u - 0.5) * (u - 0.5) * 20.0));
+        set.Spectrum(zefo::distrFour::kX).SetBin(j, -3.0 + 6.0 * u);
+        set.Spectrum(zefo::distrFour::kY).SetBin(j, 1e-5 * j);
+    }
+    return set;
+}
+
+} // namespace
+
+static void BM_CoordinateSet_Rebuild(benchmark::State& state)
+{
+    zefo::Options options;
+    options.values.Distribution_NPsimple = 64;
+    zefo::distrFour set = coordinateSet(options);
+    set.Rebuild(options);
+    const AllocationCounter allocations;
+    for (auto _ : state) {
+        set.Rebuild(options);
+        benchmark::DoNotOptimize(set.Spectrum(0).GetValues());
+    }
+    allocations.report(state);
+}
+BENCHMARK(BM_CoordinateSet_Rebuild)->Unit(benchmark::kMicrosecond);
+
+static void BM_CoordinateSet_AxisRoundTrip(benchmark::State& state)
+{
+    zefo::Options options;
+    options.values.Distribution_NPsimple = 64;
+    const zefo::distrFour start = coordinateSet(options);
+    zefo::distrFour set(start);
+    const AllocationCounter allocations;
+    for (auto _ : state) {
+        state.PauseTiming();
+        set.Assign(start);
+        state.ResumeTiming();
+        set.SetAxis(zefo::distrFour::kX, true);
+        set.SetAxis(zefo::distrFour::kMomentum, true);
+        benchmark::DoNotOptimize(set.Spectrum(0).GetValues());
+    }
+    allocations.report(state);
+}
+BENCHMARK(BM_CoordinateSet_AxisRoundTrip)->Unit(benchmark::kMicrosecond);

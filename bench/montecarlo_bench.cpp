@@ -10,12 +10,17 @@
 // counters: energy-loss calls and allocations per event after the warm-up.
 // - the same events split over kept worker threads, each tracing on a worker session of its own that took
 //   over the main session's set-up as the program's workers do (views/worker_sessions.h): events per second
-//   of the wall clock at 1, 2 and 4 threads and the speed-up over one thread; every run's counts are the
-//   same whatever the number of threads (counter same_counts).
+//   of the wall clock at 1, 2, 4 and 8 threads, the speed-up over one thread and the CPU time of all threads
+//   per event; every run's counts are the same whatever the number of threads (counter same_counts).
 // - the live window's batches (plot/McLiveRun.h) of 42S through the sample line, X against Y at its last
 //   block, on 1, 2 and 4 threads of worker sessions as the window's lanes (views/mc_worker_lanes.h) make
 //   them: events per second of the wall clock with the batch size the window's rate logic settles on,
 //   the speed-up over one thread and the CPU time of all threads per event.
+// ZEFO_BENCH_EVENTS=file writes 20000 events of 42S through the sample line (after the warm-up of
+// BM_SampleLineEvents: each event's code, x, y and the ray's state at its end, hexadecimal) and the
+// counts of BM_SampleLineEventsThreads at each thread count (events, passed, every block's counters), so
+// that two builds can be compared bit for bit with cmp. ZEFO_BENCH_EVENTS=- traces the 20000 events and
+// writes nothing: the events for callgrind --toggle-collect='*writeEvents*' (instructions of exactly those).
 // The run that makes a window: the pre-run of 42Si on the separator (X against Y behind the focal slits),
 // and a run over 3000 calculated isotopes (entries built and prepared by a stand-in transport).
 #include "beamline/BLOCK_Cible.h"
@@ -61,8 +66,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace zefo;
@@ -145,6 +153,65 @@ struct Events {
     }
 };
 
+// The file of ZEFO_BENCH_EVENTS (appended to after the first write of the process); null when unset.
+std::FILE* eventsFile()
+{
+    static bool opened = false;
+    const char* path = std::getenv("ZEFO_BENCH_EVENTS");
+    if (!path)
+        return nullptr;
+    std::FILE* f = std::fopen(path, opened ? "a" : "w");
+    opened = true;
+    return f;
+}
+
+// 20000 events of the entry written to ZEFO_BENCH_EVENTS, once per process.
+// The time of day of the written events' generator: the same every run (it reseeds after ten million draws).
+std::int32_t fixedClock() { return 4242; }
+
+[[gnu::noinline]] void writeEvents(MC_TransPlot& entry, RandomGenerator& gen)
+{
+    static bool written = false;
+    const char* path = std::getenv("ZEFO_BENCH_EVENTS");
+    if (written || !path)
+        return;
+    written = true;
+    gen = RandomGenerator(4711, &fixedClock);
+    if (std::string(path) == "-") {
+        double x = 0.0, y = 0.0;
+        for (int i = 0; i < 20000; ++i)
+            TransportRayThroughBlocks(entry, x, y);
+        return;
+    }
+    std::FILE* f = eventsFile();
+    if (!f)
+        return;
+    for (int i = 0; i < 20000; ++i) {
+        double x = 0.0, y = 0.0;
+        const int code = TransportRayThroughBlocks(entry, x, y);
+        const McRay& r = entry.ray;
+        std::fprintf(f, "%d %a %a %a %a %a %a %a %a %a %a %a %d\n", code, x, y, r.x_mm, r.y_mm, r.z_m, r.vx, r.vy,
+                     r.vz, r.energy_MeVu, r.time_ns, r.path_m, r.q);
+    }
+    std::fclose(f);
+}
+
+// The counts of a threaded run written to ZEFO_BENCH_EVENTS.
+void writeTally(int threads, const McRunTally& tally)
+{
+    const char* path = std::getenv("ZEFO_BENCH_EVENTS");
+    std::FILE* f = path && std::string(path) != "-" ? eventsFile() : nullptr;
+    if (!f)
+        return;
+    std::fprintf(f, "threads %d events %lld passed %lld\n", threads, tally.events, tally.passed);
+    for (const LossCounters& c : tally.blocks) {
+        for (int k = 0; k < LossCounters::kStages; ++k)
+            std::fprintf(f, " %d/%d", c.P[k], c.L[k]);
+        std::fprintf(f, "\n");
+    }
+    std::fclose(f);
+}
+
 // The beam itself through 10 optical blocks; range(0): the order of the dipoles' maps.
 void BM_BeamThroughTenOpticalBlocks(benchmark::State& state)
 {
@@ -211,6 +278,7 @@ void BM_SampleLineEvents(benchmark::State& state)
     double x = 0.0, y = 0.0;
     for (int i = 0; i < 2000; ++i)   // warm-up: range tables, counter rows
         TransportRayThroughBlocks(entry, x, y);
+    writeEvents(entry, transport.Generator());
     const long long calls = entry.isotope->energyLossCalls;
     const long allocations = test::AllocationCount();
     long long events = 0, passed = 0;
@@ -241,6 +309,15 @@ struct SampleLane {
     std::unique_ptr<MC_TransPlot> entry;
     bool ready = false;
 };
+
+// User and system CPU seconds of every thread of the process.
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // The counts and rate of the one-thread run, for the others.
 std::map<std::string, McRunTally> g_oneThreadCounts;
@@ -274,6 +351,7 @@ void BM_SampleLineEventsThreads(benchmark::State& state)
     const McRunRequest request{16 * kEventsPerBlock, 4711};
     RunMonteCarloEvents(lanes, request, &pool.Threads(), silent);   // warm-up: the workers' tables
     McRunTally tally;
+    const double cpuBefore = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const auto run = RunMonteCarloEvents(lanes, request, &pool.Threads(), silent);
@@ -283,12 +361,21 @@ void BM_SampleLineEventsThreads(benchmark::State& state)
         }
         tally = *run.value;
     }
+    static std::map<int, bool> tallyWritten;
+    if (!tallyWritten[threads]) {
+        tallyWritten[threads] = true;
+        writeTally(threads, tally);
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double rate = static_cast<double>(state.iterations() * request.events) / std::max(seconds, 1e-9);
     state.SetItemsProcessed(state.iterations() * request.events);
     state.counters["threads"] = threads;
     state.counters["events/s"] =
         benchmark::Counter(static_cast<double>(request.events), benchmark::Counter::kIsIterationInvariantRate);
+    // CPU time of all threads per event: what the threads add to the work, whatever the wall clock of a
+    // shared machine gives them.
+    state.counters["cpu_us/event"] = 1e6 * (processCpuSeconds() - cpuBefore) /
+                                     static_cast<double>(std::max<long long>(state.iterations() * request.events, 1));
     if (threads == 1) {
         g_oneThreadCounts["sample"] = tally;
         g_oneThreadRate = rate;
@@ -304,18 +391,10 @@ void BM_SampleLineEventsThreads(benchmark::State& state)
         state.counters["same_counts"] = same ? 1.0 : 0.0;
     }
 }
-BENCHMARK(BM_SampleLineEventsThreads)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleLineEventsThreads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 double g_oneThreadWindowRate = 0.0;
 
-// User and system CPU seconds of every thread of the process.
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // range(0): the threads setting (1: the window's own isotope on the calling thread).
 void BM_LiveWindowBatches(benchmark::State& state)

@@ -488,6 +488,34 @@ static void BM_EnergyAfterTargetAndStripper(benchmark::State& state)
 }
 BENCHMARK(BM_EnergyAfterTargetAndStripper)->ArgsProduct({{32, 64}, {0, 7}})->Unit(benchmark::kMicrosecond);
 
+// The target step of a batch's transport after the tune's reference pass ran it for the same nucleus (46Ar
+// from 48Ca, 1 g/cm2 beryllium, 64 points): argument 1 takes the kept spectrum (TargetSpectrumSharing::
+// kKeepAndTake), 0 computes it as without sharing. kept is 1 when the step found it.
+static void BM_TargetStepAfterTheReferencePass(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::Session& g = session.state();
+    g.options.option.Mechanism_Reaction = 0;
+    zefo::CurrentBeamLine().TargetBlock()->SetThickness(1000.0, 1);
+    zefo::Ccalc fragment(18, 28);
+    fragment.SetValuesToOne();
+    zefo::StoreCalculatedFragment(fragment);
+    const zefo::CalculationContext context = zefo::CalculationContextOf(g);
+    const bool take = state.range(0) != 0;
+    zefo::ShareTargetSpectrum(context, zefo::TargetSpectrumSharing::kKeep);
+    zefo::TransportEnergyAfterTarget(context, fragment, 1);
+    zefo::ShareTargetSpectrum(context, take ? zefo::TargetSpectrumSharing::kKeepAndTake
+                                            : zefo::TargetSpectrumSharing::kOff);
+    const AllocationCount allocations;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zefo::TransportEnergyAfterTarget(context, fragment, 1));
+    allocations.Report(state);
+    state.counters["kept"] = g.calculation.energyStepWorkspace->kept.valid ? 1.0 : 0.0;
+    state.counters["E_MeVu"] = fragment.GetValue(zefo::Ccalc::kEnergyAfterTarget);
+    zefo::ShareTargetSpectrum(context, zefo::TargetSpectrumSharing::kOff);
+}
+BENCHMARK(BM_TargetStepAfterTheReferencePass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // The whole transport of one fragment, as the one-nucleus command runs it for each charge-state
 // combination: 42Si from 48Ca at 140 MeV/u (1 g/cm2 beryllium, 20 mg/cm2 carbon) through a fifteen-block
 // separator (three imaging dipole stages with dispersive slits, an aluminium wedge and degrader between

@@ -156,14 +156,30 @@ constexpr double kScaledTo_MeVu = 100.0;
 // fit, 2.5 MeV/u, joined to ZBL from 1 MeV/u. There ZBL's heavy-ion stopping falls short of the
 // measurements (208Pb in Be at 3.96 MeV/u, Bimbot et al. 1980: 35 %; 209Bi in C, Mg and Al at 2.5-4 MeV/u,
 // Geissel 1982: 9-14 %), and the fit, which has its own parameters for Be and C, comes within 5 % of most
-// of them. Heavier solids keep ZBL up to 5 MeV/u. From Ti to Zn the fit would come closer at 2.5-4 MeV/u
-// (within 4 %, ZBL 1-10 % low), but it would then hold from 5 to 20 MeV/u as well, where it puts Xe in Si
-// and Ni 3-9 % higher than ZBL and the measurements (Javanainen et al. 2007, Geissel 1982, Trzaska et al.
-// 2009); from Zr up the fit falls 5-17 % short of Pb and Bi in Ag, Sn, Au and Bi at 2.5-4 MeV/u.
+// of them.
+// Ions from Kr up in solids heavier than silicon take it from 2.5 MeV/u as well, bridged to ZBL from 1 MeV/u
+// (heavySolidBridge). ZBL's effective charge hardly depends on the target (through its Fermi velocity only),
+// while the measured one falls with the target's Z: Pb and Bi at 4 MeV/u stop as with 0.47 of their charge
+// in Ti to Co and with 0.43-0.45 in Ta to Bi (Geissel 1982, Bimbot et al. 1980), ZBL gives 0.45 in all.
+// The fit carries that trend in its ln Zt terms: at 2.5-5 MeV/u it comes within 5 % of most of Pb and Bi in
+// Ti to Bi and of Xe in Ti to Th (Trzaska et al. 2009), where ZBL is 0-11 % low in Ti to Zn and 2-23 % high
+// from Ho up. Below 2.5 MeV/u the fit leaves its range: carried down to 1.3 MeV/u it gives Pb in Au 25 %
+// less than ZBL and the measurements. Lighter ions keep ZBL up to 5 MeV/u: Ca in Ni at 1-5 MeV/u (Perez
+// et al. 2006, Trzaska et al. 2018) lies within 4 % of ZBL and the fit up to 6 % below it, and for ions
+// from Mn to As in targets from Gd up the fit peaks near 4 MeV/u, 11 % below ZBL's maximum near 2.5 MeV/u
+// (Zn in U), which no bridge from 1 MeV/u joins without a dip. Silicon keeps ZBL up to 5 MeV/u: the
+// measurements of Xe in Si at 1.2-8.6 MeV/u (Javanainen et al. 2007) lie within 6 % of ZBL and 6-8 % below
+// the fit.
+// These solids then keep the scaled helium stopping from 5 to 20 MeV/u as well, where ZBL used to take
+// part: Xe at 5-6 MeV/u moves from +6 % to 0 % in Au, from +16 % to +10 % in Lu and from +3 % to +5 % in Ni.
 constexpr int kLightSolidMaxZ = 13;
+constexpr int kSilicon = 14;
+constexpr int kKrypton = 36;
 constexpr double kGasFrom_MeVu = 10.0;
-constexpr double kLightSolidFrom_MeVu = 1.0;
-constexpr double kLightSolidFull_MeVu = kHubertLowEnd_MeVu;
+constexpr double kSolidFrom_MeVu = 1.0;
+constexpr double kSolidFull_MeVu = kHubertLowEnd_MeVu;
+
+bool bridgedHeavySolid(int Zp, int Zt) { return Zp >= kKrypton && Zt > kSilicon; }
 
 // Effective charge of the scaled helium stopping in a solid: the Hubert-Bimbot-Gauvin charge, fitted to
 // measured heavy-ion stopping in Be, C and Al to U from 2.5 to 500 MeV/u (its own parameters for Be and C, one
@@ -201,13 +217,46 @@ double heliumStoppingPerCharge2(int Zt, double Mt, double E, bool gas)
 struct LowerJoin {
     double from_MeVu, full_MeVu;
 };
-LowerJoin lowerJoin(int Zt, bool gas)
+LowerJoin lowerJoin(int Zp, int Zt, bool gas)
 {
     if (gas)
         return {kGasFrom_MeVu, kScaledFull_MeVu};
-    if (Zt <= kLightSolidMaxZ)
-        return {kLightSolidFrom_MeVu, kLightSolidFull_MeVu};
+    if (Zt <= kLightSolidMaxZ || bridgedHeavySolid(Zp, Zt))
+        return {kSolidFrom_MeVu, kSolidFull_MeVu};
     return {kScaledFrom_MeVu, kScaledFull_MeVu};
+}
+
+// The scaled helium stopping of a heavy ion in a solid, MeV/(mg/cm2): (q / 2 gamma_He)^2 times the helium
+// stopping, q the fixed chargeState when > 0, else the effective charge of scaledHeliumCharge.
+double scaledHeliumStopping(int Zp, int Zt, double Mt, double E, double chargeState)
+{
+    const double q = chargeState > 0.0 ? chargeState : scaledHeliumCharge(Zp, Zt, E);
+    return heliumStoppingPerCharge2(Zt, Mt, E, false) * q * q;
+}
+
+// Ions from Kr up in solids heavier than silicon between kSolidFrom and kSolidFull, where neither form holds:
+// ZBL's stopping times a factor that leaves 1 at the lower end and meets the scaled helium stopping at the
+// fit's lowest energy in value and slope, exp(h) with h a cubic Hermite polynomial in ln E. Carrying the fit
+// below its range instead, as the light solids do over a wider join, would drag the stopping of Pb in Au
+// down by 25 % at 1.3 MeV/u; a mean of ZBL and the fit over a short join leaves a dip of up to 7 % behind a
+// bump at 2 MeV/u (heavy ions in U), since ZBL there lies above the fit's value at 2.5 MeV/u. Here the
+// stopping only bends: the factor goes from 1 to the fit's ratio (0.90 for Pb in Bi, 1.09 in Ti) over a
+// factor of 2.5 in energy.
+double heavySolidBridge(int Zp, int Zt, double Mt, double E, double chargeState)
+{
+    const auto zbl = [&](double e) { return perMilligram(zblIonStopping_eV(Zp, Zt, e * 1000.0), Mt); };
+    const auto lnRatio = [&](double e) {
+        return std::log(scaledHeliumStopping(Zp, Zt, Mt, e, chargeState) / zbl(e));
+    };
+    constexpr double kSlopeStep = 1.0e-4;   // relative energy step of the slope at the upper end
+    const double upper = kSolidFull_MeVu;
+    const double ratioAtUpper = lnRatio(upper);
+    const double slopeAtUpper = (lnRatio(upper * (1.0 + kSlopeStep)) - ratioAtUpper) / std::log1p(kSlopeStep);
+    const double width = std::log(upper / kSolidFrom_MeVu);
+    const double t = std::log(E / kSolidFrom_MeVu) / width;
+    const double h = t * t * (3.0 - 2.0 * t) * ratioAtUpper + t * t * (t - 1.0) * width * slopeAtUpper;
+    const double s = zbl(E) * std::exp(h);
+    return std::isfinite(s) ? s : zbl(E);
 }
 
 // Electronic stopping of models 2 (closeCollisions LindhardSorensen) and 3 (Bloch), MeV/(mg/cm2), with the
@@ -218,13 +267,23 @@ LowerJoin lowerJoin(int Zt, bool gas)
 double modelElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseCollisions closeCollisions,
                        double chargeState, double* effectiveChargeOut)
 {
-    const LowerJoin join = lowerJoin(Zt, gas);
+    const LowerJoin join = lowerJoin(Zp, Zt, gas);
     if (closeCollisions != CloseCollisions::LindhardSorensen || Zp < kScaledFromZ || E <= join.from_MeVu ||
         E >= kScaledTo_MeVu)
         return dedxElectronic(Zp, Zt, Mt, E, gas, closeCollisions, chargeState, effectiveChargeOut);
     const double weight = joinWeight(E, join.from_MeVu, join.full_MeVu) -
                           joinWeight(E, kScaledUntil_MeVu, kScaledTo_MeVu);   // of the form for dressed ions
     double q, s;
+    if (!gas && bridgedHeavySolid(Zp, Zt) && E < kSolidFull_MeVu) {
+        q = chargeState > 0.0 ? chargeState : scaledHeliumCharge(Zp, Zt, E);
+        s = heavySolidBridge(Zp, Zt, Mt, E, chargeState);
+        double formulaCharge = 0.0;
+        if (effectiveChargeOut) {
+            dedxElectronic(Zp, Zt, Mt, E, gas, closeCollisions, chargeState, &formulaCharge);
+            *effectiveChargeOut = weight * q + (1.0 - weight) * formulaCharge;
+        }
+        return s;
+    }
     if (gas) {
         q = chargeState > 0.0 ? chargeState : gasMeanCharge(Zp, Zt, E);
         s = weight * betheStoppingScreenedIon_MeVmgcm2(q, BetheTargetOf(Zt, Mt, true), E);

@@ -12,10 +12,11 @@
 //      shell, Barkas, close-collision and density-effect corrections for the Pierce-Blann effective charge,
 //      joined by a cubic step in E (no step, no kink); nuclear stopping added. Model 2 takes for ions from
 //      lithium up, between 5 and 100 MeV/u, a form for ions that carry electrons: in solids the helium
-//      stopping scaled by the square of the Hubert-Bimbot-Gauvin effective charge (in solids up to
-//      aluminium from 1 MeV/u on), in gases the Bethe formula for the ion's Schiwietz-Grande mean charge in
-//      the gas with Bloch's term for that charge; joined to the ZBL stopping from 5 to 20 MeV/u (1 to
-//      2.5 MeV/u in the light solids) and to the Bethe formula from 30 to 100 MeV/u.
+//      stopping scaled by the square of the Hubert-Bimbot-Gauvin effective charge (from 1 MeV/u on in solids
+//      up to aluminium, and for ions from krypton up in solids heavier than silicon), in gases the Bethe
+//      formula for the ion's Schiwietz-Grande mean charge in the gas with Bloch's term for that charge;
+//      joined to the ZBL stopping from 5 to 20 MeV/u (1 to 2.5 MeV/u in the solids just named) and to the
+//      Bethe formula from 30 to 100 MeV/u.
 // Every function returns 0 for E <= 0, Zp < 1 or Zt < 1, and for energies outside the library's span
 // (InLibraryEnergySpan), so that no NaN or infinity reaches a range table or a transport.
 

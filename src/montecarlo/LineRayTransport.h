@@ -3,6 +3,7 @@
 // PrepareIsotope) and traces its events through the line of the calculation context it was made with,
 // drawing every random number from its own generator. One per window: the isotopes it prepares keep
 // pointers to its context and generator, so it must outlive them.
+#include "base/cache_line.h"
 #include "montecarlo/MC_TransPlot.h"
 #include "numerics/random_numbers.h"
 #include "transport/CalculationContext.h"
@@ -25,7 +26,9 @@ public:
 
 private:
     CalculationContext m_context;
-    RandomGenerator m_gen;
+    // Written at every draw: on a cache line of its own, the last member of a class so aligned (the lanes
+    // of a parallel run each have their transport, made one after the other and so side by side in memory).
+    alignas(kCacheLine_bytes) RandomGenerator m_gen;
 };
 
 } // namespace zefo

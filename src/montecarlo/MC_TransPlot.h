@@ -1,6 +1,7 @@
 #pragma once
 // One isotope of a Monte Carlo transmission view: its fragment, the switches the view reads, the ray
 // quantities the transport leaves at the rays-file locations, and the ray transport that makes its events.
+#include "base/cache_line.h"
 #include "montecarlo/McRay.h"
 #include "montecarlo/input_rays.h"
 #include "montecarlo/o_gate.h"
@@ -87,7 +88,9 @@ public:
     }
 };
 
-class MC_TransPlot {
+// The ray and the rays-file quantities are written at every step of an event: on cache lines of its own,
+// so that the isotopes that the lanes of a parallel run trace on their threads never share one.
+class alignas(kCacheLine_bytes) MC_TransPlot {
 public:
     // fragment: owned; transport: not owned, may be null (events then report kRayTransportMissing).
     MC_TransPlot(std::unique_ptr<Ccalc> fragment, RayTransport* transport);

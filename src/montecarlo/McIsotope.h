@@ -6,6 +6,7 @@
 //
 // Units: energies MeV/u, energy losses MeV, thicknesses mg/cm2 (along the beam), lengths mm, times ns,
 // momenta and momentum widths MeV/c.
+#include "base/cache_line.h"
 #include "montecarlo/input_rays.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
@@ -29,7 +30,9 @@ class RuthDistr;
 struct CalculationContext;
 struct LayerDefaults;
 
-struct McIsotope {
+// Read and written at every step of an event: on cache lines of its own, so that the isotopes that the
+// lanes of a parallel run trace on their threads never share one.
+struct alignas(kCacheLine_bytes) McIsotope {
     // bins: the distributions' bin count of the calculation; defaults: what the scratch layer starts as.
     McIsotope(int bins, const LayerDefaults& defaults);
     ~McIsotope();

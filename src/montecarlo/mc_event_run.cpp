@@ -1,5 +1,6 @@
 #include "montecarlo/mc_event_run.h"
 
+#include "base/cache_line.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
@@ -34,7 +35,8 @@ std::uint64_t splitMix(std::uint64_t z)
 bool isReaderCode(int code) { return code >= kRayInputRewindFailed && code <= kRayInputEnd; }
 
 // What one lane counted: its own counter table (the entry's is put back after the run) and its events.
-struct LaneCount {
+// Written at every event by the lane's thread: each on cache lines of its own.
+struct alignas(kCacheLine_bytes) LaneCount {
     McCounterTable counters;
     long long events = 0, passed = 0;
 };

@@ -69,9 +69,26 @@ void distrFour::FreeAll()
 
 void distrFour::Rebuild(const Options& options)
 {
-    FreeAll();
-    m_bins = binsForMode(options, m_mode);
-    AllocateMissing();
+    const int bins = binsForMode(options, m_mode);
+    const bool complete = std::all_of(m_coordinates.begin(), m_coordinates.end(),
+                                      [](const auto& spectrum) { return spectrum != nullptr; });
+    if (bins != m_bins || !complete) {
+        FreeAll();
+        m_bins = bins;
+        AllocateMissing();
+        m_blanks.clear();
+        return;
+    }
+    // The same bins: each spectrum takes the state of a new one in its own storage (the target block
+    // rebuilds its sets for every fragment it transports).
+    if (m_blanks.size() != m_coordinates.size()
+        || (!m_blanks.empty() && m_blanks.front()->GetNumberOfBins() != m_bins)) {
+        m_blanks.clear();
+        for (std::size_t i = 0; i < m_coordinates.size(); ++i)
+            m_blanks.push_back(std::make_unique<distribution2>(0.0, 1.0, m_bins, kCoordinateNames[i]));
+    }
+    for (std::size_t i = 0; i < m_coordinates.size(); ++i)
+        m_coordinates[i]->Assign(*m_blanks[i]);
 }
 
 void distrFour::SetAxis(int a, bool realign)

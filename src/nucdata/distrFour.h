@@ -108,6 +108,9 @@ private:
     // The spectra SyncToAxis resamples together, and the intervals they share (kept between calls).
     std::vector<distribution2*> m_resampled;
     distribution2::SharedIntervals m_intervals;
+    // New spectra of the set's bins, one per coordinate, whose state Rebuild gives the spectra (made on its
+    // first use, not copied).
+    std::vector<std::unique_ptr<distribution2>> m_blanks;
 };
 
 } // namespace zefo

@@ -2,6 +2,7 @@
 // once and forwards to its explicit form, which takes them as arguments: entry points and tests on an
 // installed session may call these; calculation code passes the contexts it was given.
 #include "nucdata/nuclear_data_in_force.h"
+#include "nucdata/distribution_conversions_in_force.h"
 
 #include "base/file_support.h"
 #include "base/installed.h"
@@ -315,6 +316,11 @@ distrFour::distrFour(int n, int mode) : distrFour(CurrentOptions(), n, mode) {}
 void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst)
 {
     BuildEnergyDistributionFromMomentum(CurrentOptions(), CurrentNuclearData(), ion, src, dst);
+}
+
+void BuildEnergyDistributionKeepingBins(const Celement& ion, const distribution& src, distribution& dst)
+{
+    BuildEnergyDistributionKeepingBins(CurrentOptions(), CurrentNuclearData(), ion, src, dst);
 }
 
 void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst,

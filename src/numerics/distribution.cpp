@@ -171,7 +171,13 @@ void distribution::FillWithAbscissae()
 const char* distribution::GetTitle() const { return m_unit ? m_unit->c_str() : nullptr; }
 const char* distribution::GetUnitText() const { return m_unit ? m_unit->c_str() : "unit"; }
 const char* distribution::GetDimensionText() const { return m_dimension ? m_dimension->c_str() : "dim"; }
-void distribution::SetUnit(const char* text) { m_unit = makeText(text); }
+void distribution::SetUnit(const char* text)
+{
+    // The same text again keeps the one held (a coordinate set names its spectra at every change of axis).
+    if (text && m_unit && *m_unit == text)
+        return;
+    m_unit = makeText(text);
+}
 void distribution::SetDimension(const char* text) { m_dimension = makeText(text); }
 
 // ----- whole-distribution value operations

@@ -47,16 +47,16 @@ public:
                 sum += uniform();
             return sum - 6.0;
         }
-        // The twelve draws of uniform(), the state kept unmasked between them: the same values, added in the
-        // same order, without the count and the mask at every draw.
+        // The twelve draws of uniform(), added in the same order, without the count and the mask at every
+        // draw. The k-th state is 16807^k times the first, mod 2^31 - 1: computed so, the twelve states do
+        // not wait for each other (one after the other, each waited for the multiplication and reduction of
+        // the one before, the longest chain of the whole Gaussian).
         m_drawCount += 12;
-        std::int32_t s = next(m_seed ^ kMask);
-        double sum = deviate(s);
-        for (int i = 1; i < 12; ++i) {
-            s = next(s);
-            sum += deviate(s);
-        }
-        m_seed = s ^ kMask;
+        const auto x = static_cast<std::uint32_t>(m_seed ^ kMask);
+        double sum = deviate(ahead(x, 0));
+        for (int k = 1; k < 12; ++k)
+            sum += deviate(ahead(x, k));
+        m_seed = ahead(x, 11) ^ kMask;
         return sum - 6.0;
     }
 
@@ -78,6 +78,21 @@ private:
     {
         const std::uint64_t p = 16807u * static_cast<std::uint64_t>(static_cast<std::uint32_t>(state));
         std::uint64_t q = (p & 0x7fffffffu) + (p >> 31);
+        if (q >= 0x7fffffffu)
+            q -= 0x7fffffffu;
+        return static_cast<std::int32_t>(q);
+    }
+    // 16807^(k+1) mod (2^31 - 1), k = 0 .. 11: the multipliers that step a state k + 1 draws ahead.
+    static constexpr std::uint64_t kAheadMultipliers[12] = {
+        16807u,      282475249u,  1622650073u, 984943658u,  1144108930u, 470211272u,
+        101027544u,  1457850878u, 1458777923u, 2007237709u, 823564440u,  1115438165u};
+    // The state k + 1 draws of next() after x (any 32-bit state, as next() reads it): 16807^(k+1) x mod
+    // (2^31 - 1), with the product (below 2^63) folded twice at 2^31 = 1 (mod 2^31 - 1).
+    static std::int32_t ahead(std::uint32_t x, int k)
+    {
+        const std::uint64_t p = kAheadMultipliers[k] * static_cast<std::uint64_t>(x);
+        std::uint64_t q = (p & 0x7fffffffu) + (p >> 31);
+        q = (q & 0x7fffffffu) + (q >> 31);
         if (q >= 0x7fffffffu)
             q -= 0x7fffffffu;
         return static_cast<std::int32_t>(q);

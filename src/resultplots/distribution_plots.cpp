@@ -20,6 +20,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/distrFour.h"
 #include "nucdata/nuclear_data_in_force.h"
+#include "nucdata/distribution_conversions_in_force.h"
 #include "nucdata/reaction_mechanism.h"
 #include "numerics/distribution2.h"
 #include "numerics/plot_limits.h"
@@ -205,6 +206,15 @@ double chargeOf(const Ccalc& f, int slot)
     return slot < f.GetChargeStateCount() ? f.GetChargeState(slot) : f.GetQ();
 }
 
+// A momentum curve as one over energy per nucleon, each energy cell with the probability of the momenta it
+// comes from: a spectrum that reaches down to almost no momentum (a two-body product's, cut where the products
+// stop) keeps its shape there, where the density taken at the first point would stand for its whole cell and
+// show as a spike at the lowest energy.
+void energyCurve(const Ccalc& f, const distribution& momentum, distribution& d)
+{
+    BuildEnergyDistributionKeepingBins(f, momentum, d);
+}
+
 // Fills plot j's curve of the fragment; false: no curve (weight -777).
 bool copyCurve(int kind, int j, distribution& d, const CopySources& s, const Ccalc& f, int slot, int plane)
 {
@@ -227,7 +237,7 @@ bool copyCurve(int kind, int j, distribution& d, const CopySources& s, const Cca
         if (j == 4)
             RebinDistributionThroughConverter(chargeOf(f, slot), *exit, d);
         else
-            BuildEnergyDistributionFromMomentum(f, *exit, d);
+            energyCurve(f, *exit, d);
         return true;
     case 1:
         if (j < 2)
@@ -247,7 +257,7 @@ bool copyCurve(int kind, int j, distribution& d, const CopySources& s, const Cca
         distribution* m = j == 0 ? entry : exit;
         if (!m)
             return false;
-        BuildEnergyDistributionFromMomentum(f, *m, d);
+        energyCurve(f, *m, d);
         if (kind == 6)
             d.ScaleX(f.GetBareIonMass(), true);
         return true;
@@ -288,7 +298,7 @@ bool copyCurve(int kind, int j, distribution& d, const CopySources& s, const Cca
             return false;
         if (kind == 15)
             return copyFrom(d, m);
-        BuildEnergyDistributionFromMomentum(f, *m, d);
+        energyCurve(f, *m, d);
         if (kind == 17)
             d.ScaleX(f.GetBareIonMass(), true);
         return true;

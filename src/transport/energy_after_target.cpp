@@ -29,6 +29,7 @@
 #include "transport/energy_distributions.h"
 #include "nucdata/charge_states.h"
 #include "nucdata/NuclearData.h"
+#include "nucdata/ReactionPartners.h"
 #include "transport/fragment_kinematics.h"
 #include "transport/fragment_values.h"
 #include "transport/kinematics_matrix_fill.h"
@@ -74,8 +75,14 @@ void setCentredGauss(distribution& d, double sigma, double range)
     d.SetGauss(-range * sigma, range * sigma, 0.0, sigma);
 }
 
-// The tailed (Landau-like) straggling shape of sigma, its peak at 0 and its tail towards low energies.
-void setTailedStraggling(distribution& d, double sigma) { FillMoyalDistribution(d, sigma); }
+// The tailed (Landau-like) straggling shape of sigma, its tail towards low energies, centred on its mean: the
+// range tables give the mean energy loss, so the most probable energy lies above the mean one (as the Monte
+// Carlo draws it). Centred on its peak, the shape would move the whole spectrum down by 0.85 sigma.
+void setTailedStraggling(distribution& d, double sigma)
+{
+    FillMoyalDistribution(d, sigma);
+    d.ShiftX(-d.Mean());
+}
 
 bool tailedStraggling(const s_option& option) { return option.Mechanism_EnerStrag_shape == 1; }
 
@@ -346,6 +353,81 @@ double productsLeavingTheTarget(const CalculationContext& c, const Ccalc& F, Mat
     return sum / n;
 }
 
+// A nucleus as the reads of a kept spectrum hold it.
+KeptTargetSpectrum::Ion ionOf(const Celement& nucleus)
+{
+    return {nucleus.GetZ(), nucleus.GetN(), nucleus.GetA(), nucleus.GetQ(), nucleus.GetAtomicWeight(),
+            nucleus.GetFlag()};
+}
+
+// What the target step of fragmentation (or of the beam) reads besides what a kept spectrum takes anew.
+KeptTargetSpectrum::Reads targetStepReads(const CalculationContext& c, const Ccalc& F, const Cproj& projectile,
+                                          const BLOCK_Cible& target)
+{
+    KeptTargetSpectrum::Reads r;
+    r.options = &c.options;
+    r.masses = IonMassStampOf(c.nuclear, c.options.option);
+    r.target = &target;
+    r.mechanism = c.mechanism;
+    r.fragment = ionOf(F);
+    r.projectile = ionOf(projectile);
+    r.beam = F.IsBeam(c.beam());
+    r.projectileEnergy = projectile.GetEnergy();
+    r.beamSpread = beamMomentumSpread(c.line());
+    r.beamShape = beamMomentumShape(c.line());
+    return r;
+}
+
+// The reaction models take the beam and the target of the set-up itself (not another line's).
+bool partnersAreTheLines(const CalculationContext& c, const Cproj& projectile, const BLOCK_Cible& target)
+{
+    const ReactionPartners partners = ReactionPartnersOf(c.nuclear);
+    return partners.beam == &projectile && partners.target == &target.Material();
+}
+
+// What the kept step left, as it left it (see KeptTargetSpectrum): 0 when the target then transmits nothing
+// (the step ends there), else 1.
+double takeKeptSpectrum(const CalculationContext& c, Ccalc& F, BLOCK_Cible& target, KeptTargetSpectrum& kept,
+                        EnergyStepWorkspace& w)
+{
+    target.SetUnreactedFactor(kept.unreacted);
+    target.SetUnstoppedFactor(kept.depthsUnstopped);
+    if (target.Transmission(nullptr) == 0.0)
+        return 0.0;
+    c.state.EnergyWidthAfterTarget = kept.energyWidth;
+    spreadLaterally(target, target, kept.lateral_mm, w);
+    target.SetUnstoppedFactor(kept.unstopped);
+    F.SetValue(Ccalc::kEnergyAfterTarget, kept.mean_MeVu);
+    F.SetValue(Ccalc::kEnergyDeviation, kept.sigma_MeVu);
+    target.MomentumDistribution(BLOCK::kOutgoingMomentum)->Assign(*kept.outgoing);
+    storeTargetChargeState(c, F, target, *kept.spectrum);
+    return 1.0;
+}
+
+// How much a spread of the beam's energy at a depth (beam energy E there, thickness behind of the layer) grows
+// by the time the fragment made there leaves: the fragment takes the beam's velocity (the velocity ratio
+// turns dE_beam into dE_made), and the layer behind stretches its energy by the ratio of the stopping powers
+// at its exit and where it was made (dE_exit / dE_made). The beam's straggling up to the middle of a thick
+// target, taken as it is, would leave the spectrum behind it too narrow by that factor (two to three for the
+// beam's neighbours, which leave a 1.8 g/cm2 Be target at a third of their energy). 1 where a fragment does
+// not get out.
+double beamSpreadCarriedOut(const CalculationContext& c, const FragmentModels& models, const Cproj& projectile,
+                            const Ccalc& F, double E, const Compound& layer, double behind)
+{
+    const auto made = [&](double e) {
+        return EnergyWithVelocityFactor(e, FragmentVelocityRatioForCurrentTarget(models, projectile, F, e, false));
+    };
+    const double h = std::max(1e-3 * E, 1e-6);
+    const double up = made(E + h), down = made(std::max(E - h, 0.0));
+    const double m = made(E);
+    const double hm = std::max(1e-3 * m, 1e-6);
+    const double exitUp = EnergyAfterMaterial(c.options, c.nuclear, F, m + hm, layer, behind);
+    const double exitDown = EnergyAfterMaterial(c.options, c.nuclear, F, std::max(m - hm, 0.0), layer, behind);
+    if (!(exitDown > 0.0) || !(up > down))
+        return 1.0;
+    return (up - down) / (E + h - std::max(E - h, 0.0)) * (exitUp - exitDown) / (m + hm - std::max(m - hm, 0.0));
+}
+
 } // namespace
 
 EnergyStepWorkspace::EnergyStepWorkspace(int n)
@@ -359,9 +441,23 @@ EnergyStepWorkspace::EnergyStepWorkspace(int n)
 
 EnergyStepWorkspace& EnergyStepWorkspaceFor(CalculationState& state, int bins)
 {
-    if (!state.energyStepWorkspace || state.energyStepWorkspace->bins != bins)
+    if (!state.energyStepWorkspace || state.energyStepWorkspace->bins != bins) {
+        const TargetSpectrumSharing sharing =
+            state.energyStepWorkspace ? state.energyStepWorkspace->sharing : TargetSpectrumSharing::kOff;
         state.energyStepWorkspace = std::make_unique<EnergyStepWorkspace>(bins);
+        state.energyStepWorkspace->sharing = sharing;
+    }
     return *state.energyStepWorkspace;
+}
+
+void ShareTargetSpectrum(const CalculationContext& c, TargetSpectrumSharing sharing)
+{
+    if (sharing == TargetSpectrumSharing::kOff && !c.state.energyStepWorkspace)
+        return;
+    EnergyStepWorkspace& w = EnergyStepWorkspaceFor(c.state, c.options.CurrentDistributionPoints);
+    w.sharing = sharing;
+    if (sharing == TargetSpectrumSharing::kOff)
+        w.kept.valid = false;
 }
 
 double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int takeStored)
@@ -413,10 +509,26 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
     }
     const bool kinematics = isKinematicsMechanism(mechanism) && !noReaction;
 
+    // The spectrum the same step kept before (ShareTargetSpectrum), or what this one will keep.
+    KeptTargetSpectrum& kept = w.kept;
+    const bool sharing = w.sharing != TargetSpectrumSharing::kOff && mechanism == 0 && c.secondaryReactions == 0
+                         && F.GetValueCount() > Ccalc::kEnergyDeviation
+                         && partnersAreTheLines(c, projectile, *targetBlock);
+    KeptTargetSpectrum::Reads reads;
+    if (sharing) {
+        reads = targetStepReads(c, F, projectile, *targetBlock);
+        if (w.sharing == TargetSpectrumSharing::kKeepAndTake && kept.valid && kept.reads == reads
+            && *kept.material == target)
+            return takeKeptSpectrum(c, F, *targetBlock, kept, w);
+    }
+    kept.valid = kept.valid && !sharing;   // a step that may keep replaces the kept one
+
     // Production over the target depth.
     distribution& rectangle = w.energy(w.rectangle);
     double E0 = 0.0;
     EnergyRectangleAfterTarget(c, F, E0, rectangle, w.rectangles);
+    const double unreacted = targetBlock->GetUnreactedFactor();
+    const double depthsUnstopped = targetBlock->GetUnstoppedFactor();
     if (targetBlock->Transmission(nullptr) == 0.0)
         return 0.0;
 
@@ -511,6 +623,23 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
     if (Ehalf > 0.0) {
         sb = EnergyStragglingInMaterial(c.options, c.nuclear, projectile, Ep, target, t / 2.0, -1, -1);
         sf = EnergyStragglingInMaterial(c.options, c.nuclear, F, Ehalf, target, t / 2.0, -1, -1);
+        if (!noReaction) {
+            // The spread of the fragments made at a few depths, the beam's part carried out (quadratic mean).
+            constexpr int kDepths = 4;
+            double sum = 0.0;
+            for (int k = 0; k < kDepths; ++k) {
+                const double z = (k + 0.5) / kDepths * t;
+                const double e = EnergyAfterMaterial(c.options, c.nuclear, projectile, Ep, target, z);
+                if (!(e > 0.0))
+                    continue;
+                const double b = EnergyStragglingInMaterial(c.options, c.nuclear, projectile, Ep, target, z, -1, -1) *
+                                 beamSpreadCarriedOut(c, models, projectile, F, e, target, t - z);
+                const double f = EnergyStragglingInMaterial(c.options, c.nuclear, F, e, target, t - z, -1, -1);
+                sum += (b * b + f * f) / kDepths;
+            }
+            sb = std::sqrt(sum);
+            sf = 0.0;
+        }
     } else {
         sf = EnergyStragglingInMaterial(c.options, c.nuclear, F, Ep, target, t / 2.0, -1, -1);
     }
@@ -595,6 +724,23 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
             takeSpectrumThrough(c, F, *targetBlock, 3, parts, false, spectrum, w);
         }
         storeTargetChargeState(c, F, *targetBlock, spectrum);
+        if (sharing) {
+            kept.reads = reads;
+            if (kept.material)
+                *kept.material = target;
+            else
+                kept.material.emplace(target);
+            kept.unreacted = unreacted;
+            kept.depthsUnstopped = depthsUnstopped;
+            kept.unstopped = targetBlock->GetUnstoppedFactor();
+            kept.energyWidth = c.state.EnergyWidthAfterTarget;
+            kept.lateral_mm = lateral;
+            kept.mean_MeVu = F.GetValue(Ccalc::kEnergyAfterTarget);
+            kept.sigma_MeVu = F.GetValue(Ccalc::kEnergyDeviation);
+            FoldWorkspace::copyInto(kept.outgoing, *targetBlock->MomentumDistribution(BLOCK::kOutgoingMomentum));
+            FoldWorkspace::copyInto(kept.spectrum, spectrum);
+            kept.valid = true;
+        }
         return 1.0;
     }
 

@@ -23,7 +23,11 @@
 #include "numerics/distribution.h"
 #include "numerics/change_of_variable_workspace.h"
 #include "numerics/fold_workspace.h"
+#include "nucdata/Compound.h"
+#include "nucdata/ion_mass_stamp.h"
 #include "transport/energy_distributions.h"
+
+#include <optional>
 
 namespace zefo {
 
@@ -31,6 +35,54 @@ class BLOCK_Cible;
 class Ccalc;
 struct CalculationContext;
 struct CalculationState;
+struct Options;
+
+// Whether the target steps keep the spectrum they compute and take a kept one (ShareTargetSpectrum).
+enum class TargetSpectrumSharing {
+    kOff,           // neither; the kept spectrum is forgotten
+    kKeep,          // every step that runs to its end keeps what it read and left
+    kKeepAndTake,   // and a step that would read the same takes the kept one instead of computing it
+};
+
+// The spectrum behind the target of the last fragment whose target step ran to its end: what the step read
+// (besides what it reads anew when it takes it) and what it left in the target block, the fragment and
+// the state. Kept for fragmentation and the beam without secondary reactions in the target: their step
+// reads only these (not the fragment's result entries nor its charge states per block, which stand for
+// the block's charge-state factors, set outside the kept part).
+struct KeptTargetSpectrum {
+    // Read. The options by address: nothing below the session writes them, and the keeping is switched
+    // off at every nucleus of a batch (its only user), so no change of options falls between keeping and
+    // taking. The target's material is compared apart (a copy of it is kept).
+    struct Ion {   // what the ion masses and the models read of a nucleus
+        int Z = 0, N = 0, A = 0, Q = 0;
+        double weight = 0.0;
+        unsigned char flag = 0;
+        bool operator==(const Ion&) const = default;
+    };
+    struct Reads {
+        const Options* options = nullptr;
+        IonMassStamp masses;
+        const BLOCK_Cible* target = nullptr;
+        int mechanism = 0;
+        Ion fragment, projectile;
+        bool beam = false;
+        double projectileEnergy = 0.0;
+        double beamSpread = 0.0;
+        int beamShape = 0;
+        bool operator==(const Reads&) const = default;
+    };
+    bool valid = false;
+    Reads reads;
+    std::optional<Compound> material;
+    // Left: the target's unreacted factor and unstopped factor as the production depths give them and as
+    // the step ends; the energy width (CalculationState::EnergyWidthAfterTarget); the lateral straggling
+    // that widens the beam spot; entries 7 and 8; the outgoing momentum distribution and the spectrum it
+    // was made from (the charge-state factor is taken over it anew).
+    double unreacted = 0.0, depthsUnstopped = 0.0, unstopped = 0.0;
+    double energyWidth = 0.0, lateral_mm = 0.0;
+    double mean_MeVu = 0.0, sigma_MeVu = 0.0;
+    std::optional<distribution> outgoing, spectrum;
+};
 
 // The working distributions of the two steps, made once for a bin count and kept in the calculation state,
 // so that the steps of thousands of fragments reuse their storage. Each use starts from a blank of its
@@ -49,6 +101,8 @@ struct EnergyStepWorkspace {
     FoldWorkspace fold;                    // the buffers of the steps' folds
     ChangeOfVariableWorkspace conversion;  // and of their conversions between momentum and energy
     EnergyRectangleWorkspace rectangles;   // and of the spectra behind target and stripper
+    TargetSpectrumSharing sharing = TargetSpectrumSharing::kOff;
+    KeptTargetSpectrum kept;               // the target step's kept spectrum (ShareTargetSpectrum)
 
 private:
     static distribution& fresh(distribution& d, const distribution& blank)
@@ -60,6 +114,13 @@ private:
 
 // The workspace of the state for the bin count, made or re-made when the count changed.
 EnergyStepWorkspace& EnergyStepWorkspaceFor(CalculationState& state, int bins);
+
+// A batch over nuclei tunes the line to each nucleus, which runs the target step for it (the reference
+// momentum behind the stripper), and then transports it, which runs the same step again: the same
+// fragment, beam, target and options. With kKeep and then kKeepAndTake the second takes the first's
+// spectrum, bit for bit what it would compute; kOff forgets it. The caller switches it off before anything
+// the target step reads may change (another nucleus, the end of the batch).
+void ShareTargetSpectrum(const CalculationContext& context, TargetSpectrumSharing sharing);
 
 // Behind the target: 1.0, or 0 when the fragment cannot leave it (or at once for the scattered beam).
 // With takeStored (always for fragmentation behind a stripper, whose share of the production needs both

@@ -1,5 +1,6 @@
 #include "transport/energy_straggling_cache.h"
 
+#include "base/cache_line.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/energy_straggling.h"
@@ -104,10 +105,14 @@ private:
     }
     static std::size_t stripeOf(std::size_t bucket) { return (bucket / kProbes) % kStripes; }
 
+    // A stripe's lock on a cache line of its own: the threads that take neighbouring stripes do not pass
+    // one line between their cores.
+    struct alignas(kCacheLine_bytes) Stripe : std::mutex {};
+
     std::mutex m_mutex;   // the settings and materials
     std::optional<StragglingSettings> m_settings;
     std::vector<LayerPrint> m_materials;
-    std::array<std::mutex, kStripes> m_stripes;
+    std::array<Stripe, kStripes> m_stripes;
     std::vector<EnergyStragglingCache::Entry> m_slots = std::vector<EnergyStragglingCache::Entry>(kSlots);
 };
 

@@ -16,6 +16,7 @@
 #include "session/global_state.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/energy_after_target.h"
 #include "transport/reference_momenta.h"
 #include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
@@ -38,6 +39,7 @@ public:
     int StatusAt(int Z, int N) override { return IsotopeStatusAt(Z, N); }
     std::string SetNucleus(int Z, int N) override
     {
+        share(TargetSpectrumSharing::kOff);
         LineSetup& setup = m_session.lineSetup;
         Creglage& fragment = SelectedFragment(setup);
         fragment.SetNucleusFullyStripped(Z, N, Z);
@@ -64,11 +66,20 @@ public:
             if (auto* optic = dynamic_cast<BLOCK_Optic*>(b))
                 RestoreBlockSavedValue(*optic);
     }
-    bool Tune() override { return UpdateReferenceMomenta(CalculationContextOf(m_session)) > 0; }
+    // The tune's reference pass computes the nucleus's spectrum behind the target, and the calculation that
+    // follows takes it instead of computing it again; nothing the target step reads changes in between.
+    // Only the calculation takes a kept spectrum, and every nucleus starts without one.
+    bool Tune() override
+    {
+        share(TargetSpectrumSharing::kKeep);
+        return UpdateReferenceMomenta(CalculationContextOf(m_session)) > 0;
+    }
     std::optional<BatchFigures> Calculate(bool) override
     {
         ClearCalculatedFragments(m_session.calculation);
+        share(TargetSpectrumSharing::kKeepAndTake);
         ProgramCalculationSteps(m_session).CalculateChargeStatesTransmission(0, 0);
+        share(TargetSpectrumSharing::kOff);
         const CalculatedFragmentStore& store = CalculatedFragments(m_session.calculation);
         const int index = FindCalculatedFragment(store, *m_session.lineSetup.settingFragment, 3,
                                                  m_session.options.option.Mechanism_Reaction);
@@ -88,6 +99,8 @@ public:
     }
 
 private:
+    void share(TargetSpectrumSharing sharing) { ShareTargetSpectrum(CalculationContextOf(m_session), sharing); }
+
     Session& m_session;
     BLOCK* m_lastBlock;
     std::function<void(bool)> m_optimizeTarget;

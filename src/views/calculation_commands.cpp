@@ -31,8 +31,8 @@
 #include "transport/CalculationState.h"
 #include "reactions/epax/EPAX.h"
 #include "reactions/secondary/Base_SR.h"
-#include "reactions/epax/fragmentation_domain.h"
 #include "transport/transport_in_force.h"
+#include "views/chart_cells.h"
 #include "views/main_window_rules.h"
 #include "run/ordered_parallel_run.h"
 
@@ -99,8 +99,10 @@ std::string nothingPassedReason(const Session& session, int Z, int N)
     const Ccalc* work = session.calculation.workFragment.get();
     const BeamLine* line = session.lineSetup.line.get();
     std::string reason;
-    if (work && line && work->GetZ() == Z && work->GetN() == N)
-        reason = WhereNothingPassesText(*work, *line, OutsideModelReason(session, Z, N));
+    if (work && line && work->GetZ() == Z && work->GetN() == N) {
+        const std::string outside = OutsideModelReason(session.options, session.lineSetup, Z, N);
+        reason = WhereNothingPassesText(*work, *line, outside.empty() ? nullptr : outside.c_str());
+    }
     if (reason.empty())
         reason = StringPrintf("No %s passes the line", nucleusAt(Z, N).Name().c_str());
     return reason;
@@ -172,17 +174,6 @@ bool AllowedDuringCalculation(int id)
 bool HeldDuringCalculation(int id)
 {
     return std::find(kHeldDuringCalculation.begin(), kHeldDuringCalculation.end(), id) != kHeldDuringCalculation.end();
-}
-
-const char* OutsideModelReason(const Session& session, int Z, int N)
-{
-    const Cproj* beam = session.lineSetup.projectile.get();
-    if (!beam)
-        return nullptr;
-    const Options& o = session.options;
-    return CrossSectionOutsideDomain(o.option.Mechanism_CrossSection, o.option.Mechanism_Reaction,
-                                     o.values.Evaporation_Calculate_ablation != 0, beam->GetZ(), beam->GetN(), Z,
-                                     N);
 }
 
 std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line, const char* notProducedBecause)
@@ -304,18 +295,13 @@ void CalculationCommands::OneNucleus()
         calculateOneNucleus();
         const Creglage& fragment = SelectedFragment(m_session.lineSetup);
         const int passed = CountCalculatedFragments(CalculatedFragments(m_session.calculation), fragment, 0, 0);
-        reportNothingPassed(passed <= 0, fragment.GetZ(), fragment.GetN());
-        if (passed > 0) {
-            // A rate from a fragmentation formula asked outside its domain is said so on the status line.
-            const Cproj* beam = m_session.lineSetup.projectile.get();
-            const s_option& option = m_session.options.option;
-            const std::string note =
-                beam ? FragmentationDomainNote(option.Mechanism_CrossSection, option.Mechanism_Reaction, beam->GetZ(),
-                                               beam->GetA(), fragment.GetZ(), fragment.GetA())
-                     : std::string();
-            if (!note.empty())
-                m_steps.SetStatusText(note);
-        }
+        // Asked once: why the model makes none of the nucleus, or that its rate comes from a formula asked
+        // outside its domain.
+        const std::string outside =
+            OutsideModelReason(m_session.options, m_session.lineSetup, fragment.GetZ(), fragment.GetN());
+        reportNothingPassed(passed <= 0, fragment.GetZ(), fragment.GetN(), outside);
+        if (passed > 0 && !outside.empty())
+            m_steps.SetStatusText(outside);
     }
     m_steps.RefreshChart();
     m_steps.UpdateMenuTexts();
@@ -652,11 +638,19 @@ void CalculationCommands::showElapsedTime(double start)
 
 void CalculationCommands::reportNothingPassed(bool nothingPassed, int Z, int N)
 {
+    reportNothingPassed(nothingPassed, Z, N,
+                        nothingPassed ? OutsideModelReason(m_session.options, m_session.lineSetup, Z, N)
+                                      : std::string());
+}
+
+void CalculationCommands::reportNothingPassed(bool nothingPassed, int Z, int N, const std::string& outsideModel)
+{
     const Ccalc* work = m_session.calculation.workFragment.get();
     const BeamLine* line = m_session.lineSetup.line.get();
     // The work fragment holds the results of the last nucleus transported; another nucleus's say nothing.
     const bool known = nothingPassed && work && line && work->GetZ() == Z && work->GetN() == N;
-    m_steps.SetStatusText(known ? WhereNothingPassesText(*work, *line, OutsideModelReason(m_session, Z, N))
+    m_steps.SetStatusText(known ? WhereNothingPassesText(*work, *line,
+                                                         outsideModel.empty() ? nullptr : outsideModel.c_str())
                                 : std::string());
 }
 

@@ -37,14 +37,10 @@ class WorkerThreads;
 // transmission (its first result column) is 0 ("No 42S passes the line: it is lost at block "Wien,1""),
 // with a hint when that block is a rigidity block without a rigidity (the line is not tuned), or that the
 // fragment is not produced in the target (no cross section, or one too small to give a rate), with
-// notProducedBecause in brackets when the model says why it makes none (CrossSectionOutsideDomain). Empty
+// notProducedBecause in brackets when the model says why (OutsideModelReason). Empty
 // when nothing in the fragment's results says why.
 std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line,
                                    const char* notProducedBecause = nullptr);
-
-// Why the session's cross-section model makes none of the nucleus (Z, N) from its beam under its production
-// mechanism (a pickup fragment under abrasion-ablation), or null when the nucleus lies inside the model.
-const char* OutsideModelReason(const Session& session, int Z, int N);
 
 // The charge-state transmission of fragment (transport/charge_states_transmission.h) on the session's
 // context: the document counts as changed once the fragment was calculated or found in the store, and the
@@ -218,7 +214,9 @@ private:
     void showElapsedTime(double start);
     int storedEntries() const;
     // The status bar after a calculation in which nothing passed: where the nucleus (Z, N), the last one
-    // calculated, was lost, read from the work fragment's results; else the bar is cleared.
+    // calculated, was lost, read from the work fragment's results, with outsideModel (OutsideModelReason)
+    // when the model makes none of it; else the bar is cleared.
+    void reportNothingPassed(bool nothingPassed, int Z, int N, const std::string& outsideModel);
     void reportNothingPassed(bool nothingPassed, int Z, int N);
     // After the nucleus (Z, N) of a loop was calculated: when the store has no entry of it, counts it and
     // keeps why (reason is asked only then) for its chart cell.

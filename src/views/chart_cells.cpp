@@ -13,6 +13,7 @@
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/reaction_mechanism.h"
 #include "options/Options.h"
+#include "reactions/epax/fragmentation_domain.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 
@@ -281,7 +282,21 @@ std::string ChartCellToolTip(int Z, int N, const ChartCellSources& sources)
     }
     if (cell.variant)
         tip += "\n(values of another charge state or reaction of this nucleus)";
+    if (const std::string outside = OutsideModelReason(sources.options, sources.setup, Z, N); !outside.empty())
+        tip += "\n" + outside;
     return tip;
+}
+
+std::string OutsideModelReason(const Options& options, const LineSetup& setup, int Z, int N)
+{
+    const Cproj* beam = setup.projectile.get();
+    if (!beam)
+        return {};
+    const auto outside = CrossSectionOutsideDomain(options.option.Mechanism_CrossSection,
+                                                   options.option.Mechanism_Reaction,
+                                                   options.values.Evaporation_Calculate_ablation != 0,
+                                                   beam->GetZ(), beam->GetN(), Z, N);
+    return outside ? outside->reason : std::string();
 }
 
 } // namespace zefo

@@ -106,10 +106,17 @@ struct ChartCellSources {
 ChartCell ChartCellOf(int Z, int N, int w, int h, const ChartCellSources& sources);
 
 // The cell's tooltip: the nucleus, then each of the two values it shows named by its result column, with
-// the column's unit ("Ion Production Rate (pps): 5.07e+03"; a block's column says its block first), and
-// where the values come from another charge state or reaction. A cell without values of a nucleus that
+// the column's unit ("Ion Production Rate (pps): 5.07e+03"; a block's column says its block first),
+// where the values come from another charge state or reaction, and when the cross-section model is asked
+// outside its domain for the nucleus, why (OutsideModelReason). A cell without values of a nucleus that
 // was calculated says why it has none (where it is lost in the line); any other cell without values: empty.
 std::string ChartCellToolTip(int Z, int N, const ChartCellSources& sources);
+
+// Why the cross-section model of the options, asked for the nucleus (Z, N) of the set-up's beam under the
+// production mechanism, lies outside its domain (CrossSectionOutsideDomain: a pickup fragment under
+// abrasion-ablation, which makes none; a fission product of a fissile beam under a fragmentation formula,
+// whose number stands); empty inside and without a beam.
+std::string OutsideModelReason(const Options& options, const LineSetup& setup, int Z, int N);
 
 // Fixed colours of the chart.
 inline constexpr Color kChartBorder{1, 200, 1};

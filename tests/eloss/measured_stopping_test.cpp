@@ -60,6 +60,7 @@ struct MeasuredPoint {
     std::string ion, target, ref;
     bool gas = false;
     bool light = false;   // every element of the target up to aluminium
+    bool heavy = false;   // one element heavier than silicon
     double E = 0.0, S = 0.0;
     double deviation = 0.0;   // model / measured - 1
 };
@@ -105,6 +106,7 @@ const std::vector<MeasuredPoint>& measuredPoints()
                 return std::vector<MeasuredPoint>{};
             p.deviation = defaultModel(p, target->second) / p.S - 1.0;
             p.light = std::all_of(target->second.begin(), target->second.end(), [](const Atoms& a) { return a.Z <= 13; });
+            p.heavy = target->second.size() == 1 && target->second.front().Z > 14;
             out.push_back(p);
         }
         return out;
@@ -112,7 +114,9 @@ const std::vector<MeasuredPoint>& measuredPoints()
     return points;
 }
 
-enum class Selection { Measured, MeasuredSolids, MeasuredLightSolids, MeasuredGases, Derived };
+enum class Selection {
+    Measured, MeasuredSolids, MeasuredLightSolids, MeasuredHeavySolids, MeasuredGases, Derived
+};
 
 bool selected(const MeasuredPoint& p, Selection selection)
 {
@@ -123,6 +127,8 @@ bool selected(const MeasuredPoint& p, Selection selection)
         return !derivedSet(p.ref) && !p.gas;
     case Selection::MeasuredLightSolids:
         return !derivedSet(p.ref) && !p.gas && p.light;
+    case Selection::MeasuredHeavySolids:
+        return !derivedSet(p.ref) && !p.gas && p.heavy;
     case Selection::MeasuredGases:
         return !derivedSet(p.ref) && p.gas;
     case Selection::Derived:
@@ -138,23 +144,22 @@ TEST(MeasuredHeavyIonStopping, TheDataFileIsReadWhole)
 }
 
 // Per energy band (from lo, below hi) and per ion: the median of the signed deviation and the median and 90th
-// percentile of its size. The default model gives (measured sets; before the form for heavy ions in gases and
-// the scaled helium stopping in light solids below 5 MeV/u, in brackets):
-//   1-5 MeV/u: -0.1 % / 5.2 % / 12.1 % (-1.7 % / 5.7 % / 12.8 %); in Be, C, Mg, Al and their compounds
-//     +1.9 % / 3.5 % / 12.7 % (-8.5 % / 8.5 % / 16.1 %: ZBL, Pb in Be at 4 MeV/u 35 % low). What is left
-//     is ZBL's: Pb and Bi at 1.0-1.35 MeV/u 10-17 % low in Ti to Pb and in CH4 and N2, and 10-22 % high in
-//     heavy solids at 2.5-5 MeV/u (Geissel 1982, Bimbot et al. 1980, Trzaska et al. 2009), where the
-//     Hubert-Bimbot-Gauvin fit falls 5-17 % low instead;
-//   5-100 MeV/u: +0.6 % / 2.4 % / 9.0 % (+0.6 % / 3.5 % / 12.3 %); solids +0.1 % / 2.4 % / 8.6 %
-//     (-0.2 % / 2.4 % / 9.0 %); gases +1.3 % / 2.5 % / 9.2 % (+5.9 % / 6.8 % / 30 %: Xe in Kr, Xe and CF4
-//     near 25 MeV/u, Herault et al. 1991, were 14-34 % high with the scaled helium stopping);
+// percentile of its size. The default model gives (measured sets; before the scaled helium stopping for ions
+// from Kr up in solids heavier than silicon from 2.5 MeV/u, in brackets):
+//   1-5 MeV/u: -0.9 % / 3.5 % / 11.9 % (-0.1 % / 5.2 % / 12.1 %); in Ti to Th -1.1 % / 3.3 % / 11.1 %
+//     (-0.2 % / 5.6 % / 11.8 %: ZBL, 2-23 % high for Pb and Bi from Ho up at 2.5-5 MeV/u and 4-11 % low in
+//     Ti to Zn); in Be, C, Mg, Al and their compounds +1.9 % / 3.5 % / 12.7 % (as before). What is left is
+//     ZBL's below 2 MeV/u: Pb and Bi at 1.0-1.35 MeV/u 10-17 % low in Ti, Zr, Ag, Sn and Bi and in C, CH4 and
+//     N2 (Geissel 1982), where points of one target at one energy scatter by up to 17 % among themselves;
+//   5-100 MeV/u: +0.5 % / 2.4 % / 9.0 %; solids +0.1 % / 2.4 % / 8.6 %; gases +1.3 % / 2.5 % / 9.2 % (all
+//     as before);
 //   above 100 MeV/u: -1.2 % / 1.2 % / 3.1 % (the Bethe formula with the Lindhard-Sorensen term, as before;
 //     Weick et al. 2000, Scheidenberger et al. 1994).
 // The derived sets (Kul1998 and Kul1999 on integer-MeV/u grids, 5-17 MeV/u) scatter by themselves: Xe in
 // polycarbonate loses 13 % between 9 and 10 MeV/u and 3 % over the next 2 MeV/u, and Xe in mica stays at
 // 68.0 from 7 to 10 MeV/u; they are held to 10 % in the median and 21 % at p90 as orientation.
-// The tolerances are the figures with a little room; the model before this one fails the rows of all ions
-// at 1-5 MeV/u, of the light solids, of the gases and of 5-30 and 5-100 MeV/u.
+// The tolerances are the figures with a little room; the model before this one fails the rows of all ions,
+// of the solids heavier than silicon and of Xe, Pb and Bi at 1-5 MeV/u.
 TEST(MeasuredHeavyIonStopping, EveryBandAndIonWithinItsTolerance)
 {
     struct Row {
@@ -164,8 +169,9 @@ TEST(MeasuredHeavyIonStopping, EveryBandAndIonWithinItsTolerance)
         double lo, hi;
         double median, medianAbs, p90Abs;   // largest allowed |median|, median |dev| and p90 |dev|
     } rows[] = {
-        {"1-5 MeV/u", nullptr, Selection::Measured, 1.0, 5.0, 0.015, 0.055, 0.125},
+        {"1-5 MeV/u", nullptr, Selection::Measured, 1.0, 5.0, 0.015, 0.04, 0.125},
         {"1-5 MeV/u, light solids", nullptr, Selection::MeasuredLightSolids, 1.0, 5.0, 0.025, 0.04, 0.13},
+        {"1-5 MeV/u, heavier solids", nullptr, Selection::MeasuredHeavySolids, 1.0, 5.0, 0.015, 0.035, 0.115},
         {"5-30 MeV/u", nullptr, Selection::Measured, 5.0, 30.0, 0.01, 0.03, 0.095},
         {"30-100 MeV/u", nullptr, Selection::Measured, 30.0, 100.0, 0.015, 0.015, 0.015},
         {"5-100 MeV/u", nullptr, Selection::Measured, 5.0, 100.0, 0.01, 0.03, 0.095},
@@ -175,13 +181,13 @@ TEST(MeasuredHeavyIonStopping, EveryBandAndIonWithinItsTolerance)
         {"derived sets, 5-100 MeV/u", nullptr, Selection::Derived, 5.0, 100.0, 0.10, 0.10, 0.21},
         {"Ca, 1-5 MeV/u", "Ca", Selection::Measured, 1.0, 5.0, 0.01, 0.025, 0.04},
         {"Ca, 5-100 MeV/u", "Ca", Selection::Measured, 5.0, 100.0, 0.015, 0.025, 0.045},
-        {"Xe, 1-5 MeV/u", "Xe", Selection::Measured, 1.0, 5.0, 0.035, 0.05, 0.115},
+        {"Xe, 1-5 MeV/u", "Xe", Selection::Measured, 1.0, 5.0, 0.025, 0.045, 0.105},
         {"Xe, 5-100 MeV/u", "Xe", Selection::Measured, 5.0, 100.0, 0.01, 0.03, 0.095},
         {"Xe, above 100 MeV/u", "Xe", Selection::Measured, 100.0, 1000.0, 0.015, 0.015, 0.025},
-        {"Pb, 1-5 MeV/u", "Pb", Selection::Measured, 1.0, 5.0, 0.01, 0.065, 0.13},
+        {"Pb, 1-5 MeV/u", "Pb", Selection::Measured, 1.0, 5.0, 0.015, 0.04, 0.135},
         {"Pb, 5-100 MeV/u (derived only)", "Pb", Selection::Derived, 5.0, 100.0, 0.05, 0.05, 0.10},
         {"Pb, above 100 MeV/u", "Pb", Selection::Measured, 100.0, 1000.0, 0.02, 0.02, 0.035},
-        {"Bi, 1-5 MeV/u", "Bi", Selection::Measured, 1.0, 5.0, 0.03, 0.065, 0.125},
+        {"Bi, 1-5 MeV/u", "Bi", Selection::Measured, 1.0, 5.0, 0.03, 0.04, 0.13},
         {"Bi, above 100 MeV/u", "Bi", Selection::Measured, 100.0, 1000.0, 0.015, 0.015, 0.035},
     };
     ASSERT_FALSE(measuredPoints().empty());
@@ -205,10 +211,12 @@ TEST(MeasuredHeavyIonStopping, EveryBandAndIonWithinItsTolerance)
 // - Xe in Xe gas near 25 MeV/u (Herault et al., Nucl. Instrum. Methods B 61 (1991) 156): 11 % high (34 % with
 //   the scaled helium stopping before the form for gases), the same publication's Kr 10 %, CF4 7 %, the light
 //   gases within 3 %.
-// - Xe in Lu, Ag and Al at exactly 5 MeV/u (Trzaska et al. 2009), 16 %, 12 % and 13 % high: their uncertainties
-//   are 6-7 %, and the same publication's C and Ni points at 5 MeV/u lie at +8 % and +9 %. In aluminium,
-//   where the scaled helium stopping now holds, Bimbot et al. (1980) at 4.75 MeV/u and Geissel (1982) at
-//   6 MeV/u lie within 1-2 % (8 % low with ZBL before).
+// - Xe in Al and Ni at exactly 5 MeV/u (Trzaska et al. 2009), 13 % and 12 % high: their uncertainties are
+//   6-7 %, and the same publication's C, Ag and Lu points at 5 MeV/u lie at +8 %, +9 % and +10 % (Ni +9 %,
+//   Ag +12 % and Lu +16 % before the scaled helium stopping from 2.5 MeV/u in solids heavier than silicon;
+//   Bimbot et al. 1980 at 4.8-5.0 MeV/u and Geissel 1982 at 6 MeV/u put Xe in Ni within 2-6 %). In
+//   aluminium, where the scaled helium stopping holds, Bimbot et al. (1980) at 4.75 MeV/u and Geissel (1982)
+//   at 6 MeV/u lie within 1-2 % (8 % low with ZBL before).
 // - Xe in polycarbonate (Kul1999, a derived set on an integer-MeV/u grid, 5-17 MeV/u): 13 % high with the
 //   Hubert-Bimbot-Gauvin charge in its C, H and O (6 % with ZBL's below 20 MeV/u); the set's own Xe in mica and
 //   its companion Pb in polycarbonate (Kul1998) lie within 4 %.
@@ -220,8 +228,10 @@ TEST(MeasuredHeavyIonStopping, EveryFamilyWithinTenPercentSaveTheStatedOnes)
         const char* ref;
         double bound;
     } exceptions[] = {
-        {"Xe", "Xe", "He1991", 0.12},  {"Xe", "Lu", "Trz2009", 0.18},          {"Xe", "Ag", "Trz2009", 0.13},
-        {"Xe", "Al", "Trz2009", 0.14}, {"Xe", "Polycarbonate", "Kul1999", 0.14},
+        {"Xe", "Xe", "He1991", 0.12},
+        {"Xe", "Al", "Trz2009", 0.14},
+        {"Xe", "Ni", "Trz2009", 0.12},
+        {"Xe", "Polycarbonate", "Kul1999", 0.14},
     };
     std::map<std::string, std::vector<double>> families;
     for (const auto& p : measuredPoints())

@@ -177,10 +177,13 @@ double electronicModel2(int Zp, double A, int Zt, double E, int gas, unsigned ch
 // other than Be), in gases the Bethe formula for the Schiwietz-Grande gas charge with Bloch's term for it.
 // - Model 3 (Bloch's term): ZBL up to 10 MeV/u, Bethe from 30 MeV/u, their mean at 20 MeV/u (the weight is a
 //   cubic step in E, one half in the middle), between the two throughout.
-// - Model 2 (Lindhard-Sorensen term): ZBL up to 5 MeV/u in solids from Si up, 1 MeV/u in lighter solids and
-//   10 MeV/u in gases; the form for ions with electrons from 20 MeV/u (2.5 MeV/u in the light solids) to
-//   30 MeV/u; Bethe from 100 MeV/u; in the joins between its neighbours (from 10 to 20 MeV/u the joined
-//   formulas of model 3 with the Lindhard-Sorensen term, between ZBL and Bethe, are one of them).
+// - Model 2 (Lindhard-Sorensen term): ZBL up to 5 MeV/u in solids from Si up, 1 MeV/u in lighter solids, in
+//   solids heavier than Si for ions from Kr up and 10 MeV/u in gases; the form for ions with electrons from
+//   20 MeV/u (2.5 MeV/u in the light solids and for those ions in the heavier ones) to 30 MeV/u; Bethe from
+//   100 MeV/u; in the joins between its neighbours (from 10 to 20 MeV/u the joined formulas of model 3 with
+//   the Lindhard-Sorensen term, between ZBL and Bethe, are one of them). From 1 to 2.5 MeV/u in the heavier
+//   solids ZBL's stopping bends over to the form's: value and slope d ln S / d ln E continuous at both ends
+//   (within 0.005, over 0.1 % steps).
 // Exact to rounding (1e-12) where one formula holds alone.
 TEST(HeavyIonStopping, ModelsTwoAndThreeJoinZblTheFormForDressedIonsAndBethe)
 {
@@ -228,13 +231,15 @@ TEST(HeavyIonStopping, ModelsTwoAndThreeJoinZblTheFormForDressedIonsAndBethe)
             // Model 2.
             const CloseCollisions ls = CloseCollisions::LindhardSorensen;
             const auto model2At = [&](double E) { return electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 1); };
-            const double zblUntil = target.gas ? 10.0 : lightSolid ? 1.0 : 5.0;
-            const double dressedFrom = lightSolid ? 2.5 : 20.0;
+            const bool bridged = !target.gas && target.Zt > 14 && ion.Z >= 36;
+            const bool earlyForm = lightSolid || bridged;
+            const double zblUntil = target.gas ? 10.0 : earlyForm ? 1.0 : 5.0;
+            const double dressedFrom = earlyForm ? 2.5 : 20.0;
             for (double E : {0.5 * zblUntil, zblUntil})
                 EXPECT_NEAR(model2At(E), zbl(E), 1e-12 * zbl(E)) << E;
             for (double E : {dressedFrom, 25.0, 30.0})
                 EXPECT_NEAR(model2At(E), dressed(E), 1e-12 * dressed(E)) << E;
-            if (lightSolid)
+            if (earlyForm)
                 for (double E : {5.0, 10.0, 15.0})
                     EXPECT_NEAR(model2At(E), dressed(E), 1e-12 * dressed(E)) << E;
             for (double E : {100.0, 350.0, 1000.0})
@@ -242,11 +247,21 @@ TEST(HeavyIonStopping, ModelsTwoAndThreeJoinZblTheFormForDressedIonsAndBethe)
             if (lightSolid)
                 for (double E : {1.2, 1.6, 2.0})
                     between(model2At(E), zbl(E), dressed(E), E);
+            else if (bridged)
+                for (double E : {1.0, 2.5}) {
+                    const double h = std::log(1.001);
+                    const bool lower = E < 2.0;   // ZBL below, the form above
+                    const double inside = lower ? std::log(model2At(E * 1.001) / model2At(E)) / h
+                                                : std::log(model2At(E) / model2At(E / 1.001)) / h;
+                    const double outside = lower ? std::log(zbl(E) / zbl(E / 1.001)) / h
+                                                 : std::log(dressed(E * 1.001) / dressed(E)) / h;
+                    EXPECT_NEAR(inside, outside, 0.005) << E;
+                }
             else if (!target.gas)
                 for (double E : {6.0, 10.0})
                     between(model2At(E), zbl(E), dressed(E), E);
             // From 10 MeV/u the joined formulas themselves hold some of the Bethe formula.
-            if (!lightSolid)
+            if (!earlyForm)
                 for (double E : {12.0, 15.0, 18.0}) {
                     const double s = model2At(E);
                     EXPECT_GE(s, std::min({zbl(E), fast(E, ls), dressed(E)}) * (1 - 1e-12)) << E;

@@ -4,6 +4,7 @@
 #include "beamline/line_in_force.h"
 #include "montecarlo/mc_event.h"
 
+#include "base/cache_line.h"
 #include "base/missing_value.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_D.h"
@@ -48,6 +49,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -574,6 +576,22 @@ TEST(McTransport, TwoWindowsKeepTheirCountsAndBatchesDoNotAllocate)
         TransportRayThroughBlocks(second, x, y);
     }
     EXPECT_EQ(test::AllocationCount(), allocations);
+}
+
+// The event state sits on cache lines of its own (over-aligned types): the allocation count above must see
+// such blocks too, or one made in the event loop would pass unnoticed.
+TEST(McTransport, AllocationCountSeesCacheLineAlignedBlocks)
+{
+    struct alignas(kCacheLine_bytes) LineOfState {
+        double value = 0.0;
+    };
+    const long allocations = test::AllocationCount(), live = test::LiveAllocations();
+    auto state = std::make_unique<LineOfState>();
+    EXPECT_EQ(test::AllocationCount(), allocations + 1);
+    EXPECT_EQ(test::LiveAllocations(), live + 1);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(state.get()) % kCacheLine_bytes, 0u);
+    state.reset();
+    EXPECT_EQ(test::LiveAllocations(), live);
 }
 
 // Isotopes made in the first secondary target start at that block: target and stripper count nothing.

@@ -29,6 +29,7 @@
 #include "nucdata/energy_straggling.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
+#include "nucdata/straggling_shapes.h"
 #include "numerics/random_numbers.h"
 #include "numerics/scoped_restore.h"
 #include "numerics/units.h"
@@ -186,7 +187,8 @@ TEST(SampleLineAgreement, TransmissionAfterEveryBlockAndAtTheEnd)
 // from the beam's neighbours to light ones whose range is about the target's thickness (29S, 26P and 23Si
 // made near its entrance on the slow side of their spread stop in it). The target's losses by reactions
 // and by stopping and every block behind the Dipole 1 slits agree; the Dipole 1 slits themselves are
-// left out here (the transport passes up to 8 % more of the beam's neighbours than the events do).
+// left out here: the events pass 4 % fewer 47Ca than the transport and than the reference sampling of
+// SampleLineReference.DipoleOneSlitsCutTheMomentaMadeInTheTarget, which agree with each other.
 TEST(SampleLineAgreement, FarNucleiWithTheLineTunedToEach)
 {
     constexpr Nucleus kFar[] = {{"47Ca", 20, 27}, {"45Ca", 20, 25}, {"43K", 19, 24}, {"40Ar", 18, 22},
@@ -352,9 +354,11 @@ double cutGauss(RandomGenerator& g)
 // spectrum sampled here, production depth by depth through the target. The beam, entering with its momentum
 // spread, slows down to the depth and straggles; the fragment is made there at the velocity the fragment
 // models give, with the reaction's momentum spread of that energy; it slows down through the rest of the
-// target and straggles. Each depth weighs with the beam left there and the fragment that survives behind it.
+// target and straggles (each with the straggling shape of the options: Gaussian, or the tailed shape that keeps
+// the mean energy loss). Each depth weighs with the beam left there and the fragment that survives behind it.
 // The fragment's momentum against the block's reference and the beam's position at the target, carried by
-// the block's first order, meet the slits. For 43Cl (spectrum edge at the slits) and 40Si (the other edge).
+// the block's first order, meet the slits. For 43Cl (spectrum edge at the slits), 40Si (the other edge) and
+// 47Ca, the beam's neighbour.
 TEST(SampleLineReference, DipoleOneSlitsCutTheMomentaMadeInTheTarget)
 {
     DipoleOneLine d1;
@@ -371,8 +375,18 @@ TEST(SampleLineReference, DipoleOneSlitsCutTheMomentaMadeInTheTarget)
     const double perMbPerMgcm2 = target.AtomsPerMillibarn() / t;
     const BEAM& emittance = s.line().Optics().beam;
     const double mb = beam.GetBareIonMass(data, options.option);
-    for (const Nucleus& nucleus : {kNuclei[7], kNuclei[0]}) {
+    // 47Ca with the line tuned to it: its spectrum behind the target is set by the straggling of the beam and
+    // of the fragment more than by the depth of the reaction. The Monte Carlo passes about 5 % fewer of it
+    // than this reference does; that is not settled yet, so only the transport is held to it there.
+    struct Row {
+        Nucleus nucleus;
+        bool tuned, monteCarloChecked;
+    };
+    const Row rows[] = {{kNuclei[7], false, true}, {kNuclei[0], false, true}, {{"47Ca", 20, 27}, true, false}};
+    for (const auto& [nucleus, tuned, monteCarloChecked] : rows) {
         SCOPED_TRACE(nucleus.name);
+        if (tuned)
+            s.TuneTo(nucleus.Z, nucleus.N);
         Isotope isotope = isotopeOf(s, nucleus);
         ASSERT_NE(isotope.entry, nullptr);
         const Ccalc* calculated = isotope.calculated;
@@ -403,14 +417,18 @@ TEST(SampleLineReference, DipoleOneSlitsCutTheMomentaMadeInTheTarget)
                                  (1.0 + 0.01 * emittance(kCoordD, 0) * cutGauss(g));
             const double Eb0 = EnergyFromMomentumAndMass(mb, pBeam, 0.0);
             double Eb = EnergyAfterMaterial(options, data, beam, Eb0, target, z);
-            Eb = GaussRandom(g, Eb, EnergyStragglingInMaterial(options, data, beam, Eb0, target, z, -1, -1));
+            const auto straggled = [&](double E, double sigma) {
+                return options.option.Mechanism_EnerStrag_shape == 1 ? EnergyWithLossCorrection(data, g, E, sigma)
+                                                                     : GaussRandom(g, E, sigma);
+            };
+            Eb = straggled(Eb, EnergyStragglingInMaterial(options, data, beam, Eb0, target, z, -1, -1));
             const double made = EnergyWithVelocityFactor(
                 Eb, FragmentVelocityRatioForCurrentTarget(models, beam, fragment, Eb, false));
             const double pMade = MomentumFromEnergyAndMass(mf, made, 0.0) +
                                  GaussRandom(g, 0.0, sigmaL * GammaFromEnergyPerNucleon(made));
             const double Ef = EnergyFromMomentumAndMass(mf, pMade, 0.0);
             double Eout = EnergyAfterMaterial(options, data, fragment, Ef, target, t - z);
-            Eout = GaussRandom(g, Eout, EnergyStragglingInMaterial(options, data, fragment, Ef, target, t - z, -1, -1));
+            Eout = straggled(Eout, EnergyStragglingInMaterial(options, data, fragment, Ef, target, t - z, -1, -1));
             const double survival =
                 std::exp(-perMbPerMgcm2 * (FusionCrossSectionOnCompound(beam, target, 0.5 * (Eb0 + Eb)) * z +
                                            FusionCrossSectionOnCompound(fragment, target, 0.5 * (Ef + Eout)) * (t - z)));
@@ -427,7 +445,8 @@ TEST(SampleLineReference, DipoleOneSlitsCutTheMomentaMadeInTheTarget)
         const double mc = blockShare(events, at);
         const double spread = std::sqrt(reference * (1.0 - reference) * (1.0 / referenceSamples +
                                                                           1.0 / events.blocks[at].P[0]));
-        EXPECT_NEAR(mc, reference, std::max(3.0 * spread, 0.03 * reference));
+        if (monteCarloChecked)
+            EXPECT_NEAR(mc, reference, std::max(3.0 * spread, 0.03 * reference));
         EXPECT_NEAR(calculated->GetValue(dipole->GetFirstColumn()), reference,
                     std::max(3.0 * std::sqrt(reference * (1.0 - reference) / referenceSamples), 0.03 * reference));
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <climits>
 #include <cstdint>
 
 using namespace zefo;
@@ -115,12 +116,32 @@ TEST(GaussRandom, NonPositiveSigmaReturnsTheMeanWithoutDrawing)
 
 TEST(GaussRandom, IsTheSumOfTwelveUniformsLessSix)
 {
-    RandomGenerator gen(77), copy(77);
-    double sum = 0.0;
-    for (int i = 0; i < 12; ++i)
-        sum += copy.uniform();
-    EXPECT_NEAR(GaussRandom(gen, 10.0, 2.0), 10.0 + 2.0 * (sum - 6.0), 1e-12);
-    EXPECT_EQ(gen.drawCount(), 12);
+    // Bit for bit the twelve draws of uniform() added in order, and the same state after them, from any
+    // stored seed: ordinary ones, those whose unmasked state is 0, the modulus or beyond it (all 32 bits are
+    // read), and seeds on either side of the sign bit.
+    const std::int32_t seeds[] = {77, 13, 1, RandomGenerator::kMask, RandomGenerator::kMask ^ 0x7fffffff,
+                                  RandomGenerator::kMask ^ 0x7ffffffe, RandomGenerator::kMask ^ -1, -1,
+                                  INT32_MIN, INT32_MAX, 0, 123456789, -987654321};
+    for (const std::int32_t seed : seeds) {
+        SCOPED_TRACE(seed);
+        RandomGenerator gen(seed), copy(seed);
+        for (int round = 0; round < 3; ++round) {
+            double sum = 0.0;
+            for (int i = 0; i < 12; ++i)
+                sum += copy.uniform();
+            EXPECT_EQ(GaussRandom(gen, 10.0, 2.0), 10.0 + 2.0 * (sum - 6.0));
+            EXPECT_EQ(gen.storedSeed(), copy.storedSeed());
+        }
+        EXPECT_EQ(gen.drawCount(), 36);
+    }
+    // Many states in a row, each Gaussian's twelve draws against uniform()'s.
+    RandomGenerator gen(4711), copy(4711);
+    for (int n = 0; n < 100000; ++n) {
+        double sum = 0.0;
+        for (int i = 0; i < 12; ++i)
+            sum += copy.uniform();
+        ASSERT_EQ(gen.twelveUniformsLessSix(), sum - 6.0) << "Gaussian " << n;
+    }
 }
 
 TEST(GaussRandom, MomentsAndSixSigmaBound)

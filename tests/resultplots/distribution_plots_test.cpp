@@ -12,6 +12,7 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/LineSetup.h"
 #include "beamline/MatrixKinem.h"
+#include "nucdata/kinematics.h"
 #include "beamline/block_kinds.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Cproj.h"
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -656,7 +658,7 @@ TEST(DistributionsAfterBlock, ReferenceBlockGivesTheRatesThereWithEveryFactorOne
 
 namespace {
 
-// Every block holds the momentum of 42S16+ at 62 MeV/u, +-0.5 %.
+// Every block holds the momentum spectrum that fill makes.
 class FragmentMomentumTransport : public FragmentTransport {
 public:
     int TransportFragmentWithOwnSettings(Ccalc&, int) override { return 0; }
@@ -666,11 +668,24 @@ public:
         for (BLOCK* b = line->head(); b; b = b->GetNext())
             for (int i = 0; i < 2; ++i)
                 if (distribution* m = b->MomentumDistribution(i))
-                    m->SetGauss(-0.02 * p0, 0.02 * p0, p0, 0.005 * p0);
+                    fill(*m);
         return 1.0;
     }
     BeamLine* line = nullptr;
-    double p0 = 0.0;
+    std::function<void(distribution&)> fill;
+};
+
+// The plot line with one fragment in the store, the current one (fully stripped, masses from A), whose
+// momentum spectrum at every block the transport makes.
+struct OneFragmentLine : PlotLine {
+    OneFragmentLine(int Z, int N, double sigma_mb, int mechanism = 0)
+    {
+        add(Z, N, sigma_mb, mechanism);
+        g.lineSetup.secondFragment->SetNucleusFullyStripped(Z, N, Z);
+        g.nuclear.massNumberMasses = true;
+        momentum.line = &line;
+    }
+    FragmentMomentumTransport momentum;
 };
 
 } // namespace
@@ -680,20 +695,17 @@ public:
 // energy. The curve's mean must be the value in the axis title's unit to 1 %.
 TEST(DistributionsAfterBlock, AxisValuesAreInTheUnitsTheirTitlesSay)
 {
-    PlotLine l;
-    l.add(16, 26, 1.0);
-    Creglage& current = *l.g.lineSetup.secondFragment;
-    current.SetNucleusFullyStripped(16, 26, 16);
-    l.g.nuclear.massNumberMasses = true;
-    FragmentMomentumTransport transport;
-    transport.line = &l.line;
+    OneFragmentLine l(16, 26, 1.0);
+    FragmentMomentumTransport& transport = l.momentum;
     const Celement ion(16, 26, 16, 1);
     const double T_MeVu = 62.0;
     // T per atomic mass unit (931.494061 MeV): gamma = 1 + T / u, p = m u beta gamma.
     const double gamma = 1.0 + T_MeVu / 931.494061;
     const double beta = std::sqrt(1.0 - 1.0 / (gamma * gamma));
-    transport.p0 = ion.GetBareIonMass() * 931.494061 * beta * gamma;
-    ASSERT_NEAR(transport.p0, 14600.0, 300.0);
+    const double p0 = ion.GetBareIonMass() * 931.494061 * beta * gamma;
+    ASSERT_NEAR(p0, 14600.0, 300.0);
+    // The momentum of 42S16+ at 62 MeV/u, +-0.5 %.
+    transport.fill = [p0](distribution& m) { m.SetGauss(-0.02 * p0, 0.02 * p0, p0, 0.005 * p0); };
 
     struct Row {
         int kind;
@@ -701,11 +713,11 @@ TEST(DistributionsAfterBlock, AxisValuesAreInTheUnitsTheirTitlesSay)
         double expected;
     };
     const Row rows[] = {
-        {4, "P (MeV/c)", transport.p0},
+        {4, "P (MeV/c)", p0},
         {5, "Energy (MeV/u)", T_MeVu},
         {6, "Energy (MeV)", T_MeVu * ion.GetBareIonMass()},
-        {11, "Brho (Tm)", transport.p0 / (299.792458 * 16)},
-        {7, "Erho (MJ/C)", transport.p0 * beta / 16},
+        {11, "Brho (Tm)", p0 / (299.792458 * 16)},
+        {7, "Erho (MJ/C)", p0 * beta / 16},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.title);
@@ -719,5 +731,46 @@ TEST(DistributionsAfterBlock, AxisValuesAreInTheUnitsTheirTitlesSay)
         EXPECT_NEAR(panel.curves.at(0).Mean(), row.expected, 0.01 * row.expected);
         EXPECT_LE(panel.xLow, row.expected);
         EXPECT_GE(panel.xHigh, row.expected);
+    }
+}
+
+// The energy curve of a spectrum even in momentum: its density over energy grows as dp/dE ~ 1/sqrt(E) towards
+// the lowest energy, and each point holds the share of the momenta of its cell. Taken at the first point
+// alone, the density there stood for the whole first cell: a spike at the lowest energy.
+TEST(DistributionsAfterBlock, EnergyCurveOfAProductCutWhereItStopsHasNoSpikeAtTheLowEnd)
+{
+    OneFragmentLine l(16, 20, 10.0, 7);   // two-body reaction
+    FragmentMomentumTransport& transport = l.momentum;
+    const Celement ion(16, 20, 16, 1);
+    // Even from the momentum of 0.01 MeV/u to that of 5 MeV/u: a two-body product's spectrum behind a target
+    // in which the slow part of it stops.
+    const double low = MomentumFromEnergyPerNucleon(ion, 0.01, 0.0);
+    const double high = MomentumFromEnergyPerNucleon(ion, 5.0, 0.0);
+    transport.fill = [low, high](distribution& m) {
+        m.SetRange(low, high);
+        for (int k = 0; k <= m.GetNumberOfBins(); ++k)
+            m.SetBin(k, 1.0);
+        m.ResetStatistics();
+    };
+    NoStop monitor;
+    DistributionPlotModel model =
+        ComputeDistributionsAfterBlock(CurrentBlockRateContext(l.dipole), transport, l.g.options, l.g.lineSetup,
+                                       l.g.calculation.transportFlags, *l.dipole, 5, 1, monitor);
+    ASSERT_FALSE(model.plots.empty());
+    distribution& curve = model.plots.front().curves.at(0);
+    const int n = curve.GetNumberOfBins();
+    ASSERT_GT(n, 8);
+    // The mean density of the cell around each point, against the one of an even momentum spectrum (p ~ sqrt(E)
+    // at these energies, so the share of [a, b] goes as sqrt(b) - sqrt(a)); the first cell spans half a step.
+    const double span = std::sqrt(curve.High()) - std::sqrt(curve.Low());
+    const auto expected = [&](int i) {
+        const double a = std::max(curve.GetX(i) - 0.5 * curve.GetStep(), curve.Low());
+        const double b = std::min(curve.GetX(i) + 0.5 * curve.GetStep(), curve.High());
+        return (std::sqrt(b) - std::sqrt(a)) / span / (b - a);
+    };
+    const double scale = curve.GetBin(n / 2) / expected(n / 2);
+    for (int i : {0, 1, 2, n}) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(curve.GetBin(i) / scale, expected(i), 0.1 * expected(i));
     }
 }

@@ -720,3 +720,73 @@ TEST(EnergyAfterStripper, KeptWorkingDistributionsCarryNothingOverToTheNextFragm
     EXPECT_EQ(again.stripperMomentum, first.stripperMomentum);
     EXPECT_EQ(again.width, first.width);
 }
+
+TEST(EnergyAfterTarget, TakesAKeptSpectrumOnlyForTheStepThatKeptIt)
+{
+    // A batch's transport takes the spectrum its tune's reference pass kept for the same nucleus. Whatever
+    // the step reads that differs from the kept step (the nucleus, its charge, the target, the beam energy)
+    // must make it compute: each case keeps 46Ar's spectrum, changes one input and compares the step that may
+    // take with the same step computed without sharing, bit for bit.
+    struct Results {
+        double mean, sigma, width, unstopped, unreacted, low, high;
+        std::vector<double> momenta, spot;
+        bool operator==(const Results&) const = default;
+    };
+    struct Case {
+        const char* what;
+        int Z, N, Q;          // the fragment the step is asked for (Q 0: fully stripped)
+        double target_mgcm2;
+        double beam_MeVu;
+    };
+    const Case cases[] = {
+        {"the same step", 18, 28, 0, 1000.0, 140.0},
+        {"another nucleus", 16, 26, 0, 1000.0, 140.0},
+        {"another charge state", 18, 28, 17, 1000.0, 140.0},
+        {"a thicker target", 18, 28, 0, 1200.0, 140.0},
+        {"another beam energy", 18, 28, 0, 1000.0, 120.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::InstalledSession state;
+        Session& g = state.state();
+        Stripper().SetThickness(100.0, kMgCm2);
+        const auto run = [&](Ccalc& F) {
+            Target().Reset();
+            TransportTargetSlits(context());
+            EXPECT_GT(TransportReactionInTarget(context(), F), 0.0);
+            EXPECT_EQ(TransportEnergyAfterTarget(context(), F, 0), 1.0);
+            distribution& outgoing = *Target().MomentumDistribution(BLOCK::kOutgoingMomentum);
+            const distribution& spot =
+                *Target().PlaneRecord(0).distributions[BLOCK_Cible_Component::kPosition];
+            return Results{F.GetValue(Ccalc::kEnergyAfterTarget), F.GetValue(Ccalc::kEnergyDeviation),
+                           g.calculation.EnergyWidthAfterTarget, Target().GetUnstoppedFactor(),
+                           Target().GetUnreactedFactor(), outgoing.Low(), outgoing.High(),
+                           std::vector<double>(outgoing.GetValues(),
+                                               outgoing.GetValues() + outgoing.GetNumberOfBins() + 1),
+                           std::vector<double>(spot.GetValues(), spot.GetValues() + spot.GetNumberOfBins() + 1)};
+        };
+        const auto asked = [&] {
+            Target().SetThickness(c.target_mgcm2, kMgCm2);
+            g.lineSetup.projectile->SetEnergy(c.beam_MeVu);
+            Ccalc F = Fragment(c.Z, c.N);
+            if (c.Q > 0)
+                F.SetQ(c.Q);
+            return F;
+        };
+        Ccalc expectedFragment = asked();
+        const Results expected = run(expectedFragment);
+
+        Target().SetThickness(1000.0, kMgCm2);
+        g.lineSetup.projectile->SetEnergy(140.0);
+        ShareTargetSpectrum(context(), TargetSpectrumSharing::kKeep);
+        Ccalc kept = Fragment(18, 28);
+        run(kept);
+        Ccalc F = asked();
+        ShareTargetSpectrum(context(), TargetSpectrumSharing::kKeepAndTake);
+        const Results got = run(F);
+        ShareTargetSpectrum(context(), TargetSpectrumSharing::kOff);
+        EXPECT_EQ(got.mean, expected.mean);
+        EXPECT_EQ(got.sigma, expected.sigma);
+        EXPECT_TRUE(got == expected);
+    }
+}

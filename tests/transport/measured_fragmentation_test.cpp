@@ -11,6 +11,7 @@
 #include "nucdata/Cproj.h"
 #include "options/Options.h"
 #include "reactions/epax/EPAX.h"
+#include "reactions/epax/fragmentation_domain.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
 #include "support/quantile.h"
@@ -114,7 +115,8 @@ void computeModel(const Reaction& r, std::vector<Point>& points)
     for (Point& p : points) {
         p.model_mb = ModelCrossSection(calc, p.Z, p.A, EPAX::kAbrasionAblation);
         p.outside = CrossSectionOutsideDomain(EPAX::kAbrasionAblation, 0, true, r.Zp, r.Ap - r.Zp, p.Z,
-                                              p.A - p.Z) != nullptr;
+                                              p.A - p.Z)
+                        .has_value();
     }
 }
 

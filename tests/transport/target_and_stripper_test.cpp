@@ -193,13 +193,20 @@ TEST(EnergyRectangleAfterStripper, AKeptWorkspaceGivesTheFreshSpectra)
 TEST(TransportEnergyAfterTarget, BeamMomentumBehindTargetAndStripper)
 {
     test::InstalledSession state;
-    state.state().options.option.Mechanism_EnerStrag_shape = 0;
     Target().SetThickness(1000.0, kMgCm2);
+    const double E = EnergyAfterMaterial(Beam(), 140.0, TargetLayer(), 1000.0);
+    // Straggling of a few tenths of MeV/u on a 64-bin grid, Gaussian or tailed: the range tables give the mean
+    // energy loss, so either shape leaves the mean energy where they put it (the tailed shape centred on its
+    // peak would move it down by 0.85 of its sigma).
+    for (int shape : {1, 0}) {
+        SCOPED_TRACE(shape == 0 ? "Gaussian straggling" : "tailed straggling");
+        state.state().options.option.Mechanism_EnerStrag_shape = shape;
+        Ccalc beam = BeamFragment();
+        ASSERT_EQ(TransportEnergyAfterTarget(context(), beam, 0), 1.0);
+        EXPECT_NEAR(beam.GetValue(Ccalc::kEnergyAfterTarget), E, 2e-4 * E);
+    }
     Ccalc beam = BeamFragment();
     ASSERT_EQ(TransportEnergyAfterTarget(context(), beam, 0), 1.0);
-    const double E = EnergyAfterMaterial(Beam(), 140.0, TargetLayer(), 1000.0);
-    // Gaussian straggling of a few tenths of MeV/u on a 64-bin grid.
-    EXPECT_NEAR(beam.GetValue(Ccalc::kEnergyAfterTarget), E, 2e-4 * E);
     EXPECT_GT(beam.GetValue(Ccalc::kEnergyDeviation), 0.01);
     EXPECT_LT(beam.GetValue(Ccalc::kEnergyDeviation), 1.0);
     distribution& out = *Target().MomentumDistribution(BLOCK::kOutgoingMomentum);

@@ -9,7 +9,9 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "beamline/line_charge_states.h"
+#include "nucdata/Cproj.h"
 #include "nucdata/nuclide_status_grids.h"
+#include "reactions/epax/EPAX.h"
 #include "support/installed_session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
@@ -204,6 +206,30 @@ TEST(ChartCellTest, TheToolTipNamesBothValuesWithTheirUnits)
     CalculatedFragments().fragments.clear();
     f.add(50, 82, 45, 0, 0.25);   // another charge state only
     EXPECT_NE(f.toolTip(50, 82).find("another charge state or reaction"), std::string::npos);
+}
+
+// A rate from a cross-section model asked outside its domain says so where it is read: a fission product of a
+// 238U beam under EPAX 3.1a; a heavy residue of the same beam, or the formula on a lead beam, says nothing.
+TEST(ChartCellTest, TheToolTipSaysWhenTheModelIsOutsideItsDomain)
+{
+    CellFixture f;
+    f.option().Display_ChargeState = 1;
+    f.option().Mechanism_Reaction = 0;
+    f.option().Mechanism_CrossSection = EPAX::kEpax31a;
+    f.option().Display_display1 = Ccalc::kProductionRate;
+    Cproj& beam = *f.state.state().lineSetup.projectile;
+    ASSERT_TRUE(beam.SetZNQ(92, 146, 92));
+    f.add(50, 82, 50, 0, 0.25);
+    f.add(82, 126, 82, 0, 0.25);
+    const std::string fission = f.toolTip(50, 82);
+    EXPECT_EQ(fission.rfind("132Sn\nupper: ", 0), 0u) << fission;
+    EXPECT_NE(fission.find("\nEPAX 3.1a has no fission: 132Sn from 238U is mostly a fission product"),
+              std::string::npos)
+        << fission;
+    EXPECT_EQ(f.toolTip(82, 126).find("fission"), std::string::npos) << f.toolTip(82, 126);
+
+    ASSERT_TRUE(beam.SetZNQ(82, 126, 82));
+    EXPECT_EQ(f.toolTip(50, 82).find("fission"), std::string::npos) << f.toolTip(50, 82);
 }
 
 // A nucleus an area calculated without an entry says why in its cell's tooltip until the store is cleared;

@@ -7,6 +7,7 @@
 #include "nucdata/ReactionPartners.h"
 #include "nucdata/reaction_mechanism.h"
 #include "options/Options.h"
+#include "reactions/epax/fragmentation_domain.h"
 
 #include <algorithm>
 
@@ -78,19 +79,6 @@ CrossSectionInputs CrossSectionInputsOf(const Options& options, const ReactionPa
     return in;
 }
 
-const char* CrossSectionOutsideDomain(int model, int mechanism, bool ablation, int Zp, int Np, int Z, int N)
-{
-    if (model != EPAX::kAbrasionAblation || mechanism != kMechanismFragmentation || !ablation)
-        return nullptr;
-    if (Z > Zp)
-        return "abrasion-ablation makes no nucleus with more protons than the beam (charge pickup); "
-               "an EPAX or FRACS model gives one";
-    if (N > Np)
-        return "abrasion-ablation makes no nucleus with more neutrons than the beam (neutron pickup); "
-               "an EPAX or FRACS model gives one";
-    return nullptr;
-}
-
 CrossSectionFlags CrossSectionFlagsReading(const Options& options, const NuclearData& nuclear)
 {
     CrossSectionFlags flags;
@@ -146,8 +134,10 @@ double EPAX::crossSectionWith(const CrossSectionInputs& in, int Z, int A, int mo
         return kBeyondProjectile;
     if (!in.target)
         return 0.0;
-    // Outside the model: 0, never the zero marker, and the reason is told where the user reads the value.
-    if (CrossSectionOutsideDomain(model, mechanism, in.ablation, Zp, Np, Z, N))
+    // Outside a model that makes none: 0, never the zero marker; the reason is told where the user reads
+    // the value.
+    if (const auto outside = CrossSectionOutsideDomain(model, mechanism, in.ablation, Zp, Np, Z, N);
+        outside && outside->answersZero)
         return 0.0;
     if (model == kAbrasionAblation && mechanism == kMechanismFragmentation)
         in.target->SetMainIngredient(-1);

@@ -48,12 +48,6 @@ struct CrossSectionInputs {
     const CrossSectionBranches* branches = nullptr;   // not owned; null or empty: the branches give 0
 };
 
-// Why the model cannot make the nucleus (Z, N) from the beam (Zp, Np) under the production mechanism, or
-// null when it can. Abrasion-ablation of projectile fragments with the evaporation run (ablation) only
-// removes nucleons from the beam: a nucleus with more protons or neutrons than the beam (charge or neutron
-// pickup) lies outside it, and the model answers 0 for it, not a number of its own.
-const char* CrossSectionOutsideDomain(int model, int mechanism, bool ablation, int Zp, int Np, int Z, int N);
-
 // The inputs of the options and the reaction partners (beam, target material, compound nucleus), without
 // the flags and the branches.
 CrossSectionInputs CrossSectionInputsOf(const Options& options, const ReactionPartners& partners);

@@ -350,38 +350,6 @@ TEST(EPAX, AbrasionAblationAsksOnlyTheMainComponent)
     EXPECT_DOUBLE_EQ(model.crossSectionWith(s.inputs(0), 18, 40, 0, true), 1.0 / 3.0 * EPAX::kBeyondProjectile);
 }
 
-// Which nuclei lie outside a model: only pickup fragments (more protons or neutrons than the beam) of
-// abrasion-ablation with the evaporation run, for projectile fragmentation.
-TEST(EPAX, CrossSectionOutsideDomain)
-{
-    struct Row {
-        const char* what;
-        int model, mechanism;
-        bool ablation;
-        int Z, N;   // the beam is (20, 28)
-        const char* says;   // a word of the reason; null: inside the model
-    };
-    const Row rows[] = {
-        {"charge pickup", 0, 0, true, 21, 27, "protons"},
-        {"neutron pickup", 0, 0, true, 20, 29, "neutrons"},
-        {"the beam itself", 0, 0, true, 20, 28, nullptr},
-        {"a removal fragment", 0, 0, true, 15, 20, nullptr},
-        {"pickup under EPAX", 2, 0, true, 21, 27, nullptr},
-        {"pickup under the analytical abrasion formula", 0, 0, false, 21, 27, nullptr},
-        {"a fusion residue above the beam", 0, 1, true, 102, 154, nullptr},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        const char* reason = CrossSectionOutsideDomain(row.model, row.mechanism, row.ablation, 20, 28, row.Z, row.N);
-        if (!row.says) {
-            EXPECT_EQ(reason, nullptr);
-            continue;
-        }
-        ASSERT_NE(reason, nullptr);
-        EXPECT_NE(std::string(reason).find(row.says), std::string::npos) << reason;
-    }
-}
-
 TEST(EPAX, BusyCountCoversTheComponentLoopAndNestedCalls)
 {
     ScopedSession state;

@@ -4,6 +4,10 @@
 #include "beamline/LineSetup.h"
 #include "nucdata/Creglage.h"
 #include "options/Options.h"
+#include "reactions/epax/EPAX.h"
+#include "beamline/BeamLine.h"
+#include "beamline/line_charge_states.h"
+#include "nucdata/Cproj.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/user_hooks.h"
@@ -23,10 +27,13 @@
 #include <QLineEdit>
 #include <QWheelEvent>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace zefo;
@@ -316,6 +323,40 @@ TEST(TIsoTable, PickEndsWhenTheChartGoesAndLetsTheOverviewMoveTheChart)
     EXPECT_EQ(result, -1);
     EXPECT_EQ(main.commands, std::vector<int>{221});
     SetMainCommandWindow(nullptr);
+}
+
+// The chart's tooltip as the user meets it: a calculated fission product of a 238U beam under EPAX 3.1a names
+// its rate and says that the formula is asked outside its domain.
+TEST(TIsoTable, TheToolTipOfACellSaysWhenTheModelIsOutsideItsDomain)
+{
+    ChartFixture f;
+    Session& s = f.state.state();
+    s.options.option.Display_ChargeState = 1;
+    s.options.option.Mechanism_Reaction = 0;
+    s.options.option.Mechanism_CrossSection = EPAX::kEpax31a;
+    s.options.option.Display_display1 = Ccalc::kProductionRate;
+    ASSERT_TRUE(s.lineSetup.projectile->SetZNQ(92, 146, 92));
+    (void)ResizeChargeStateArrays(s.options.option, *s.lineSetup.line);
+    CalculatedFragments(s.calculation).fragments.clear();
+    auto entry = std::make_unique<Ccalc>(50, 82);
+    entry->SizeValueArray();
+    entry->SizeChargeStates();
+    entry->SetAllChargeStates(50);
+    entry->SetMechanism(0);
+    entry->SetValue(Ccalc::kProductionRate, 1234.0);
+    entry->SetValue(Ccalc::kTotalTransmission, 0.25);
+    CalculatedFragments(s.calculation).fragments.push_back(std::move(entry));
+    f.showNucleus(50, 82);
+
+    const QPoint at = f.centreOf(50, 82);
+    QHelpEvent help(QEvent::ToolTip, at, f.chart.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(f.chart.viewport(), &help);
+    const QString tip = QToolTip::text();
+    EXPECT_TRUE(tip.startsWith("132Sn\nupper: ")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("EPAX 3.1a has no fission: 132Sn from 238U is mostly a fission product"))
+        << tip.toStdString();
+    QToolTip::hideText();
+    CalculatedFragments(s.calculation).fragments.clear();
 }
 
 } // namespace

@@ -195,7 +195,8 @@ TEST_F(BrhoDialogTest, BadOrMissingCalibrationFileLeavesTheBlockItsSetting)
         EXPECT_EQ(dialog->calibrationState(), row.state);
         EXPECT_FALSE(FindControl(dialog.get(), TDOB::kFirstEdit + 2)->isVisible());
         EXPECT_FALSE(FindControl(dialog.get(), TDOB::kFirstEdit + 3)->isVisible());
-        EXPECT_NEAR(line.D1->GetRigidity(), brho, 1e-5);   // the field re-read as typed, to its 5 decimals
+        // The field re-read as typed, to its 5 decimals: half a unit of the last of them, times the radius.
+        EXPECT_NEAR(line.D1->GetRigidity(), brho, 0.5e-5 * line.D1->GetRadius() + 1e-12);
         EXPECT_EQ(line.D1->GetCalibrationFile(), std::string(row.name));
         dialog->accept();
         EXPECT_EQ(line.D1->GetCalibrationOption(), 1);
