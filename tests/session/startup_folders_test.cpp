@@ -346,8 +346,10 @@ TEST(StartupFolders, ATemporaryUserFolderGoesAtTheEndUnlessItHoldsTheUsersWork)
         ASSERT_TRUE(inst.paths.userFolderTemporary);
         const fs::path user = inst.paths.userFolder;
         test::WriteFile(user / "options" / "default.zopt", "[Display]\r\n");
-        // What the start made lies an hour back; the run's own writing comes after it ended.
-        const auto startEnded = fs::file_time_type::clock::now();
+        // What the start made lies an hour back; the run's own writing comes after it ended. The file system
+        // stamps a write with a clock that may lag the precise one by a tick, so the start is taken to have
+        // ended a second ago: a file written next must count as written after it.
+        const auto startEnded = fs::file_time_type::clock::now() - std::chrono::seconds(1);
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(user))
             if (entry.is_regular_file())
                 fs::last_write_time(entry.path(), startEnded - std::chrono::hours(1));
