@@ -101,7 +101,7 @@ std::string nothingPassedReason(const Session& session, int Z, int N)
     std::string reason;
     if (work && line && work->GetZ() == Z && work->GetN() == N) {
         const std::string outside = OutsideModelReason(session.options, session.lineSetup, Z, N);
-        reason = WhereNothingPassesText(*work, *line, outside.empty() ? nullptr : outside.c_str());
+        reason = WhereNothingPassesText(*work, *line, outside);
     }
     if (reason.empty())
         reason = StringPrintf("No %s passes the line", nucleusAt(Z, N).Name().c_str());
@@ -176,7 +176,7 @@ bool HeldDuringCalculation(int id)
     return std::find(kHeldDuringCalculation.begin(), kHeldDuringCalculation.end(), id) != kHeldDuringCalculation.end();
 }
 
-std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line, const char* notProducedBecause)
+std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line, std::string_view notProducedBecause)
 {
     const std::string name = fragment.Name();
     const auto value = [&fragment](int entry) {
@@ -194,9 +194,10 @@ std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line, 
     const double crossSection_mb = value(Ccalc::kCrossSectionTarget);
     // The zero marker is a cross section known to be nil, not a number to show the user.
     if (crossSection_mb <= kZeroCrossSection)
-        return notProducedBecause ? StringPrintf("No %s passes the line: it is not produced in the target (%s)",
-                                                 name.c_str(), notProducedBecause)
-                                  : StringPrintf("No %s passes the line: it is not produced in the target",
+        return !notProducedBecause.empty()
+                   ? StringPrintf("No %s passes the line: it is not produced in the target (%.*s)", name.c_str(),
+                                  static_cast<int>(notProducedBecause.size()), notProducedBecause.data())
+                   : StringPrintf("No %s passes the line: it is not produced in the target",
                                                  name.c_str());
     if (value(Ccalc::kProductionRate) <= 0.0)
         return StringPrintf("No %s passes the line: it is not produced in the target (cross section %.1e mb)",
@@ -649,9 +650,7 @@ void CalculationCommands::reportNothingPassed(bool nothingPassed, int Z, int N, 
     const BeamLine* line = m_session.lineSetup.line.get();
     // The work fragment holds the results of the last nucleus transported; another nucleus's say nothing.
     const bool known = nothingPassed && work && line && work->GetZ() == Z && work->GetN() == N;
-    m_steps.SetStatusText(known ? WhereNothingPassesText(*work, *line,
-                                                         outsideModel.empty() ? nullptr : outsideModel.c_str())
-                                : std::string());
+    m_steps.SetStatusText(known ? WhereNothingPassesText(*work, *line, outsideModel) : std::string());
 }
 
 void CalculationCommands::noteNothingPassed(LoopResult& result, int Z, int N,

@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zefo {
@@ -37,10 +38,10 @@ class WorkerThreads;
 // transmission (its first result column) is 0 ("No 42S passes the line: it is lost at block "Wien,1""),
 // with a hint when that block is a rigidity block without a rigidity (the line is not tuned), or that the
 // fragment is not produced in the target (no cross section, or one too small to give a rate), with
-// notProducedBecause in brackets when the model says why (OutsideModelReason). Empty
-// when nothing in the fragment's results says why.
+// notProducedBecause in brackets when the model says why (OutsideModelReason; empty when it says
+// nothing). Empty when nothing in the fragment's results says why.
 std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line,
-                                   const char* notProducedBecause = nullptr);
+                                   std::string_view notProducedBecause = {});
 
 // The charge-state transmission of fragment (transport/charge_states_transmission.h) on the session's
 // context: the document counts as changed once the fragment was calculated or found in the store, and the

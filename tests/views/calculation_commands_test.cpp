@@ -838,7 +838,7 @@ TEST(WhereNothingPassesText, NamesTheBlockWhereTheFragmentIsLost)
         BLOCK* lostAt;   // its column set to 0; none: every column 1
         double crossSection_mb, rate_pps;
         const char* expected;
-        const char* notProducedBecause = nullptr;   // what the model says of the nucleus
+        std::string_view notProducedBecause = {};   // what the model says of the nucleus
     };
     const Row rows[] = {
         {"a material", line.head()->GetNext()->GetNext(), 1.0, 1.0,
