@@ -14,6 +14,7 @@ namespace zefo {
 
 class Celement;
 class Fireball;
+class distribution;
 
 struct ExcitationMoments {
     double mean = 0.0;    // MeV
@@ -36,5 +37,13 @@ ExcitationMoments PrefragmentExcitationParametrised(const Celement& projectile, 
 ExcitationMoments PrefragmentExcitationExponential(const Celement& projectile, Fireball& fireball,
                                                    const Celement& prefragment, double T_MeV,
                                                    bool thermalize);
+
+// The frictional spectator interaction on top of the hole energies of the models above: participant
+// nucleons scattered into the spectator deposit energy along its chord. In half of the collisions the
+// prefragment takes twice the friction energy (MeV; the geometric model's mean friction, k1 Cp + k2 Cp Ct),
+// in the other half none: excitation becomes the even mixture of itself and itself shifted by that energy,
+// over the range of both. work: scratch space (its contents are overwritten). The moments of the mixture.
+ExcitationMoments AddFrictionalSpectatorExcitation(distribution& excitation, double friction_MeV,
+                                                   distribution& work);
 
 } // namespace zefo
