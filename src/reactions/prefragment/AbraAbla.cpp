@@ -123,7 +123,7 @@ void AbraAbla::setAbrasionPopulation()
         fireball->SetPrefragmentMass(GetA(), true, false);
         if (moments.mean > 0.0 && fireball->frictionEnergy() > 0.0) {
             distribution work(fireball->ExcitationDistribution());
-            moments = AddFrictionalSpectatorExcitation(fireball->ExcitationDistribution(),
+            moments = AddFrictionalSpectatorExcitation(fireball->ExcitationDistribution(), moments,
                                                        fireball->frictionEnergy(), work);
         }
         width = moments.sigma;

@@ -42,8 +42,9 @@ ExcitationMoments PrefragmentExcitationExponential(const Celement& projectile, F
 // nucleons scattered into the spectator deposit energy along its chord. In half of the collisions the
 // prefragment takes twice the friction energy (MeV; the geometric model's mean friction, k1 Cp + k2 Cp Ct),
 // in the other half none: excitation becomes the even mixture of itself and itself shifted by that energy,
-// over the range of both. work: scratch space (its contents are overwritten). The moments of the mixture.
-ExcitationMoments AddFrictionalSpectatorExcitation(distribution& excitation, double friction_MeV,
-                                                   distribution& work);
+// over the range of both. work: scratch space (its contents are overwritten). Returns the mixture's
+// moments from those of the hole energies: mean + friction, sigma^2 + friction^2.
+ExcitationMoments AddFrictionalSpectatorExcitation(distribution& excitation, const ExcitationMoments& holes,
+                                                   double friction_MeV, distribution& work);
 
 } // namespace zefo

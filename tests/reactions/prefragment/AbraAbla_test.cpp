@@ -198,9 +198,8 @@ TEST(AbraAbla, AbrasionPrefragments)
         const AbraAbla& nucleus = run.Add(92, 144, 3.0, 4.0, 0.0, 0);
         const double mean = 26.6 + friction;
         const double sigma = std::sqrt(2.0 * 9.6 * 9.6 + friction * friction);
-        // The mixture is sampled on the fireball's 64 bins: 1 % of the moments.
-        EXPECT_NEAR(0.5 * (nucleus.excitationLow + nucleus.excitationHigh), mean, 0.01 * mean);
-        EXPECT_NEAR((nucleus.excitationHigh - nucleus.excitationLow) / (2.0 * 1.1775), sigma, 0.01 * sigma);
+        EXPECT_NEAR(nucleus.excitationLow, mean - 1.1775 * sigma, 1e-9);
+        EXPECT_NEAR(nucleus.excitationHigh, mean + 1.1775 * sigma, 1e-9);
         ASSERT_TRUE(nucleus.initialDistribution);
         // The cold half keeps its place: the population still starts below the unshifted mean.
         EXPECT_LT(nucleus.initialDistribution->GetGridX(0), 26.6);

@@ -187,16 +187,21 @@ TEST(PrefragmentExcitation, FrictionalSpectatorExcitation)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         distribution d(0.0, 1.0, 256);
-        // Wide enough that the Gaussian's cut tails do not move the moments.
+        // Cut at 0 on the low side, as the models cut it: its moments are compared with the cut ones.
         d.SetGaussRange(std::max(row.mean - 7.0 * row.sigma, 0.001), row.mean + 7.0 * row.sigma, row.mean,
                         row.sigma);
         const double before = d.IntegralSimpson();
+        const double mean = d.Mean(), sigma = d.Sigma();
         const double peak = d.MaxValue();
         const double low = d.Low(), high = d.High();
         distribution work(0.0, 1.0, 16);
-        const ExcitationMoments m = AddFrictionalSpectatorExcitation(d, row.friction, work);
-        EXPECT_NEAR(m.mean, row.mean + row.friction, 0.01 * row.mean);
-        EXPECT_NEAR(m.sigma, std::sqrt(row.sigma * row.sigma + row.friction * row.friction), 0.01 * row.sigma);
+        const ExcitationMoments m =
+            AddFrictionalSpectatorExcitation(d, {row.mean, row.sigma}, row.friction, work);
+        EXPECT_NEAR(m.mean, row.mean + row.friction, 1e-12);
+        EXPECT_NEAR(m.sigma, std::sqrt(row.sigma * row.sigma + row.friction * row.friction), 1e-12);
+        // The distribution's own moments move alike, to 0.5 %: it is resampled on a wider grid.
+        EXPECT_NEAR(d.Mean(), mean + row.friction, 0.005 * mean);
+        EXPECT_NEAR(d.Sigma(), std::sqrt(sigma * sigma + row.friction * row.friction), 0.005 * sigma);
         EXPECT_NEAR(d.Low(), low, 1e-12);
         EXPECT_NEAR(d.High(), high + 2.0 * row.friction, 1e-9);
         // Half of the area stays, half moves: the whole is kept (to the resampling on the wider grid).
