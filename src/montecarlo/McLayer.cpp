@@ -18,18 +18,8 @@ namespace {
 // ranges and the energies, a few 1e-5 of the energy lost in a thin layer.
 constexpr double kLowestTableEnergy_MeVu = 1e-3;
 constexpr int kNodes = 1024;
-// The grid of the range: 4096 nodes from 0 to the range at the highest energy. E(R) is smooth away from the
-// end of the range (it grows as about R^0.6): the cubic leaves below 1e-5 beyond the 16th node, where the
-// log grid takes over.
-constexpr int kLinearNodes = 4096;
-constexpr double kLinearFloor = 16.0;
-// The angular widths: 256 ranges (from the third node on), thirteen halvings of the thickness below four
-// times the material's.
-constexpr int kAngularRanges = 256;
-constexpr double kAngularFloor = 2.0;
-constexpr int kAngularThicknesses = 14;
+using namespace mclayer;
 constexpr double kAngularTopFactor = 4.0;
-constexpr double kLn2 = 0.69314718055994530942;
 
 // The cubic through the four nodes around position u (Catmull-Rom: the slopes of the neighbouring chords);
 // the first and last intervals take the parabola through their three nodes.
@@ -38,12 +28,8 @@ double cubicAt(const std::vector<double>& y, double u)
     const int last = static_cast<int>(y.size()) - 1;
     const int i = std::clamp(static_cast<int>(u), 0, last - 1);
     const double t = u - i;
-    if (i > 0 && i + 1 < last) {   // inside: the chords' slopes of the two neighbours
-        const double* p = y.data() + i;
-        const double m1 = 0.5 * (p[1] - p[-1]), m2 = 0.5 * (p[2] - p[0]);
-        const double d = p[1] - p[0];
-        return p[0] + t * (m1 + t * (3.0 * d - 2.0 * m1 - m2 + t * (m1 + m2 - 2.0 * d)));
-    }
+    if (i > 0 && i + 1 < last)   // inside: the chords' slopes of the two neighbours
+        return CatmullRom(y.data() + i, t);
     const auto at = [&](int k) { return y[static_cast<std::size_t>(std::clamp(k, 0, last))]; };
     const double p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
     const double m1 = i > 0 ? 0.5 * (p2 - p0) : p2 - p1 - 0.5 * (p3 - 2.0 * p2 + p1);
@@ -197,13 +183,7 @@ double McLayer::Range(double E)
     return std::exp(cubicAt(m_lnRange, i + f));
 }
 
-double McLayer::EnergyAtRange(double R)
-{
-    const double u = R * m_perDR;
-    if (!m_tables || !(u >= kLinearFloor) || u > kLinearNodes - 1)
-        return EnergyOfRange(R);
-    return cubicAt(m_energyOfLinearRange, u);
-}
+double McLayer::energyAtLinearRangeEnd(double u) const { return cubicAt(m_energyOfLinearRange, u); }
 
 double McLayer::EnergyOfRange(double R)
 {
@@ -251,27 +231,6 @@ double McLayer::EnergySpread(double E, double t)
     const double integral = gridValue(m_straggling, i, f) - gridValue(m_straggling, o, g);
     const double Sout = std::exp(gridValue(m_lnStopping, o, g));
     return Sout * std::sqrt(std::max(m_mass_u * integral, 0.0)) / m_mass_u;
-}
-
-double McLayer::AngularSpread(double E, double R, double t, double lnT)
-{
-    if (t == 0.0 || m_ion.GetZ() < 1 || m_angularMethod == 3 || t <= 0.0 || E <= 0.0)
-        return 0.0;
-    if (m_angularTable && t <= R) {
-        const double u = R * m_perDRa, v = (lnT - m_lnT0) / kLn2;
-        if (u >= kAngularFloor && v >= 0.0 && u <= kAngularRanges - 1 && v <= kAngularThicknesses - 1) {
-            const int i = std::min(static_cast<int>(u), kAngularRanges - 2);
-            const int j = std::min(static_cast<int>(v), kAngularThicknesses - 2);
-            const double f = u - i, g = v - j;
-            const double* w = m_lnAngular.data() + static_cast<std::size_t>(i * kAngularThicknesses + j);
-            const double low = w[0] + g * (w[1] - w[0]);
-            const double high = w[kAngularThicknesses] + g * (w[kAngularThicknesses + 1] - w[kAngularThicknesses]);
-            const double lnW = low + f * (high - low);
-            if (!std::isnan(lnW))   // no corner cut by the range or the largest angle
-                return std::exp(lnW);
-        }
-    }
-    return m_angular.WithinRange(E, t, R, m_angularMethod);
 }
 
 double McLayer::Survival(double E, double Eout)

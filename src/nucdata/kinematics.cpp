@@ -26,17 +26,7 @@ double momentumFromKinetic(double M, double K)
 double withSign(double magnitude, double sign) { return sign < 0.0 ? -magnitude : magnitude; }
 } // namespace
 
-double GammaFromEnergyPerNucleon(double T) { return T > 0.0 ? 1.0 + T * kAmuPerMeV : 1.0; }
-
 double EnergyPerNucleonFromGamma(double gamma) { return (gamma - 1.0) * kAmu_MeV; }
-
-double BetaFromEnergyPerNucleon(double T)
-{
-    const double gamma = GammaFromEnergyPerNucleon(T);
-    if (gamma <= 1.0)
-        return 0.0;
-    return std::sqrt(1.0 - (1.0 / gamma) / gamma);
-}
 
 double GammaFromBeta(double beta)
 {

@@ -28,13 +28,6 @@ RandomGenerator& GlobalRandom(NumericServices& services) { return MadeOnFirstUse
 
 double UniformRandom(RandomGenerator& gen) { return gen.uniform(); }
 
-double GaussRandom(RandomGenerator& gen, double mean, double sigma)
-{
-    if (!(sigma > 0.0))
-        return mean;
-    return mean + sigma * gen.twelveUniformsLessSix();
-}
-
 double TwoSidedGaussRandom(RandomGenerator& gen, double mean, double left, double right)
 {
     const double e = std::fabs(left);
