@@ -178,9 +178,13 @@ double McLayer::Range(double E)
 {
     int i = 0;
     double f = 0.0;
-    if (!m_tables || !(E > 0.0) || !onEnergyGrid(std::log(E), i, f))
+    if (E == m_rangeEnergy)
+        return m_range;
+    if (!m_tables || !(E > 0.0) || !onEnergyGrid(lnEntrance(E), i, f))
         return m_loss.Range(E);
-    return std::exp(cubicAt(m_lnRange, i + f));
+    m_rangeEnergy = E;
+    m_range = std::exp(cubicAt(m_lnRange, i + f));
+    return m_range;
 }
 
 double McLayer::energyAtLinearRangeEnd(double u) const { return cubicAt(m_energyOfLinearRange, u); }
@@ -202,7 +206,7 @@ double McLayer::After(double E, double t)
         return E;
     int i = 0;
     double f = 0.0;
-    if (!m_tables || !(t > 0.0) || !std::isfinite(t) || !onEnergyGrid(std::log(E), i, f))
+    if (!m_tables || !(t > 0.0) || !std::isfinite(t) || !onEnergyGrid(lnEntrance(E), i, f))
         return m_loss.After(E, t);
     const double lnR = cubicAt(m_lnRange, i + f);
     const double remaining = std::exp(lnR) - t;
@@ -223,7 +227,7 @@ double McLayer::EnergySpread(double E, double t)
         return 0.0;
     int i = 0, o = 0;
     double f = 0.0, g = 0.0;
-    if (!m_tables || !m_stepStraggling || !(E > 0.0) || !(t > 0.0) || !onEnergyGrid(std::log(E), i, f))
+    if (!m_tables || !m_stepStraggling || !(E > 0.0) || !(t > 0.0) || !onEnergyGrid(lnEntrance(E), i, f))
         return EnergyStragglingInMaterial(m_options, m_data, m_ion, E, m_material, t, -1, -1);
     const double Eout = After(E, t);
     if (!(Eout > 0.0) || !onEnergyGrid(std::log(Eout), o, g))
@@ -237,7 +241,7 @@ double McLayer::Survival(double E, double Eout)
 {
     int i = 0, o = 0;
     double f = 0.0, g = 0.0;
-    if (!m_tables || !(E > 0.0) || !onEnergyGrid(std::log(E), i, f))
+    if (!m_tables || !(E > 0.0) || !onEnergyGrid(lnEntrance(E), i, f))
         return -1.0;
     double below = 0.0;   // a stopped ion reacts all the way down
     if (Eout > 0.0) {

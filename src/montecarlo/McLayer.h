@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -92,6 +93,16 @@ public:
 private:
     // The cubic of EnergyAtRange in the last intervals of the range grid.
     double energyAtLinearRangeEnd(double u) const;
+    // ln E of an entrance energy: a passage asks for that of the energy it entered with up to five times
+    // (its range, the straggling, the energy behind and the survival), one after the other.
+    double lnEntrance(double E)
+    {
+        if (E != m_lnEntranceOf) {
+            m_lnEntranceOf = E;
+            m_lnEntrance = std::log(E);
+        }
+        return m_lnEntrance;
+    }
     // Position on the energy grid: false outside it.
     bool onEnergyGrid(double lnE, int& i, double& f) const;
     double energyOfLnRange(double lnR, bool& inside) const;
@@ -130,6 +141,10 @@ private:
     bool m_angularTable = false;
     double m_perDRa = 1.0, m_lnT0 = 0.0;
     std::vector<double> m_lnAngular;
+    // The last entrance energy's logarithm, and the last range from the tables with its energy: a passage
+    // asks for the range of its entrance energy to count its steps, and its first step again.
+    double m_lnEntranceOf = std::numeric_limits<double>::quiet_NaN(), m_lnEntrance = 0.0;
+    double m_rangeEnergy = std::numeric_limits<double>::quiet_NaN(), m_range = 0.0;
 };
 
 inline double McLayer::EnergyAtRange(double R)
