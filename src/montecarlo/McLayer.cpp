@@ -174,17 +174,27 @@ double McLayer::energyOfLnRange(double lnR, bool& inside) const
     return std::exp(cubicAt(m_lnEnergyOfRange, v));
 }
 
+const McLayer::Entrance& McLayer::entrance(double E)
+{
+    if (E != m_entrance.E) {
+        Entrance& in = m_entrance;
+        in.E = E;
+        in.onGrid = onEnergyGrid(std::log(E), in.i, in.f);
+        in.back = -1.0;
+        if (in.onGrid) {
+            in.lnR = cubicAt(m_lnRange, in.i + in.f);
+            in.R = std::exp(in.lnR);
+        }
+    }
+    return m_entrance;
+}
+
 double McLayer::Range(double E)
 {
-    int i = 0;
-    double f = 0.0;
-    if (E == m_rangeEnergy)
-        return m_range;
-    if (!m_tables || !(E > 0.0) || !onEnergyGrid(lnEntrance(E), i, f))
+    if (!m_tables || !(E > 0.0))
         return m_loss.Range(E);
-    m_rangeEnergy = E;
-    m_range = std::exp(cubicAt(m_lnRange, i + f));
-    return m_range;
+    const Entrance& in = entrance(E);
+    return in.onGrid ? in.R : m_loss.Range(E);
 }
 
 double McLayer::energyAtLinearRangeEnd(double u) const { return cubicAt(m_energyOfLinearRange, u); }
@@ -204,20 +214,24 @@ double McLayer::After(double E, double t)
         return 0.0;
     if (t == 0.0)
         return E;
-    int i = 0;
-    double f = 0.0;
-    if (!m_tables || !(t > 0.0) || !std::isfinite(t) || !onEnergyGrid(lnEntrance(E), i, f))
+    if (!m_tables || !(t > 0.0) || !std::isfinite(t))
         return m_loss.After(E, t);
-    const double lnR = cubicAt(m_lnRange, i + f);
-    const double remaining = std::exp(lnR) - t;
+    Entrance& in = m_entrance;
+    if (!entrance(E).onGrid)
+        return m_loss.After(E, t);
+    const double remaining = in.R - t;
     if (!(remaining > 0.0))
         return 0.0;   // the ion stops in the layer
-    bool inside = false, insideAfter = false;
-    const double back = energyOfLnRange(lnR, inside);
+    if (in.back < 0.0) {
+        bool inside = false;
+        in.back = energyOfLnRange(in.lnR, inside);
+        in.backInside = inside;
+    }
+    bool insideAfter = false;
     const double out = energyOfLnRange(std::log(remaining), insideAfter);
-    if (!inside || !insideAfter)
+    if (!in.backInside || !insideAfter)
         return m_loss.After(E, t);
-    const double result = out + (E - back);
+    const double result = out + (E - in.back);
     return result > 0.0 ? result : 0.0;
 }
 
@@ -225,10 +239,12 @@ double McLayer::EnergySpread(double E, double t)
 {
     if (t == 0.0 || m_ion.GetZ() < 1)
         return 0.0;
-    int i = 0, o = 0;
-    double f = 0.0, g = 0.0;
-    if (!m_tables || !m_stepStraggling || !(E > 0.0) || !(t > 0.0) || !onEnergyGrid(lnEntrance(E), i, f))
+    int o = 0;
+    double g = 0.0;
+    if (!m_tables || !m_stepStraggling || !(E > 0.0) || !(t > 0.0) || !entrance(E).onGrid)
         return EnergyStragglingInMaterial(m_options, m_data, m_ion, E, m_material, t, -1, -1);
+    const int i = m_entrance.i;
+    const double f = m_entrance.f;
     const double Eout = After(E, t);
     if (!(Eout > 0.0) || !onEnergyGrid(std::log(Eout), o, g))
         return EnergyStragglingInMaterial(m_options, m_data, m_ion, E, m_material, t, -1, -1);
@@ -239,10 +255,12 @@ double McLayer::EnergySpread(double E, double t)
 
 double McLayer::Survival(double E, double Eout)
 {
-    int i = 0, o = 0;
-    double f = 0.0, g = 0.0;
-    if (!m_tables || !(E > 0.0) || !onEnergyGrid(lnEntrance(E), i, f))
+    int o = 0;
+    double g = 0.0;
+    if (!m_tables || !(E > 0.0) || !entrance(E).onGrid)
         return -1.0;
+    const int i = m_entrance.i;
+    const double f = m_entrance.f;
     double below = 0.0;   // a stopped ion reacts all the way down
     if (Eout > 0.0) {
         if (!onEnergyGrid(std::log(Eout), o, g))

@@ -93,16 +93,18 @@ public:
 private:
     // The cubic of EnergyAtRange in the last intervals of the range grid.
     double energyAtLinearRangeEnd(double u) const;
-    // ln E of an entrance energy: a passage asks for that of the energy it entered with up to five times
-    // (its range, the straggling, the energy behind and the survival), one after the other.
-    double lnEntrance(double E)
-    {
-        if (E != m_lnEntranceOf) {
-            m_lnEntranceOf = E;
-            m_lnEntrance = std::log(E);
-        }
-        return m_lnEntrance;
-    }
+    // What the tables give for an entrance energy E > 0 (with the tables): a passage asks for its range, the
+    // straggling, the energy behind and the survival of the energy it entered with, one after the other.
+    struct Entrance {
+        double E = std::numeric_limits<double>::quiet_NaN();
+        bool onGrid = false;   // else the services answer
+        int i = 0;             // on the energy grid: node and fraction
+        double f = 0.0;
+        double lnR = 0.0, R = 0.0;   // ln of the range and the range
+        double back = -1.0;          // E(R(E)), the round trip (negative: not yet worked out)
+        bool backInside = false;
+    };
+    const Entrance& entrance(double E);
     // Position on the energy grid: false outside it.
     bool onEnergyGrid(double lnE, int& i, double& f) const;
     double energyOfLnRange(double lnR, bool& inside) const;
@@ -141,10 +143,7 @@ private:
     bool m_angularTable = false;
     double m_perDRa = 1.0, m_lnT0 = 0.0;
     std::vector<double> m_lnAngular;
-    // The last entrance energy's logarithm, and the last range from the tables with its energy: a passage
-    // asks for the range of its entrance energy to count its steps, and its first step again.
-    double m_lnEntranceOf = std::numeric_limits<double>::quiet_NaN(), m_lnEntrance = 0.0;
-    double m_rangeEnergy = std::numeric_limits<double>::quiet_NaN(), m_range = 0.0;
+    Entrance m_entrance;   // of the last entrance energy asked for
 };
 
 inline double McLayer::EnergyAtRange(double R)
