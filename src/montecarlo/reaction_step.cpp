@@ -186,18 +186,21 @@ double upperAngle(const AngleFactor& f)
 
 // The nodes of the histogram over kAngleFloor_rad .. the upper angle at the bins of the angle source, by
 // rotation from the floor (cosine and sine of the bin), which keeps them within 1e-14 of the library's
-// values; kept while the upper angle stays.
-void angleNodes(McIsotope& st, double upper)
+// values; kept for the last four upper angles.
+const double* angleNodes(McIsotope& st, double upper)
 {
-    distribution& h = st.angleSource;
-    if (upper == st.angleNodesUpper_rad)
-        return;
-    st.angleNodesUpper_rad = upper;
+    for (const McIsotope::AngleNodes& slot : st.angleNodes)
+        if (slot.upper_rad == upper)
+            return slot.nodes.data();
+    McIsotope::AngleNodes& slot = st.angleNodes[static_cast<std::size_t>(st.nextAngleNodes)];
+    st.nextAngleNodes = (st.nextAngleNodes + 1) % static_cast<int>(st.angleNodes.size());
+    slot.upper_rad = upper;
+    const distribution& h = st.angleSource;
     const int n = h.GetNumberOfBins();
     const double binCos = std::cos(h.GetStep()), binSin = std::sin(h.GetStep());
     double c = std::cos(kAngleFloor_rad);
     double s = std::sin(kAngleFloor_rad);
-    double* node = st.angleNodes.data();
+    double* node = slot.nodes.data();
     for (int i = 0; i <= n; ++i, node += 3) {
         const double d = 1.0 - c;
         node[0] = d * d;
@@ -207,6 +210,7 @@ void angleNodes(McIsotope& st, double upper)
         s = s * binCos + c * binSin;
         c = next;
     }
+    return slot.nodes.data();
 }
 
 // The angle sampler's histogram of f(theta) sin(theta) over 0.0001 rad up to the upper angle, at the bins of
@@ -218,9 +222,8 @@ void fillAngleSource(McIsotope& st, double E, double a, double b)
     st.angleUpper_rad = upper;
     distribution& h = st.angleSource;
     h.SetRange(kAngleFloor_rad, upper);
-    angleNodes(st, upper);
+    const double* node = angleNodes(st, upper);
     const int n = h.GetNumberOfBins();
-    const double* node = st.angleNodes.data();
     double* values = h.GetValues();
     double* sums = st.angleSums.data();
     sums[0] = 0.0;
