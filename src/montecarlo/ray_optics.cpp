@@ -9,6 +9,7 @@
 #include "nucdata/kinematics.h"
 #include "numerics/BEAM.h"
 #include "numerics/units.h"
+#include "nucdata/velocity_of_energy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +60,7 @@ bool insideEllipse(double x, double cx, double hx, double y, double cy, double h
 
 double McRay::Momentum_MeVc() const
 {
-    const double gamma = GammaFromEnergyPerNucleon(energy_MeVu);
+    const double gamma = kinematics::Gamma(energy_MeVu);
     return mass_u * units::kAmu_MeV * std::sqrt(std::max(gamma * gamma - 1.0, 0.0));
 }
 

@@ -17,6 +17,8 @@
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/fragment_kinematics.h"
+#include "numerics/gauss_random_inline.h"
+#include "nucdata/velocity_of_energy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +38,7 @@ constexpr double kAngleFloor_rad = 0.0001;
 constexpr double kFactorShare = 0.001;          // the upper angle: where f falls below this of its maximum
 constexpr int kMechanismTwoBody = 7;
 
-double gammaOf(double E) { return GammaFromEnergyPerNucleon(E); }
+double gammaOf(double E) { return kinematics::Gamma(E); }
 
 // The body of the kinematics that is the fragment: the ejectile, unless the residue is its nucleus.
 RelativElement& fragmentBody(ReactionCinematique& k, const Celement& fragment)
@@ -67,7 +69,7 @@ void twoBodyReaction(MC_TransPlot& entry, bool prepare)
         const double mp = k->Projectile().IonMass_u();
         const double mc = mp + k->Target().IonMass_u();
         if (mc > 0.0)
-            E = EnergyPerNucleonFromBeta(BetaFromEnergyPerNucleon(E) * mp / mc);
+            E = EnergyPerNucleonFromBeta(kinematics::Beta(E) * mp / mc);
     } else if (st.mechanism >= 4 && st.mechanism <= 6 && o.AbrasionFission_Velocity && c.state.fissileRegion) {
         E = c.state.fissileRegion->PrefragmentEnergy(FragmentModelsOf(c), st.mechanism - 4, E);
     }
@@ -79,7 +81,7 @@ void twoBodyReaction(MC_TransPlot& entry, bool prepare)
                                    std::pair{&k->Residue(), &k->ResidueCM()}}) {
                 if (lab->meanExcitation <= 0.0)
                     continue;
-                const double x = std::max(GaussRandom(gen, lab->meanExcitation, o.Fission_FisEXsigma), 0.0);
+                const double x = std::max(GaussRandomInline(gen, lab->meanExcitation, o.Fission_FisEXsigma), 0.0);
                 lab->SetKineticEnergy(x);
                 cm->SetKineticEnergy(x);
             }

@@ -8,10 +8,6 @@
 // ion-based functions take the rest energy M = ion mass at the ion's own charge state (u) x 931.494061 + Ex.
 // No function reports errors: out-of-range input gives the neutral value each comment names.
 
-#include "numerics/units.h"
-
-#include <cmath>
-
 namespace zefo {
 
 class Celement;
@@ -33,20 +29,10 @@ constexpr double kBetaBound = 1e-40;      // floor of |1 - beta^2|
 constexpr double kEnergyFloor = 1e-10;    // MeV: total kinetic energies at or below it give momentum 0
 } // namespace kinematics
 
-// Velocity and energy. The Lorentz factor and the velocity of an energy are inline: the Monte Carlo steps
-// ask for them at every step of every event.
-inline double GammaFromEnergyPerNucleon(double T)   // 1 for T <= 0
-{
-    return T > 0.0 ? 1.0 + T * units::kAmuPerMeV : 1.0;
-}
+// Velocity and energy.
+double GammaFromEnergyPerNucleon(double T);         // 1 for T <= 0
 double EnergyPerNucleonFromGamma(double gamma);
-inline double BetaFromEnergyPerNucleon(double T)    // 0 when gamma <= 1
-{
-    const double gamma = GammaFromEnergyPerNucleon(T);
-    if (gamma <= 1.0)
-        return 0.0;
-    return std::sqrt(1.0 - (1.0 / gamma) / gamma);
-}
+double BetaFromEnergyPerNucleon(double T);          // 0 when gamma <= 1
 double GammaFromBeta(double beta);                  // 1 for beta <= 0; beta = 1 gives 1e20
 double EnergyPerNucleonFromBeta(double beta);       // 0 unless 0 < beta < 1
 

@@ -2,6 +2,7 @@
 
 #include "base/file_support.h"
 #include "numerics/NumericServices.h"
+#include "numerics/gauss_random_inline.h"
 #include "base/made_on_first_use.h"
 
 #include <algorithm>
@@ -27,6 +28,11 @@ std::int32_t ClockSeedOfDay()
 RandomGenerator& GlobalRandom(NumericServices& services) { return MadeOnFirstUse(services.random); }
 
 double UniformRandom(RandomGenerator& gen) { return gen.uniform(); }
+
+double GaussRandom(RandomGenerator& gen, double mean, double sigma)
+{
+    return GaussRandomInline(gen, mean, sigma);
+}
 
 double TwoSidedGaussRandom(RandomGenerator& gen, double mean, double left, double right)
 {

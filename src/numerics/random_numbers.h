@@ -113,14 +113,8 @@ RandomGenerator& GlobalRandom(NumericServices& services);
 // A uniform deviate in (0, 1).
 double UniformRandom(RandomGenerator& gen);
 
-// mean + sigma * (U1 + ... + U12 - 6); mean itself, without drawing, when sigma is not positive. Inline:
-// the Monte Carlo steps draw one or two at every step.
-inline double GaussRandom(RandomGenerator& gen, double mean, double sigma)
-{
-    if (!(sigma > 0.0))
-        return mean;
-    return mean + sigma * gen.twelveUniformsLessSix();
-}
+// mean + sigma * (U1 + ... + U12 - 6); mean itself, without drawing, when sigma is not positive.
+double GaussRandom(RandomGenerator& gen, double mean, double sigma);
 
 // A Gaussian whose left half has width |left| and right half |right|: the left side is taken with
 // probability |left| / (|left| + |right|). mean when both widths are (nearly) 0.
