@@ -308,13 +308,19 @@ BENCHMARK(BM_SampleLineEvents);
 //   drawn angle at a random azimuth;
 // - the reaction angle drawn per event from the histogram of the event's energy and widths (reaction_ang 0),
 //   the widths taken in turn from six.
-void BM_LayerPassageAnswers(benchmark::State& state)
-{
+// 42S in the sample line's target, 1.8 g/cm2 of beryllium: the tables the isotope makes of them.
+struct SulphurInBeryllium {
     bench::InstalledSession scoped;
     Session& s = scoped.state();
-    const Compound beryllium(s.options.layerDefaults, 4, 1800.0, 3);
-    const Celement sulphur(16, 26, 16, 1);
-    McLayer layer(s.options, s.nuclear, sulphur, beryllium, 280.0);
+    const Compound beryllium{s.options.layerDefaults, 4, 1800.0, 3};
+    const Celement sulphur{16, 26, 16, 1};
+    McLayer layer{s.options, s.nuclear, sulphur, beryllium, 280.0};
+};
+
+void BM_LayerPassageAnswers(benchmark::State& state)
+{
+    SulphurInBeryllium made;
+    McLayer& layer = made.layer;
     const double energies[8] = {121.0, 118.5, 122.3, 119.7, 120.4, 117.9, 123.1, 120.0};
     const double t = 36.0;
     std::size_t k = 0;
@@ -329,11 +335,8 @@ BENCHMARK(BM_LayerPassageAnswers);
 
 void BM_StepLookupsAndTurn(benchmark::State& state)
 {
-    bench::InstalledSession scoped;
-    Session& s = scoped.state();
-    const Compound beryllium(s.options.layerDefaults, 4, 1800.0, 3);
-    const Celement sulphur(16, 26, 16, 1);
-    McLayer layer(s.options, s.nuclear, sulphur, beryllium, 280.0);
+    SulphurInBeryllium made;
+    McLayer& layer = made.layer;
     const double R0 = layer.Range(120.0), step = 36.0, lnStep = std::log(step);
     RandomGenerator gen(4711);
     McRay ray;
