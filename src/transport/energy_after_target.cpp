@@ -24,6 +24,7 @@
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
 #include "transport/CalculationContext.h"
+#include "transport/block_steps.h"
 #include "transport/CalculationState.h"
 #include "transport/charge_state_fraction.h"
 #include "transport/energy_distributions.h"
@@ -434,7 +435,9 @@ const KeptBeamInTarget& beamInTarget(const CalculationContext& c, const Cproj& p
                                      KeptBeamInTarget& kept)
 {
     const BeamReads reads = BeamReadsOf(c, projectile);
-    if (kept.valid && kept.reads == reads && *kept.material == target)
+    const int angularStraggling = c.options.option.Mechanism_AngularStraggling;
+    if (kept.valid && kept.reads == reads && kept.angularStraggling == angularStraggling
+        && *kept.material == target)
         return kept;
     kept.valid = false;
     const double Ep = reads.energy_MeVu;
@@ -452,7 +455,9 @@ const KeptBeamInTarget& beamInTarget(const CalculationContext& c, const Cproj& p
         kept.depthStraggling_MeVu[k] =
             e > 0.0 ? EnergyStragglingInMaterial(c.options, c.nuclear, projectile, Ep, target, z, -1, -1) : 0.0;
     }
+    kept.lateral_mm = LateralStragglingInMaterial(c.options, c.nuclear, projectile, Ep, target, t, -1);
     kept.reads = reads;
+    kept.angularStraggling = angularStraggling;
     if (kept.material)
         *kept.material = target;
     else
@@ -659,6 +664,10 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
             sf = EnergyStragglingInMaterial(c.options, c.nuclear, F, Ehalf, target, t / 2.0, -1, -1);
         } else {
             // The spread of the fragments made at a few depths, the beam's part carried out (quadratic mean).
+            // The fragment's spreads are the matter steps' kept ones (a batch run made again takes them).
+            EnergyStragglingCache::Layer fragmentSpreads =
+                WorkspaceFor(c.state, c.options.CurrentDistributionPoints)
+                    .straggling.ForLayer(c.options, c.nuclear, F, target);
             constexpr int kDepths = KeptBeamInTarget::kDepths;
             double sum = 0.0;
             for (int k = 0; k < kDepths; ++k) {
@@ -668,7 +677,7 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
                     continue;
                 const double b = beam.depthStraggling_MeVu[k]
                                  * beamSpreadCarriedOut(c, models, projectile, F, e, target, t - z);
-                const double f = EnergyStragglingInMaterial(c.options, c.nuclear, F, e, target, t - z, -1, -1);
+                const double f = fragmentSpreads.Spread(e, t - z);
                 sum += (b * b + f * f) / kDepths;
             }
             sb = std::sqrt(sum);
@@ -738,8 +747,7 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
 
     // The beam spot widened by the lateral straggling of projectile and fragment over the target.
     const double lateral =
-        (LateralStragglingInMaterial(c.options, c.nuclear, F, E0, target, t, -1)
-         + LateralStragglingInMaterial(c.options, c.nuclear, projectile, Ep, target, t, -1)) / 2.0;
+        (LateralStragglingInMaterial(c.options, c.nuclear, F, E0, target, t, -1) + beam.lateral_mm) / 2.0;
     spreadLaterally(*targetBlock, *targetBlock, lateral, w);
 
     if (!kinematics) {

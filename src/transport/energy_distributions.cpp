@@ -186,8 +186,8 @@ double sliceDepthsThatGetOut(const MadeAt& madeAt, double t, std::vector<double>
 
 BeamReads BeamReadsOf(const CalculationContext& c, const Cproj& beam)
 {
-    return {EnergyLossSettingsOf(c.options, c.nuclear), beam.GetZ(), beam.GetN(), beam.GetA(), beam.GetQ(),
-            beam.GetAtomicWeight(), beam.GetFlag(), beam.GetEnergy()};
+    return {StragglingSettings::Of(c.options), IonMassStampOf(c.nuclear, c.options.option), beam.GetZ(),
+            beam.GetN(), beam.GetA(), beam.GetQ(), beam.GetAtomicWeight(), beam.GetFlag(), beam.GetEnergy()};
 }
 
 TransportStepEnergies ProductionStepEnergies(const CalculationContext& c, const Creglage& F,

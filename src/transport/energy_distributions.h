@@ -8,10 +8,11 @@
 // (the layers' unreacted factors).
 // A stripper that is not much thinner than the target adds the fragments made in it.
 #include "nucdata/Compound.h"
-#include "nucdata/energy_loss_settings.h"
+#include "nucdata/ion_mass_stamp.h"
 #include "numerics/change_of_variable_workspace.h"
 #include "numerics/distribution2.h"
 #include "numerics/fold_workspace.h"
+#include "transport/energy_straggling_cache.h"
 
 #include <optional>
 #include <vector>
@@ -47,9 +48,10 @@ double EnergyRectangleAfterStripper(const CalculationContext& context, const Cca
                                     double& meanAfter_MeVu, distribution& D, double& meanBefore_MeVu);
 
 // What the beam's energies, straggling and reaction cross sections in a layer read besides the layer: its
-// nucleus, charge state and energy, and the energy-loss settings (which include what its masses read).
+// nucleus, charge state and energy, the options of the energy loss and straggling, and what its masses read.
 struct BeamReads {
-    EnergyLossSettings settings;
+    StragglingSettings settings;
+    IonMassStamp masses;
     int Z = 0, N = 0, A = 0, Q = 0;
     double weight = 0.0;
     unsigned char flag = 0;

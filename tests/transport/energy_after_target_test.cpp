@@ -799,7 +799,7 @@ TEST(EnergyAfterTarget, BeamValuesKeptForOneBeamAndTargetFollowEveryChange)
     // calculates it again: bit for bit what a session that never saw the first set-up computes.
     struct Results {
         double mean, sigma, width;
-        std::vector<double> momenta;
+        std::vector<double> momenta, spot;
         bool operator==(const Results&) const = default;
     };
     struct Case {
@@ -828,6 +828,8 @@ TEST(EnergyAfterTarget, BeamValuesKeptForOneBeamAndTargetFollowEveryChange)
          [](Session& g) { g.options.values.Mechanism_CoefStraggK1 = 0.3; }},
         {"ionisation energies in the ion masses", nothing,
          [](Session& g) { g.options.option.Mechanism_ionization_energy = 0; }},
+        {"angular-straggling model (the beam spot)", nothing,
+         [](Session& g) { g.options.option.Mechanism_AngularStraggling = 2; }},
     };
     const auto run = [](Session& g) {
         Ccalc F = Fragment(18, 28);
@@ -836,10 +838,12 @@ TEST(EnergyAfterTarget, BeamValuesKeptForOneBeamAndTargetFollowEveryChange)
         EXPECT_GT(TransportReactionInTarget(context(), F), 0.0);
         EXPECT_EQ(TransportEnergyAfterTarget(context(), F, 0), 1.0);
         const distribution& outgoing = *Target().MomentumDistribution(BLOCK::kOutgoingMomentum);
+        const distribution& spot = *Target().PlaneRecord(0).distributions[BLOCK_Cible_Component::kPosition];
         return Results{F.GetValue(Ccalc::kEnergyAfterTarget), F.GetValue(Ccalc::kEnergyDeviation),
                        g.calculation.EnergyWidthAfterTarget,
                        std::vector<double>(outgoing.GetValues(),
-                                           outgoing.GetValues() + outgoing.GetNumberOfBins() + 1)};
+                                           outgoing.GetValues() + outgoing.GetNumberOfBins() + 1),
+                       std::vector<double>(spot.GetValues(), spot.GetValues() + spot.GetNumberOfBins() + 1)};
     };
     const auto setUp = [](Session&) {
         Target().SetThickness(1000.0, kMgCm2);
