@@ -130,13 +130,14 @@ double EnergyStragglingBySteps(const Options& options, NuclearData& data, const 
         // the stopping power at the step's energy.
         double S = (current - next) * Mp / dt;
         if (!(current - next > 1e-9 * current))
-            S = StoppingPowerInCompound(options, data, ion, material, middle, -1);
+            S = StoppingPowerOfIon(options.option, ion.GetZ(), Mp, material, middle, -1);
         if (S > 0.0)
             sum += terms.At(middle) * dt / (S * S);
         current = next;
     }
     const double Eout = next > kLowestEnergy ? next : kLowestEnergy;
-    const double Sout = StoppingPowerInCompound(options, data, ion, material, Eout, -1);
+    // StoppingPowerInCompound on the ion's mass read above.
+    const double Sout = StoppingPowerOfIon(options.option, ion.GetZ(), Mp, material, Eout, -1);
     return Sout * std::sqrt(sum) / Mp;
 }
 
