@@ -141,3 +141,50 @@ static void BM_LayerEnergyLossAfterAtDepths_U238_Mylar(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * (UraniumWedge::kSlices + 1));
 }
 BENCHMARK(BM_LayerEnergyLossAfterAtDepths_U238_Mylar)->Unit(benchmark::kMicrosecond);
+
+namespace {
+// The first run of a batch over the sample document's box (48Ca at 140 MeV/u on beryllium): every fragment
+// kind (Z 1..22) needs its range table in the target, and every layer's energy slices their stepwise spreads
+// (library straggling model, 64 steps).
+struct FragmentsInBeryllium {
+    FragmentsInBeryllium()
+    {
+        global.state().options.option.Mechanism_EnergyLoss = 2;
+        global.state().options.option.Mechanism_EnergyStraggling = 1;
+    }
+    zefo::bench::InstalledSession global;
+    const zefo::Compound target{4, 1000.0, 1};
+};
+} // namespace
+
+// The range tables of the 22 fragment kinds in beryllium, built one after the other (each table 267
+// intervals of 11 stopping powers and straggling terms; an interval's first point is the last one before).
+static void BM_BuildRangeTables_FragmentKindsInBeryllium(benchmark::State& state)
+{
+    FragmentsInBeryllium x;
+    for (auto _ : state) {
+        for (int Z = 1; Z <= 22; ++Z)
+            zefo::BuildRangeTable(zefo::Celement(Z, Z + 2, Z, 0), x.target);
+        benchmark::DoNotOptimize(x.global.state().nuclear.rangeTables->Slot(0).range[267]);
+    }
+    state.SetItemsProcessed(state.iterations() * 22);
+}
+BENCHMARK(BM_BuildRangeTables_FragmentKindsInBeryllium)->Unit(benchmark::kMillisecond);
+
+// The stepwise energy spreads of 65 energy slices of a 36S fragment (80 - 112 MeV/u) through 500 mg/cm2 of
+// beryllium on a warm table: a layer's slices in the first run, each a walk of 64 sublayers with the
+// library's term at every step.
+static void BM_EnergyStragglingBySteps_SlicesOfAFragmentInBeryllium(benchmark::State& state)
+{
+    FragmentsInBeryllium x;
+    const zefo::Celement sulphur(16, 20, 16, 0);
+    benchmark::DoNotOptimize(zefo::RangeInMaterial(sulphur, 100.0, x.target));
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (int j = 0; j <= 64; ++j)
+            sum += zefo::EnergyStragglingInMaterial(sulphur, 80.0 + 0.5 * j, x.target, 500.0, 1, 1);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * 65);
+}
+BENCHMARK(BM_EnergyStragglingBySteps_SlicesOfAFragmentInBeryllium)->Unit(benchmark::kMicrosecond);

@@ -204,19 +204,4 @@ double lindhardSorensenDeltaL(int Z, double gamma)
     return interpolateLsTableRow(kLsTable[std::min(Z, kLsTableMaxZ) - 1], gamma);
 }
 
-double interpolateLsTableRow(const double* row, double gamma)
-{
-    const double x = (std::log(gamma - 1.0) - kLsTableLnGammaMinus1First) / kLsTableLnGammaMinus1Step;
-    if (x <= 0.0)
-        return row[0];
-    if (x >= kLsTablePoints - 1)
-        return row[kLsTablePoints - 1];
-    // Cubic Lagrange interpolation through the four nearest points (three at the ends).
-    const int i = std::clamp(static_cast<int>(x) - 1, 0, kLsTablePoints - 4);
-    const double t = x - i;
-    const double y0 = row[i], y1 = row[i + 1], y2 = row[i + 2], y3 = row[i + 3];
-    return y0 * (t - 1) * (t - 2) * (t - 3) / -6.0 + y1 * t * (t - 2) * (t - 3) / 2.0 +
-           y2 * t * (t - 1) * (t - 3) / -2.0 + y3 * t * (t - 1) * (t - 2) / 6.0;
-}
-
 } // namespace zefo

@@ -2,6 +2,8 @@
 // The Lindhard-Sorensen correction to the Bethe stopping number: the exact (Dirac) treatment of the close
 // collisions of a bare ion, which replaces the Bloch and Mott corrections and the ln(gamma^2) rise of the
 // Bethe formula at ultrarelativistic energies (finite nuclear size).
+#include <algorithm>
+#include <cmath>
 #include <complex>
 
 namespace zefo {
@@ -24,8 +26,8 @@ double lindhardSorensenPhaseShift(int kappa, int Z, double A_u, double gamma);
 double lindhardSorensenDeltaL(int Z, double gamma);
 
 // A row of a table on the grid below at Lorentz factor gamma (cubic in ln(gamma - 1); outside the grid the
-// value at its nearer end).
-double interpolateLsTableRow(const double* row, double gamma);
+// value at its nearer end). Inline: a stepwise straggling integration reads it at every step.
+inline double interpolateLsTableRow(const double* row, double gamma);
 
 // The table's grid: Z = 1..120 (alpha Z < 1 keeps the point-charge waves regular), ln(gamma - 1) from
 // ln 0.005 (4.7 MeV/u) in 100 steps to ln 100 (94 GeV/u).
@@ -33,5 +35,20 @@ constexpr int kLsTableMaxZ = 120;
 constexpr int kLsTablePoints = 101;
 constexpr double kLsTableLnGammaMinus1First = -5.298317366548036;   // ln 0.005
 constexpr double kLsTableLnGammaMinus1Step = 0.09903487552536127;   // (ln 100 - ln 0.005) / 100
+
+inline double interpolateLsTableRow(const double* row, double gamma)
+{
+    const double x = (std::log(gamma - 1.0) - kLsTableLnGammaMinus1First) / kLsTableLnGammaMinus1Step;
+    if (x <= 0.0)
+        return row[0];
+    if (x >= kLsTablePoints - 1)
+        return row[kLsTablePoints - 1];
+    // Cubic Lagrange interpolation through the four nearest points (three at the ends).
+    const int i = std::clamp(static_cast<int>(x) - 1, 0, kLsTablePoints - 4);
+    const double t = x - i;
+    const double y0 = row[i], y1 = row[i + 1], y2 = row[i + 2], y3 = row[i + 3];
+    return y0 * (t - 1) * (t - 2) * (t - 3) / -6.0 + y1 * t * (t - 2) * (t - 3) / 2.0 +
+           y2 * t * (t - 1) * (t - 3) / -2.0 + y3 * t * (t - 1) * (t - 2) / 6.0;
+}
 
 } // namespace zefo

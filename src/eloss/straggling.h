@@ -35,6 +35,22 @@ struct StragglingIon {
 StragglingIon StragglingIonAt(int Zp, double E);
 inline double enlost(const StragglingIon& ion, int Zt, double Mt);
 
+// The target element's side of enlost, taken once for the many energies of a stepwise integration:
+// enlost(ion, StragglingTarget(Zt, Mt)) is enlost(ion, Zt, Mt) bit for bit.
+struct StragglingTarget {
+    StragglingTarget() = default;
+    StragglingTarget(int Zt_, double Mt_)
+        : valid(Zt_ >= 1 && Mt_ > 0.0), Zt(Zt_), Mt(Mt_),
+          chiScale(units::kFineStructure * units::kFineStructure * Zt_)
+    {
+    }
+    bool valid = false;       // Zt >= 1 and Mt > 0: else the term is 0
+    double Zt = 0.0;
+    double Mt = 0.0;
+    double chiScale = 0.0;    // alpha^2 Zt: chi = beta^2 / chiScale
+};
+inline double enlost(const StragglingIon& ion, const StragglingTarget& target);
+
 // StragglingIonAt of one ion at the many energies of a stepwise integration: what depends on Zp alone (the
 // velocity scale of its effective charge, its row of the Lindhard-Sorensen table) is looked up once. At(E)
 // is StragglingIonAt(Zp, E) bit for bit.
@@ -69,27 +85,33 @@ inline StragglingIon StragglingIonOf::At(double E) const
 // target (v^2 < 3 Zt v0^2) straggles less: the Lindhard-Scharff factor L(chi) / 2, chi = v^2 / (Zt v0^2),
 // never above Bohr's value (the formula reaches 1 at chi = 2.29 and would overshoot it up to chi = 3).
 // Ref: K. Dan. Vidensk. Selsk. Mat.-Fys. Medd. 27 no. 15 (1953); L(chi) = 1.36 chi^1/2 - 0.016 chi^3/2 for chi <= 3.
-inline double StragglingBoundElectronFactor(int Zt, double beta2)
+// chiScale: alpha^2 Zt of the target element.
+inline double StragglingBoundElectronFactor(double chiScale, double beta2)
 {
-    const double chi = beta2 / (units::kFineStructure * units::kFineStructure * Zt);
+    const double chi = beta2 / chiScale;
     if (chi >= 3.0)
         return 1.0;
     const double root = std::sqrt(chi);
     return std::min(1.0, (1.36 * root - 0.016 * chi * root) / 2.0);
 }
 
-inline double enlost(const StragglingIon& ion, int Zt, double Mt)
+inline double enlost(const StragglingIon& ion, const StragglingTarget& target)
 {
-    if (!ion.valid || Zt < 1 || !(Mt > 0.0))
+    if (!ion.valid || !target.valid)
         return 0.0;
     const double gamma = ion.gamma;
     const double beta2 = ion.beta2;
     const double charge = ion.charge;
     // 4 pi N_A r_e^2 (m_e c^2)^2 = K m_e c^2 per g/cm2; 1e-3 of it per mg/cm2.
     const double bohr =
-        units::kBetheK_MeVcm2mol * units::kElectronMass_MeV * 1.0e-3 * charge * charge * Zt / Mt;
+        units::kBetheK_MeVcm2mol * units::kElectronMass_MeV * 1.0e-3 * charge * charge * target.Zt / target.Mt;
     return bohr * gamma * gamma * (1.0 - beta2 / 2.0) * ion.lindhardSorensen *
-           StragglingBoundElectronFactor(Zt, beta2);
+           StragglingBoundElectronFactor(target.chiScale, beta2);
+}
+
+inline double enlost(const StragglingIon& ion, int Zt, double Mt)
+{
+    return enlost(ion, StragglingTarget(Zt, Mt));
 }
 
 // Thickness (mg/cm2) of the layer for which omth gives its value when it is given none.

@@ -69,29 +69,46 @@ RangeTableCache::RangeTableCache()
         slot = std::make_unique<RangeTable>();
 }
 
-RangeSegment RangeSegmentOf(const Options& options, int Zp, double Mp, int b, const Compound& material,
-                            int massNumber)
+RangeIntegrand::RangeIntegrand(const Options& options, int Zp_, double Mp_, const Compound& material_)
+    : material(material_), Zp(Zp_), Mp(Mp_),
+      stopping(options.option, Zp_, Mp_, material_, options.option.Mechanism_EnergyLoss),
+      straggling(options, Zp_, material_, -1)
 {
-    const int model = options.option.Mechanism_EnergyLoss;
+}
+
+RangeIntegrand::Point RangeIntegrand::At(double E) const
+{
+    double S = stopping.At(E);
+    if (S == 0.0)
+        S = 1.0;   // no stopping at a grid point must not divide by zero
+    return {E, 1.0 / S, straggling.At(E) / (S * S * S)};
+}
+
+RangeSegment RangeSegmentOf(const RangeIntegrand& integrand, int b, int massNumber, RangeIntegrand::Point* carry)
+{
     const double low = kEnergyGrid[b - 1];
     const double step = (kEnergyGrid[b] - low) / kSegmentBins;
     double inverse[kSegmentBins + 1];
     double straggling[kSegmentBins + 1];
     for (int i = 0; i <= kSegmentBins; ++i) {
         const double E = low + i * step;
-        double S = StoppingPowerOfIon(options.option, Zp, Mp, material, E, model);
-        if (S == 0.0)
-            S = 1.0;   // no stopping at a grid point must not divide by zero
-        inverse[i] = 1.0 / S;
-        straggling[i] = EnergyStragglingTermOfIon(options, Zp, Mp, E, material, -1) / (S * S * S);
+        // The first point is the last of the interval before when the two energies agree (they do on this
+        // grid): the same values, not computed twice.
+        const RangeIntegrand::Point point = i == 0 && carry && carry->E == E ? *carry : integrand.At(E);
+        inverse[i] = point.inverse;
+        straggling[i] = point.straggling;
+        if (i == kSegmentBins && carry)
+            *carry = point;
     }
     // d(1/S)/d ln M = -(dS_n/d ln M) / S^2; a small correction, so three of the points suffice.
+    const int Zp = integrand.Zp;
+    const double Mp = integrand.Mp;
     double slope[3];
     for (int i = 0; i < 3; ++i) {
         const int k = i * kSegmentBins / 2;
         const double E = low + k * step;
         const double dS = MassFractionSum(
-            material, [&](int Zt, double Mt) { return NuclearStoppingMassSlope(Zp, Mp, Zt, Mt, E); });
+            integrand.material, [&](int Zt, double Mt) { return NuclearStoppingMassSlope(Zp, Mp, Zt, Mt, E); });
         slope[i] = -dS * inverse[k] * inverse[k];
     }
     RangeSegment segment;
@@ -99,6 +116,12 @@ RangeSegment RangeSegmentOf(const Options& options, int Zp, double Mp, int b, co
     segment.massSlope = SimpsonSum(slope, 2, step * kSegmentBins / 2) * massNumber;
     segment.range = SimpsonSum(inverse, kSegmentBins, step) * massNumber;
     return segment;
+}
+
+RangeSegment RangeSegmentOf(const Options& options, int Zp, double Mp, int b, const Compound& material,
+                            int massNumber)
+{
+    return RangeSegmentOf(RangeIntegrand(options, Zp, Mp, material), b, massNumber, nullptr);
 }
 
 RangeTable& RangeTableCache::renewRingSlot()
@@ -113,9 +136,11 @@ RangeTable& RangeTableCache::renewRingSlot()
 void RangeTableCache::Build(const Options& options, const Celement& ion, const Compound& material)
 {
     const int A = GetRangeBinMass(std::clamp(ion.GetZ(), 1, kMaxTableZ));
+    const RangeIntegrand integrand(options, ion.GetZ(), A, material);
+    RangeIntegrand::Point carry;
     RangeSegments segments;
     for (int b = 1; b < kEnergyGridPoints; ++b)
-        segments[b] = RangeSegmentOf(options, ion.GetZ(), A, b, material, A);
+        segments[b] = RangeSegmentOf(integrand, b, A, &carry);
     buildFromSegments(options, ion.GetZ(), material, segments);
 }
 
@@ -299,8 +324,12 @@ private:
         int done = 0;
         bool failed = false;
         try {
+            const RangeIntegrand integrand(options, entry.askedZ, A, material);
+            // The threads take intervals in turn: an interval's first point is the last one of the
+            // interval before only where this thread took that one too.
+            RangeIntegrand::Point carry;
             for (int b = entry.nextSegment++; b < kEnergyGridPoints; b = entry.nextSegment++) {
-                entry.segments[b] = RangeSegmentOf(options, entry.askedZ, A, b, material, A);
+                entry.segments[b] = RangeSegmentOf(integrand, b, A, &carry);
                 ++done;
             }
         } catch (...) {   // the builder makes the table on its own

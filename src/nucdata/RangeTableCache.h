@@ -10,7 +10,9 @@
 // given energy per u; the table carries the derivative of its range with respect to ln M, so that the range
 // of mass Mp is (Mp / A_tab) (R + ln(Mp / A_tab) dR/dlnM).
 #include "nucdata/Compound.h"
+#include "nucdata/energy_straggling.h"
 #include "nucdata/range_row_fits.h"
+#include "nucdata/stopping_power.h"
 #include "options/LayerDefaults.h"
 
 #include <array>
@@ -38,10 +40,32 @@ struct RangeSegment {
 };
 using RangeSegments = std::array<RangeSegment, kEnergyGridPoints>;   // intervals 1..267 (0 unused)
 
+// What a table integrates for the ion (Z and bare-ion mass) in the material: the inverse stopping power and
+// the straggling term over S^3, with the stopping and straggling models of the options taken once for all
+// the table's points. The material and options must outlive it.
+struct RangeIntegrand {
+    RangeIntegrand(const Options& options, int Zp, double Mp, const Compound& material);
+    struct Point {
+        double E = 0.0;            // MeV/u; 0 for none
+        double inverse = 0.0;      // 1 / S (mg/cm2 per MeV)
+        double straggling = 0.0;   // the straggling term over S^3
+    };
+    Point At(double E) const;
+
+    const Compound& material;
+    int Zp;
+    double Mp;
+    StoppingOfIon stopping;
+    EnergyStragglingTerms straggling;
+};
+
 // The increments over grid interval b (1..267) of the ion (Z and bare-ion mass) in the material, for a table
 // of massNumber (RangeTableCache::Build).
 RangeSegment RangeSegmentOf(const Options& options, int Zp, double Mp, int b, const Compound& material,
                             int massNumber);
+// The same on the integrand. carry (may be null) holds the last point of the interval integrated before:
+// taken as this interval's first where the energies agree, and replaced by this interval's last.
+RangeSegment RangeSegmentOf(const RangeIntegrand& integrand, int b, int massNumber, RangeIntegrand::Point* carry);
 
 struct RangeTable {
     int ionZ = -1;                 // clamped to 1..200 when built; -1 marks an empty slot

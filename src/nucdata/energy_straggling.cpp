@@ -19,54 +19,6 @@ namespace zefo {
 namespace {
 constexpr double kLowestEnergy = 0.001;   // E1 of the range tables, MeV/u
 constexpr int kLastRow = kEnergyGridPoints - 1;
-
-int modelOrOption(const Options& options, int model)
-{
-    return model == -1 ? options.option.Mechanism_EnergyStraggling : model;
-}
-
-// EnergyStragglingTermOfIon of one ion in one material at the many energies of a stepwise integration: the
-// model and the ingredients in use (Z, mass, mass fraction) are taken once; each value is that of the
-// single call bit for bit (the same terms summed in the same order).
-class StragglingTermsOfIon {
-public:
-    StragglingTermsOfIon(const Options& options, int Zp, const Compound& material, int model)
-        : m_values(options.values), m_Zp(Zp), m_ion(Zp), m_model(modelOrOption(options, model)),
-          m_elements(MassFractionElements::Of(material))
-    {
-    }
-
-    double At(double E) const
-    {
-        if (m_model == 2)
-            return 0.0;
-        if (m_model == 1) {
-            // The library's terms, unless it has no value for an ingredient.
-            const StragglingIon ion = m_ion.At(E);
-            bool complete = true;
-            double sum = 0.0;
-            for (const MassFractionElement& e : m_elements) {
-                const double term = enlost(ion, e.Z, e.mass);
-                if (term == 0.0)
-                    complete = false;
-                sum += e.weight * term;
-            }
-            if (complete)
-                return sum;
-        }
-        double sum = 0.0;
-        for (const MassFractionElement& e : m_elements)
-            sum += e.weight * OwnEnergyStragglingTerm(m_values, m_Zp, e.Z, e.mass, E);
-        return sum;
-    }
-
-private:
-    const ProgramOptionValues& m_values;
-    int m_Zp;
-    StragglingIonOf m_ion;
-    int m_model;
-    MassFractionElements m_elements;
-};
 } // namespace
 
 // Ref: IEEE Trans. Nucl. Sci. 33 (1986) 343; FWHM = Zp sqrt(1e-3 Zt/Mt) (K1 ln E + K2).
@@ -80,11 +32,26 @@ double OwnEnergyStragglingTerm(const ProgramOptionValues& values, int Zp, int Zt
     return sigma * sigma;
 }
 
+int StragglingModelOf(const Options& options, int model)
+{
+    return model == -1 ? options.option.Mechanism_EnergyStraggling : model;
+}
+
+EnergyStragglingTerms::EnergyStragglingTerms(const Options& options, int Zp, const Compound& material, int model)
+    : m_values(options.values), m_Zp(Zp), m_ion(Zp), m_model(StragglingModelOf(options, model)),
+      m_elements(MassFractionElements::Of(material))
+{
+    for (int i = 0; i < m_elements.count; ++i) {
+        const MassFractionElement& e = m_elements.elements[static_cast<std::size_t>(i)];
+        m_targets[static_cast<std::size_t>(i)] = StragglingTarget(e.Z, e.mass);
+    }
+}
+
 double EnergyStragglingTermOfIon(const Options& options, int Zp, double /*Mp*/, double E,
                                  const Compound& material, int model)
 {
     // The library's variance and the own formula do not depend on the ion's mass.
-    return StragglingTermsOfIon(options, Zp, material, model).At(E);
+    return EnergyStragglingTerms(options, Zp, material, model).At(E);
 }
 
 double EnergyStragglingTerm(const Options& options, const NuclearData& data, const Celement& ion, double E,
@@ -105,7 +72,7 @@ double EnergyStragglingInMaterial(const Options& options, NuclearData& data, con
 {
     if (t == 0.0 || ion.GetZ() < 1)
         return 0.0;
-    model = modelOrOption(options, model);
+    model = StragglingModelOf(options, model);
     if (model == 2)
         return 0.0;
     if (method == -1)
@@ -142,14 +109,14 @@ double EnergyStragglingBySteps(const Options& options, NuclearData& data, const 
     const int steps = std::max(1, options.option.energyStragglingSteps);
     const double dt = t / steps;
     const double Mp = ion.GetBareIonMass(data, options.option);
-    model = modelOrOption(options, model);
+    model = StragglingModelOf(options, model);
     // A spread dsigma^2 added where the stopping power is S reaches the exit multiplied by (S_out / S)^2 (ions
     // that differ in energy by dE there differ by dE S_out / S behind the layer), so the exit variance is
     // S_out^2 times the integral of term / S^2 over the thickness. Each step takes the term at its mean
     // energy and its mean stopping power from the energies at its ends, (E_k - E_k+1) Mp / dt.
     // Ref: Nucl. Instrum. Meth. 61 (1968) 141 (straggling in thick absorbers).
     LayerEnergyLoss layer(options, data, ion, material);   // one table lookup for all the steps
-    const StragglingTermsOfIon terms(options, ion.GetZ(), material, model);
+    const EnergyStragglingTerms terms(options, ion.GetZ(), material, model);
     layer.StartWalk(E, dt);
     double sum = 0.0;
     double current = E;
@@ -163,13 +130,14 @@ double EnergyStragglingBySteps(const Options& options, NuclearData& data, const 
         // the stopping power at the step's energy.
         double S = (current - next) * Mp / dt;
         if (!(current - next > 1e-9 * current))
-            S = StoppingPowerInCompound(options, data, ion, material, middle, -1);
+            S = StoppingPowerOfIon(options.option, ion.GetZ(), Mp, material, middle, -1);
         if (S > 0.0)
             sum += terms.At(middle) * dt / (S * S);
         current = next;
     }
     const double Eout = next > kLowestEnergy ? next : kLowestEnergy;
-    const double Sout = StoppingPowerInCompound(options, data, ion, material, Eout, -1);
+    // StoppingPowerInCompound on the ion's mass read above.
+    const double Sout = StoppingPowerOfIon(options.option, ion.GetZ(), Mp, material, Eout, -1);
     return Sout * std::sqrt(sum) / Mp;
 }
 

@@ -9,10 +9,14 @@
 // Methods (option "EnerStrag_method"): 0 from the range straggling in front of and behind the layer,
 // 1 stepwise over the layer.
 
+#include "eloss/straggling.h"
+#include "nucdata/mass_fraction_sum.h"
+
+#include <array>
+
 namespace zefo {
 
 class Celement;
-class Compound;
 struct NuclearData;
 struct Options;
 struct ProgramOptionValues;
@@ -52,6 +56,50 @@ double EnergyStragglingFromRangeStraggling(const Options& options, NuclearData& 
 // stops), each carried to the exit with (S_out / S_step)^2; 0 for E <= 0 or t <= 0.
 double EnergyStragglingBySteps(const Options& options, NuclearData& data, const Celement& ion, double E,
                                const Compound& material, double t, int model);
+// The model of the energy straggling: the option's for -1, else model.
+int StragglingModelOf(const Options& options, int model);
+
+// EnergyStragglingTermOfIon of one ion in one material at the many energies of a stepwise integration or a
+// range table: the model, the ingredients in use (Z, mass, mass fraction) and their side of the library's
+// term are taken once; At(E) is EnergyStragglingTermOfIon(options, Zp, Mp, E, material, model) bit for bit
+// (the same terms summed in the same order). The options must outlive it.
+class EnergyStragglingTerms {
+public:
+    EnergyStragglingTerms(const Options& options, int Zp, const Compound& material, int model);
+    double At(double E) const
+    {
+        if (m_model == 2)
+            return 0.0;
+        if (m_model == 1) {
+            // The library's terms, unless it has no value for an ingredient.
+            const StragglingIon ion = m_ion.At(E);
+            bool complete = true;
+            double sum = 0.0;
+            for (int i = 0; i < m_elements.count; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                const double term = enlost(ion, m_targets[k]);
+                if (term == 0.0)
+                    complete = false;
+                sum += m_elements.elements[k].weight * term;
+            }
+            if (complete)
+                return sum;
+        }
+        double sum = 0.0;
+        for (const MassFractionElement& e : m_elements)
+            sum += e.weight * OwnEnergyStragglingTerm(m_values, m_Zp, e.Z, e.mass, E);
+        return sum;
+    }
+
+private:
+    const ProgramOptionValues& m_values;
+    int m_Zp;
+    StragglingIonOf m_ion;
+    int m_model;
+    MassFractionElements m_elements;
+    std::array<StragglingTarget, Compound::kIngredients> m_targets{};   // the elements' side of enlost
+};
+
 // EnergyStragglingTerm x dt: the variance (MeV^2) of a thin layer dt.
 double EnergyStragglingOverThickness(const Options& options, const NuclearData& data, const Celement& ion,
                                      double E, const Compound& material, double dt, int model);
@@ -60,8 +108,6 @@ double RangeStragglingInMaterial(const Options& options, NuclearData& data, cons
                                  const Compound& material);
 
 } // namespace zefo
-
-#include "nucdata/mass_fraction_sum.h"
 
 template <typename LibraryTerm>
 double zefo::LibraryOrOwnStragglingTerm(const ProgramOptionValues& values, int Zp, double E,

@@ -160,18 +160,7 @@ double tableEnergy(const IonTable& t, double Rn, int& row, int hint = 0)
     // the two exact inverses, so that a layer's energy loss does not depend on how it is split.
     if (!fit)
         fit = &t.fit(j);
-    const double estimate = fit->EnergyAt(Rn);
-    const double x0 = fit->E0, x1 = fit->E1, x2 = fit->E2;
-    const double w0 = fit->w0, w1 = fit->w1, w2 = fit->w2;
-    double e = estimate;
-    for (int step = 0; step < 2; ++step) {   // the estimate is good to 1e-3: two steps reach 1e-12
-        const double f = w0 * (e - x1) * (e - x2) + w1 * (e - x0) * (e - x2) + w2 * (e - x0) * (e - x1) - Rn;
-        const double slope = w0 * (2 * e - x1 - x2) + w1 * (2 * e - x0 - x2) + w2 * (2 * e - x0 - x1);
-        if (!(slope > 0.0))
-            return estimate;
-        e -= f / slope;
-    }
-    return (e >= x1 && e <= x2) ? e : estimate;
+    return fit->InverseAt(Rn);
 }
 
 // The energy behind a layer that leaves remaining of the ion's entrance range (negative: the ion stops in
@@ -386,6 +375,7 @@ void LayerEnergyLoss::StartWalk(double E, double dt)
     m_walkEnergy = E;
     m_walkStep = dt;
     m_walkCount = 0;
+    m_walkRowKept = false;
     // The cases After answers without the table, and a walk that could not start in it, go through After.
     m_walkPlain = true;
     if (!(E > 0.0) || !std::isfinite(E) || !(dt > 0.0) || !std::isfinite(dt) || m_ion.GetZ() < 1)
@@ -400,7 +390,7 @@ void LayerEnergyLoss::StartWalk(double E, double dt)
     m_walkPlain = false;
 }
 
-double LayerEnergyLoss::NextInWalk()
+double LayerEnergyLoss::nextInWalkOffRow()
 {
     if (m_walkPlain) {
         m_walkEnergy = After(m_walkEnergy, m_walkStep);
@@ -408,8 +398,18 @@ double LayerEnergyLoss::NextInWalk()
     }
     ++m_walkCount;
     // As energyAfterInTable, with the entrance range and its correction kept.
-    return energyAtRemainingRange(IonTable{*m_table, m_m, m_lambda, m_first, m_last},
-                                  m_walkRange - m_walkCount * m_walkStep, m_walkCorrection, m_walkRow);
+    const IonTable scaled{*m_table, m_m, m_lambda, m_first, m_last};
+    const double energy = energyAtRemainingRange(scaled, m_walkRange - m_walkCount * m_walkStep,
+                                                 m_walkCorrection, m_walkRow);
+    // The row now read, kept for the next sublayers (NextInWalk) as tableEnergy would take it from its hint.
+    m_walkRowKept = false;
+    if (m_walkRow >= 2 && m_walkRow <= kLast) {
+        if (const RangeRowFit* fit = scaled.madeFit(m_walkRow)) {
+            m_walkFit = *fit;
+            m_walkRowKept = true;
+        }
+    }
+    return energy;
 }
 
 double EnergyAfterCompound(const Options& options, NuclearData& data, const Celement& ion, double E,

@@ -2,6 +2,8 @@
 // Ranges and energy losses of ions in material layers, interpolated from the range tables of the program's
 // range-table cache (RangeTableCache, held by the nuclear data). Energies are kinetic energies per u
 // (MeV/u); ranges and thicknesses areal, mg/cm2 along the beam path (unit 3 of the layer thickness).
+#include "nucdata/range_row_fits.h"
+
 #include <cstdint>
 
 namespace zefo {
@@ -60,6 +62,8 @@ public:
 
 private:
     bool findTable();   // false for a table without mass (energies unchanged)
+    // NextInWalk where the kept row does not bound the sublayer's remaining range (or none is kept).
+    double nextInWalkOffRow();
 
     const Options& m_options;
     NuclearData& m_data;
@@ -75,6 +79,10 @@ private:
     double m_walkRange = 0.0, m_walkStep = 0.0, m_walkEnergy = 0.0, m_walkCorrection = 0.0;
     int m_walkCount = 0, m_walkRow = 0;
     bool m_walkPlain = true;
+    // A copy of the row the walk read last: the walk stays on one row for several sublayers, and a copy
+    // cannot be replaced underneath it by a read of the same table for another ion mass.
+    RangeRowFit m_walkFit;
+    bool m_walkRowKept = false;
     // The last entrance energy After was asked for, its range, the row it was read at and, once the ion got
     // through, the round trip's energy E(R) and its row: a layer's production depths and slices enter it
     // with one energy again and again (the beam at every depth of the target), and the entrance's two table
@@ -93,6 +101,23 @@ double MomentumAfterMaterial(const Options& options, NuclearData& data, const Ce
 // MomentumAfterMaterial through the material's own thickness, backwards (in front of it) when asked.
 double MomentumThroughLayer(const Options& options, NuclearData& data, const Celement& ion, double p_MeVc,
                             const Compound& layer, bool backwards);
+inline double LayerEnergyLoss::NextInWalk()
+{
+    // On the row of the sublayer before while it bounds the remaining range (per mass) and the range lies in
+    // the table: the answer of tableEnergy on its hint row, without the lookups around it.
+    if (m_walkRowKept) {
+        const double remaining = m_walkRange - (m_walkCount + 1) * m_walkStep;
+        const double Rn = remaining / m_m;
+        if (remaining > 0.0 && !(Rn < m_first) && !(Rn > m_last) && !(m_walkFit.R1 >= Rn) &&
+            !(m_walkFit.R2 < Rn)) {
+            ++m_walkCount;
+            const double result = m_walkFit.InverseAt(Rn) + m_walkCorrection;
+            return result < 0.0 ? 0.0 : result;
+        }
+    }
+    return nextInWalkOffRow();
+}
+
 // E > 0: the energy behind the layer, or when the ion stops in it minus the energy that the missing range
 // would need. E < 0: minus the energy in front of the layer for an ion that leaves it with |E| (times -1 for
 // a negative thickness). E = 0 counts as -0.00001.

@@ -62,6 +62,41 @@ double StoppingPowerOfIon(const s_option& option, int Zp, double Mp, const Compo
     }
 }
 
+StoppingOfIon::StoppingOfIon(const s_option& option, int Zp, double Mp, const Compound& material, int model)
+    : m_Zp(Zp), m_Mp(Mp), m_model(model == -1 ? option.Mechanism_EnergyLoss : model),
+      m_gas(material.GasFlag()), m_elements(MassFractionElements::Of(material))
+{
+}
+
+double StoppingOfIon::At(double E) const
+{
+    // The sums of StoppingPowerOfIon (MassFractionSum) over the kept elements.
+    if (E < 1e-50)
+        return 0.0;
+    const auto sum = [this](auto value) {
+        double total = 0.0;
+        for (const MassFractionElement& e : m_elements)
+            total += e.weight * value(e.Z, e.mass);
+        return total;
+    };
+    switch (m_model) {
+    case 0:
+        return sum([&](int Zt, double Mt) { return HubertStopping(m_Zp, m_Mp, Zt, Mt, E, m_gas); });
+    case 1:
+        return sum([&](int Zt, double Mt) {
+                   return Mt > 0.0 ? ZieglerStopping(m_Zp, E, Zt, m_gas) * kZieglerToMilligram / Mt : 0.0;
+               }) +
+               sum([&](int Zt, double Mt) { return NuclearStopping(m_Zp, m_Mp, Zt, Mt, E); });
+    case 2:
+    case 3:
+        return sum([&](int Zt, double Mt) {
+            return dedx(m_Zp, Zt, m_Mp, Mt, nullptr, 0.0, 1.0, E, m_gas, m_model == 2 ? 1 : 0);
+        });
+    default:
+        return 0.0;
+    }
+}
+
 double StoppingPowerInCompound(const Options& options, const NuclearData& data, const Celement& ion,
                                const Compound& material, double E, int model)
 {

@@ -7,11 +7,11 @@
 // 2 the high-energy model with the Lindhard-Sorensen correction, 3 the same without it. 4 and 5 (the
 // electronic and nuclear parts of model 1) only serve the stopping-power plot, which calls the per-part
 // sums directly; StoppingPowerInCompound gives 0 for them.
+#include "nucdata/mass_fraction_sum.h"
 
 namespace zefo {
 
 class Celement;
-class Compound;
 struct NuclearData;
 struct Options;
 struct s_option;
@@ -25,6 +25,22 @@ double StoppingPowerInCompound(const Options& options, const NuclearData& data, 
 // takes that of option.
 double StoppingPowerOfIon(const s_option& option, int Zp, double Mp, const Compound& material, double E,
                           int model);
+// StoppingPowerOfIon of one ion in one material at many energies (the integration points of a range table):
+// the model, the layer's state and its ingredients in use are read once. At(E) is
+// StoppingPowerOfIon(option, Zp, Mp, material, E, model) bit for bit (the same element values summed in
+// the same order).
+class StoppingOfIon {
+public:
+    StoppingOfIon(const s_option& option, int Zp, double Mp, const Compound& material, int model);
+    double At(double E) const;
+
+private:
+    int m_Zp;
+    double m_Mp;
+    int m_model;
+    int m_gas;
+    MassFractionElements m_elements;
+};
 
 double HubertStoppingInCompound(const Options& options, const NuclearData& data, const Celement& ion,
                                 double E, const Compound& material);

@@ -610,6 +610,54 @@ TEST(LayerEnergyLoss, WalksThroughSublayersAsOneThickLayer)
     }
 }
 
+// A walk keeps its own copy of the table row it reads: another isotope of the element reading the same rows
+// of the shared table between its sublayers (which makes those rows for its own mass) leaves the walk's
+// energies those of one thick layer, bit for bit.
+TEST(LayerEnergyLoss, WalkKeepsItsRowWhileAnotherIsotopeReadsTheTable)
+{
+    test::InstalledSession state;
+    const Compound silicon(14, 1.0, 1);
+    const Celement ca48(20, 28, 20, 0), ca40(20, 20, 20, 0);
+    const double E = 60.0;
+    const double dt = 0.004 * RangeInMaterial(ca48, E, silicon);
+    LayerEnergyLoss walk(Global().options, Global().nuclear, ca48, silicon);
+    LayerEnergyLoss other(Global().options, Global().nuclear, ca40, silicon);
+    walk.StartWalk(E, dt);
+    for (int k = 1; k <= 64; ++k) {
+        const double next = walk.NextInWalk();
+        EXPECT_EQ(next, EnergyAfterMaterial(ca48, E, silicon, k * dt)) << k;
+        // The lighter isotope at the same energy per u reads the walk's row for its mass.
+        const double scaledRange = RangeInMaterial(ca48, next, silicon) * 40.0 / 48.0;
+        other.EnergyFromRange(scaledRange);
+        other.After(next, dt);
+    }
+}
+
+// The range table's intervals integrated on one integrand, each taking its first point from the interval
+// before, are those integrated one by one from the options (as the threads that share a table do), bit for
+// bit, in a solid and a compound and for the stopping models with and without the Lindhard-Sorensen term.
+TEST(RangeTableCache, IntervalsTakingTheirFirstPointFromTheOneBeforeAreUnchanged)
+{
+    test::InstalledSession state;
+    const Compound layers[] = {Compound(4, 100.0, 1), test::WaterLayer()};
+    for (int model : {0, 2, 3})
+        for (const Compound& layer : layers) {
+            state.state().options.option.Mechanism_EnergyLoss = model;
+            const RangeIntegrand integrand(Global().options, 16, 32.0, layer);
+            RangeIntegrand::Point carry;
+            for (int b = 1; b < kEnergyGridPoints; ++b) {
+                SCOPED_TRACE(testing::Message() << "model " << model << ", Z " << layer.GetElementZ(0)
+                                                << ", interval " << b);
+                const RangeSegment carried = RangeSegmentOf(integrand, b, 32, &carry);
+                const RangeSegment alone = RangeSegmentOf(Global().options, 16, 32.0, b, layer, 32);
+                EXPECT_EQ(carried.range, alone.range);
+                EXPECT_EQ(carried.variance, alone.variance);
+                EXPECT_EQ(carried.massSlope, alone.massSlope);
+                EXPECT_EQ(carry.E, EnergyGrid()[b]);
+            }
+        }
+}
+
 // The rows' interpolations a table keeps belong to the ion mass they were made for and to the table in the
 // slot: the reads after another isotope of the element, and after the slot was built again for another
 // material, are bit for bit those of a cache that never saw the earlier reads.

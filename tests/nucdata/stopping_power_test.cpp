@@ -103,3 +103,27 @@ TEST(StoppingPowerInCompound, GasLayerPassesTheGasState)
     EXPECT_NE(libraryValue(2, 10, Mp, 18, Mt, E, 1), libraryValue(2, 10, Mp, 18, Mt, E, 0));
     EXPECT_DOUBLE_EQ(HubertStoppingInCompound(ion, E, argon), libraryValue(0, 10, Mp, 18, Mt, E, 1));
 }
+
+// The stopping of one ion in one layer set up once (the range tables' integration points) gives the call's
+// value bit for bit for every model, in a compound and in a gas, with the model given or taken from the
+// options, and 0 where the call gives 0.
+TEST(StoppingOfIon, GivesStoppingPowerOfIonBitForBit)
+{
+    ScopedSession state;
+    state.state().options.option.Mechanism_EnergyLoss = 1;
+    Compound argon(18, 1.0, 1);
+    argon.SetGas();
+    const Compound layers[] = {water(), Compound(4, 100.0, 1), argon};
+    const int ions[][2] = {{1, 1}, {20, 48}, {92, 238}};
+    for (const Compound& layer : layers)
+        for (const auto& ion : ions)
+            for (int model = -1; model <= 5; ++model) {
+                const StoppingOfIon stopping(state.state().options.option, ion[0], ion[1], layer, model);
+                for (double E : {0.0, 1e-60, 0.002, 0.7, 3.0, 17.0, 64.0, 450.0, 9000.0}) {
+                    SCOPED_TRACE(testing::Message() << "Z " << ion[0] << " in Z " << layer.GetElementZ(0)
+                                                    << ", model " << model << ", " << E << " MeV/u");
+                    EXPECT_EQ(stopping.At(E),
+                              StoppingPowerOfIon(state.state().options.option, ion[0], ion[1], layer, E, model));
+                }
+            }
+}
