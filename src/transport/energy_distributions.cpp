@@ -288,14 +288,16 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
     LayerEnergyLoss fragmentInTarget(c.options, c.nuclear, F, target);
     FusionCrossSectionsOnCompound beamReactions(c.nuclear, option, projectile, target),
         fragmentReactions(c.nuclear, option, F, target);
-    const auto productionAt = [&](double depth, double& e) {
-        e = beamInTarget.After(Eb, depth);
+    // The fragment made at the depth by the beam that entered the target with the energy entering.
+    const auto productionFrom = [&](double entering, double depth, double& e) {
+        e = beamInTarget.After(entering, depth);
         if (fromBeamVelocity && e > 0.0)
             return productionEnergy(models, projectile, F, e);
         if (regions)
             return regions->PrefragmentEnergy(models, mechanism - 4, e);
         return e;
     };
+    const auto productionAt = [&](double depth, double& e) { return productionFrom(Eb, depth, e); };
     const auto madeAt = [&](double depth, double share, double* weight, double* madeOut = nullptr) {
         double e = 0.0;
         const double made = productionAt(depth, e);
@@ -355,10 +357,13 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
     work.madeEnergy.clear();
     work.exitPerMade.clear();
     work.leastMadeEnergy.clear();
+    work.madePerBeam.clear();
     if (!beam) {
         work.madeEnergy.assign(static_cast<std::size_t>(n) + 1, 0.0);
         work.exitPerMade.assign(static_cast<std::size_t>(n) + 1, 0.0);
         work.leastMadeEnergy.assign(static_cast<std::size_t>(n) + 1, 0.0);
+        work.madePerBeam.assign(static_cast<std::size_t>(n) + 1, 0.0);
+        const double hb = std::max(kSlopeStep * Eb, kSmallestSlopeStep_MeVu);
         for (int i = 0; i <= n; ++i) {
             const auto k = static_cast<std::size_t>(i);
             const double behind = depths.GetGridX(i);
@@ -373,6 +378,9 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
             work.madeEnergy[k] = made;
             work.exitPerMade[k] = down > 0.0 ? (up - down) / (made + h - std::max(made - h, 0.0)) : 0.0;
             work.leastMadeEnergy[k] = behind > 0.0 ? fragmentInTarget.EnergyFromRange(behind) : 0.0;
+            const double above = productionFrom(Eb + hb, t - behind, e);
+            const double below = productionFrom(std::max(Eb - hb, 0.0), t - behind, e);
+            work.madePerBeam[k] = below > 0.0 ? (above - below) / (Eb + hb - std::max(Eb - hb, 0.0)) : 0.0;
         }
     }
 
