@@ -603,13 +603,30 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
 
     // The beam's spread carried by the fragment.
     const double pE = MomentumFromEnergyPerNucleon(c.options, c.nuclear, F, E0, 0.0);
-    const double b = pE * spread * kPercent;
+    double b = pE * spread * kPercent;
     left = std::max(left, kNarrowestWidth_MeVc);
     right = std::max(right, kNarrowestWidth_MeVc);
-    // The energy half-widths of the two momentum spreads together.
     const auto energyAt = [&](double p) {
         return EnergyPerNucleonFromMomentum(c.options, c.nuclear, F, p, 0.0);
     };
+    // The beam's energy width at the target's entrance (per nucleon).
+    const double beamEntering_MeVu =
+        EnergyPerNucleonFromMomentum(c.options, c.nuclear, projectile, p0 * (1.0 + kPercent * spread), 0.0) -
+        projectile.GetEnergy();
+    if (noReaction) {
+        // The unreacted beam leaves with the spread it entered with, stretched by the whole target: its exit
+        // energy moves dE_exit / dE_entrance per unit of its entrance energy (several times one in a target
+        // that slows it much).
+        const double Ep = projectile.GetEnergy(), thickness = target.GetThicknessUnit3();
+        const double h = std::max(1e-4 * Ep, 1e-6);
+        const double up = EnergyAfterMaterial(c.options, c.nuclear, projectile, Ep + h, target, thickness);
+        const double down = EnergyAfterMaterial(c.options, c.nuclear, projectile, std::max(Ep - h, 0.0), target,
+                                                thickness);
+        const double kernel = energyAt(pE + b) - E0;
+        if (down > 0.0 && kernel > 0.0)
+            b *= beamEntering_MeVu * (up - down) / (Ep + h - std::max(Ep - h, 0.0)) / kernel;
+    }
+    // The energy half-widths of the two momentum spreads together.
     const double h1 = E0 - energyAt(std::max(pE - std::hypot(b, left), 0.0));
     const double h2 = energyAt(pE + std::hypot(b, right)) - E0;
 
@@ -737,9 +754,7 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
         spreads.reaction_MeVc = (left + right) / 2.0;
         spreads.beam_MeVc = b;
         spreads.beamKernel_MeVu = energyAt(pE + b) - E0;
-        spreads.beamEntering_MeVu =
-            EnergyPerNucleonFromMomentum(c.options, c.nuclear, projectile, p0 * (1.0 + kPercent * spread), 0.0) -
-            projectile.GetEnergy();
+        spreads.beamEntering_MeVu = beamEntering_MeVu;
         if (!noReaction && !convolutionVelocity &&
             stretchedProduction(w.rectangles, E0, spreads, egold, made, leaves)) {
             targetBlock->SetUnstoppedFactor(targetBlock->GetUnstoppedFactor() * leaves);

@@ -140,10 +140,11 @@ struct Isotope {
     std::unique_ptr<MC_TransPlot> entry;
 };
 
-Isotope isotopeOf(test::SampleLine& s, const Nucleus& nucleus, std::int32_t seed = RandomGenerator::kStartSeed)
+Isotope isotopeOf(test::SampleLine& s, const Nucleus& nucleus, std::int32_t seed = RandomGenerator::kStartSeed,
+                  bool required = true)
 {
     Isotope i;
-    i.calculated = s.Calculate(nucleus.Z, nucleus.N);
+    i.calculated = s.Calculate(nucleus.Z, nucleus.N, required);
     if (!i.calculated)
         return i;
     i.transport = std::make_unique<LineRayTransport>(s.context(), seed);
@@ -229,16 +230,16 @@ TEST(SampleLineAgreement, TransmissionAfterEveryBlockAndAtTheEnd)
 }
 
 // The nuclei far from the setting fragment, each with the line tuned to it as the batch command tunes it:
-// from the beam's neighbours to light ones whose range is about the target's thickness (29S, 26P and 23Si
-// made near its entrance on the slow side of their spread stop in it). The target's losses by reactions
-// and by stopping and every block agree, the Dipole 1 slits too, which cut the momenta the target spreads
-// (the beam's neighbours 47Ca and 45Ca most by the beam's own momentum spread, which the slowing beam
-// widens several times before it reacts).
+// from the beam itself and its neighbours to light ones whose range is about the target's thickness (29S,
+// 26P and 23Si made near its entrance on the slow side of their spread stop in it). The target's losses by
+// reactions and by stopping and every block agree, the Dipole 1 slits too, which cut the momenta the target
+// spreads (48Ca, 47Ca and 45Ca most by the beam's own momentum spread, which the slowing beam widens several
+// times on its way through the target).
 TEST(SampleLineAgreement, FarNucleiWithTheLineTunedToEach)
 {
-    constexpr Nucleus kFar[] = {{"47Ca", 20, 27}, {"45Ca", 20, 25}, {"43K", 19, 24}, {"40Ar", 18, 22},
-                                {"39Ar", 18, 21}, {"34Cl", 17, 17}, {"30S", 16, 14},  {"29S", 16, 13},
-                                {"26P", 15, 11},  {"23Si", 14, 9}};
+    constexpr Nucleus kFar[] = {{"48Ca", 20, 28}, {"47Ca", 20, 27}, {"45Ca", 20, 25}, {"43K", 19, 24},
+                                {"40Ar", 18, 22}, {"39Ar", 18, 21}, {"34Cl", 17, 17}, {"30S", 16, 14},
+                                {"29S", 16, 13},  {"26P", 15, 11},  {"23Si", 14, 9}};
     ScopedSession installed;   // what the session's start-up reads while it is made
     test::SampleLine s;
     const std::vector<BLOCK*> blocks = blocksOf(s);
@@ -279,7 +280,7 @@ TEST(SampleLineAgreement, DISABLED_EveryNucleusOfTheDefaultBox)
             const std::string name = "Z " + std::to_string(Z) + " N " + std::to_string(N);
             SCOPED_TRACE(name);
             s.TuneTo(Z, N);
-            Isotope isotope = isotopeOf(s, nucleus);
+            Isotope isotope = isotopeOf(s, nucleus, RandomGenerator::kStartSeed, false);   // unbound: none
             if (!isotope.entry)
                 continue;
             const double expected = transportShares(*isotope.calculated, blocks).back();
