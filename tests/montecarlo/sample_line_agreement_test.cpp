@@ -1,8 +1,9 @@
 // The Monte Carlo and the fragment transport on the sample line (48Ca at 140 MeV/u on 1.8 g/cm2 of Be,
 // Dipole 1 - wedge - Dipole 2 - Wien filter - silicon detectors, tuned to 42S): nine fragments around the
 // setting agree after every block and at the end, the optics alone to half a percent, a scan of the
-// Dipole 1 slits for the setting fragment and one off its tune, and ten nuclei far from it with the line
-// tuned to each. Where the two once differed, each block is
+// Dipole 1 slits for the setting fragment and one off its tune, and the beam and ten nuclei far from it with
+// the line tuned to each (every nucleus of the batch command's box in a check run by hand). The Monte Carlo's
+// steps through the target follow the energy-loss library. Where the two once differed, each block is
 // checked against a reference of its own that neither method shares:
 // - the Wien filter: the Monte Carlo's own rays at its entrance carried by its matrix, deflected by the
 //   fields according to each ion's velocity;
@@ -24,6 +25,8 @@
 #include "montecarlo/LineRayTransport.h"
 #include "montecarlo/McCounterTable.h"
 #include "montecarlo/McIsotope.h"
+#include "montecarlo/mc_event.h"
+#include "montecarlo/mc_event_detail.h"
 #include "montecarlo/mc_event_run.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/energy_straggling.h"
@@ -544,6 +547,104 @@ TEST(SampleLineReference, DipoleOneSlitsCutTheMomentaMadeInTheTarget)
         EXPECT_NEAR(mc, reference, std::max(3.0 * spread, 0.03 * reference));
         EXPECT_NEAR(calculated->GetValue(dipole->GetFirstColumn()), reference,
                     std::max(3.0 * std::sqrt(reference * (1.0 - reference) / referenceSamples), 0.03 * reference));
+    }
+}
+
+// The Monte Carlo's own steps through the target, each alone, for 47Ca made at a tenth, half and nine tenths of
+// its depth (the line tuned to it): the beam from the entrance to the depth, the reaction there (at the beam's
+// mean energy) and the fragment from there to the exit. Their mean energies and widths against the
+// energy-loss library's energy behind the layer and its straggling drawn with the options' shape, and the
+// fragment's momentum against the fragment models' velocity and momentum width: the events' spectrum behind
+// the target is made of these.
+TEST(SampleLineReference, MonteCarloTargetStepsFollowTheEnergyLossLibrary)
+{
+    ScopedSession installed;   // what the session's start-up reads while it is made
+    test::SampleLine s;
+    const Nucleus nucleus{"47Ca", 20, 27};
+    s.TuneTo(nucleus.Z, nucleus.N);
+    Isotope isotope = isotopeOf(s, nucleus);
+    ASSERT_NE(isotope.entry, nullptr);
+    Session& session = s.session();
+    const SessionInForce inForce(session);
+    const Options& options = session.options;
+    NuclearData& data = session.nuclear;
+    const Cproj& beam = *session.lineSetup.projectile;
+    const Ccalc fragment(*isotope.calculated);
+    const Compound& target = s.line().TargetBlock()->Material();
+    const double t = target.GetThicknessUnit3();
+    const double E0 = beam.GetEnergy();
+    MC_TransPlot& entry = *isotope.entry;
+    McIsotope& st = *entry.isotope;
+    st.reactionLossesOff = true;   // the passage alone
+    McRay& r = entry.ray;
+    const auto becomes = [&](const Celement& ion, double mass_u, double E) {
+        r = McRay{};
+        mcevent::SetRayIon(entry, ion, mass_u, ion.GetZ());
+        r.energy_MeVu = E;
+        mcevent::SetSpeedFromEnergy(r);
+    };
+    RandomGenerator g(2024);
+    const auto straggled = [&](double E, double sigma) {
+        return options.option.Mechanism_EnerStrag_shape == 1 ? EnergyWithLossCorrection(data, g, E, sigma)
+                                                              : GaussRandom(g, E, sigma);
+    };
+    struct Moments {
+        double mean = 0.0, sigma = 0.0;
+    };
+    const auto momentsOf = [](const auto& draw, int n) {
+        double sum = 0.0, sum2 = 0.0;
+        for (int i = 0; i < n; ++i) {
+            const double x = draw();
+            sum += x;
+            sum2 += x * x;
+        }
+        const double mean = sum / n;
+        return Moments{mean, std::sqrt(std::max(sum2 / n - mean * mean, 0.0))};
+    };
+    // Means within 4 standard errors, widths within 4 % (some 5 standard errors of the tailed shape's width).
+    const auto expectLike = [](const Moments& events, const Moments& library, int n) {
+        EXPECT_NEAR(events.mean, library.mean, 4.0 * library.sigma / std::sqrt(n));
+        EXPECT_NEAR(events.sigma / library.sigma, 1.0, 0.04);
+    };
+    double sigmaL = 0.0;   // the reaction's momentum width before the gamma of the energy (MeV/c)
+    {
+        const ScopedRestore<int> fragmentation(session.options.option.Mechanism_Reaction, 0);
+        FragmentMomentumWidth(FragmentModelsOf(s.context()), fragment, false, sigmaL);
+    }
+    const FragmentModels models = FragmentModelsOf(s.context());
+    const int n = 40000;
+    for (const double share : {0.1, 0.5, 0.9}) {
+        SCOPED_TRACE("made at " + std::to_string(share) + " of the depth");
+        const double z = share * t;
+        const double Eb = EnergyAfterMaterial(options, data, beam, E0, target, z);
+        const double sb = EnergyStragglingInMaterial(options, data, beam, E0, target, z, -1, -1);
+        expectLike(momentsOf([&] {
+                       becomes(st.beamIon, st.beamMass_u, E0);
+                       EXPECT_GE(PassMaterial(entry, st.beamIon, target, z, 0, false), 0.0);
+                       return r.energy_MeVu;
+                   }, n),
+                   momentsOf([&] { return straggled(Eb, sb); }, n), n);
+
+        const double made = EnergyWithVelocityFactor(
+            Eb, FragmentVelocityRatioForCurrentTarget(models, beam, fragment, Eb, false));
+        const double pMade = MomentumFromEnergyAndMass(st.fragmentMass_u, made, 0.0);
+        const double sp = sigmaL * GammaFromEnergyPerNucleon(made);
+        expectLike(momentsOf([&] {
+                       becomes(st.beamIon, st.beamMass_u, Eb);
+                       mcevent::SetRayIon(entry, st.ion, st.fragmentMass_u, st.ion.GetZ());
+                       ApplyReaction(entry, false);
+                       return MomentumFromEnergyAndMass(st.fragmentMass_u, r.energy_MeVu, 0.0);
+                   }, n),
+                   momentsOf([&] { return GaussRandom(g, pMade, sp); }, n), n);
+
+        const double Ef = EnergyAfterMaterial(options, data, fragment, made, target, t - z);
+        const double sf = EnergyStragglingInMaterial(options, data, fragment, made, target, t - z, -1, -1);
+        expectLike(momentsOf([&] {
+                       becomes(st.ion, st.fragmentMass_u, made);
+                       EXPECT_GE(PassMaterial(entry, st.ion, target, t - z, -1, false), 0.0);
+                       return r.energy_MeVu;
+                   }, n),
+                   momentsOf([&] { return straggled(Ef, sf); }, n), n);
     }
 }
 
