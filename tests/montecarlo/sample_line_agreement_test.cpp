@@ -48,6 +48,7 @@
 #include "transport/fragment_kinematics.h"
 
 #include "sample_line_fixture.h"
+#include "support/sample_moments.h"
 
 #include <gtest/gtest.h>
 
@@ -588,21 +589,8 @@ TEST(SampleLineReference, MonteCarloTargetStepsFollowTheEnergyLossLibrary)
         return options.option.Mechanism_EnerStrag_shape == 1 ? EnergyWithLossCorrection(data, g, E, sigma)
                                                               : GaussRandom(g, E, sigma);
     };
-    struct Moments {
-        double mean = 0.0, sigma = 0.0;
-    };
-    const auto momentsOf = [](const auto& draw, int n) {
-        double sum = 0.0, sum2 = 0.0;
-        for (int i = 0; i < n; ++i) {
-            const double x = draw();
-            sum += x;
-            sum2 += x * x;
-        }
-        const double mean = sum / n;
-        return Moments{mean, std::sqrt(std::max(sum2 / n - mean * mean, 0.0))};
-    };
     // Means within 4 standard errors, widths within 4 % (some 5 standard errors of the tailed shape's width).
-    const auto expectLike = [](const Moments& events, const Moments& library, int n) {
+    const auto expectLike = [](const test::Moments& events, const test::Moments& library, int n) {
         EXPECT_NEAR(events.mean, library.mean, 4.0 * library.sigma / std::sqrt(n));
         EXPECT_NEAR(events.sigma / library.sigma, 1.0, 0.04);
     };
@@ -618,33 +606,33 @@ TEST(SampleLineReference, MonteCarloTargetStepsFollowTheEnergyLossLibrary)
         const double z = share * t;
         const double Eb = EnergyAfterMaterial(options, data, beam, E0, target, z);
         const double sb = EnergyStragglingInMaterial(options, data, beam, E0, target, z, -1, -1);
-        expectLike(momentsOf([&] {
+        expectLike(test::MomentsOf(n, [&] {
                        becomes(st.beamIon, st.beamMass_u, E0);
                        EXPECT_GE(PassMaterial(entry, st.beamIon, target, z, 0, false), 0.0);
                        return r.energy_MeVu;
-                   }, n),
-                   momentsOf([&] { return straggled(Eb, sb); }, n), n);
+                   }),
+                   test::MomentsOf(n, [&] { return straggled(Eb, sb); }), n);
 
         const double made = EnergyWithVelocityFactor(
             Eb, FragmentVelocityRatioForCurrentTarget(models, beam, fragment, Eb, false));
         const double pMade = MomentumFromEnergyAndMass(st.fragmentMass_u, made, 0.0);
         const double sp = sigmaL * GammaFromEnergyPerNucleon(made);
-        expectLike(momentsOf([&] {
+        expectLike(test::MomentsOf(n, [&] {
                        becomes(st.beamIon, st.beamMass_u, Eb);
                        mcevent::SetRayIon(entry, st.ion, st.fragmentMass_u, st.ion.GetZ());
                        ApplyReaction(entry, false);
                        return MomentumFromEnergyAndMass(st.fragmentMass_u, r.energy_MeVu, 0.0);
-                   }, n),
-                   momentsOf([&] { return GaussRandom(g, pMade, sp); }, n), n);
+                   }),
+                   test::MomentsOf(n, [&] { return GaussRandom(g, pMade, sp); }), n);
 
         const double Ef = EnergyAfterMaterial(options, data, fragment, made, target, t - z);
         const double sf = EnergyStragglingInMaterial(options, data, fragment, made, target, t - z, -1, -1);
-        expectLike(momentsOf([&] {
+        expectLike(test::MomentsOf(n, [&] {
                        becomes(st.ion, st.fragmentMass_u, made);
                        EXPECT_GE(PassMaterial(entry, st.ion, target, t - z, -1, false), 0.0);
                        return r.energy_MeVu;
-                   }, n),
-                   momentsOf([&] { return straggled(Ef, sf); }, n), n);
+                   }),
+                   test::MomentsOf(n, [&] { return straggled(Ef, sf); }), n);
     }
 }
 
