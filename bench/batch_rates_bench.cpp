@@ -20,7 +20,9 @@
 // same process, so that one run of this program gives the whole table; first_run_ms is the first of the
 // timed runs alone, with the sessions' caches still cold; user_ms_per_fragment is the user CPU
 // time of the whole process (every thread) per nucleus, which the load of a shared machine moves far less
-// than the wall clock.
+// than the wall clock; cpu_ms_first and cpu_ms_later split the process's user and system time per nucleus
+// into the first run and the mean of the runs after it, sys_ms_first, faults_first and faults_later show the
+// system time and minor page faults among them (a worker's fresh memory faults in on its first run).
 //
 // To check that a change keeps the results bit for bit, set ZEFO_BENCH_LINES to a file name (the batch
 // run's lines of the last one-thread run are written there) and ZEFO_BENCH_STORE to another (the area
@@ -56,6 +58,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -91,6 +94,53 @@ double processUserSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec) + 1e-6 * static_cast<double>(usage.ru_utime.tv_usec);
 }
+
+// The CPU time (user and system) and minor page faults of the process so far, every thread included.
+struct ProcessUsage {
+    double user_s = 0.0, system_s = 0.0;
+    long faults = 0;
+    static ProcessUsage Now()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto seconds = [](const timeval& t) {
+            return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+        };
+        return {seconds(usage.ru_utime), seconds(usage.ru_stime), usage.ru_minflt};
+    }
+};
+
+// The process's CPU time (user and system, every thread) per nucleus and its page faults, of the first
+// timed run and of the runs after it: what the threads add to a nucleus's work shows here even when the
+// machine is shared, and the first run (cold caches, the workers' fresh memory) apart from the others.
+class RunUsage {
+public:
+    void Start() { m_start = ProcessUsage::Now(); }
+    // After each timed run.
+    void Stop()
+    {
+        if (m_runs++ == 0)
+            m_first = ProcessUsage::Now();
+        m_end = ProcessUsage::Now();
+    }
+    void Report(benchmark::State& state, int nuclei) const
+    {
+        const double perNucleus = 1e3 / std::max(nuclei, 1);
+        const double later = std::max(m_runs - 1, 1);
+        const auto cpu = [](const ProcessUsage& u) { return u.user_s + u.system_s; };
+        state.counters["cpu_ms_first"] = perNucleus * (cpu(m_first) - cpu(m_start));
+        state.counters["sys_ms_first"] = perNucleus * (m_first.system_s - m_start.system_s);
+        state.counters["faults_first"] = static_cast<double>(m_first.faults - m_start.faults);
+        if (m_runs > 1) {
+            state.counters["cpu_ms_later"] = perNucleus * (cpu(m_end) - cpu(m_first)) / later;
+            state.counters["faults_later"] = static_cast<double>(m_end.faults - m_first.faults) / later;
+        }
+    }
+
+private:
+    ProcessUsage m_start, m_first, m_end;
+    int m_runs = 0;
+};
 
 // The bytes the heap has handed out and not taken back, every thread's arena and the mapped blocks included.
 double heapBytesInUse()
@@ -217,12 +267,15 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
     BatchRunResult result;
     const double userStart_s = processUserSeconds();
     FirstRunClock firstRun;
+    RunUsage usage;
+    usage.Start();
     for (auto _ : state) {
         firstRun.Start();
         std::FILE* file = std::tmpfile();
         result = RunBatchRates(settings, *main.steps, file, workerSteps, &workerThreads);
         std::fclose(file);
         firstRun.Stop();
+        usage.Stop();
     }
     if (const char* linesPath = std::getenv("ZEFO_BENCH_LINES"); linesPath && threads == resultThreads()) {
         std::FILE* file = std::fopen(linesPath, "w");
@@ -241,6 +294,7 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
     state.counters["setup_s"] = threads > 1 ? setup_s / threads : 0.0;
     state.counters["first_run_ms"] = firstRun.Milliseconds();
     state.counters["user_ms_per_fragment"] = userMillisecondsPerFragment(user_s, state, result.nuclei);
+    usage.Report(state, result.nuclei);
     state.SetItemsProcessed(state.iterations() * result.nuclei);
 }
 
@@ -310,6 +364,8 @@ void BM_AreaOverTheSampleDocumentBox(benchmark::State& state)
     int stored = 0;
     const double userStart_s = processUserSeconds();
     FirstRunClock firstRun;
+    RunUsage usage;
+    usage.Start();
     for (auto _ : state) {
         state.PauseTiming();
         ClearCalculatedFragments(s.calculation);
@@ -317,6 +373,7 @@ void BM_AreaOverTheSampleDocumentBox(benchmark::State& state)
         firstRun.Start();
         CalculationCommands(s, steps).AreaOfNuclei();
         firstRun.Stop();
+        usage.Stop();
         stored = CalculatedFragments(s.calculation).Top() + 1;
     }
     if (const char* storePath = std::getenv("ZEFO_BENCH_STORE"); storePath && threads == resultThreads())
@@ -334,6 +391,7 @@ void BM_AreaOverTheSampleDocumentBox(benchmark::State& state)
     state.counters["setup_s"] = threads > 1 ? setup_s / threads : 0.0;
     state.counters["first_run_ms"] = firstRun.Milliseconds();
     state.counters["user_ms_per_fragment"] = userMillisecondsPerFragment(user_s, state, nuclei);
+    usage.Report(state, nuclei);
     state.SetItemsProcessed(state.iterations() * nuclei);
 }
 

@@ -8,6 +8,8 @@
 //   dipole - wedge - dipole - Wien filter - silicon detectors) tuned to its setting fragment 42S, with the
 //   document's own [MC_options], 42S traced to the last block (what the window counts as a passed event);
 // counters: energy-loss calls and allocations per event after the warm-up.
+// - the steps' hot paths: a layer's answers to a passage, a step's look-ups with the turn of the ray, the
+//   reaction angle drawn per event;
 // - the same events split over kept worker threads, each tracing on a worker session of its own that took
 //   over the main session's set-up as the program's workers do (views/worker_sessions.h): events per second
 //   of the wall clock at 1, 2, 4 and 8 threads, the speed-up over one thread and the CPU time of all threads
@@ -40,6 +42,9 @@
 #include "montecarlo/LineRayTransport.h"
 #include "montecarlo/McCounterTable.h"
 #include "montecarlo/McIsotope.h"
+#include "montecarlo/McLayer.h"
+#include "montecarlo/mc_event.h"
+#include "montecarlo/ray_optics.h"
 #include "montecarlo/mc_event_run.h"
 #include "run/worker_threads.h"
 #include "views/mc_worker_lanes.h"
@@ -66,6 +71,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -294,6 +300,80 @@ void BM_SampleLineEvents(benchmark::State& state)
         static_cast<double>(test::AllocationCount() - allocations) / static_cast<double>(events);
 }
 BENCHMARK(BM_SampleLineEvents);
+
+// The hot paths of an event's steps on one core, each with the answers of the sample line's 42S:
+// - a layer's answers to one passage (the range of the entrance energy, the energy behind the layer and its
+//   straggling, the survival), the entrance energies taken in turn from eight;
+// - a step's look-ups (the energy at the range left, the angular width) and the turn of the ray by the
+//   drawn angle at a random azimuth;
+// - the reaction angle drawn per event from the histogram of the event's energy and widths (reaction_ang 0),
+//   the widths taken in turn from six.
+// 42S in the sample line's target, 1.8 g/cm2 of beryllium: the tables the isotope makes of them.
+struct SulphurInBeryllium {
+    bench::InstalledSession scoped;
+    Session& s = scoped.state();
+    const Compound beryllium{s.options.layerDefaults, 4, 1800.0, 3};
+    const Celement sulphur{16, 26, 16, 1};
+    McLayer layer{s.options, s.nuclear, sulphur, beryllium, 280.0};
+};
+
+void BM_LayerPassageAnswers(benchmark::State& state)
+{
+    SulphurInBeryllium made;
+    McLayer& layer = made.layer;
+    const double energies[8] = {121.0, 118.5, 122.3, 119.7, 120.4, 117.9, 123.1, 120.0};
+    const double t = 36.0;
+    std::size_t k = 0;
+    for (auto _ : state) {
+        const double E = energies[k++ % 8];
+        double sum = layer.Range(E) + layer.EnergySpread(E, t / 0.999);
+        sum += layer.Survival(E, layer.After(E, t));
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_LayerPassageAnswers);
+
+void BM_StepLookupsAndTurn(benchmark::State& state)
+{
+    SulphurInBeryllium made;
+    McLayer& layer = made.layer;
+    const double R0 = layer.Range(120.0), step = 36.0, lnStep = std::log(step);
+    RandomGenerator gen(4711);
+    McRay ray;
+    ray.vz = 0.14;
+    int i = 0;
+    for (auto _ : state) {
+        const double R = R0 - (i++ % 40) * step;
+        const double E = layer.EnergyAtRange(R);
+        const double sigma_mrad = layer.AngularSpread(E, R, step, lnStep);
+        DeflectRandomAzimuth(ray, 1e-3 * sigma_mrad, gen.uniform());
+        benchmark::DoNotOptimize(ray);
+    }
+}
+BENCHMARK(BM_StepLookupsAndTurn);
+
+void BM_ReactionAnglePerEvent(benchmark::State& state)
+{
+    bench::InstalledSession scoped;
+    Session& s = scoped.state();
+    if (!tunedSampleLine(state, s))
+        return;
+    s.options.option.MC_options_reaction_ang = 0;
+    LineRayTransport transport(CalculationContextOf(s), 4711);
+    MC_TransPlot entry(sulphur42(), &transport);
+    axesAtLastBlock(s, entry);
+    if (entry.Prepare() < 0) {
+        state.SkipWithError("42S could not be prepared");
+        return;
+    }
+    const double transverse[6] = {150.0, 165.0, 180.0, 150.0, 170.0, 160.0};
+    std::size_t k = 0;
+    for (auto _ : state) {
+        const double b = transverse[k++ % 6];
+        benchmark::DoNotOptimize(SampleReactionAngle(entry, 125.0, 140.0, b));
+    }
+}
+BENCHMARK(BM_ReactionAnglePerEvent);
 
 // 42S on every worker session's line, prepared by the worker's own transport.
 struct SampleLane {

@@ -516,6 +516,36 @@ static void BM_TargetStepAfterTheReferencePass(benchmark::State& state)
 }
 BENCHMARK(BM_TargetStepAfterTheReferencePass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The target step of the nuclei of a batch in turn (fragments of 48Ca, Z 12 to 19, on 1 g/cm2 beryllium, 64
+// points), as a batch's reference passes compute it: the beam's energies, straggling and reaction cross
+// sections in the target are the kept ones after the first nucleus, the fragment's spreads at the
+// production depths those of the kept energy spreads once the box was calculated (a run made again).
+// Counts the allocations per step.
+static void BM_TargetStepOverNucleiOfOneBeam(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::Session& g = session.state();
+    g.options.option.Mechanism_Reaction = 0;
+    zefo::CurrentBeamLine().TargetBlock()->SetThickness(1000.0, 1);
+    std::vector<zefo::Ccalc> nuclei;
+    for (int Z = 12; Z <= 19; ++Z)
+        for (int N = Z; N <= Z + 8; ++N) {
+            nuclei.emplace_back(Z, N);
+            nuclei.back().SetValuesToOne();
+        }
+    const zefo::CalculationContext context = zefo::CalculationContextOf(g);
+    for (zefo::Ccalc& F : nuclei)   // the first run over the box
+        zefo::TransportEnergyAfterTarget(context, F, 0);
+    std::size_t i = 0;
+    const AllocationCount allocations;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zefo::TransportEnergyAfterTarget(context, nuclei[i], 0));
+        i = i + 1 < nuclei.size() ? i + 1 : 0;
+    }
+    allocations.Report(state);
+}
+BENCHMARK(BM_TargetStepOverNucleiOfOneBeam)->Unit(benchmark::kMicrosecond);
+
 // The whole transport of one fragment, as the one-nucleus command runs it for each charge-state
 // combination: 42Si from 48Ca at 140 MeV/u (1 g/cm2 beryllium, 20 mg/cm2 carbon) through a fifteen-block
 // separator (three imaging dipole stages with dispersive slits, an aluminium wedge and degrader between

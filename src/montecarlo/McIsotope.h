@@ -65,6 +65,14 @@ struct alignas(kCacheLine_bytes) McIsotope {
     distribution angleSource;                          // f(theta) sin(theta) of the angle sampler
     std::vector<double> angleSums;                     // its running trapezoid sums, for a draw from it
     double angleUpper_rad = 0.0;                       // upper angle of the last angle sampler
+    // The angle source's nodes for the last upper angles (the energies of an isotope's events share a few
+    // of them): (1 - cos theta)^2, sin^2 theta and sin theta at each, three by three; taken in turn.
+    struct AngleNodes {
+        double upper_rad = -1.0;
+        std::vector<double> nodes;
+    };
+    std::array<AngleNodes, 4> angleNodes;
+    int nextAngleNodes = 0;
 
     // Widths of the reaction step (longitudinal, transverse; MeV/c) and their means at mid-target with
     // the mean energy there (MeV/u).

@@ -18,18 +18,8 @@ namespace {
 // ranges and the energies, a few 1e-5 of the energy lost in a thin layer.
 constexpr double kLowestTableEnergy_MeVu = 1e-3;
 constexpr int kNodes = 1024;
-// The grid of the range: 4096 nodes from 0 to the range at the highest energy. E(R) is smooth away from the
-// end of the range (it grows as about R^0.6): the cubic leaves below 1e-5 beyond the 16th node, where the
-// log grid takes over.
-constexpr int kLinearNodes = 4096;
-constexpr double kLinearFloor = 16.0;
-// The angular widths: 256 ranges (from the third node on), thirteen halvings of the thickness below four
-// times the material's.
-constexpr int kAngularRanges = 256;
-constexpr double kAngularFloor = 2.0;
-constexpr int kAngularThicknesses = 14;
+using namespace mclayer;
 constexpr double kAngularTopFactor = 4.0;
-constexpr double kLn2 = 0.69314718055994530942;
 
 // The cubic through the four nodes around position u (Catmull-Rom: the slopes of the neighbouring chords);
 // the first and last intervals take the parabola through their three nodes.
@@ -38,12 +28,8 @@ double cubicAt(const std::vector<double>& y, double u)
     const int last = static_cast<int>(y.size()) - 1;
     const int i = std::clamp(static_cast<int>(u), 0, last - 1);
     const double t = u - i;
-    if (i > 0 && i + 1 < last) {   // inside: the chords' slopes of the two neighbours
-        const double* p = y.data() + i;
-        const double m1 = 0.5 * (p[1] - p[-1]), m2 = 0.5 * (p[2] - p[0]);
-        const double d = p[1] - p[0];
-        return p[0] + t * (m1 + t * (3.0 * d - 2.0 * m1 - m2 + t * (m1 + m2 - 2.0 * d)));
-    }
+    if (i > 0 && i + 1 < last)   // inside: the chords' slopes of the two neighbours
+        return CatmullRom(y.data() + i, t);
     const auto at = [&](int k) { return y[static_cast<std::size_t>(std::clamp(k, 0, last))]; };
     const double p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
     const double m1 = i > 0 ? 0.5 * (p2 - p0) : p2 - p1 - 0.5 * (p3 - 2.0 * p2 + p1);
@@ -188,22 +174,30 @@ double McLayer::energyOfLnRange(double lnR, bool& inside) const
     return std::exp(cubicAt(m_lnEnergyOfRange, v));
 }
 
-double McLayer::Range(double E)
+const McLayer::Entrance& McLayer::entrance(double E)
 {
-    int i = 0;
-    double f = 0.0;
-    if (!m_tables || !(E > 0.0) || !onEnergyGrid(std::log(E), i, f))
-        return m_loss.Range(E);
-    return std::exp(cubicAt(m_lnRange, i + f));
+    if (E != m_entrance.E) {
+        Entrance& in = m_entrance;
+        in.E = E;
+        in.onGrid = onEnergyGrid(std::log(E), in.i, in.f);
+        in.back = -1.0;
+        if (in.onGrid) {
+            in.lnR = cubicAt(m_lnRange, in.i + in.f);
+            in.R = std::exp(in.lnR);
+        }
+    }
+    return m_entrance;
 }
 
-double McLayer::EnergyAtRange(double R)
+double McLayer::Range(double E)
 {
-    const double u = R * m_perDR;
-    if (!m_tables || !(u >= kLinearFloor) || u > kLinearNodes - 1)
-        return EnergyOfRange(R);
-    return cubicAt(m_energyOfLinearRange, u);
+    if (!m_tables || !(E > 0.0))
+        return m_loss.Range(E);
+    const Entrance& in = entrance(E);
+    return in.onGrid ? in.R : m_loss.Range(E);
 }
+
+double McLayer::energyAtLinearRangeEnd(double u) const { return cubicAt(m_energyOfLinearRange, u); }
 
 double McLayer::EnergyOfRange(double R)
 {
@@ -220,20 +214,24 @@ double McLayer::After(double E, double t)
         return 0.0;
     if (t == 0.0)
         return E;
-    int i = 0;
-    double f = 0.0;
-    if (!m_tables || !(t > 0.0) || !std::isfinite(t) || !onEnergyGrid(std::log(E), i, f))
+    if (!m_tables || !(t > 0.0) || !std::isfinite(t))
         return m_loss.After(E, t);
-    const double lnR = cubicAt(m_lnRange, i + f);
-    const double remaining = std::exp(lnR) - t;
+    Entrance& in = m_entrance;
+    if (!entrance(E).onGrid)
+        return m_loss.After(E, t);
+    const double remaining = in.R - t;
     if (!(remaining > 0.0))
         return 0.0;   // the ion stops in the layer
-    bool inside = false, insideAfter = false;
-    const double back = energyOfLnRange(lnR, inside);
+    if (in.back < 0.0) {
+        bool inside = false;
+        in.back = energyOfLnRange(in.lnR, inside);
+        in.backInside = inside;
+    }
+    bool insideAfter = false;
     const double out = energyOfLnRange(std::log(remaining), insideAfter);
-    if (!inside || !insideAfter)
+    if (!in.backInside || !insideAfter)
         return m_loss.After(E, t);
-    const double result = out + (E - back);
+    const double result = out + (E - in.back);
     return result > 0.0 ? result : 0.0;
 }
 
@@ -241,10 +239,12 @@ double McLayer::EnergySpread(double E, double t)
 {
     if (t == 0.0 || m_ion.GetZ() < 1)
         return 0.0;
-    int i = 0, o = 0;
-    double f = 0.0, g = 0.0;
-    if (!m_tables || !m_stepStraggling || !(E > 0.0) || !(t > 0.0) || !onEnergyGrid(std::log(E), i, f))
+    int o = 0;
+    double g = 0.0;
+    if (!m_tables || !m_stepStraggling || !(E > 0.0) || !(t > 0.0) || !entrance(E).onGrid)
         return EnergyStragglingInMaterial(m_options, m_data, m_ion, E, m_material, t, -1, -1);
+    const int i = m_entrance.i;
+    const double f = m_entrance.f;
     const double Eout = After(E, t);
     if (!(Eout > 0.0) || !onEnergyGrid(std::log(Eout), o, g))
         return EnergyStragglingInMaterial(m_options, m_data, m_ion, E, m_material, t, -1, -1);
@@ -253,33 +253,14 @@ double McLayer::EnergySpread(double E, double t)
     return Sout * std::sqrt(std::max(m_mass_u * integral, 0.0)) / m_mass_u;
 }
 
-double McLayer::AngularSpread(double E, double R, double t, double lnT)
-{
-    if (t == 0.0 || m_ion.GetZ() < 1 || m_angularMethod == 3 || t <= 0.0 || E <= 0.0)
-        return 0.0;
-    if (m_angularTable && t <= R) {
-        const double u = R * m_perDRa, v = (lnT - m_lnT0) / kLn2;
-        if (u >= kAngularFloor && v >= 0.0 && u <= kAngularRanges - 1 && v <= kAngularThicknesses - 1) {
-            const int i = std::min(static_cast<int>(u), kAngularRanges - 2);
-            const int j = std::min(static_cast<int>(v), kAngularThicknesses - 2);
-            const double f = u - i, g = v - j;
-            const double* w = m_lnAngular.data() + static_cast<std::size_t>(i * kAngularThicknesses + j);
-            const double low = w[0] + g * (w[1] - w[0]);
-            const double high = w[kAngularThicknesses] + g * (w[kAngularThicknesses + 1] - w[kAngularThicknesses]);
-            const double lnW = low + f * (high - low);
-            if (!std::isnan(lnW))   // no corner cut by the range or the largest angle
-                return std::exp(lnW);
-        }
-    }
-    return m_angular.WithinRange(E, t, R, m_angularMethod);
-}
-
 double McLayer::Survival(double E, double Eout)
 {
-    int i = 0, o = 0;
-    double f = 0.0, g = 0.0;
-    if (!m_tables || !(E > 0.0) || !onEnergyGrid(std::log(E), i, f))
+    int o = 0;
+    double g = 0.0;
+    if (!m_tables || !(E > 0.0) || !entrance(E).onGrid)
         return -1.0;
+    const int i = m_entrance.i;
+    const double f = m_entrance.f;
     double below = 0.0;   // a stopped ion reacts all the way down
     if (Eout > 0.0) {
         if (!onEnergyGrid(std::log(Eout), o, g))

@@ -22,6 +22,10 @@
 #include "nucdata/angular_straggling.h"
 #include "nucdata/range_energy.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -29,6 +33,29 @@ namespace zefo {
 
 struct NuclearData;
 struct Options;
+
+namespace mclayer {
+// The grid of the range: 4096 nodes from 0 to the range at the highest energy. E(R) is smooth away from the
+// end of the range (it grows as about R^0.6): the cubic leaves below 1e-5 beyond the 16th node, where the
+// log grid takes over.
+inline constexpr int kLinearNodes = 4096;
+inline constexpr double kLinearFloor = 16.0;
+// The angular widths: 256 ranges (from the third node on), thirteen halvings of the thickness below four
+// times the material's.
+inline constexpr int kAngularRanges = 256;
+inline constexpr double kAngularFloor = 2.0;
+inline constexpr int kAngularThicknesses = 14;
+inline constexpr double kLn2 = 0.69314718055994530942;
+
+// The cubic through p[-1], p[0], p[1], p[2] at p[0] + t (0 <= t <= 1) with the slopes of the neighbouring
+// chords (Catmull-Rom).
+inline double CatmullRom(const double* p, double t)
+{
+    const double m1 = 0.5 * (p[1] - p[-1]), m2 = 0.5 * (p[2] - p[0]);
+    const double d = p[1] - p[0];
+    return p[0] + t * (m1 + t * (3.0 * d - 2.0 * m1 - m2 + t * (m1 + m2 - 2.0 * d)));
+}
+} // namespace mclayer
 
 class McLayer {
 public:
@@ -49,13 +76,13 @@ public:
     double EnergyOfRange(double R);           // EnergyFromRange
     // The same for the steps of a walk down the range: from a table on a grid of the range itself (no
     // logarithm), the log grid near the end of the range.
-    double EnergyAtRange(double R);
+    double EnergyAtRange(double R);   // inline (below): every step of an event asks for it
     double After(double E, double t);         // EnergyAfterMaterial (t >= 0)
     double EnergySpread(double E, double t);  // EnergyStragglingInMaterial with the options' model
     // AngularStragglingInMaterial with the options' method, for the ion of range R at E behind t (ln t
     // given): from a table of ln width over the range and ln t where it reaches (the width is a power of t
     // for Anne's fit, smooth for the others); from the method itself elsewhere.
-    double AngularSpread(double E, double R, double t, double lnT);
+    double AngularSpread(double E, double R, double t, double lnT);   // inline (below)
     // The probability that the ion entering with E and leaving with Eout (0: stopped) has not reacted.
     double Survival(double E, double Eout);
     // mm of the layer per mg/cm2 (its linear thickness along the beam per areal one).
@@ -64,6 +91,20 @@ public:
     double AtomsPerMillibarnPerMgcm2() const { return m_atomsPerMbPerMgcm2; }
 
 private:
+    // The cubic of EnergyAtRange in the last intervals of the range grid.
+    double energyAtLinearRangeEnd(double u) const;
+    // What the tables give for an entrance energy E > 0 (with the tables): a passage asks for its range, the
+    // straggling, the energy behind and the survival of the energy it entered with, one after the other.
+    struct Entrance {
+        double E = std::numeric_limits<double>::quiet_NaN();
+        bool onGrid = false;   // else the services answer
+        int i = 0;             // on the energy grid: node and fraction
+        double f = 0.0;
+        double lnR = 0.0, R = 0.0;   // ln of the range and the range
+        double back = -1.0;          // E(R(E)), the round trip (negative: not yet worked out)
+        bool backInside = false;
+    };
+    const Entrance& entrance(double E);
     // Position on the energy grid: false outside it.
     bool onEnergyGrid(double lnE, int& i, double& f) const;
     double energyOfLnRange(double lnR, bool& inside) const;
@@ -102,6 +143,41 @@ private:
     bool m_angularTable = false;
     double m_perDRa = 1.0, m_lnT0 = 0.0;
     std::vector<double> m_lnAngular;
+    Entrance m_entrance;   // of the last entrance energy asked for
 };
+
+inline double McLayer::EnergyAtRange(double R)
+{
+    using namespace mclayer;
+    const double u = R * m_perDR;
+    if (!m_tables || !(u >= kLinearFloor) || u > kLinearNodes - 1)
+        return EnergyOfRange(R);
+    const int i = static_cast<int>(u);
+    if (i + 2 < kLinearNodes)
+        return CatmullRom(m_energyOfLinearRange.data() + i, u - i);
+    return energyAtLinearRangeEnd(u);
+}
+
+inline double McLayer::AngularSpread(double E, double R, double t, double lnT)
+{
+    using namespace mclayer;
+    if (t == 0.0 || m_ion.GetZ() < 1 || m_angularMethod == 3 || t <= 0.0 || E <= 0.0)
+        return 0.0;
+    if (m_angularTable && t <= R) {
+        const double u = R * m_perDRa, v = (lnT - m_lnT0) / kLn2;
+        if (u >= kAngularFloor && v >= 0.0 && u <= kAngularRanges - 1 && v <= kAngularThicknesses - 1) {
+            const int i = std::min(static_cast<int>(u), kAngularRanges - 2);
+            const int j = std::min(static_cast<int>(v), kAngularThicknesses - 2);
+            const double f = u - i, g = v - j;
+            const double* w = m_lnAngular.data() + static_cast<std::size_t>(i * kAngularThicknesses + j);
+            const double low = w[0] + g * (w[1] - w[0]);
+            const double high = w[kAngularThicknesses] + g * (w[kAngularThicknesses + 1] - w[kAngularThicknesses]);
+            const double lnW = low + f * (high - low);
+            if (!std::isnan(lnW))   // no corner cut by the range or the largest angle
+                return std::exp(lnW);
+        }
+    }
+    return m_angular.WithinRange(E, t, R, m_angularMethod);
+}
 
 } // namespace zefo

@@ -1,6 +1,7 @@
 #pragma once
 // The state of one Monte Carlo event: the ion traced through the line, as the per-block operations read and
 // change it (ray_optics.h, event_quantities.h). Plain values: the event loop copies and resets it freely.
+#include <cmath>
 
 namespace zefo {
 
@@ -26,7 +27,7 @@ struct McRay {
     int q = 1;
     double mass_u = 0.0;
 
-    double Speed() const;            // m/ns
+    double Speed() const { return std::sqrt(vx * vx + vy * vy + vz * vz); }   // m/ns
     double Momentum_MeVc() const;    // m gamma beta c at the energy per nucleon, m = mass_u in MeV
 };
 

@@ -11,6 +11,8 @@
 #include "nucdata/kinematics.h"
 #include "numerics/random_numbers.h"
 #include "numerics/units.h"
+#include "numerics/gauss_random_inline.h"
+#include "nucdata/velocity_of_energy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,7 +124,7 @@ double componentValue(const TransPlot_component& c, const MC_TransPlot& entry, b
     double sigma = resolution ? resolutionSigma(c, value, s) : 0.0;
     if (azqSigma >= 0.0 && c.kind >= kMass && c.kind <= kAminus3q)
         sigma = c.kind == kAoverQ ? azqSigma / std::max(entry.ray.q, 1) : azqSigma;
-    return sigma > 0.0 ? GaussRandom(gen, value, sigma) : value;
+    return sigma > 0.0 ? GaussRandomInline(gen, value, sigma) : value;
 }
 
 } // namespace
@@ -136,7 +138,7 @@ void RecordRayAtBlock(MC_TransPlot& entry, BLOCK& block)
     const int q = std::max(r.q, 1);
     const double vz = std::max(r.vz, kMinVz);
     const double transverse = std::hypot(r.vx, r.vy);
-    const double beta = BetaFromEnergyPerNucleon(r.energy_MeVu);
+    const double beta = kinematics::Beta(r.energy_MeVu);
     const double p_MeVc = r.Momentum_MeVc();
     const double p0 = std::max(v.referenceMomentum_MeVc, kMinReference);
     const double radial = std::hypot(r.x_mm, r.y_mm);

@@ -26,6 +26,8 @@
 #include "options/Options.h"
 #include "reactions/fusion/reaction_cross_sections.h"
 #include "reactions/kinematics/RuthDistr.h"
+#include "numerics/gauss_random_inline.h"
+#include "nucdata/velocity_of_energy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +38,7 @@ namespace mcevent {
 
 void SetSpeedFromEnergy(McRay& ray)
 {
-    const double w = BetaFromEnergyPerNucleon(ray.energy_MeVu) * units::kSpeedOfLight_mns;
+    const double w = kinematics::Beta(ray.energy_MeVu) * units::kSpeedOfLight_mns;
     const double speed = ray.Speed();
     if (speed > 0.0) {
         const double f = w / speed;
@@ -228,7 +230,7 @@ int PassMaterialStep(MC_TransPlot& entry, const Celement& ion, McLayer& layer, c
     if (!o.MC_options_strag_ene || o.Mechanism_EnerStrag_shape || s <= 0.0) {
         r.energy_MeVu = E1;
     } else {
-        r.energy_MeVu = GaussRandom(gen, E1, layer.EnergySpread(E, sEff));
+        r.energy_MeVu = GaussRandomInline(gen, E1, layer.EnergySpread(E, sEff));
         code = kStepNoEnergyStraggled;
     }
     if (r.energy_MeVu <= 0.0) {
@@ -237,7 +239,7 @@ int PassMaterialStep(MC_TransPlot& entry, const Celement& ion, McLayer& layer, c
     }
     // Along the unit direction by the path, at the mean of the speeds before and after.
     const double ux = r.vx * perSpeed, uy = r.vy * perSpeed, uz = cosine;
-    const double w = BetaFromEnergyPerNucleon(r.energy_MeVu) * units::kSpeedOfLight_mns;
+    const double w = kinematics::Beta(r.energy_MeVu) * units::kSpeedOfLight_mns;
     const double scale = w * perSpeed;
     r.vx *= scale;
     r.vy *= scale;
@@ -250,8 +252,8 @@ int PassMaterialStep(MC_TransPlot& entry, const Celement& ion, McLayer& layer, c
     r.z_m += uz * path_m;
     if (o.MC_options_strag_lat && s > 0.0) {
         const double sigma = LateralStragglingInMaterial(c.options, c.nuclear, ion, E, material, sEff, -1);
-        r.y_mm += GaussRandom(gen, 0.0, sigma);
-        r.x_mm += GaussRandom(gen, 0.0, sigma);
+        r.y_mm += GaussRandomInline(gen, 0.0, sigma);
+        r.x_mm += GaussRandomInline(gen, 0.0, sigma);
     }
     if (o.MC_options_strag_ang && s > 0.0) {
         double angle = rutherfordAngle;
@@ -261,7 +263,7 @@ int PassMaterialStep(MC_TransPlot& entry, const Celement& ion, McLayer& layer, c
             const double sin2 = (ux * ux + uy * uy);
             const double lnCos = sin2 < 1e-3 ? -0.5 * sin2 * (1.0 + sin2 * (0.5 + sin2 / 3.0)) : std::log(cosine);
             const double sigma_mrad = layer.AngularSpread(E, R, sEff, walk.lnStep - lnCos);
-            angle = std::fabs(GaussRandom(gen, 0.0, std::sqrt(2.0) * sigma_mrad / mcray::kMrad));
+            angle = std::fabs(GaussRandomInline(gen, 0.0, std::sqrt(2.0) * sigma_mrad / mcray::kMrad));
         }
         DeflectRandomAzimuth(r, angle, gen.uniform());
     }
@@ -354,7 +356,7 @@ double RangeInMaterial(MC_TransPlot& entry, const Celement& ion, const Compound&
     if (o.MC_options_strag_ene) {
         const double sigma = RangeStragglingInMaterial(c.options, c.nuclear, ion, E, material);
         R = o.Mechanism_EnerStrag_shape ? 2.0 * R - EnergyWithLossCorrection(c.nuclear, gen, R, sigma)
-                                        : std::max(GaussRandom(gen, R, sigma), 0.0);
+                                        : std::max(GaussRandomInline(gen, R, sigma), 0.0);
     }
     return std::max(R, 0.0) * layer.MillimetresPerMgcm2();
 }
@@ -444,7 +446,7 @@ void TraceEnergyDeposition(MC_TransPlot& entry, BLOCK& block, const Compound& ma
         if (!stopped) {
             double s = ts;
             if (options.option.MC_options_defect)
-                s *= 1.0 + GaussRandom(gen, 0.0, 0.01 * material.GetThicknessDefect(0));
+                s *= 1.0 + GaussRandomInline(gen, 0.0, 0.01 * material.GetThicknessDefect(0));
             st.range_mm = RangeInMaterial(entry, ion, material);
             const double before = st.energyLoss_MeV;
             const double entering = entry.ray.energy_MeVu;

@@ -42,6 +42,8 @@ McIsotope::McIsotope(int n, const LayerDefaults& defaults)
     : bins(n), angleSampler(n), velocitySampler(n), angleSource(0.0001, 1.0, n),
       angleSums(static_cast<std::size_t>(n) + 1), convolutionSampler(n), scratch(defaults, 6, 0.0, 3)
 {
+    for (AngleNodes& slot : angleNodes)
+        slot.nodes.resize(3 * (static_cast<std::size_t>(n) + 1));
 }
 
 McIsotope::~McIsotope() = default;

@@ -9,6 +9,7 @@
 #include "nucdata/kinematics.h"
 #include "numerics/BEAM.h"
 #include "numerics/units.h"
+#include "nucdata/velocity_of_energy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,9 +27,6 @@ constexpr double kMinHalfWidth_mm = 1e-5;
 constexpr double kMinHalfAngle_mrad = 1e-20;
 constexpr double kMillimetresPerMetre = 1000.0;
 constexpr int kBoundPoints = 10;          // the block is tested at 0, 1/10, ..., 10/10 of its length
-// Below it the sine and cosine of an angle come from their series (the next terms, theta^7 / 7! and
-// theta^8 / 8!, are below 1e-16 of the results).
-constexpr double kSeriesAngle_rad = 0.01;
 
 double angle_mrad(double v, double vz) { return kMrad * std::atan(v / std::max(vz, kMinVz)); }
 
@@ -60,11 +58,9 @@ bool insideEllipse(double x, double cx, double hx, double y, double cy, double h
 
 } // namespace
 
-double McRay::Speed() const { return std::sqrt(vx * vx + vy * vy + vz * vz); }
-
 double McRay::Momentum_MeVc() const
 {
-    const double gamma = GammaFromEnergyPerNucleon(energy_MeVu);
+    const double gamma = kinematics::Gamma(energy_MeVu);
     return mass_u * units::kAmu_MeV * std::sqrt(std::max(gamma * gamma - 1.0, 0.0));
 }
 
@@ -127,81 +123,23 @@ int TransportThroughOptics(McRay& ray, BLOCK& block, int order)
     return 1;
 }
 
-namespace {
+namespace raydeflection {
 
-// Turns the velocity by theta about its own direction at the azimuth whose cosine and sine are given.
-double deflect(McRay& ray, double theta, double cosPhi, double sinPhi)
+AzimuthTable::AzimuthTable()
 {
-    const double speed = ray.Speed();
-    if (!(speed > 0.0))
-        return 0.0;
-    const double inverse = 1.0 / speed;
-    const double e3[3] = {ray.vx * inverse, ray.vy * inverse, ray.vz * inverse};
-    // e1 = unit of (0, 1, 0) x e3, or (1, 0, 0) along the y axis.
-    double e1[3] = {e3[2], 0.0, -e3[0]};
-    double n1 = std::sqrt(e1[0] * e1[0] + e1[2] * e1[2]);
-    if (n1 < 1e-10) {
-        e1[0] = 1.0;
-        e1[2] = 0.0;
-        n1 = 1.0;
+    for (int k = 0; k <= kAzimuths; ++k) {
+        cosine[k] = std::cos(2.0 * M_PI * k / kAzimuths);
+        sine[k] = std::sin(2.0 * M_PI * k / kAzimuths);
     }
-    e1[0] /= n1;
-    e1[2] /= n1;
-    // e2 = e3 x e1 (unit, as both are).
-    const double e2[3] = {e3[1] * e1[2] - e3[2] * e1[1], e3[2] * e1[0] - e3[0] * e1[2],
-                          e3[0] * e1[1] - e3[1] * e1[0]};
-    double sinTheta = 0.0, cosTheta = 1.0;
-    if (std::fabs(theta) < kSeriesAngle_rad) {
-        // The straggling of a step turns by a fraction of a milliradian: the series to the order that double
-        // precision resolves there instead of the library's sine and cosine.
-        const double t2 = theta * theta;
-        sinTheta = theta * (1.0 - t2 / 6.0 * (1.0 - t2 / 20.0));
-        cosTheta = 1.0 - t2 / 2.0 * (1.0 - t2 / 12.0 * (1.0 - t2 / 30.0));
-    } else {
-        sinTheta = std::sin(theta);
-        cosTheta = std::cos(theta);
-    }
-    const double u[3] = {sinTheta * cosPhi, sinTheta * sinPhi, cosTheta};
-    ray.vx = speed * (u[0] * e1[0] + u[1] * e2[0] + u[2] * e3[0]);
-    ray.vy = speed * (u[0] * e1[1] + u[1] * e2[1] + u[2] * e3[1]);
-    ray.vz = speed * (u[0] * e1[2] + u[1] * e2[2] + u[2] * e3[2]);
-    return speed;
 }
 
-// Cosine and sine of 2 pi k / kAzimuths, k = 0 .. kAzimuths: an azimuth 2 pi U is the nearest lower one
-// turned by the rest, whose cosine and sine come from their series (the rest is below 0.0062 rad: the next
-// terms are below 1e-14).
-constexpr int kAzimuths = 1024;
-struct AzimuthTable {
-    AzimuthTable()
-    {
-        for (int k = 0; k <= kAzimuths; ++k) {
-            cosine[k] = std::cos(2.0 * M_PI * k / kAzimuths);
-            sine[k] = std::sin(2.0 * M_PI * k / kAzimuths);
-        }
-    }
-    double cosine[kAzimuths + 1];
-    double sine[kAzimuths + 1];
-};
 const AzimuthTable kAzimuthTable;
 
-} // namespace
+} // namespace raydeflection
 
 double DeflectDirection(McRay& ray, double theta, double phi)
 {
-    return deflect(ray, theta, std::cos(phi), std::sin(phi));
-}
-
-double DeflectRandomAzimuth(McRay& ray, double theta, double u)
-{
-    const double turns = std::clamp(u, 0.0, 1.0) * kAzimuths;
-    const int k = std::min(static_cast<int>(turns), kAzimuths - 1);
-    const double rest = (turns - k) * (2.0 * M_PI / kAzimuths);
-    const double r2 = rest * rest;
-    const double sinRest = rest * (1.0 - r2 / 6.0 * (1.0 - r2 / 20.0));
-    const double cosRest = 1.0 - r2 / 2.0 * (1.0 - r2 / 12.0);
-    const double c = kAzimuthTable.cosine[k], s = kAzimuthTable.sine[k];
-    return deflect(ray, theta, c * cosRest - s * sinRest, s * cosRest + c * sinRest);
+    return raydeflection::Deflect(ray, theta, std::cos(phi), std::sin(phi));
 }
 
 int SlitsAccept(const McRay& ray, const BLOCK& block)

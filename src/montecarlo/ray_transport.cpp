@@ -34,6 +34,8 @@
 #include "options/Options.h"
 #include "transport/Ccalc.h"
 #include "transport/D2matrix.h"
+#include "numerics/gauss_random_inline.h"
+#include "nucdata/velocity_of_energy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,7 +82,7 @@ int passageLoss(MC_TransPlot& entry, const BLOCK* where, double result, int code
 // The velocity of speed beta(E) c along the angles (rad) given by their tangents.
 void aimRay(McRay& r, double a_rad, double b_rad)
 {
-    const double v = BetaFromEnergyPerNucleon(r.energy_MeVu) * units::kSpeedOfLight_mns;
+    const double v = kinematics::Beta(r.energy_MeVu) * units::kSpeedOfLight_mns;
     const double tx = std::tan(a_rad), ty = std::tan(b_rad);
     r.vz = v / std::sqrt(1.0 + tx * tx + ty * ty);
     r.vx = r.vz * tx;
@@ -195,7 +197,9 @@ int fromInputRays(MC_TransPlot& entry, BeamLine& line)
     std::fill(st.chargeStates.begin(), st.chargeStates.end(), q);
     SetRayIon(entry, st.ion, st.ion.GetBareIonMass(c.nuclear, o), q);
     const bool spread = o.MC_options_outside_sigma != 0;
-    const auto draw = [&](double value, double sigma) { return spread ? GaussRandom(gen, value, sigma) : value; };
+    const auto draw = [&](double value, double sigma) {
+        return spread ? GaussRandomInline(gen, value, sigma) : value;
+    };
     r.energy_MeVu = draw(in.E, in.dE);
     const double X = draw(in.X, in.dX), Y = draw(in.Y, in.dY);
     const double Xp = draw(in.Xp, in.dXp), Yp = draw(in.Yp, in.dYp);
@@ -288,8 +292,8 @@ int fromProduction(MC_TransPlot& entry, BeamLine& line)
     const double tStripper = stripperLayer.GetThicknessUnit3();
     double M = tTarget, N = tStripper;
     if (o.MC_options_defect) {
-        M = std::max(GaussRandom(gen, M, targetLayer.GetSecondThicknessMgCm2()), 0.0);
-        N = std::max(GaussRandom(gen, N, stripperLayer.GetSecondThicknessMgCm2()), 0.0);
+        M = std::max(GaussRandomInline(gen, M, targetLayer.GetSecondThicknessMgCm2()), 0.0);
+        N = std::max(GaussRandomInline(gen, N, stripperLayer.GetSecondThicknessMgCm2()), 0.0);
     }
     const Ccalc& fragment = *entry.Fragment();
     const auto becomeFragment = [&] { SetRayIon(entry, st.ion, st.fragmentMass_u, st.ion.GetZ()); };
@@ -404,7 +408,7 @@ int gasBlock(MC_TransPlot& entry, BLOCK& J, int order)
     for (int plane = 0; plane < 2; ++plane) {
         const double spread = gfs.PositionSpread(plane);
         if (spread != 0.0)
-            (plane == 0 ? r.x_mm : r.y_mm) += GaussRandom(Gen(entry), 0.0, spread);
+            (plane == 0 ? r.x_mm : r.y_mm) += GaussRandomInline(Gen(entry), 0.0, spread);
     }
     if (SlitsAccept(r, J) < 0)
         return lose(entry, &J, kReasonSlits, -18);
@@ -488,7 +492,7 @@ int matterBlock(MC_TransPlot& entry, BLOCK& J)
         return 1;
     }
     if (o.MC_options_defect && t > 0.0)
-        t = GaussRandom(Gen(entry), t, material.GetSecondThicknessMgCm2());
+        t = GaussRandomInline(Gen(entry), t, material.GetSecondThicknessMgCm2());
     if (st.rangeShown)
         st.range_mm = RangeInMaterial(entry, st.ion, material);
     const double entering = r.energy_MeVu;

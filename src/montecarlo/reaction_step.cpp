@@ -17,6 +17,8 @@
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/fragment_kinematics.h"
+#include "numerics/gauss_random_inline.h"
+#include "nucdata/velocity_of_energy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +38,7 @@ constexpr double kAngleFloor_rad = 0.0001;
 constexpr double kFactorShare = 0.001;          // the upper angle: where f falls below this of its maximum
 constexpr int kMechanismTwoBody = 7;
 
-double gammaOf(double E) { return GammaFromEnergyPerNucleon(E); }
+double gammaOf(double E) { return kinematics::Gamma(E); }
 
 // The body of the kinematics that is the fragment: the ejectile, unless the residue is its nucleus.
 RelativElement& fragmentBody(ReactionCinematique& k, const Celement& fragment)
@@ -67,7 +69,7 @@ void twoBodyReaction(MC_TransPlot& entry, bool prepare)
         const double mp = k->Projectile().IonMass_u();
         const double mc = mp + k->Target().IonMass_u();
         if (mc > 0.0)
-            E = EnergyPerNucleonFromBeta(BetaFromEnergyPerNucleon(E) * mp / mc);
+            E = EnergyPerNucleonFromBeta(kinematics::Beta(E) * mp / mc);
     } else if (st.mechanism >= 4 && st.mechanism <= 6 && o.AbrasionFission_Velocity && c.state.fissileRegion) {
         E = c.state.fissileRegion->PrefragmentEnergy(FragmentModelsOf(c), st.mechanism - 4, E);
     }
@@ -79,7 +81,7 @@ void twoBodyReaction(MC_TransPlot& entry, bool prepare)
                                    std::pair{&k->Residue(), &k->ResidueCM()}}) {
                 if (lab->meanExcitation <= 0.0)
                     continue;
-                const double x = std::max(GaussRandom(gen, lab->meanExcitation, o.Fission_FisEXsigma), 0.0);
+                const double x = std::max(GaussRandomInline(gen, lab->meanExcitation, o.Fission_FisEXsigma), 0.0);
                 lab->SetKineticEnergy(x);
                 cm->SetKineticEnergy(x);
             }
@@ -114,57 +116,125 @@ void twoBodyReaction(MC_TransPlot& entry, bool prepare)
 namespace {
 
 // The kinematic factor of the fragment of mass m (u) at E with the two widths (KinematicFactor) from the
-// cosine and sine of the angle, so that a run of angles can take them by rotation instead of from the
-// library's functions.
+// squares of 1 - cos theta and of sin theta, so that the nodes of a run of angles can be taken by rotation
+// instead of from the library's functions, and kept.
 struct AngleFactor {
     AngleFactor(double m, double E, double a, double b)
         : u(m * units::kAmu_MeV * (m * E)), root(std::sqrt(u)), w1(a * a > 0.0 ? a * a : 1.0),
           w2(b * b > 0.0 ? b * b : 1.0)
     {
     }
-    double operator()(double c, double s) const
-    {
-        const double d = 1.0 - c;
-        return root * std::exp(-u * (d * d / w1 + s * s / w2));
-    }
+    // The exponent at the angle.
+    double exponent(double dd, double ss) const { return -u * (dd / w1 + ss / w2); }
+    double operator()(double dd, double ss) const { return root * std::exp(exponent(dd, ss)); }
+    // Whether the factor's largest value is its value at 0, root: the exponent is finite and never positive.
+    bool peaksAtZero() const { return u >= 0.0 && std::isfinite(u) && std::isfinite(w1) && std::isfinite(w2); }
     double u, root, w1, w2;
 };
 
-// The angle sampler's histogram of f(theta) sin(theta): over 0.0001 rad up to the first angle of the 0.01 rad
-// search where the factor falls below 0.001 of its maximum so far (4 rad when it never does), at the bins of
-// the isotope's angle source. The angles advance by rotation (cosine and sine of the step), which keeps
-// them within 1e-14 of the library's values over the histogram.
-void fillAngleSource(McIsotope& st, double E, double a, double b)
-{
-    const AngleFactor f(st.fragmentMass_u, E, a, b);
-    double maximum = f(1.0, 0.0);
-    double upper = kAngleSearchEnd_rad;   // f stays above the share up to 4 rad: the whole range
-    const double stepCos = std::cos(kAngleSearchStep_rad), stepSin = std::sin(kAngleSearchStep_rad);
-    double c = 1.0, s = 0.0;
-    for (int i = 1; i * kAngleSearchStep_rad <= kAngleSearchEnd_rad + 1e-12; ++i) {
-        const double next = c * stepCos - s * stepSin;
-        s = s * stepCos + c * stepSin;
-        c = next;
-        const double value = f(c, s);
-        maximum = std::max(maximum, value);
-        if (kFactorShare * maximum > value) {
-            upper = i * kAngleSearchStep_rad;
-            break;
+// The angles of the upper angle's search, i kAngleSearchStep_rad by rotation (cosine and sine of the step):
+// (1 - cos)^2 and sin^2 of each, i = 1 .. kSearchAngles; made once.
+constexpr int kSearchAngles = 400;
+struct SearchAngles {
+    SearchAngles()
+    {
+        const double stepCos = std::cos(kAngleSearchStep_rad), stepSin = std::sin(kAngleSearchStep_rad);
+        double c = 1.0, s = 0.0;
+        for (int i = 1; i <= kSearchAngles; ++i) {
+            const double next = c * stepCos - s * stepSin;
+            s = s * stepCos + c * stepSin;
+            c = next;
+            const double d = 1.0 - c;
+            dd[i] = d * d;
+            ss[i] = s * s;
         }
+        lnShare = std::log(kFactorShare);
     }
-    st.angleUpper_rad = upper;
-    distribution& h = st.angleSource;
-    h.SetRange(kAngleFloor_rad, upper);
+    double dd[kSearchAngles + 1] = {};
+    double ss[kSearchAngles + 1] = {};
+    double lnShare = 0.0;
+};
+const SearchAngles& searchAngles()
+{
+    static const SearchAngles angles;
+    return angles;
+}
+
+// The upper angle: the first of the 0.01 rad search where the factor falls below 0.001 of its maximum so
+// far (4 rad when it never does). Where the factor peaks at 0 the maximum is its value there and the
+// exponent decides, save within 1e-9 of ln 0.001 where the factor itself is compared as the search always
+// compared it.
+double upperAngle(const AngleFactor& f)
+{
+    const SearchAngles& a = searchAngles();
+    const bool peaked = f.peaksAtZero();
+    double maximum = peaked ? f.root : f(0.0, 0.0);
+    constexpr double kMargin = 1e-9;
+    for (int i = 1; i * kAngleSearchStep_rad <= kAngleSearchEnd_rad + 1e-12; ++i) {
+        if (peaked) {
+            const double x = f.exponent(a.dd[i], a.ss[i]);
+            if (x > a.lnShare + kMargin)
+                continue;
+            if (x < a.lnShare - kMargin)
+                return i * kAngleSearchStep_rad;
+        }
+        const double value = f(a.dd[i], a.ss[i]);
+        maximum = std::max(maximum, value);
+        if (kFactorShare * maximum > value)
+            return i * kAngleSearchStep_rad;
+    }
+    return kAngleSearchEnd_rad;
+}
+
+// The nodes of the histogram over kAngleFloor_rad .. the upper angle at the bins of the angle source, by
+// rotation from the floor (cosine and sine of the bin), which keeps them within 1e-14 of the library's
+// values; kept for the last four upper angles.
+const double* angleNodes(McIsotope& st, double upper)
+{
+    for (const McIsotope::AngleNodes& slot : st.angleNodes)
+        if (slot.upper_rad == upper)
+            return slot.nodes.data();
+    McIsotope::AngleNodes& slot = st.angleNodes[static_cast<std::size_t>(st.nextAngleNodes)];
+    st.nextAngleNodes = (st.nextAngleNodes + 1) % static_cast<int>(st.angleNodes.size());
+    slot.upper_rad = upper;
+    const distribution& h = st.angleSource;
     const int n = h.GetNumberOfBins();
     const double binCos = std::cos(h.GetStep()), binSin = std::sin(h.GetStep());
-    c = std::cos(kAngleFloor_rad);
-    s = std::sin(kAngleFloor_rad);
-    for (int i = 0; i <= n; ++i) {
-        h.SetBin(i, std::max(f(c, s) * s, 0.0));
+    double c = std::cos(kAngleFloor_rad);
+    double s = std::sin(kAngleFloor_rad);
+    double* node = slot.nodes.data();
+    for (int i = 0; i <= n; ++i, node += 3) {
+        const double d = 1.0 - c;
+        node[0] = d * d;
+        node[1] = s * s;
+        node[2] = s;
         const double next = c * binCos - s * binSin;
         s = s * binCos + c * binSin;
         c = next;
     }
+    return slot.nodes.data();
+}
+
+// The angle sampler's histogram of f(theta) sin(theta) over 0.0001 rad up to the upper angle, at the bins of
+// the isotope's angle source, and its running trapezoid sums (angleSums).
+void fillAngleSource(McIsotope& st, double E, double a, double b)
+{
+    const AngleFactor f(st.fragmentMass_u, E, a, b);
+    const double upper = upperAngle(f);
+    st.angleUpper_rad = upper;
+    distribution& h = st.angleSource;
+    h.SetRange(kAngleFloor_rad, upper);
+    const double* node = angleNodes(st, upper);
+    const int n = h.GetNumberOfBins();
+    double* values = h.GetValues();
+    double* sums = st.angleSums.data();
+    sums[0] = 0.0;
+    for (int i = 0; i <= n; ++i, node += 3) {
+        values[i] = std::max(f(node[0], node[1]) * node[2], 0.0);
+        if (i > 0)
+            sums[i] = sums[i - 1] + 0.5 * (values[i - 1] + values[i]);
+    }
+    h.ResetStatistics();
 }
 
 // A draw from the histogram of the angle source as a density linear between its nodes: the node whose
@@ -174,10 +244,7 @@ double drawFromAngleSource(McIsotope& st, RandomGenerator& gen)
 {
     const distribution& h = st.angleSource;
     const int n = h.GetNumberOfBins();
-    double* sums = st.angleSums.data();
-    sums[0] = 0.0;
-    for (int i = 1; i <= n; ++i)
-        sums[i] = sums[i - 1] + 0.5 * (h.GetBin(i - 1) + h.GetBin(i));
+    const double* sums = st.angleSums.data();
     const double total = sums[n];
     const double target = gen.uniform() * total;
     if (!(total > 0.0))

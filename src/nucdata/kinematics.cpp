@@ -1,6 +1,7 @@
 #include "nucdata/kinematics.h"
 
 #include "nucdata/Celement.h"
+#include "nucdata/velocity_of_energy.h"
 #include "options/Options.h"
 #include "numerics/units.h"
 
@@ -26,17 +27,11 @@ double momentumFromKinetic(double M, double K)
 double withSign(double magnitude, double sign) { return sign < 0.0 ? -magnitude : magnitude; }
 } // namespace
 
-double GammaFromEnergyPerNucleon(double T) { return T > 0.0 ? 1.0 + T * kAmuPerMeV : 1.0; }
+double GammaFromEnergyPerNucleon(double T) { return kinematics::Gamma(T); }
 
 double EnergyPerNucleonFromGamma(double gamma) { return (gamma - 1.0) * kAmu_MeV; }
 
-double BetaFromEnergyPerNucleon(double T)
-{
-    const double gamma = GammaFromEnergyPerNucleon(T);
-    if (gamma <= 1.0)
-        return 0.0;
-    return std::sqrt(1.0 - (1.0 / gamma) / gamma);
-}
+double BetaFromEnergyPerNucleon(double T) { return kinematics::Beta(T); }
 
 double GammaFromBeta(double beta)
 {

@@ -2,6 +2,7 @@
 
 #include "base/file_support.h"
 #include "numerics/NumericServices.h"
+#include "numerics/gauss_random_inline.h"
 #include "base/made_on_first_use.h"
 
 #include <algorithm>
@@ -30,9 +31,7 @@ double UniformRandom(RandomGenerator& gen) { return gen.uniform(); }
 
 double GaussRandom(RandomGenerator& gen, double mean, double sigma)
 {
-    if (!(sigma > 0.0))
-        return mean;
-    return mean + sigma * gen.twelveUniformsLessSix();
+    return GaussRandomInline(gen, mean, sigma);
 }
 
 double TwoSidedGaussRandom(RandomGenerator& gen, double mean, double left, double right)

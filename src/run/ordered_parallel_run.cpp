@@ -155,6 +155,12 @@ OrderedRunResult RunInOrderOnWorkers(std::size_t count, int workerCount, Ordered
     bool callerBegun = false;
     OrderedWorkerHooks callerHooks(run.stop);
     try {
+        // The caller's own work while the workers take the first items.
+        if (!work.CallerFirst()) {
+            std::lock_guard lock(run.mutex);
+            run.stop = true;
+            result.stopped = true;
+        }
         std::unique_lock lock(run.mutex);
         for (;;) {
             commitCompleted();

@@ -23,6 +23,11 @@ public:
     // (base/installed.h): it calculates with what the work gives worker w, and a read of a context in force
     // stops the program.
     virtual bool Calculate(int worker, std::size_t i) = 0;
+    // On the calling thread, once, after the workers have started and before its first item: work of the
+    // caller's own that the run overlaps with the workers' items, with what is in force on the calling thread
+    // (not inside a WorkerThreadScope; ESC as the calling thread's user hooks answer it). False when ESC
+    // stopped it: the run stops as on StopRequested.
+    virtual bool CallerFirst() { return true; }
     // On the calling thread, in the run's order: takes over the result of item i (calculated).
     virtual void Commit(std::size_t i) = 0;
     // On the calling thread, every poll period: true when the run is to stop (ESC).
@@ -40,7 +45,8 @@ struct OrderedRunResult {
 inline constexpr int kOrderedRunPoll_ms = 20;
 
 // Runs items 0 .. count - 1 on workers workers: workers - 1 threads of their own and the calling thread as
-// the last worker, which calculates items between its commits and polls (an item at a time, so that ESC and
+// the last worker, which first does its own work (CallerFirst) and then calculates items between its commits
+// and polls (an item at a time, so that ESC and
 // the progress wait for one item at most). ESC (StopRequested, or a worker's own ESC, which answers from the
 // run's stop flag through the user hooks of the worker's thread, the calling thread's too while it
 // calculates) stops the workers: the items completed in an unbroken run from the first are committed,

@@ -24,6 +24,7 @@
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
 #include "transport/CalculationContext.h"
+#include "transport/block_steps.h"
 #include "transport/CalculationState.h"
 #include "transport/charge_state_fraction.h"
 #include "transport/energy_distributions.h"
@@ -446,6 +447,43 @@ double beamSpreadCarriedOut(const CalculationContext& c, const FragmentModels& m
     return (up - down) / (E + h - std::max(E - h, 0.0)) * (exitUp - exitDown) / (m + hm - std::max(m - hm, 0.0));
 }
 
+// The beam's part of the target step for this beam and target: the kept one while its inputs stay the same,
+// else computed (one range-table lookup for its walk) and kept.
+const KeptBeamInTarget& beamInTarget(const CalculationContext& c, const Cproj& projectile, const Compound& target,
+                                     KeptBeamInTarget& kept)
+{
+    const BeamReads reads = BeamReadsOf(c, projectile);
+    const int angularStraggling = c.options.option.Mechanism_AngularStraggling;
+    if (kept.valid && kept.reads == reads && kept.angularStraggling == angularStraggling
+        && *kept.material == target)
+        return kept;
+    kept.valid = false;
+    const double Ep = reads.energy_MeVu;
+    const double t = target.GetThicknessUnit3();
+    const double t2 = target.GetSecondThicknessMgCm2();
+    LayerEnergyLoss beam(c.options, c.nuclear, projectile, target);
+    kept.nonUniformity_MeVu = halfDifference(beam.Before(Ep, t + t2), beam.Before(Ep, t - t2));
+    kept.halfway_MeVu = beam.After(Ep, t / 2.0);
+    kept.halfwayStraggling_MeVu = kept.halfway_MeVu > 0.0
+        ? EnergyStragglingInMaterial(c.options, c.nuclear, projectile, Ep, target, t / 2.0, -1, -1) : 0.0;
+    for (int k = 0; k < KeptBeamInTarget::kDepths; ++k) {
+        const double z = (k + 0.5) / KeptBeamInTarget::kDepths * t;
+        const double e = beam.After(Ep, z);
+        kept.depth_MeVu[k] = e;
+        kept.depthStraggling_MeVu[k] =
+            e > 0.0 ? EnergyStragglingInMaterial(c.options, c.nuclear, projectile, Ep, target, z, -1, -1) : 0.0;
+    }
+    kept.lateral_mm = LateralStragglingInMaterial(c.options, c.nuclear, projectile, Ep, target, t, -1);
+    kept.reads = reads;
+    kept.angularStraggling = angularStraggling;
+    if (kept.material)
+        *kept.material = target;
+    else
+        kept.material.emplace(target);
+    kept.valid = true;
+    return kept;
+}
+
 } // namespace
 
 EnergyStepWorkspace::EnergyStepWorkspace(int n)
@@ -648,32 +686,36 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
     const double t = target.GetThicknessUnit3();
     const double t2 = target.GetSecondThicknessMgCm2();
     const double Ep = projectile.GetEnergy();
-    const auto nonUniformity = [&](const Celement& ion) {
-        return halfDifference(EnergyBeforeMaterial(c.options, c.nuclear, ion, Ep, target, t + t2),
-                              EnergyBeforeMaterial(c.options, c.nuclear, ion, Ep, target, t - t2));
-    };
-    const double d = (nonUniformity(projectile) + nonUniformity(F)) / 2.0;
-    const double Ehalf = EnergyAfterMaterial(c.options, c.nuclear, projectile, Ep, target, t / 2.0);
+    const KeptBeamInTarget& beam = beamInTarget(c, projectile, target, w.beam);
+    const double d = (beam.nonUniformity_MeVu
+                      + halfDifference(EnergyBeforeMaterial(c.options, c.nuclear, F, Ep, target, t + t2),
+                                       EnergyBeforeMaterial(c.options, c.nuclear, F, Ep, target, t - t2)))
+                     / 2.0;
+    const double Ehalf = beam.halfway_MeVu;
     double sb = 0.0, sf = 0.0;
     if (Ehalf > 0.0) {
-        sb = EnergyStragglingInMaterial(c.options, c.nuclear, projectile, Ep, target, t / 2.0, -1, -1);
-        sf = EnergyStragglingInMaterial(c.options, c.nuclear, F, Ehalf, target, t / 2.0, -1, -1);
-        if (!noReaction) {
+        if (noReaction) {
+            sb = beam.halfwayStraggling_MeVu;
+            sf = EnergyStragglingInMaterial(c.options, c.nuclear, F, Ehalf, target, t / 2.0, -1, -1);
+        } else {
             // The spread of the fragments made at a few depths, the beam's part carried out (quadratic mean).
-            constexpr int kDepths = 4;
+            // The fragment's spreads are the matter steps' kept ones (a batch run made again takes them).
+            EnergyStragglingCache::Layer fragmentSpreads =
+                WorkspaceFor(c.state, c.options.CurrentDistributionPoints)
+                    .straggling.ForLayer(c.options, c.nuclear, F, target);
+            constexpr int kDepths = KeptBeamInTarget::kDepths;
             double sum = 0.0;
             for (int k = 0; k < kDepths; ++k) {
                 const double z = (k + 0.5) / kDepths * t;
-                const double e = EnergyAfterMaterial(c.options, c.nuclear, projectile, Ep, target, z);
+                const double e = beam.depth_MeVu[k];
                 if (!(e > 0.0))
                     continue;
-                const double b = EnergyStragglingInMaterial(c.options, c.nuclear, projectile, Ep, target, z, -1, -1) *
-                                 beamSpreadCarriedOut(c, models, projectile, F, e, target, t - z);
-                const double f = EnergyStragglingInMaterial(c.options, c.nuclear, F, e, target, t - z, -1, -1);
+                const double b = beam.depthStraggling_MeVu[k]
+                                 * beamSpreadCarriedOut(c, models, projectile, F, e, target, t - z);
+                const double f = fragmentSpreads.Spread(e, t - z);
                 sum += (b * b + f * f) / kDepths;
             }
             sb = std::sqrt(sum);
-            sf = 0.0;
         }
     } else {
         sf = EnergyStragglingInMaterial(c.options, c.nuclear, F, Ep, target, t / 2.0, -1, -1);
@@ -740,8 +782,7 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
 
     // The beam spot widened by the lateral straggling of projectile and fragment over the target.
     const double lateral =
-        (LateralStragglingInMaterial(c.options, c.nuclear, F, E0, target, t, -1)
-         + LateralStragglingInMaterial(c.options, c.nuclear, projectile, Ep, target, t, -1)) / 2.0;
+        (LateralStragglingInMaterial(c.options, c.nuclear, F, E0, target, t, -1) + beam.lateral_mm) / 2.0;
     spreadLaterally(*targetBlock, *targetBlock, lateral, w);
 
     if (!kinematics) {

@@ -84,6 +84,26 @@ struct KeptTargetSpectrum {
     std::optional<distribution> outgoing, spectrum;
 };
 
+// The beam's part of the target step, the same for every fragment it makes there: its energy at half the
+// target's depth and at the four production depths, its energy straggling up to them and half the spread
+// of its exit energies over the thickness non-uniformity, its lateral straggling over the whole target. Kept
+// for the inputs it was computed from (the beam's nucleus, charge state and energy, the target's material
+// and thickness, the energy-loss and straggling options), so that a batch's nuclei compute it once; any
+// change of them computes it again.
+struct KeptBeamInTarget {
+    static constexpr int kDepths = 4;       // production depths (k + 1/2) t / 4
+    bool valid = false;
+    BeamReads reads;
+    int angularStraggling = 0;              // the angular-straggling model of the lateral straggling
+    std::optional<Compound> material;
+    double nonUniformity_MeVu = 0.0;        // half the difference of the energies in front, t + t2 and t - t2
+    double halfway_MeVu = 0.0;              // energy at half the depth (0: stopped before)
+    double halfwayStraggling_MeVu = 0.0;    // straggling up to half the depth, when it gets there
+    double depth_MeVu[kDepths] = {};        // energy at each production depth (0: stopped before)
+    double depthStraggling_MeVu[kDepths] = {};   // straggling up to each depth it reaches
+    double lateral_mm = 0.0;                // lateral straggling over the whole target
+};
+
 // The working distributions of the two steps, made once for a bin count and kept in the calculation state,
 // so that the steps of thousands of fragments reuse their storage. Each use starts from a blank of its
 // unit (range 0..1, values 0), as a new distribution would.
@@ -103,6 +123,7 @@ struct EnergyStepWorkspace {
     EnergyRectangleWorkspace rectangles;   // and of the spectra behind target and stripper
     TargetSpectrumSharing sharing = TargetSpectrumSharing::kOff;
     KeptTargetSpectrum kept;               // the target step's kept spectrum (ShareTargetSpectrum)
+    KeptBeamInTarget beam;                 // the beam's energies and straggling in the target
 
 private:
     static distribution& fresh(distribution& d, const distribution& blank)

@@ -184,6 +184,12 @@ double sliceDepthsThatGetOut(const MadeAt& madeAt, double t, std::vector<double>
 
 } // namespace
 
+BeamReads BeamReadsOf(const CalculationContext& c, const Cproj& beam)
+{
+    return {StragglingSettings::Of(c.options), IonMassStampOf(c.nuclear, c.options.option), beam.GetZ(),
+            beam.GetN(), beam.GetA(), beam.GetQ(), beam.GetAtomicWeight(), beam.GetFlag(), beam.GetEnergy()};
+}
+
 TransportStepEnergies ProductionStepEnergies(const CalculationContext& c, const Creglage& F,
                                              bool throughStripper)
 {
@@ -288,22 +294,56 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
     LayerEnergyLoss fragmentInTarget(c.options, c.nuclear, F, target);
     FusionCrossSectionsOnCompound beamReactions(c.nuclear, option, projectile, target),
         fragmentReactions(c.nuclear, option, F, target);
-    const auto productionAt = [&](double depth, double& e) {
-        e = beamInTarget.After(Eb, depth);
+    const auto productionFrom = [&](double e) {
         if (fromBeamVelocity && e > 0.0)
             return productionEnergy(models, projectile, F, e);
         if (regions)
             return regions->PrefragmentEnergy(models, mechanism - 4, e);
         return e;
     };
-    const auto madeAt = [&](double depth, double share, double* weight, double* madeOut = nullptr) {
+    const auto productionAt = [&](double depth, double& e) {
+        e = beamInTarget.After(Eb, depth);
+        return productionFrom(e);
+    };
+    // The beam at the evenly spaced depths, the same for every fragment of this beam and target.
+    EnergyRectangleWorkspace::BeamAtDepths& beamAt = work.beamAtDepths;
+    if (!beam) {
+        const BeamReads reads = BeamReadsOf(c, projectile);
+        const auto points = static_cast<std::size_t>(n) + 1;
+        if (!beamAt.valid || !(beamAt.reads == reads) || beamAt.energy.size() != points
+            || !(*beamAt.material == target)) {
+            beamAt.valid = false;
+            beamAt.energy.resize(points);
+            beamAt.reaction.resize(points);
+            for (int i = 0; i <= n; ++i) {
+                const double e = beamInTarget.After(Eb, t - i * dt);
+                beamAt.energy[static_cast<std::size_t>(i)] = e;
+                beamAt.reaction[static_cast<std::size_t>(i)] = beamReactions.At((Eb + e) / 2.0);
+            }
+            beamAt.reads = reads;
+            if (beamAt.material)
+                *beamAt.material = target;
+            else
+                beamAt.material.emplace(target);
+            beamAt.valid = true;
+        }
+    }
+    // at: the index of an evenly spaced depth (its beam taken from beamAt), or -1.
+    const auto madeAt = [&](double depth, double share, double* weight, double* madeOut = nullptr, int at = -1) {
         double e = 0.0;
-        const double made = productionAt(depth, e);
+        double made = 0.0;
+        if (at >= 0) {
+            e = beamAt.energy[static_cast<std::size_t>(at)];
+            made = productionFrom(e);
+        } else {
+            made = productionAt(depth, e);
+        }
         if (madeOut)
             *madeOut = made;
         const double E = fragmentInTarget.After(made, t - depth);
         if (weight) {
-            const double sb = beamReactions.At((Eb + e) / 2.0);
+            const double sb =
+                at >= 0 ? beamAt.reaction[static_cast<std::size_t>(at)] : beamReactions.At((Eb + e) / 2.0);
             const double sf = fragmentReactions.At((made + E) / 2.0);
             *weight = std::exp(-N * (1.0 - share) * sb) * std::exp(-N * share * sf);
         }
@@ -329,7 +369,8 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
             E = (1.0 + (i - n / 2.0) * kBeamSpread) * beamOut;
             weight = std::exp(-N * beamReactions.At((Eb + E) / 2.0));
         } else {
-            E = madeAt(t - i * dt, static_cast<double>(i) / n, &weight, &madeByDepth[static_cast<std::size_t>(i)]);
+            E = madeAt(t - i * dt, static_cast<double>(i) / n, &weight, &madeByDepth[static_cast<std::size_t>(i)],
+                       i);
         }
         const auto k = static_cast<std::size_t>(i);
         exitEnergy[k] = E;

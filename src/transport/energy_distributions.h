@@ -7,9 +7,12 @@
 // Each production depth is weighted by the survival of the beam up to it and of the fragment after it
 // (the layers' unreacted factors).
 // A stripper that is not much thinner than the target adds the fragments made in it.
+#include "nucdata/Compound.h"
+#include "nucdata/ion_mass_stamp.h"
 #include "numerics/change_of_variable_workspace.h"
 #include "numerics/distribution2.h"
 #include "numerics/fold_workspace.h"
+#include "transport/energy_straggling_cache.h"
 
 #include <optional>
 #include <vector>
@@ -17,6 +20,7 @@
 namespace zefo {
 
 class BLOCK_Compound;
+class Cproj;
 class Creglage;
 class Ccalc;
 class distribution;
@@ -43,6 +47,19 @@ double EnergyRectangleAfterTarget(const CalculationContext& context, const Ccalc
 double EnergyRectangleAfterStripper(const CalculationContext& context, const Ccalc& fragment,
                                     double& meanAfter_MeVu, distribution& D, double& meanBefore_MeVu);
 
+// What the beam's energies, straggling and reaction cross sections in a layer read besides the layer: its
+// nucleus, charge state and energy, the options of the energy loss and straggling, and what its masses read.
+struct BeamReads {
+    StragglingSettings settings;
+    IonMassStamp masses;
+    int Z = 0, N = 0, A = 0, Q = 0;
+    double weight = 0.0;
+    unsigned char flag = 0;
+    double energy_MeVu = 0.0;
+    bool operator==(const BeamReads&) const = default;
+};
+BeamReads BeamReadsOf(const CalculationContext& context, const Cproj& beam);
+
 // The working storage of the two spectra above: the energy steps keep one, so that the spectra of
 // thousands of fragments reuse it; the calls without it make their own. The results are the same.
 struct EnergyRectangleWorkspace {
@@ -59,6 +76,15 @@ struct EnergyRectangleWorkspace {
     // more the deeper (a thick target's slowed beam widens it several times).
     std::vector<double> madePerBeam;
     std::vector<double> madeByDepth;                    // the production energy at the evenly spaced depths
+    // The beam's energy at each of the evenly spaced depths of the target and its reaction cross section
+    // (mb, at the mean of the entrance energy and that one), the same for every fragment: kept for the beam,
+    // target material and point count they were computed for.
+    struct BeamAtDepths {
+        bool valid = false;
+        BeamReads reads;
+        std::optional<Compound> material;
+        std::vector<double> energy, reaction;
+    } beamAtDepths;
     std::vector<double> after;                          // the energies behind the stripper
     std::optional<distribution> before;                  // the spectrum in front of the stripper
     std::optional<distribution2> carried, made, sharp;   // through the stripper, made in it, before its fold

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace zefo {
 
@@ -184,7 +185,10 @@ void reportProgress(BatchRateSteps& steps, int counted, int total, double start)
 
 // The nuclei before the last one of a parallel run: each worker (the calling thread the last of them)
 // calculates with steps of its own and keeps the line in the slot of its nucleus; the calling thread writes
-// the lines in order and polls ESC through the run's steps.
+// the lines in order and polls ESC through the run's steps. The last nucleus is the run's steps' own: the
+// calling thread calculates it first, while the workers take the others (on a first run it fills the
+// steps' own cold caches, which would otherwise be done alone after all the others), and its line is
+// written after theirs.
 class BatchWork : public OrderedWork {
 public:
     BatchWork(const BatchRunSettings& settings, BatchRateSteps& steps, std::span<BatchRateSteps* const> workers,
@@ -192,6 +196,23 @@ public:
         : m_settings(settings), m_steps(steps), m_workers(workers), m_nuclei(nuclei), m_lines(count),
           m_file(file), m_start(start)
     {
+    }
+    bool CallerFirst() override
+    {
+        try {
+            m_last = calculateNucleus(m_settings, m_steps, m_nuclei.back());
+        } catch (...) {   // thrown after the lines before it, as the serial run meets it
+            m_lastFailure = std::current_exception();
+            return true;
+        }
+        return m_last.has_value();
+    }
+    // Writes the last nucleus's line (or throws what its calculation threw).
+    void WriteLast()
+    {
+        if (m_lastFailure)
+            std::rethrow_exception(m_lastFailure);
+        std::fputs(m_last->c_str(), m_file);
     }
     bool Calculate(int worker, std::size_t i) override
     {
@@ -211,6 +232,8 @@ private:
     std::span<BatchRateSteps* const> m_workers;
     const std::vector<Nucleus>& m_nuclei;
     std::vector<std::optional<std::string>> m_lines;
+    std::optional<std::string> m_last;   // the last nucleus's line
+    std::exception_ptr m_lastFailure;    // what its calculation threw
     std::FILE* m_file;
     double m_start;
 };
@@ -232,9 +255,9 @@ BatchRunResult RunBatchRates(const BatchRunSettings& settings, BatchRateSteps& s
     result.total = static_cast<int>(nuclei.size());
     const double start = steps.ClockSeconds();
 
-    // The nuclei before the last one go to the workers; the last is calculated here with steps.
+    // The nuclei before the last one go to the workers; the last is calculated with steps by the calling
+    // thread meanwhile.
     const std::size_t shared = nuclei.empty() ? 0 : nuclei.size() - 1;
-    std::size_t first = 0;   // the first nucleus calculated here
     if (!workerSteps.empty() && shared > 0) {
         BatchWork work(settings, steps, workerSteps, nuclei, shared, file, start);
         const OrderedRunResult run = RunInOrderOnWorkers(shared, static_cast<int>(workerSteps.size()), work, threads);
@@ -243,10 +266,13 @@ BatchRunResult RunBatchRates(const BatchRunSettings& settings, BatchRateSteps& s
             result.stopped = true;
             return result;
         }
-        first = shared;
+        reportProgress(steps, result.total, result.total, start);
+        work.WriteLast();
+        ++result.nuclei;
+        return result;
     }
 
-    for (std::size_t i = first; i < nuclei.size(); ++i) {
+    for (std::size_t i = 0; i < nuclei.size(); ++i) {
         reportProgress(steps, static_cast<int>(i) + 1, result.total, start);
         const std::optional<std::string> line = calculateNucleus(settings, steps, nuclei[i]);
         if (!line) {

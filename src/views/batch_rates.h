@@ -132,11 +132,13 @@ int BatchThreadCount(int setting);
 // line, store and caches - set up as the state of steps is). The workers take the nuclei in the run's order
 // and keep each line in the slot of its nucleus; the calling thread writes the lines in the run's
 // order as they complete, polls ESC (every 20 ms) and reports progress in nuclei calculated. The last
-// nucleus is calculated with steps itself once the others are done, so that the state of steps ends as the
-// serial run leaves it. The lines are those of the serial run. ESC stops the workers (the user hooks of a
-// worker's thread answer ESC from the run's stop flag); the lines of the nuclei completed in an unbroken
-// run from the first stay, nothing of the others. An exception in a worker stops the run and is thrown
-// again here, after the lines of the nuclei before its nucleus were written.
+// nucleus is calculated with steps itself, by the calling thread first while the workers take the others
+// (steps do nothing else in the run), so that the state of steps ends as the serial run leaves it; its line
+// is written last. The lines are those of the serial run. ESC (in steps' last nucleus too) stops the workers
+// (the user hooks of a worker's thread answer ESC from the run's stop flag); the lines of the nuclei
+// completed in an unbroken run from the first stay, nothing of the others. An exception in a worker or in
+// the last nucleus stops the run and is thrown again here, after the lines of the nuclei before its nucleus
+// were written.
 // Without workers, the serial run. threads: the threads that carry the workers, worker w always on thread w
 // (WorkerSessions::Threads); null: threads of this run only.
 BatchRunResult RunBatchRates(const BatchRunSettings& settings, BatchRateSteps& steps, std::FILE* file,

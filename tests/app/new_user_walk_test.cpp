@@ -142,11 +142,12 @@ TEST(NewUserWalk, AbrasionFissionRegionsComeBackWithTheDocument)
         walk::CalculateAndTakeTheRegions(road);
         const Session& s = road.session();
         calculated = walk::RegionsOf(s);
-        // The calculated regions of this beam (fissile 236U, 230Ac and a lead isotope: the hottest
-        // prefragments evaporate further before they fission), not the defaults.
+        // The calculated regions of this beam (fissile uranium, protactinium and polonium: the hottest
+        // prefragments, with the spectator's friction, evaporate further before they fission), not the
+        // defaults.
         EXPECT_EQ(calculated[0].Z, 92);
-        EXPECT_EQ(calculated[1].Z, 89);
-        EXPECT_EQ(calculated[2].Z, 82);
+        EXPECT_EQ(calculated[1].Z, 91);
+        EXPECT_EQ(calculated[2].Z, 84);
         EXPECT_EQ(s.options.MechanismMask, 0x70u);
         road.saveDocumentAs(saved);
         ASSERT_TRUE(std::filesystem::exists(saved));

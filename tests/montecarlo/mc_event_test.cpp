@@ -470,6 +470,38 @@ TEST(McMatter, DepositionSumsToTheLoss)
     EXPECT_NEAR(st.energyLoss_MeV, st.bareMass_u * 120.0, 1e-9 * st.bareMass_u * 120.0);
 }
 
+// The angle of a fragment drawn per event (reaction_ang 0) from the histogram of its own energy and widths:
+// the histogram's nodes are kept for the last few upper angles, and a draw with them kept is the draw with
+// them made afresh, whatever the upper angles of the events before (here six in turn, more than are kept).
+TEST(McReaction, AngleDrawnPerEventFollowsItsOwnWidths)
+{
+    McLine mc;
+    mc.option().MC_options_reaction_ang = 0;
+    MC_TransPlot& e = mc.Silicon(mc.firstDrift());
+    ASSERT_EQ(e.Prepare(), kPrepareReady);
+    McIsotope& st = *e.isotope;
+    RandomGenerator& gen = *st.gen;
+    const double E = 130.0, longitudinal = 150.0;
+    const double transverse[] = {60.0, 90.0, 130.0, 180.0, 250.0, 350.0};
+    std::vector<double> uppers;
+    for (int round = 0; round < 3; ++round)
+        for (double b : transverse) {
+            SCOPED_TRACE(b);
+            const auto seed = static_cast<std::int32_t>(1000 * round + b);
+            gen = RandomGenerator(seed);
+            const double kept = SampleReactionAngle(e, E, longitudinal, b);
+            uppers.push_back(st.angleUpper_rad);
+            for (McIsotope::AngleNodes& slot : st.angleNodes)
+                slot.upper_rad = -1.0;
+            gen = RandomGenerator(seed);
+            EXPECT_EQ(SampleReactionAngle(e, E, longitudinal, b), kept);
+            EXPECT_GT(kept, 0.0);
+            EXPECT_LE(kept, st.angleUpper_rad);
+        }
+    std::sort(uppers.begin(), uppers.end());
+    EXPECT_GT(std::unique(uppers.begin(), uppers.end()) - uppers.begin(), 4);
+}
+
 // The asymmetric momentum draw of fragmentation: with an asymmetry of 20 % the low side is 1.5 times as
 // wide as the high side and drawn 60 % of the time.
 TEST(McReaction, AsymmetricMomentumDraw)

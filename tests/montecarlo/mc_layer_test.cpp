@@ -83,3 +83,32 @@ TEST(McLayer, AnswersAsTheServicesItStandsFor)
     EXPECT_DOUBLE_EQ(layer.After(250.0, 70.0), EnergyAfterMaterial(o, d, sulphur, 250.0, silicon, 70.0));
     EXPECT_LT(layer.Survival(250.0, 240.0), 0.0);   // none: the ten slices decide
 }
+
+// A layer keeps what its tables give for the last entrance energy: asked in turn for other energies and
+// thicknesses (through, stopped, above the tables) it answers each as a layer made for that question alone.
+TEST(McLayer, AnswersEachEntranceEnergyAsAFreshLayer)
+{
+    test::InstalledSession installed;
+    Session& s = installed.state();
+    Options& o = s.options;
+    NuclearData& d = s.nuclear;
+    const Compound beryllium(o.layerDefaults, 4, 1800.0, 3);
+    const Celement sulphur(16, 26, 16, 1);
+    McLayer kept(o, d, sulphur, beryllium, 150.0);
+    struct Question {
+        double E_MeVu, t_mgcm2;
+    };
+    const Question questions[] = {{120.0, 36.0}, {120.0, 1800.0}, {80.0, 36.0}, {120.0, 5.0},
+                                  {20.0, 900.0}, {280.0, 36.0}, {80.0, 36.0}, {0.5, 1.0}};
+    for (const Question& q : questions) {
+        SCOPED_TRACE(q.E_MeVu);
+        SCOPED_TRACE(q.t_mgcm2);
+        McLayer fresh(o, d, sulphur, beryllium, 150.0);
+        const double E = q.E_MeVu, t = q.t_mgcm2;
+        EXPECT_EQ(kept.Range(E), fresh.Range(E));
+        EXPECT_EQ(kept.After(E, t), fresh.After(E, t));
+        EXPECT_EQ(kept.EnergySpread(E, t), fresh.EnergySpread(E, t));
+        EXPECT_EQ(kept.Survival(E, kept.After(E, 0.5 * t)), fresh.Survival(E, fresh.After(E, 0.5 * t)));
+        EXPECT_EQ(kept.Range(E), fresh.Range(E));
+    }
+}

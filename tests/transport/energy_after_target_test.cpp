@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -788,5 +789,88 @@ TEST(EnergyAfterTarget, TakesAKeptSpectrumOnlyForTheStepThatKeptIt)
         EXPECT_EQ(got.mean, expected.mean);
         EXPECT_EQ(got.sigma, expected.sigma);
         EXPECT_TRUE(got == expected);
+    }
+}
+
+TEST(EnergyAfterTarget, BeamValuesKeptForOneBeamAndTargetFollowEveryChange)
+{
+    // The beam's energies and straggling in the target are kept from fragment to fragment while the beam,
+    // the target and the energy-loss settings stay. Each case calculates 46Ar, changes one of them and
+    // calculates it again: bit for bit what a session that never saw the first set-up computes.
+    struct Results {
+        double mean, sigma, width;
+        std::vector<double> momenta, spot;
+        bool operator==(const Results&) const = default;
+    };
+    struct Case {
+        const char* what;
+        void (*before)(Session&);   // the set-up both calculations share
+        void (*change)(Session&);
+    };
+    const auto nothing = [](Session&) {};
+    const Case cases[] = {
+        {"nothing", nothing, nothing},
+        {"beam energy", nothing, [](Session& g) { g.lineSetup.projectile->SetEnergy(120.0); }},
+        {"beam nucleus", nothing, [](Session& g) { ASSERT_TRUE(g.lineSetup.projectile->SetZNQ(22, 28, 22)); }},
+        {"beam isotope", nothing, [](Session& g) { ASSERT_TRUE(g.lineSetup.projectile->SetZNQ(20, 30, 20)); }},
+        {"target thickness", nothing, [](Session&) { Target().SetThickness(1200.0, kMgCm2); }},
+        {"target material", nothing,
+         [](Session&) {
+             Target().Material().SetIngredientZ(0, 6, true);
+             Target().SetThickness(1000.0, kMgCm2);
+         }},
+        {"thickness non-uniformity", nothing, [](Session&) { Target().SetThicknessDefect(5.0, 0); }},
+        {"energy-loss model", nothing, [](Session& g) { g.options.option.Mechanism_EnergyLoss = 1; }},
+        {"straggling model", nothing, [](Session& g) { g.options.option.Mechanism_EnergyStraggling = 0; }},
+        {"straggling method", nothing, [](Session& g) { g.options.option.Mechanism_EnerStrag_method = 0; }},
+        {"straggling steps", nothing, [](Session& g) { g.options.option.energyStragglingSteps = 16; }},
+        {"own straggling coefficient", [](Session& g) { g.options.option.Mechanism_EnergyStraggling = 0; },
+         [](Session& g) { g.options.values.Mechanism_CoefStraggK1 = 0.3; }},
+        {"ionisation energies in the ion masses", nothing,
+         [](Session& g) { g.options.option.Mechanism_ionization_energy = 0; }},
+        {"angular-straggling model (the beam spot)", nothing,
+         [](Session& g) { g.options.option.Mechanism_AngularStraggling = 2; }},
+    };
+    const auto run = [](Session& g) {
+        Ccalc F = Fragment(18, 28);
+        Target().Reset();
+        TransportTargetSlits(context());
+        EXPECT_GT(TransportReactionInTarget(context(), F), 0.0);
+        EXPECT_EQ(TransportEnergyAfterTarget(context(), F, 0), 1.0);
+        const distribution& outgoing = *Target().MomentumDistribution(BLOCK::kOutgoingMomentum);
+        const distribution& spot = *Target().PlaneRecord(0).distributions[BLOCK_Cible_Component::kPosition];
+        return Results{F.GetValue(Ccalc::kEnergyAfterTarget), F.GetValue(Ccalc::kEnergyDeviation),
+                       g.calculation.EnergyWidthAfterTarget,
+                       std::vector<double>(outgoing.GetValues(),
+                                           outgoing.GetValues() + outgoing.GetNumberOfBins() + 1),
+                       std::vector<double>(spot.GetValues(), spot.GetValues() + spot.GetNumberOfBins() + 1)};
+    };
+    const auto setUp = [](Session&) {
+        Target().SetThickness(1000.0, kMgCm2);
+        Stripper().SetThickness(100.0, kMgCm2);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Results expected, first, got;
+        {
+            test::InstalledSession state;
+            Session& g = state.state();
+            setUp(g);
+            c.before(g);
+            c.change(g);
+            expected = run(g);
+        }
+        {
+            test::InstalledSession state;
+            Session& g = state.state();
+            setUp(g);
+            c.before(g);
+            first = run(g);
+            c.change(g);
+            got = run(g);
+        }
+        EXPECT_TRUE(got == expected);
+        if (std::string_view(c.what) != "nothing")
+            EXPECT_FALSE(first == expected) << "the change should move the spectrum";
     }
 }

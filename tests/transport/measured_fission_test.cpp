@@ -193,7 +193,9 @@ TEST(MeasuredFission, TheDataFileIsReadWhole)
 // 1.3 b, a third of it in a high region at 380 MeV whose fragments are broad. The titanium set is mostly
 // fragmentation (the paper's own finding: neutron-deficient and stable isotopes, 86Kr at 0.08 mb), which no
 // fission part describes; its rows are held loosely, as orientation. The calculated rows on lead and
-// hydrogen are those the code that fissioned a region at one energy fails.
+// hydrogen are those the code that fissioned a region at one energy fails. The spectator's friction of the
+// abrasion heats the prefragments of the calculated regions: on lead the median moved from -0.02 to +0.10,
+// on titanium from +0.58 to +0.67 (bounds widened to that).
 struct ReactionRow {
     const char* what;
     const char* set;
@@ -207,9 +209,9 @@ const ReactionRow kReactions[] = {
     {"Pb_builtin", "Pb", "208Pb", Regions::BuiltIn, 0.20, 0.25, 0.65, 0},
     {"H_builtin", "H", "1H", Regions::BuiltIn, 0.14, 0.25, 0.60, 0},
     {"Ti_builtin", "Ti", "48Ti", Regions::BuiltIn, 0.50, 1.10, 0.12, 0},
-    {"Pb_calculated", "Pb", "208Pb", Regions::Calculated, 0.10, 0.25, 0.58, 0},
+    {"Pb_calculated", "Pb", "208Pb", Regions::Calculated, 0.12, 0.25, 0.58, 0},
     {"H_calculated", "H", "1H", Regions::Calculated, 0.15, 0.35, 0.44, 0},
-    {"Ti_calculated", "Ti", "48Ti", Regions::Calculated, 0.65, 0.65, 0.04, 0},
+    {"Ti_calculated", "Ti", "48Ti", Regions::Calculated, 0.72, 0.72, 0.02, 0},
 };
 
 void PrintTo(const ReactionRow& row, std::ostream* out) { *out << row.what; }

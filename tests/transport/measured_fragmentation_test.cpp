@@ -190,38 +190,41 @@ TEST_P(MeasuredFragmentation, ComesCloseToTheMeasuredCrossSections)
     EXPECT_GE(f.withinFactor2, c.minWithinFactor2) << c.name;
 }
 
-// Bounds: the figures of the model a little widened. Before the daughter populations were laid on the
-// excitation grid by cells and hot prefragments evaporated instead of breaking up, the Sn, Xe and Pb sets
-// lay at median |log10| 0.58 - 1.61 (the bounds below fail them); the Ar and Fe sets at 0.25 - 0.55.
+// Bounds: the figures of the model a little widened. Without the spectator's friction on top of the hole
+// energies, Pb + p (median |log10| 0.70), 112Sn + Be (0.55), Xe + p (0.47), Pb + Cu (0.45), Ar + C (0.47),
+// 36Ar + Be (0.31), Xe + C (0.19) and Fe + p at 1000-1500 MeV/u (0.31-0.32) fail the bounds below; it costs
+// Fe + p at 300-500 MeV/u, the Sn + Sn sets and Ar + Ta a little (0.03-0.07), where the bounds were widened.
+// Before the daughter populations were laid on the excitation grid by cells and hot prefragments
+// evaporated instead of breaking up, the Sn, Xe and Pb sets lay at median |log10| 0.58 - 1.61.
 // clang-format off
 const Case kCases[] = {
     // Caamano et al., Nucl. Phys. A 733 (2004) 187
-    {{36, 18, 9, 4, 1050}, "36Ar+9Be_1050", 0.36, 0.37},
+    {{36, 18, 9, 4, 1050}, "36Ar+9Be_1050", 0.26, 0.56},
     // Kwan et al., Phys. Rev. C 86 (2012) 014612
-    {{40, 18, 9, 4, 140}, "40Ar+9Be_140", 0.37, 0.43},
-    {{40, 18, 0, 28, 140}, "40Ar+Ni_140", 0.40, 0.40},
-    {{40, 18, 181, 73, 140}, "40Ar+181Ta_140", 0.42, 0.36},
+    {{40, 18, 9, 4, 140}, "40Ar+9Be_140", 0.37, 0.37},
+    {{40, 18, 0, 28, 140}, "40Ar+Ni_140", 0.39, 0.39},
+    {{40, 18, 181, 73, 140}, "40Ar+181Ta_140", 0.43, 0.28},
     // Viyogi et al., Phys. Rev. Lett. 42 (1979) 33
-    {{40, 18, 12, 6, 213}, "40Ar+12C_213", 0.52, 0.28},
+    {{40, 18, 12, 6, 213}, "40Ar+12C_213", 0.49, 0.23},
     // Villagrasa-Canton et al., Phys. Rev. C 75 (2007) 044603
-    {{56, 26, 1, 1, 300}, "56Fe+1H_300", 0.38, 0.41},
-    {{56, 26, 1, 1, 500}, "56Fe+1H_500", 0.34, 0.48},
-    {{56, 26, 1, 1, 750}, "56Fe+1H_750", 0.37, 0.43},
-    {{56, 26, 1, 1, 1000}, "56Fe+1H_1000", 0.37, 0.43},
-    {{56, 26, 1, 1, 1500}, "56Fe+1H_1500", 0.36, 0.45},
+    {{56, 26, 1, 1, 300}, "56Fe+1H_300", 0.43, 0.35},
+    {{56, 26, 1, 1, 500}, "56Fe+1H_500", 0.37, 0.40},
+    {{56, 26, 1, 1, 750}, "56Fe+1H_750", 0.35, 0.42},
+    {{56, 26, 1, 1, 1000}, "56Fe+1H_1000", 0.33, 0.46},
+    {{56, 26, 1, 1, 1500}, "56Fe+1H_1500", 0.30, 0.50},
     // Stolz et al., Phys. Rev. C 65 (2002) 064603
-    {{112, 50, 9, 4, 1000}, "112Sn+9Be_1000", 0.60, 0.16},
+    {{112, 50, 9, 4, 1000}, "112Sn+9Be_1000", 0.45, 0.28},
     // Foehr et al., Phys. Rev. C 84 (2011) 054605
-    {{112, 50, 112, 50, 1000}, "112Sn+112Sn_1000", 0.31, 0.52},
-    {{124, 50, 124, 50, 1000}, "124Sn+124Sn_1000", 0.37, 0.43},
+    {{112, 50, 112, 50, 1000}, "112Sn+112Sn_1000", 0.32, 0.47},
+    {{124, 50, 124, 50, 1000}, "124Sn+124Sn_1000", 0.39, 0.39},
     // Sun et al., Phys. Rev. C 101 (2020) 064623
-    {{136, 54, 12, 6, 168}, "136Xe+12C_168", 0.24, 0.59},
+    {{136, 54, 12, 6, 168}, "136Xe+12C_168", 0.18, 0.75},
     // Napolitani et al., Phys. Rev. C 76 (2007) 064609
-    {{136, 54, 1, 1, 1000}, "136Xe+1H_1000", 0.52, 0.31},
+    {{136, 54, 1, 1, 1000}, "136Xe+1H_1000", 0.44, 0.36},
     // Enqvist et al., Nucl. Phys. A 686 (2001) 481
-    {{208, 82, 1, 1, 1000}, "208Pb+1H_1000", 0.75, 0.17},
+    {{208, 82, 1, 1, 1000}, "208Pb+1H_1000", 0.54, 0.26},
     // De Jong et al., Nucl. Phys. A 628 (1998) 479
-    {{208, 82, 0, 29, 1000}, "208Pb+Cu_1000", 0.50, 0.31},
+    {{208, 82, 0, 29, 1000}, "208Pb+Cu_1000", 0.43, 0.38},
 };
 // clang-format on
 

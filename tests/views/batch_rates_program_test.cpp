@@ -172,10 +172,12 @@ TEST(BatchRatesOfTheSampleDocument, EscapeDuringAParallelRunKeepsWholeLinesAndTh
     EXPECT_TRUE(stopped.result.stopped);
     ASSERT_LT(stopped.lines.size(), serial.lines.size());
     EXPECT_EQ(stopped.result.nuclei, static_cast<int>(stopped.lines.size()));
-    // The first lines of the serial run, each whole; the calling thread's store as it was.
+    // The first lines of the serial run, each whole. The calling thread's store holds nothing of another
+    // nucleus: it is as it was, or holds the last nucleus's entries (the main steps calculate it first, while
+    // the workers take the others), as the serial run leaves it.
     const auto firstLines = serial.lines.begin() + static_cast<std::ptrdiff_t>(stopped.lines.size());
     EXPECT_EQ(stopped.lines, std::vector<std::string>(serial.lines.begin(), firstLines));
-    EXPECT_EQ(stopped.store, storeBefore);
+    EXPECT_TRUE(stopped.store == storeBefore || stopped.store == serial.store);
 }
 
 } // namespace

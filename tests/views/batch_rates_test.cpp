@@ -308,7 +308,9 @@ TEST(BatchRatesParallel, EscapeStopsTheWorkersAndKeepsWholeLinesOnly)
     const std::vector<std::string> serial = SerialLines(run.settings, run.main.known);
     for (auto& worker : run.workers)
         worker->pause = std::chrono::milliseconds(5);
-    run.main.escapeAtPoll = 2;   // the calling thread's third poll, some 60 ms into the run
+    // The calling thread's third poll of the run, some 60 ms into it, after the three polls of the last
+    // nucleus, which the main steps calculate first.
+    run.main.escapeAtPoll = 5;
     std::FILE* file = std::tmpfile();
     const BatchRunResult result = RunBatchRates(run.settings, run.main, file, run.workerSteps);
     const double stop_s =
@@ -325,7 +327,22 @@ TEST(BatchRatesParallel, EscapeStopsTheWorkersAndKeepsWholeLinesOnly)
     // returns within 0.2 s of ESC.
     EXPECT_LT(run.calculated().size(), serial.size() / 2);
     EXPECT_LT(stop_s, 0.2);
-    EXPECT_TRUE(run.main.calculated.empty());   // the last nucleus is not reached
+    // The last nucleus was calculated at the start but its line is not written.
+    EXPECT_EQ(run.main.calculated, (std::vector<std::pair<int, int>>{{1, 0}}));
+}
+
+// The last nucleus, which the main steps calculate while the workers take the others, throws: every other
+// line is written first, as the serial run writes them before it meets the failure.
+TEST(BatchRatesParallel, AnExceptionInTheLastNucleusComesAfterTheOtherLines)
+{
+    ParallelFakes run(3, {1, 8, 0, 10});
+    const std::vector<std::string> serial = SerialLines(run.settings, run.main.known);
+    run.main.throwsAt = {1, 0};
+    std::FILE* file = std::tmpfile();
+    EXPECT_THROW(RunBatchRates(run.settings, run.main, file, run.workerSteps), std::runtime_error);
+    const std::vector<std::string> lines = Lines(ReadBack(file));
+    std::fclose(file);
+    EXPECT_EQ(lines, std::vector<std::string>(serial.begin(), serial.end() - 1));
 }
 
 TEST(BatchRatesParallel, AnExceptionInAWorkerEndsTheRunAfterTheLinesBeforeItsNucleus)

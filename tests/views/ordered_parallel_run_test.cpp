@@ -129,6 +129,63 @@ TEST(RunInOrderOnWorkers, AStopEndsTheRunWithTheCallersHooksBack)
     EXPECT_EQ(&zefo::Hooks(), &mine);
 }
 
+// The caller's own work comes once, on the calling thread, outside the workers' scope and with its own user
+// hooks, while the workers already take items and before the caller's first item; false from it (ESC)
+// stops the run, the items completed meanwhile in an unbroken run from the first committed.
+TEST(RunInOrderOnWorkers, TheCallersOwnWorkOverlapsTheWorkersItems)
+{
+    struct Hooks : UserHooks {
+        bool checkEscapeBreak() override { return false; }
+    } mine;
+    ScopedUserHooks scoped(mine);
+    struct CallerFirstWork : SquaresWork {
+        using SquaresWork::SquaresWork;
+        bool stopInIt = false;
+        int calls = 0;
+        bool onCaller = false, insideScope = true, ownHooks = false;
+        int callerItemsBefore = -1;
+        std::atomic<int> calculated{0};
+        UserHooks* hooks = nullptr;
+        bool Calculate(int worker, std::size_t i) override
+        {
+            ++calculated;
+            return SquaresWork::Calculate(worker, i);
+        }
+        bool CallerFirst() override
+        {
+            ++calls;
+            onCaller = std::this_thread::get_id() == callerThread;
+            insideScope = WorkerThreadScope::Active();
+            ownHooks = &zefo::Hooks() == hooks;
+            callerItemsBefore = callerItems.load();
+            // Long enough for the workers to calculate items meanwhile.
+            for (int k = 0; k < 200 && calculated.load() < 5; ++k)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return !stopInIt;
+        }
+    };
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop);
+        CallerFirstWork work(400, 3);
+        work.hooks = &mine;
+        work.stopInIt = stop;
+        const OrderedRunResult run = RunInOrderOnWorkers(400, 3, work);
+        EXPECT_EQ(work.calls, 1);
+        EXPECT_TRUE(work.onCaller);
+        EXPECT_FALSE(work.insideScope);
+        EXPECT_TRUE(work.ownHooks);
+        EXPECT_EQ(work.callerItemsBefore, 0);
+        EXPECT_GE(work.calculated.load(), 5);   // the workers did not wait for it
+        EXPECT_EQ(run.stopped, stop);
+        EXPECT_EQ(run.committed, stop ? work.committed.size() : 400u);
+        if (stop) {
+            EXPECT_LT(run.committed, 400u);
+        }
+        for (std::size_t i = 0; i < work.committed.size(); ++i)
+            EXPECT_EQ(work.committed[i], i);
+    }
+}
+
 // Threads kept from run to run: each task index runs once per run, always on the same thread, a run may ask
 // for more threads than before (the new ones join) or fewer (the others stay idle), and hundreds of runs in
 // a row lose no wake-up.

@@ -118,6 +118,14 @@ void AbraAbla::setAbrasionPopulation()
         break;
     }
     if (settings.excitationMethod >= 1 && settings.excitationMethod <= 3) {
+        // The hole energies of these models take the friction of the participants crossing the spectator
+        // on top, as the geometric model takes it into its mean (with the friction switch, at this mass).
+        fireball->SetPrefragmentMass(GetA(), true, false);
+        if (moments.mean > 0.0 && fireball->frictionEnergy() > 0.0) {
+            distribution work(fireball->ExcitationDistribution());
+            moments = AddFrictionalSpectatorExcitation(fireball->ExcitationDistribution(), moments,
+                                                       fireball->frictionEnergy(), work);
+        }
         width = moments.sigma;
         if (!(moments.mean > 0.0))
             initialCS = 0.0;

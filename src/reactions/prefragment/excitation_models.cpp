@@ -112,4 +112,27 @@ ExcitationMoments PrefragmentExcitationExponential(const Celement& projectile, F
     return momentsOf(fireball, prefragment.GetA(), thermalize);
 }
 
+// Ref: Nucl. Instrum. Methods B 18 (1987) 225, after Phys. Rev. C 19 (1979) 826: the participants crossing
+// the spectator transfer 13 MeV per fm of the longest chord of the projectile in the interface, in half of
+// the nucleon-nucleon collisions; the other half leave the spectator's excitation unchanged. For heavy
+// projectiles this doubles the hole energies, as measured (Phys. Lett. B 300 (1993) 313: 27 MeV per
+// abraded nucleon).
+ExcitationMoments AddFrictionalSpectatorExcitation(distribution& excitation, const ExcitationMoments& holes,
+                                                   double friction_MeV, distribution& work)
+{
+    if (!(friction_MeV > 0.0))
+        return holes;
+    const double shift = 2.0 * friction_MeV;
+    work.Assign(excitation);
+    excitation.SetRange(work.Low(), work.High() + shift);
+    double* values = excitation.GetValues();
+    for (int i = 0; i <= excitation.GetNumberOfBins(); ++i) {
+        const double E = excitation.GetX(i);
+        // Linear interpolation: 0 outside each part's range, no overshoot between the two.
+        values[i] = 0.5 * (work.Interpolate(E, 1, false) + work.Interpolate(E - shift, 1, false));
+    }
+    excitation.ResetStatistics();
+    return {holes.mean + friction_MeV, std::sqrt(holes.sigma * holes.sigma + friction_MeV * friction_MeV)};
+}
+
 } // namespace zefo

@@ -14,6 +14,7 @@ namespace zefo {
 
 class Celement;
 class Fireball;
+class distribution;
 
 struct ExcitationMoments {
     double mean = 0.0;    // MeV
@@ -36,5 +37,14 @@ ExcitationMoments PrefragmentExcitationParametrised(const Celement& projectile, 
 ExcitationMoments PrefragmentExcitationExponential(const Celement& projectile, Fireball& fireball,
                                                    const Celement& prefragment, double T_MeV,
                                                    bool thermalize);
+
+// The frictional spectator interaction on top of the hole energies of the models above: participant
+// nucleons scattered into the spectator deposit energy along its chord. In half of the collisions the
+// prefragment takes twice the friction energy (MeV; the geometric model's mean friction, k1 Cp + k2 Cp Ct),
+// in the other half none: excitation becomes the even mixture of itself and itself shifted by that energy,
+// over the range of both. work: scratch space (its contents are overwritten). Returns the mixture's
+// moments from those of the hole energies: mean + friction, sigma^2 + friction^2.
+ExcitationMoments AddFrictionalSpectatorExcitation(distribution& excitation, const ExcitationMoments& holes,
+                                                   double friction_MeV, distribution& work);
 
 } // namespace zefo

@@ -152,10 +152,13 @@ TEST(AbraAbla, AbrasionPrefragments)
         {"hole convolution", 0, 0.0, 1},
         {"exponential", 0, 0.0, 3},
     };
+    FireballParameters noFriction;
+    noFriction.friction = 0;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         EvaporationRunSettings settings = test::RunSettingsOf(state.state().options);
         settings.excitationMethod = r.method;
+        reaction.fireball.SetParameters(noFriction);
         test::EvaporationRunDouble run(settings, reaction.reaction, r.mode, 0);
         const AbraAbla& nucleus = run.Add(92, 144, 3.0, 4.0, r.initialGiven, 0);
         double above = 0.0, at = 0.0;
@@ -179,6 +182,28 @@ TEST(AbraAbla, AbrasionPrefragments)
             EXPECT_NEAR(nucleus.excitationHigh, mean + 1.1775 * sigma, 1e-9);
         }
         EXPECT_LT(nucleus.excitationLow, nucleus.excitationHigh);
+    }
+    {
+        // With the friction switch the hole energies take the spectator's friction on top: half of the
+        // prefragments twice the friction energy k1 Cp, half none. Mean 26.6 + k1 Cp, variance
+        // sigma^2 + (k1 Cp)^2; the window is the mixture's mean -+ 1.1775 of its sigma.
+        SCOPED_TRACE("parametrised Gaussian with the friction of the spectator");
+        reaction.fireball.SetParameters(FireballParameters{});
+        reaction.fireball.SetPrefragmentMass(236, true, false);
+        const double friction = 6.5 * reaction.fireball.chordProjectile();
+        ASSERT_GT(friction, 20.0);   // a 238U spectator is crossed over more than 3 fm
+        EvaporationRunSettings settings = test::RunSettingsOf(state.state().options);
+        settings.excitationMethod = 2;
+        test::EvaporationRunDouble run(settings, reaction.reaction, 0, 0);
+        const AbraAbla& nucleus = run.Add(92, 144, 3.0, 4.0, 0.0, 0);
+        const double mean = 26.6 + friction;
+        const double sigma = std::sqrt(2.0 * 9.6 * 9.6 + friction * friction);
+        EXPECT_NEAR(nucleus.excitationLow, mean - 1.1775 * sigma, 1e-9);
+        EXPECT_NEAR(nucleus.excitationHigh, mean + 1.1775 * sigma, 1e-9);
+        ASSERT_TRUE(nucleus.initialDistribution);
+        // The cold half keeps its place: the population still starts below the unshifted mean.
+        EXPECT_LT(nucleus.initialDistribution->GetGridX(0), 26.6);
+        EXPECT_NEAR(integralOf(*nucleus.initialDistribution), nucleus.initialCS, 1e-9 * nucleus.initialCS);
     }
     {
         SCOPED_TRACE("the projectile itself is no prefragment");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace zefo;
@@ -169,4 +170,46 @@ TEST(PrefragmentExcitation, ThermalizedMoments)
     const ExcitationMoments gaimard =
         PrefragmentExcitationGaimard(kUranium, fireball, prefragment, 40.0, true);
     EXPECT_LT(gaimard.mean, 38.0 * 13.34);
+}
+
+// The spectator's friction: an even mixture of the excitation as it was and the excitation shifted by
+// twice the friction energy: mean + friction, variance + friction^2, the area kept; no friction leaves the
+// distribution as it was.
+TEST(PrefragmentExcitation, FrictionalSpectatorExcitation)
+{
+    struct Row { const char* what; double mean, sigma, friction; };
+    const Row rows[] = {
+        {"Pb spectator, 5 abraded nucleons", 66.5, 21.5, 65.0},
+        {"Ar spectator, 2 abraded nucleons", 26.6, 13.6, 30.0},
+        {"friction smaller than the width", 53.2, 19.2, 5.0},
+        {"no friction", 53.2, 19.2, 0.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        distribution d(0.0, 1.0, 256);
+        // Cut at 0 on the low side, as the models cut it: its moments are compared with the cut ones.
+        d.SetGaussRange(std::max(row.mean - 7.0 * row.sigma, 0.001), row.mean + 7.0 * row.sigma, row.mean,
+                        row.sigma);
+        const double before = d.IntegralSimpson();
+        const double mean = d.Mean(), sigma = d.Sigma();
+        const double peak = d.MaxValue();
+        const double low = d.Low(), high = d.High();
+        distribution work(0.0, 1.0, 16);
+        const ExcitationMoments m =
+            AddFrictionalSpectatorExcitation(d, {row.mean, row.sigma}, row.friction, work);
+        EXPECT_NEAR(m.mean, row.mean + row.friction, 1e-12);
+        EXPECT_NEAR(m.sigma, std::sqrt(row.sigma * row.sigma + row.friction * row.friction), 1e-12);
+        // The distribution's own moments move alike, to 0.5 %: it is resampled on a wider grid.
+        EXPECT_NEAR(d.Mean(), mean + row.friction, 0.005 * mean);
+        EXPECT_NEAR(d.Sigma(), std::sqrt(sigma * sigma + row.friction * row.friction), 0.005 * sigma);
+        EXPECT_NEAR(d.Low(), low, 1e-12);
+        EXPECT_NEAR(d.High(), high + 2.0 * row.friction, 1e-9);
+        // Half of the area stays, half moves: the whole is kept (to the resampling on the wider grid).
+        EXPECT_NEAR(d.IntegralSimpson(), before, 0.01 * before);
+        if (row.friction == 0.0) {
+            EXPECT_EQ(d.MaxValue(), peak);
+        } else if (row.friction > 3.0 * row.sigma) {   // two separate peaks of half the height
+            EXPECT_NEAR(d.MaxValue(), 0.5 * peak, 0.02 * peak);
+        }
+    }
 }
