@@ -178,8 +178,18 @@ double kernelAt(const distribution& kernel, const double* values, double x)
 // fragments that leave (the straight stretch would carry the low tail out at energies above 0, since the
 // exit energy falls ever faster as the made energy nears that least one). False (out untouched) with fewer
 // than two depths that get out.
-bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, distribution& kernel, distribution& out,
-                         double& kept)
+// The kernel holds two spreads: the reaction's, made where the fragment is made, and the beam's, which the
+// beam brings from the target's entrance and its passage to the depth stretches (dE_made / dE_beam) before
+// the fragment's passage does. Each depth scales the kernel by the root mean square of the two stretches,
+// weighed with the two widths: the kernel's width then follows both (its shape is the one of their fold).
+struct KernelSpreads {
+    double reaction_MeVc = 0.0;     // the reaction's momentum width at E0
+    double beam_MeVc = 0.0;         // the beam's part of the kernel, a momentum width at E0
+    double beamKernel_MeVu = 0.0;   // that part as an energy width at E0
+    double beamEntering_MeVu = 0.0; // the beam's energy width at the target's entrance (per nucleon)
+};
+bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, const KernelSpreads& spreads,
+                         distribution& kernel, distribution& out, double& kept)
 {
     kept = 1.0;
     const std::size_t n = depths.exitPerMade.size();
@@ -191,21 +201,29 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, dist
     if (!(gb0 > 0.0) || !(hi > lo))
         return false;
     // The stretch of each depth; 0 where the fragment does not get out.
+    const bool withBeam = depths.madePerBeam.size() == n && spreads.beam_MeVc > 0.0 && spreads.beamKernel_MeVu > 0.0;
+    const double reaction2 = Sqr(spreads.reaction_MeVc), beam2 = Sqr(spreads.beam_MeVc);
     const auto stretch = [&](std::size_t k) {
         const double made = depths.madeEnergy[k];
         if (!(depths.exitEnergy[k] > 0.0) || !(made > 0.0) || !(depths.exitPerMade[k] > 0.0))
             return 0.0;
         const double gb = std::sqrt(std::max(Sqr(GammaFromEnergyPerNucleon(made)) - 1.0, 0.0));
-        return depths.exitPerMade[k] * gb / gb0;
+        const double reaction = depths.exitPerMade[k] * gb / gb0;
+        if (!withBeam)
+            return reaction;
+        const double beam = spreads.beamEntering_MeVu * depths.madePerBeam[k] * depths.exitPerMade[k] /
+                            spreads.beamKernel_MeVu;
+        return std::sqrt((Sqr(reaction) * reaction2 + Sqr(beam) * beam2) / (reaction2 + beam2));
     };
-    // The kernel's offset (energy at E0) below which the fragment of depth k stops in the layer.
+    // The kernel's offset (energy at E0) below which the fragment of depth k stops in the layer: the least
+    // energy's offset from the made one, carried out and brought back by the depth's stretch.
     const bool withLeast = depths.leastMadeEnergy.size() == n;
     const auto cut = [&](std::size_t k) {
         const double made = depths.madeEnergy[k];
-        if (!withLeast || !(made > 0.0))
+        const double r = stretch(k);
+        if (!withLeast || !(made > 0.0) || !(r > 0.0))
             return lo;
-        const double gb = std::sqrt(std::max(Sqr(GammaFromEnergyPerNucleon(made)) - 1.0, 0.0));
-        return gb > 0.0 ? std::max((depths.leastMadeEnergy[k] - made) * gb0 / gb, lo) : lo;
+        return std::max((depths.leastMadeEnergy[k] - made) * depths.exitPerMade[k] / r, lo);
     };
     double low = 1e300, high = -1e300;
     int intervals = 0;
@@ -623,13 +641,30 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
 
     // The beam's spread carried by the fragment.
     const double pE = MomentumFromEnergyPerNucleon(c.options, c.nuclear, F, E0, 0.0);
-    const double b = pE * spread * kPercent;
+    double b = pE * spread * kPercent;
     left = std::max(left, kNarrowestWidth_MeVc);
     right = std::max(right, kNarrowestWidth_MeVc);
-    // The energy half-widths of the two momentum spreads together.
     const auto energyAt = [&](double p) {
         return EnergyPerNucleonFromMomentum(c.options, c.nuclear, F, p, 0.0);
     };
+    // The beam's energy width at the target's entrance (per nucleon).
+    const double beamEntering_MeVu =
+        EnergyPerNucleonFromMomentum(c.options, c.nuclear, projectile, p0 * (1.0 + kPercent * spread), 0.0) -
+        projectile.GetEnergy();
+    if (noReaction) {
+        // The unreacted beam leaves with the spread it entered with, stretched by the whole target: its exit
+        // energy moves dE_exit / dE_entrance per unit of its entrance energy (several times one in a target
+        // that slows it much).
+        const double Ep = projectile.GetEnergy(), thickness = target.GetThicknessUnit3();
+        const double h = std::max(1e-4 * Ep, 1e-6);
+        const double up = EnergyAfterMaterial(c.options, c.nuclear, projectile, Ep + h, target, thickness);
+        const double down = EnergyAfterMaterial(c.options, c.nuclear, projectile, std::max(Ep - h, 0.0), target,
+                                                thickness);
+        const double kernel = energyAt(pE + b) - E0;
+        if (down > 0.0 && kernel > 0.0)
+            b *= beamEntering_MeVu * (up - down) / (Ep + h - std::max(Ep - h, 0.0)) / kernel;
+    }
+    // The energy half-widths of the two momentum spreads together.
     const double h1 = E0 - energyAt(std::max(pE - std::hypot(b, left), 0.0));
     const double h2 = energyAt(pE + std::hypot(b, right)) - E0;
 
@@ -756,7 +791,13 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
         distribution& made = w.energy(w.made);
         const bool convolutionVelocity = mechanism == 0 && option.Velocity_Method == kConvolutionModel;
         double leaves = 1.0;
-        if (!noReaction && !convolutionVelocity && stretchedProduction(w.rectangles, E0, egold, made, leaves)) {
+        KernelSpreads spreads;
+        spreads.reaction_MeVc = (left + right) / 2.0;
+        spreads.beam_MeVc = b;
+        spreads.beamKernel_MeVu = energyAt(pE + b) - E0;
+        spreads.beamEntering_MeVu = beamEntering_MeVu;
+        if (!noReaction && !convolutionVelocity &&
+            stretchedProduction(w.rectangles, E0, spreads, egold, made, leaves)) {
             targetBlock->SetUnstoppedFactor(targetBlock->GetUnstoppedFactor() * leaves);
             distribution* parts[] = {&made, &strag};
             takeSpectrumThrough(c, F, *targetBlock, 2, parts, false, spectrum, w);

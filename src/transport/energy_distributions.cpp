@@ -396,16 +396,19 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
     work.madeEnergy.clear();
     work.exitPerMade.clear();
     work.leastMadeEnergy.clear();
+    work.madePerBeam.clear();
     if (!beam) {
         work.madeEnergy.assign(static_cast<std::size_t>(n) + 1, 0.0);
         work.exitPerMade.assign(static_cast<std::size_t>(n) + 1, 0.0);
         work.leastMadeEnergy.assign(static_cast<std::size_t>(n) + 1, 0.0);
+        work.madePerBeam.assign(static_cast<std::size_t>(n) + 1, 0.0);
         for (int i = 0; i <= n; ++i) {
             const auto k = static_cast<std::size_t>(i);
             const double behind = depths.GetGridX(i);
             // Unless the depths were sliced again to those that get out, they are the ones of the loop above.
             double e = 0.0;
             const double made = t - behind == t - i * dt ? madeByDepth[k] : productionAt(t - behind, e);
+            work.madePerBeam[k] = made;   // for the slopes below
             if (!(exitEnergy[k] > 0.0) || !(made > 0.0))
                 continue;
             const double h = std::max(kSlopeStep * made, kSmallestSlopeStep_MeVu);
@@ -414,6 +417,27 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
             work.madeEnergy[k] = made;
             work.exitPerMade[k] = down > 0.0 ? (up - down) / (made + h - std::max(made - h, 0.0)) : 0.0;
             work.leastMadeEnergy[k] = behind > 0.0 ? fragmentInTarget.EnergyFromRange(behind) : 0.0;
+        }
+        // The made energy's slope against the beam's entrance energy: the beam that enters with dE more is at
+        // every depth where the other was dE / S(E_entrance) less deep, so the slope is minus the made energy's
+        // slope over the depth divided by that stopping power (a central difference over the depths, one-sided
+        // at the ends and next to a depth where nothing is made).
+        const double hz = std::max(kSlopeStep * t, kThinnestTarget_mgcm2);
+        const double entranceStopping = (Eb - beamInTarget.After(Eb, hz)) / hz;
+        std::vector<double>& slope = work.madePerBeam;
+        double deeperMade = 0.0;   // the made energy at the index before (deeper), before its slope replaced it
+        for (int i = 0; i <= n; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            const double made = slope[k];
+            const auto shallower = static_cast<std::size_t>(std::min(i + 1, n));   // index n: the entrance
+            const double shallowerMade = slope[shallower];
+            const bool withDeeper = i > 0 && deeperMade > 0.0;
+            const double low = withDeeper ? deeperMade : made;
+            const double span = depths.GetGridX(shallower) - depths.GetGridX(withDeeper ? i - 1 : i);
+            slope[k] = entranceStopping > 0.0 && span > 0.0 && made > 0.0
+                           ? (shallowerMade - low) / (span * entranceStopping)
+                           : 0.0;
+            deeperMade = made;
         }
     }
 

@@ -71,6 +71,10 @@ struct EnergyRectangleWorkspace {
     // The least energy a fragment made at that depth needs to leave the layer (its range is the thickness
     // behind the depth); the part of the production spread below it stops in the target.
     std::vector<double> leastMadeEnergy;
+    // How far the production energy at that depth moves per unit of the beam's energy at the target's
+    // entrance (dE_made / dE_beam): the beam's passage to the depth stretches the spread it enters with, the
+    // more the deeper (a thick target's slowed beam widens it several times).
+    std::vector<double> madePerBeam;
     std::vector<double> madeByDepth;                    // the production energy at the evenly spaced depths
     // The beam's energy at each of the evenly spaced depths of the target and its reaction cross section
     // (mb, at the mean of the entrance energy and that one), the same for every fragment: kept for the beam,

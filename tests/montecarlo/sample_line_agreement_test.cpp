@@ -1,8 +1,9 @@
 // The Monte Carlo and the fragment transport on the sample line (48Ca at 140 MeV/u on 1.8 g/cm2 of Be,
 // Dipole 1 - wedge - Dipole 2 - Wien filter - silicon detectors, tuned to 42S): nine fragments around the
 // setting agree after every block and at the end, the optics alone to half a percent, a scan of the
-// Dipole 1 slits for the setting fragment and one off its tune, and ten nuclei far from it with the line
-// tuned to each. Where the two once differed, each block is
+// Dipole 1 slits for the setting fragment and one off its tune, and the beam and ten nuclei far from it with
+// the line tuned to each (every nucleus of the batch command's box in a check run by hand). The Monte Carlo's
+// steps through the target follow the energy-loss library. Where the two once differed, each block is
 // checked against a reference of its own that neither method shares:
 // - the Wien filter: the Monte Carlo's own rays at its entrance carried by its matrix, deflected by the
 //   fields according to each ion's velocity;
@@ -24,10 +25,13 @@
 #include "montecarlo/LineRayTransport.h"
 #include "montecarlo/McCounterTable.h"
 #include "montecarlo/McIsotope.h"
+#include "montecarlo/mc_event.h"
+#include "montecarlo/mc_event_detail.h"
 #include "montecarlo/mc_event_run.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/energy_straggling.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/nuclide_status_grids.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/straggling_shapes.h"
 #include "numerics/random_numbers.h"
@@ -44,11 +48,14 @@
 #include "transport/fragment_kinematics.h"
 
 #include "sample_line_fixture.h"
+#include "support/sample_moments.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -137,15 +144,58 @@ struct Isotope {
     std::unique_ptr<MC_TransPlot> entry;
 };
 
-Isotope isotopeOf(test::SampleLine& s, const Nucleus& nucleus, std::int32_t seed = RandomGenerator::kStartSeed)
+Isotope isotopeOf(test::SampleLine& s, const Nucleus& nucleus, std::int32_t seed = RandomGenerator::kStartSeed,
+                  bool required = true)
 {
     Isotope i;
-    i.calculated = s.Calculate(nucleus.Z, nucleus.N);
+    i.calculated = s.Calculate(nucleus.Z, nucleus.N, required);
     if (!i.calculated)
         return i;
     i.transport = std::make_unique<LineRayTransport>(s.context(), seed);
     i.entry = s.Isotope(nucleus.Z, nucleus.N, *i.transport, i.calculated);
     return i;
+}
+
+// Where the Monte Carlo's events and the transport part: the target's two factors (the share that does not
+// react, and of those the share that is not stopped) and the share of the ions arriving at each block that
+// pass it, each outside the tolerance.
+struct Parting {
+    std::string where;
+    double events, expected, tolerance;
+};
+std::vector<Parting> partings(const McRunTally& t, const Ccalc& calculated, const std::vector<BLOCK*>& blocks,
+                              std::size_t target)
+{
+    std::vector<Parting> found;
+    const auto check = [&](std::string where, double events, double expected, long long n) {
+        const double allowed = tolerance(expected, n);
+        if (!(std::fabs(events - expected) <= allowed))
+            found.push_back({std::move(where), events, expected, allowed});
+    };
+    const LossCounters& c = t.blocks[target];
+    const int first = blocks[target]->GetFirstColumn();
+    if (c.P[0] > 0) {
+        const double unreacted = 1.0 - static_cast<double>(c.L[5]) / c.P[0];
+        check("target reactions", unreacted, calculated.GetValue(first + 5), c.P[0]);
+        if (c.P[0] > c.L[5]) {
+            const double unstopped = 1.0 - static_cast<double>(c.L[6]) / (c.P[0] - c.L[5]);
+            check("target stopping", unstopped, calculated.GetValue(first + 7), c.P[0] - c.L[5]);
+        }
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (t.blocks[i].P[0] > 0)
+            check(blocks[i]->GetName(), blockShare(t, i), calculated.GetValue(blocks[i]->GetFirstColumn()),
+                  t.blocks[i].P[0]);
+    return found;
+}
+
+std::string describe(const std::vector<Parting>& found)
+{
+    std::string text;
+    for (const Parting& p : found)
+        text += p.where + ": events " + std::to_string(p.events) + ", transport " + std::to_string(p.expected) +
+                " (allowed -+" + std::to_string(p.tolerance) + ")\n";
+    return text;
 }
 
 // The sample line with its Dipole 1 and that block's place among the counters.
@@ -184,20 +234,19 @@ TEST(SampleLineAgreement, TransmissionAfterEveryBlockAndAtTheEnd)
 }
 
 // The nuclei far from the setting fragment, each with the line tuned to it as the batch command tunes it:
-// from the beam's neighbours to light ones whose range is about the target's thickness (29S, 26P and 23Si
-// made near its entrance on the slow side of their spread stop in it). The target's losses by reactions
-// and by stopping and every block behind the Dipole 1 slits agree; the Dipole 1 slits themselves are
-// left out here: the events pass 4 % fewer 47Ca than the transport and than the reference sampling of
-// SampleLineReference.DipoleOneSlitsCutTheMomentaMadeInTheTarget, which agree with each other.
+// from the beam itself and its neighbours to light ones whose range is about the target's thickness (29S,
+// 26P and 23Si made near its entrance on the slow side of their spread stop in it). The target's losses by
+// reactions and by stopping and every block agree, the Dipole 1 slits too, which cut the momenta the target
+// spreads (48Ca, 47Ca and 45Ca most by the beam's own momentum spread, which the slowing beam widens several
+// times on its way through the target).
 TEST(SampleLineAgreement, FarNucleiWithTheLineTunedToEach)
 {
-    constexpr Nucleus kFar[] = {{"47Ca", 20, 27}, {"45Ca", 20, 25}, {"43K", 19, 24}, {"40Ar", 18, 22},
-                                {"39Ar", 18, 21}, {"34Cl", 17, 17}, {"30S", 16, 14},  {"29S", 16, 13},
-                                {"26P", 15, 11},  {"23Si", 14, 9}};
+    constexpr Nucleus kFar[] = {{"48Ca", 20, 28}, {"47Ca", 20, 27}, {"45Ca", 20, 25}, {"43K", 19, 24},
+                                {"40Ar", 18, 22}, {"39Ar", 18, 21}, {"34Cl", 17, 17}, {"30S", 16, 14},
+                                {"29S", 16, 13},  {"26P", 15, 11},  {"23Si", 14, 9}};
     ScopedSession installed;   // what the session's start-up reads while it is made
     test::SampleLine s;
     const std::vector<BLOCK*> blocks = blocksOf(s);
-    const BLOCK* dipole = s.Block("Dipole 1");
     const std::size_t target = indexOf(blocks, s.line().TargetBlock());
     const long long n = 20000;
     for (const Nucleus& nucleus : kFar) {
@@ -205,24 +254,59 @@ TEST(SampleLineAgreement, FarNucleiWithTheLineTunedToEach)
         s.TuneTo(nucleus.Z, nucleus.N);
         Isotope isotope = isotopeOf(s, nucleus);
         ASSERT_NE(isotope.entry, nullptr);
-        const Ccalc& calculated = *isotope.calculated;
         const McRunTally t = trace(*isotope.entry, *isotope.transport, n, 4711);
         ASSERT_EQ(t.blocks.size(), blocks.size());
-        // The target: the share that does not react, and of those the share that is not stopped.
-        const LossCounters& c = t.blocks[target];
-        const int first = blocks[target]->GetFirstColumn();
-        const double unreacted = 1.0 - static_cast<double>(c.L[5]) / c.P[0];
-        const double unstopped = 1.0 - static_cast<double>(c.L[6]) / (c.P[0] - c.L[5]);
-        EXPECT_NEAR(unreacted, calculated.GetValue(first + 5), tolerance(unreacted, c.P[0]));
-        EXPECT_NEAR(unstopped, calculated.GetValue(first + 7), tolerance(unstopped, c.P[0] - c.L[5]));
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-            if (blocks[i] == dipole || t.blocks[i].P[0] == 0)
+        const std::vector<Parting> found = partings(t, *isotope.calculated, blocks, target);
+        EXPECT_TRUE(found.empty()) << describe(found);
+    }
+}
+
+// Every nucleus of the batch command's default box (Z 1 .. Zbeam + 2, N 0 .. Nbeam + 2) that the transport
+// lets through the line, each with the line tuned to it as the batch command tunes it: the nuclei and blocks
+// where the two part. Some minutes: run by hand (--gtest_also_run_disabled_tests); ZEFO_BOX_EVENTS sets the
+// events per nucleus (20000). Each nucleus's line gives the transport's and the events' transmissions, then
+// the share passed per block that is not 1 in both ("Dipole 1 0.634/0.609").
+TEST(SampleLineAgreement, DISABLED_EveryNucleusOfTheDefaultBox)
+{
+    ScopedSession installed;   // what the session's start-up reads while it is made
+    test::SampleLine s;
+    const std::vector<BLOCK*> blocks = blocksOf(s);
+    const std::size_t target = indexOf(blocks, s.line().TargetBlock());
+    const char* events = std::getenv("ZEFO_BOX_EVENTS");
+    const long long n = events && std::atoll(events) > 0 ? std::atoll(events) : 20000;
+    const Cproj& beam = *s.session().lineSetup.projectile;
+    int passing = 0, parted = 0;
+    for (int Z = 1; Z <= beam.GetZ() + 2; ++Z) {
+        for (int N = 0; N <= beam.GetN() + 2; ++N) {
+            if (IsotopeStatusAt(s.session().nuclear, Z, N) < 1)
                 continue;
-            SCOPED_TRACE(blocks[i]->GetName());
-            const double expected = calculated.GetValue(blocks[i]->GetFirstColumn());
-            EXPECT_NEAR(blockShare(t, i), expected, tolerance(expected, t.blocks[i].P[0]));
+            const Nucleus nucleus{"", Z, N};
+            const std::string name = "Z " + std::to_string(Z) + " N " + std::to_string(N);
+            SCOPED_TRACE(name);
+            s.TuneTo(Z, N);
+            Isotope isotope = isotopeOf(s, nucleus, RandomGenerator::kStartSeed, false);   // unbound: none
+            if (!isotope.entry)
+                continue;
+            const double expected = transportShares(*isotope.calculated, blocks).back();
+            if (!(expected > 0.0))
+                continue;
+            ++passing;
+            const McRunTally t = trace(*isotope.entry, *isotope.transport, n, 4711);
+            std::string line = name + "  " + std::to_string(expected) + " " +
+                               std::to_string(static_cast<double>(t.passed) / n) + " |";
+            for (std::size_t i = 0; i < blocks.size(); ++i) {
+                const double share = blockShare(t, i), value = isotope.calculated->GetValue(blocks[i]->GetFirstColumn());
+                if (t.blocks[i].P[0] > 0 && (share < 0.9995 || value < 0.9995))
+                    line += std::string(" ") + blocks[i]->GetName() + " " + std::to_string(value) + "/" +
+                            std::to_string(share) + " (" + std::to_string(t.blocks[i].P[0]) + ")";
+            }
+            std::printf("%s\n", line.c_str());
+            const std::vector<Parting> found = partings(t, *isotope.calculated, blocks, target);
+            parted += found.empty() ? 0 : 1;
+            EXPECT_TRUE(found.empty()) << describe(found);
         }
     }
+    std::printf("%d nuclei pass the line, %d of them outside the tolerance somewhere\n", passing, parted);
 }
 
 TEST(SampleLineAgreement, OpticsAloneWithinHalfAPercent)
@@ -266,7 +350,11 @@ TEST(SampleLineAgreement, DipoleOneSlitScan)
             entry->axes[0] = TransPlot_component(mckind::kX, BlockRef(s.session().lineSetup, dipole), {}, {});
             entry->axes[1] = entry->axes[0];
             ASSERT_GE(entry->Prepare(), 0);
-            const McRunTally t = trace(*entry, transport, 15000, 31 + static_cast<int>(half_mm));
+            // Some 400 ions through the slits at least: the narrowest pass about one in a hundred.
+            const double share = calculated->GetValue(dipole->GetFirstColumn());
+            const long long n = share > 0.0 ? std::clamp(static_cast<long long>(400.0 / share), 15000LL, 60000LL)
+                                            : 15000LL;
+            const McRunTally t = trace(*entry, transport, n, 31 + static_cast<int>(half_mm));
             const double expected = calculated->GetValue(dipole->GetFirstColumn());
             EXPECT_NEAR(blockShare(t, at), expected, tolerance(expected, t.blocks[at].P[0]));
         }
@@ -339,13 +427,24 @@ TEST(SampleLineReference, WienFilterCutsEachIonByItsVelocity)
 
 namespace {
 
-// A Gaussian deviate cut at one sigma, as the beam's shape 1 draws its coordinates.
-double cutGauss(RandomGenerator& g)
+// A deviate (in units of the coordinate's half-width) of the beam's coordinate k with the shape its option
+// gives: 1 a Gaussian cut at one sigma, 2 uniform, 3 the symmetric polynomial profile, else a Gaussian.
+double beamDeviate(const BEAM& emittance, int k, NuclearData& data, RandomGenerator& g)
 {
-    double t = GaussRandom(g, 0.0, 1.0);
-    while (std::fabs(t) > 1.0)
-        t = GaussRandom(g, 0.0, 1.0);
-    return t;
+    switch (emittance.CoordinateOption(k).GetMode()) {
+    case 1: {
+        double t = GaussRandom(g, 0.0, 1.0);
+        while (std::fabs(t) > 1.0)
+            t = GaussRandom(g, 0.0, 1.0);
+        return t;
+    }
+    case 2:
+        return 2.0 * g.uniform() - 1.0;
+    case 3:
+        return SampleBetween(data, g, -1.0, 1.0);
+    default:
+        return GaussRandom(g, 0.0, 1.0);
+    }
 }
 
 } // namespace
@@ -375,15 +474,15 @@ TEST(SampleLineReference, DipoleOneSlitsCutTheMomentaMadeInTheTarget)
     const double perMbPerMgcm2 = target.AtomsPerMillibarn() / t;
     const BEAM& emittance = s.line().Optics().beam;
     const double mb = beam.GetBareIonMass(data, options.option);
-    // 47Ca with the line tuned to it: its spectrum behind the target is set by the straggling of the beam and
-    // of the fragment more than by the depth of the reaction. The Monte Carlo passes about 5 % fewer of it
-    // than this reference does; that is not settled yet, so only the transport is held to it there.
+    // 47Ca with the line tuned to it: its spectrum behind the target is set by the beam's momentum spread
+    // (which the slowing beam widens several times before the reaction), by the straggling of the beam and
+    // of the fragment more than by the depth of the reaction.
     struct Row {
         Nucleus nucleus;
-        bool tuned, monteCarloChecked;
+        bool tuned;
     };
-    const Row rows[] = {{kNuclei[7], false, true}, {kNuclei[0], false, true}, {{"47Ca", 20, 27}, true, false}};
-    for (const auto& [nucleus, tuned, monteCarloChecked] : rows) {
+    const Row rows[] = {{kNuclei[7], false}, {kNuclei[0], false}, {{"47Ca", 20, 27}, true}};
+    for (const auto& [nucleus, tuned] : rows) {
         SCOPED_TRACE(nucleus.name);
         if (tuned)
             s.TuneTo(nucleus.Z, nucleus.N);
@@ -414,7 +513,7 @@ TEST(SampleLineReference, DipoleOneSlitsCutTheMomentaMadeInTheTarget)
         for (int i = 0; i < samples; ++i) {
             const double z = (i + g.uniform()) / samples * t;   // depth, stratified
             const double pBeam = MomentumFromEnergyAndMass(mb, beam.GetEnergy(), 0.0) *
-                                 (1.0 + 0.01 * emittance(kCoordD, 0) * cutGauss(g));
+                                 (1.0 + 0.01 * emittance(kCoordD, 0) * beamDeviate(emittance, kCoordD, data, g));
             const double Eb0 = EnergyFromMomentumAndMass(mb, pBeam, 0.0);
             double Eb = EnergyAfterMaterial(options, data, beam, Eb0, target, z);
             const auto straggled = [&](double E, double sigma) {
@@ -433,7 +532,8 @@ TEST(SampleLineReference, DipoleOneSlitsCutTheMomentaMadeInTheTarget)
                 std::exp(-perMbPerMgcm2 * (FusionCrossSectionOnCompound(beam, target, 0.5 * (Eb0 + Eb)) * z +
                                            FusionCrossSectionOnCompound(fragment, target, 0.5 * (Ef + Eout)) * (t - z)));
             const double dpp = 100.0 * (MomentumFromEnergyAndMass(mf, Eout, 0.0) - p0) / p0;
-            const double x = R(kCoordX, kCoordX) * emittance(kCoordX, 0) * cutGauss(g) + R(kCoordX, kCoordD) * dpp;
+            const double x = R(kCoordX, kCoordX) * emittance(kCoordX, 0) * beamDeviate(emittance, kCoordX, data, g) +
+                             R(kCoordX, kCoordD) * dpp;
             const s_slit_one& slit = dipole->Plane(0).Slit();
             weights += survival;
             weights2 += survival * survival;
@@ -445,10 +545,94 @@ TEST(SampleLineReference, DipoleOneSlitsCutTheMomentaMadeInTheTarget)
         const double mc = blockShare(events, at);
         const double spread = std::sqrt(reference * (1.0 - reference) * (1.0 / referenceSamples +
                                                                           1.0 / events.blocks[at].P[0]));
-        if (monteCarloChecked)
-            EXPECT_NEAR(mc, reference, std::max(3.0 * spread, 0.03 * reference));
+        EXPECT_NEAR(mc, reference, std::max(3.0 * spread, 0.03 * reference));
         EXPECT_NEAR(calculated->GetValue(dipole->GetFirstColumn()), reference,
                     std::max(3.0 * std::sqrt(reference * (1.0 - reference) / referenceSamples), 0.03 * reference));
+    }
+}
+
+// The Monte Carlo's own steps through the target, each alone, for 47Ca made at a tenth, half and nine tenths of
+// its depth (the line tuned to it): the beam from the entrance to the depth, the reaction there (at the beam's
+// mean energy) and the fragment from there to the exit. Their mean energies and widths against the
+// energy-loss library's energy behind the layer and its straggling drawn with the options' shape, and the
+// fragment's momentum against the fragment models' velocity and momentum width: the events' spectrum behind
+// the target is made of these.
+TEST(SampleLineReference, MonteCarloTargetStepsFollowTheEnergyLossLibrary)
+{
+    ScopedSession installed;   // what the session's start-up reads while it is made
+    test::SampleLine s;
+    const Nucleus nucleus{"47Ca", 20, 27};
+    s.TuneTo(nucleus.Z, nucleus.N);
+    Isotope isotope = isotopeOf(s, nucleus);
+    ASSERT_NE(isotope.entry, nullptr);
+    Session& session = s.session();
+    const SessionInForce inForce(session);
+    const Options& options = session.options;
+    NuclearData& data = session.nuclear;
+    const Cproj& beam = *session.lineSetup.projectile;
+    const Ccalc fragment(*isotope.calculated);
+    const Compound& target = s.line().TargetBlock()->Material();
+    const double t = target.GetThicknessUnit3();
+    const double E0 = beam.GetEnergy();
+    MC_TransPlot& entry = *isotope.entry;
+    McIsotope& st = *entry.isotope;
+    st.reactionLossesOff = true;   // the passage alone
+    McRay& r = entry.ray;
+    const auto becomes = [&](const Celement& ion, double mass_u, double E) {
+        r = McRay{};
+        mcevent::SetRayIon(entry, ion, mass_u, ion.GetZ());
+        r.energy_MeVu = E;
+        mcevent::SetSpeedFromEnergy(r);
+    };
+    RandomGenerator g(2024);
+    const auto straggled = [&](double E, double sigma) {
+        return options.option.Mechanism_EnerStrag_shape == 1 ? EnergyWithLossCorrection(data, g, E, sigma)
+                                                              : GaussRandom(g, E, sigma);
+    };
+    // Means within 4 standard errors, widths within 4 % (some 5 standard errors of the tailed shape's width).
+    const auto expectLike = [](const test::Moments& events, const test::Moments& library, int n) {
+        EXPECT_NEAR(events.mean, library.mean, 4.0 * library.sigma / std::sqrt(n));
+        EXPECT_NEAR(events.sigma / library.sigma, 1.0, 0.04);
+    };
+    double sigmaL = 0.0;   // the reaction's momentum width before the gamma of the energy (MeV/c)
+    {
+        const ScopedRestore<int> fragmentation(session.options.option.Mechanism_Reaction, 0);
+        FragmentMomentumWidth(FragmentModelsOf(s.context()), fragment, false, sigmaL);
+    }
+    const FragmentModels models = FragmentModelsOf(s.context());
+    const int n = 40000;
+    for (const double share : {0.1, 0.5, 0.9}) {
+        SCOPED_TRACE("made at " + std::to_string(share) + " of the depth");
+        const double z = share * t;
+        const double Eb = EnergyAfterMaterial(options, data, beam, E0, target, z);
+        const double sb = EnergyStragglingInMaterial(options, data, beam, E0, target, z, -1, -1);
+        expectLike(test::MomentsOf(n, [&] {
+                       becomes(st.beamIon, st.beamMass_u, E0);
+                       EXPECT_GE(PassMaterial(entry, st.beamIon, target, z, 0, false), 0.0);
+                       return r.energy_MeVu;
+                   }),
+                   test::MomentsOf(n, [&] { return straggled(Eb, sb); }), n);
+
+        const double made = EnergyWithVelocityFactor(
+            Eb, FragmentVelocityRatioForCurrentTarget(models, beam, fragment, Eb, false));
+        const double pMade = MomentumFromEnergyAndMass(st.fragmentMass_u, made, 0.0);
+        const double sp = sigmaL * GammaFromEnergyPerNucleon(made);
+        expectLike(test::MomentsOf(n, [&] {
+                       becomes(st.beamIon, st.beamMass_u, Eb);
+                       mcevent::SetRayIon(entry, st.ion, st.fragmentMass_u, st.ion.GetZ());
+                       ApplyReaction(entry, false);
+                       return MomentumFromEnergyAndMass(st.fragmentMass_u, r.energy_MeVu, 0.0);
+                   }),
+                   test::MomentsOf(n, [&] { return GaussRandom(g, pMade, sp); }), n);
+
+        const double Ef = EnergyAfterMaterial(options, data, fragment, made, target, t - z);
+        const double sf = EnergyStragglingInMaterial(options, data, fragment, made, target, t - z, -1, -1);
+        expectLike(test::MomentsOf(n, [&] {
+                       becomes(st.ion, st.fragmentMass_u, made);
+                       EXPECT_GE(PassMaterial(entry, st.ion, target, t - z, -1, false), 0.0);
+                       return r.energy_MeVu;
+                   }),
+                   test::MomentsOf(n, [&] { return straggled(Ef, sf); }), n);
     }
 }
 

@@ -84,7 +84,7 @@ void SampleLine::SetHorizontalSlit(BLOCK& block, double halfWidth_mm)
     slit.SetEdges(-halfWidth_mm, halfWidth_mm, 1, 0);
 }
 
-const Ccalc* SampleLine::Calculate(int Z, int N)
+const Ccalc* SampleLine::Calculate(int Z, int N, bool required)
 {
     SessionInForce installed(session());
     Creglage nucleus(Celement(Z, N, Z, 1));
@@ -96,7 +96,8 @@ const Ccalc* SampleLine::Calculate(int Z, int N)
     for (int i = 0; i <= store.Top(); ++i)
         if (store.Entry(i).GetZ() == Z && store.Entry(i).GetN() == N)
             return &store.Entry(i);
-    ADD_FAILURE() << "Z " << Z << " N " << N << " was not calculated";
+    if (required)
+        ADD_FAILURE() << "Z " << Z << " N " << N << " was not calculated";
     return nullptr;
 }
 

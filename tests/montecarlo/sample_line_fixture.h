@@ -42,8 +42,8 @@ public:
     void SetHorizontalSlit(BLOCK& block, double halfWidth_mm);
 
     // The fragment (fully stripped) calculated by the fragment transport over its charge states into the
-    // session's store; null (and a test failure) when it is not there.
-    const Ccalc* Calculate(int Z, int N);
+    // session's store; null (and, when required, a test failure) when it is not there.
+    const Ccalc* Calculate(int Z, int N, bool required = true);
     // An isotope of the nucleus (a copy of the calculated one when given) made in the target by
     // fragmentation, traced by the transport with its axes X and Y at the last block (an event that reaches it
     // is one the window counts), prepared; null (and a failure) when it is not ready.

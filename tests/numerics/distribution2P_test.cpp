@@ -3,6 +3,7 @@
 #include "numerics/distribution_test_support.h"
 #include "numerics/random_numbers.h"
 #include "session/Session.h"
+#include "support/sample_moments.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +13,10 @@
 
 using namespace zefo;
 using test::Gaussian;
+using test::Moments;
+using test::MomentsOf;
 using test::SampleDistribution;
 
-namespace {
-// Mean and standard deviation of count draws.
-struct Moments {
-    double mean, sigma;
-};
-template <typename Draw>
-Moments momentsOf(int count, Draw draw)
-{
-    double sum = 0.0, sum2 = 0.0;
-    for (int i = 0; i < count; ++i) {
-        const double x = draw();
-        sum += x;
-        sum2 += x * x;
-    }
-    const double mean = sum / count;
-    return {mean, std::sqrt(sum2 / count - mean * mean)};
-}
-} // namespace
 
 TEST(distribution2P, IsAnEmptyProbabilityTableWhenMade)
 {
@@ -75,7 +60,7 @@ TEST(distribution2P, DrawsFollowTheSourceSpectrum)
     // A Gaussian of mean 1 and sigma 0.5, sampled from a plain distribution.
     distribution gauss = SampleDistribution(-2.0, 4.0, 120, [](double x) { return Gaussian(x, 1.0, 0.5); });
     distribution2P p(400, -2.0, 4.0, 3, false, gauss);
-    const Moments m = momentsOf(40000, [&] { return p.Sample(gen); });
+    const Moments m = MomentsOf(40000, [&] { return p.Sample(gen); });
     EXPECT_NEAR(m.mean, 1.0, 0.01);
     EXPECT_NEAR(m.sigma, 0.5, 0.01);
     // An exponential on an uneven (logarithmic) grid up to 7.9, sampled over [0, 7]: the quantiles of
