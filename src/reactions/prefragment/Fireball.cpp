@@ -133,8 +133,8 @@ bool Fireball::ensureCurrent(const ReactionPartners& partners)
         return false;
     if (IsCurrent(partners)) {
         // The thermalization reads the velocity, the Glauber table the nucleon-nucleon cross section.
-        if (m_projectile->GetEnergy() != partners.beam->GetEnergy())
-            m_lastMass = -1.0;
+        if (m_singleNucleon && m_projectile->GetEnergy() != partners.beam->GetEnergy())
+            m_lastMass = -1.0;   // the chords of the Glauber table change with the energy
         m_projectile->SetEnergy(partners.beam->GetEnergy());
     } else
         Update(*partners.beam, *partners.target);

@@ -3,6 +3,7 @@
 #include "nucdata/coulomb_barriers.h"
 #include "reactions/prefragment/Fireball.h"
 #include "reaction_fixture.h"
+#include "nucdata/ReactionPartners.h"
 #include "session/Session.h"
 
 #include <gtest/gtest.h>
@@ -107,11 +108,23 @@ TEST(GlauberAbrasion, HydrogenTargetAbradesAFewNucleons)
     }
     EXPECT_NEAR(sum, reactionCS, 1e-6 * reactionCS);
     EXPECT_LT(deep, 1e-6 * reactionCS);
+    const double tenStruck = fireball.AbrasionCrossSection(198, above, at, false);
     fireball.SetPrefragmentMass(207, true, false);
     const double single = fireball.chordProjectile();
     fireball.SetPrefragmentMass(198, true, false);
     EXPECT_LT(single, fireball.chordProjectile());
     EXPECT_LT(fireball.chordProjectile(), 2.0 * fireball.Rp());
+    // At 300 MeV/u sigma_NN is smaller: the beam's new energy rebuilds the table, fewer nucleons are struck
+    // and the mass asked for last takes the new table's chord, not the one it had.
+    reaction.beam.SetEnergy(300.0);
+    ReactionPartners partners;
+    partners.beam = &reaction.beam;
+    partners.target = &reaction.target;
+    ASSERT_TRUE(fireball.ensureCurrent(partners));
+    EXPECT_LT(fireball.glauberTable().ReactionCrossSection(), 0.95 * reactionCS);
+    EXPECT_LT(fireball.AbrasionCrossSection(198, above, at, false), 0.7 * tenStruck);
+    fireball.SetPrefragmentMass(198, false, false);
+    EXPECT_DOUBLE_EQ(fireball.chordProjectile(), fireball.glauberTable().MeanChord(10));
     // A beryllium target keeps the geometric abrasion.
     test::ReactionInForce beryllium(state.state(), 82, 126, 1000.0, 4);
     Fireball geometric(FireballParameters{});
