@@ -185,7 +185,7 @@ TEST(MeasuredFission, TheDataFileIsReadWhole)
 //   H built-in     +0.09 / 0.19 / 0.71 / 0   (+0.09 / 0.19 / 0.69 / 0)
 //   Ti built-in    +0.07 / 0.97 / 0.16 / 0   (+0.02 / 1.00 / 0.18 / 0)
 //   Pb calculated  -0.02 / 0.20 / 0.64 / 0   (+0.20 / 0.40 / 0.38 / 0)
-//   H calculated   -0.08 / 0.32 / 0.48 / 0   (-0.09 / 0.42 / 0.38 / 0)
+//   H calculated   +0.15 / 0.16 / 0.71 / 0   (before the Glauber abrasion of hydrogen: -0.08 / 0.32 / 0.48 / 0)
 //   Ti calculated  +0.58 / 0.58 / 0.06 / 0   (+0.67 / 0.67 / 0.12 / 0)
 // A calculated region is a population 50-150 MeV wide in excitation; it fissions across that width, each
 // fragment evaporating from the excitation it has over the population (docs/physics.md, "Fission of 238U").
@@ -195,7 +195,9 @@ TEST(MeasuredFission, TheDataFileIsReadWhole)
 // fission part describes; its rows are held loosely, as orientation. The calculated rows on lead and
 // hydrogen are those the code that fissioned a region at one energy fails. The spectator's friction of the
 // abrasion heats the prefragments of the calculated regions: on lead the median moved from -0.02 to +0.10,
-// on titanium from +0.58 to +0.67 (bounds widened to that).
+// on titanium from +0.58 to +0.67 (bounds widened to that). On hydrogen the abrasion is the Glauber one of
+// a single nucleon: few nucleons are struck, the calculated regions lie nearer the beam and the H row's
+// median |log10| fell from 0.32 to 0.16 while its median rose from -0.08 to +0.15 (its bound widened).
 struct ReactionRow {
     const char* what;
     const char* set;
@@ -210,7 +212,7 @@ const ReactionRow kReactions[] = {
     {"H_builtin", "H", "1H", Regions::BuiltIn, 0.14, 0.25, 0.60, 0},
     {"Ti_builtin", "Ti", "48Ti", Regions::BuiltIn, 0.50, 1.10, 0.12, 0},
     {"Pb_calculated", "Pb", "208Pb", Regions::Calculated, 0.12, 0.25, 0.58, 0},
-    {"H_calculated", "H", "1H", Regions::Calculated, 0.15, 0.35, 0.44, 0},
+    {"H_calculated", "H", "1H", Regions::Calculated, 0.20, 0.20, 0.65, 0},
     {"Ti_calculated", "Ti", "48Ti", Regions::Calculated, 0.72, 0.72, 0.02, 0},
 };
 

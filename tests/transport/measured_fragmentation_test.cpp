@@ -194,6 +194,10 @@ TEST_P(MeasuredFragmentation, ComesCloseToTheMeasuredCrossSections)
 // energies, Pb + p (median |log10| 0.70), 112Sn + Be (0.55), Xe + p (0.47), Pb + Cu (0.45), Ar + C (0.47),
 // 36Ar + Be (0.31), Xe + C (0.19) and Fe + p at 1000-1500 MeV/u (0.31-0.32) fail the bounds below; it costs
 // Fe + p at 300-500 MeV/u, the Sn + Sn sets and Ar + Ta a little (0.03-0.07), where the bounds were widened.
+// On hydrogen the abrasion is the Glauber one of a single nucleon with the exponential excitation of its
+// struck nucleons: with the geometric abrasion (whose central region abrades up to the whole beam) Fe + p
+// at 300-750 MeV/u, Xe + p and Pb + p lay at 0.40 / 0.34 / 0.31, 0.40 and 0.50 and fail the bounds below;
+// Fe + p at 1500 MeV/u went from 0.26 to 0.32, where the bound was widened.
 // Before the daughter populations were laid on the excitation grid by cells and hot prefragments
 // evaporated instead of breaking up, the Sn, Xe and Pb sets lay at median |log10| 0.58 - 1.61.
 // clang-format off
@@ -207,11 +211,11 @@ const Case kCases[] = {
     // Viyogi et al., Phys. Rev. Lett. 42 (1979) 33
     {{40, 18, 12, 6, 213}, "40Ar+12C_213", 0.49, 0.23},
     // Villagrasa-Canton et al., Phys. Rev. C 75 (2007) 044603
-    {{56, 26, 1, 1, 300}, "56Fe+1H_300", 0.43, 0.35},
-    {{56, 26, 1, 1, 500}, "56Fe+1H_500", 0.37, 0.40},
-    {{56, 26, 1, 1, 750}, "56Fe+1H_750", 0.35, 0.42},
+    {{56, 26, 1, 1, 300}, "56Fe+1H_300", 0.31, 0.49},
+    {{56, 26, 1, 1, 500}, "56Fe+1H_500", 0.29, 0.55},
+    {{56, 26, 1, 1, 750}, "56Fe+1H_750", 0.29, 0.55},
     {{56, 26, 1, 1, 1000}, "56Fe+1H_1000", 0.33, 0.46},
-    {{56, 26, 1, 1, 1500}, "56Fe+1H_1500", 0.30, 0.50},
+    {{56, 26, 1, 1, 1500}, "56Fe+1H_1500", 0.34, 0.44},
     // Stolz et al., Phys. Rev. C 65 (2002) 064603
     {{112, 50, 9, 4, 1000}, "112Sn+9Be_1000", 0.45, 0.28},
     // Foehr et al., Phys. Rev. C 84 (2011) 054605
@@ -220,9 +224,9 @@ const Case kCases[] = {
     // Sun et al., Phys. Rev. C 101 (2020) 064623
     {{136, 54, 12, 6, 168}, "136Xe+12C_168", 0.18, 0.75},
     // Napolitani et al., Phys. Rev. C 76 (2007) 064609
-    {{136, 54, 1, 1, 1000}, "136Xe+1H_1000", 0.44, 0.36},
+    {{136, 54, 1, 1, 1000}, "136Xe+1H_1000", 0.30, 0.50},
     // Enqvist et al., Nucl. Phys. A 686 (2001) 481
-    {{208, 82, 1, 1, 1000}, "208Pb+1H_1000", 0.54, 0.26},
+    {{208, 82, 1, 1, 1000}, "208Pb+1H_1000", 0.50, 0.31},
     // De Jong et al., Nucl. Phys. A 628 (1998) 479
     {{208, 82, 0, 29, 1000}, "208Pb+Cu_1000", 0.43, 0.38},
 };

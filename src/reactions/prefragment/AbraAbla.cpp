@@ -101,7 +101,11 @@ void AbraAbla::setAbrasionPopulation()
     const bool thermalize = settings.thermalization != 0;
     double width = -1.0;   // the geometric model keeps the window of the abrasion rings
     ExcitationMoments moments;
-    switch (settings.excitationMethod) {
+    const bool holeModel = settings.excitationMethod >= 1 && settings.excitationMethod <= 3;
+    switch (holeModel && fireball->singleNucleonTarget() ? -1 : settings.excitationMethod) {
+    case -1:   // one target nucleon: the energy each struck nucleon's cascade leaves
+        moments = PrefragmentExcitationStruckNucleons(*projectile, *fireball, *this, thermalize);
+        break;
     case 1:
         moments = PrefragmentExcitationGaimard(*projectile, *fireball, *this, settings.holeDepth_MeV, thermalize);
         break;
@@ -117,7 +121,7 @@ void AbraAbla::setAbrasionPopulation()
         fireball->PrefragmentExcitation(GetA(), true, true, false, thermalize);
         break;
     }
-    if (settings.excitationMethod >= 1 && settings.excitationMethod <= 3) {
+    if (holeModel) {
         // The hole energies of these models take the friction of the participants crossing the spectator
         // on top, as the geometric model takes it into its mean (with the friction switch, at this mass).
         fireball->SetPrefragmentMass(GetA(), true, false);

@@ -5,8 +5,9 @@
 //
 // The constructor sets up the initial population, the part of the cross section born in this nucleus:
 // - an abrasion prefragment (run mode 0, or mode 1 with initialCS = kAbrasionPrefragmentCS) takes the
-//   geometric abrasion cross section times the nucleon-removal probability, with the excitation-energy
-//   distribution of the run's prefragment excitation model;
+//   geometric abrasion cross section (on hydrogen the Glauber one) times the nucleon-removal probability,
+//   with the excitation-energy distribution of the run's prefragment excitation model (on hydrogen the
+//   hole models 1-3 take the struck nucleons' exponential excitation instead);
 // - a fusion compound (mode 1 with initialCS = kFusionCompoundCS) takes the fusion cross section averaged
 //   through the target depth, each depth at its own compound excitation energy (1 mb when it is 0);
 // - any other nucleus takes the given cross section spread over the given excitation window in one of four

@@ -122,6 +122,8 @@ void Fireball::Update(const Cproj& projectile, const Compound& material)
     m_Rp = NuclearRadius(*m_projectile);
     m_cachedCorrection = m_parameters.geomAACorrection;
     m_cachedThermalization = m_parameters.thermalization;
+    m_singleNucleon = m_targetNucleus.GetA() == 1;
+    m_glauberEnergy_MeVu = -1.0;
     BuildTables();
 }
 
@@ -129,9 +131,12 @@ bool Fireball::ensureCurrent(const ReactionPartners& partners)
 {
     if (!partners.beam || !partners.target)
         return false;
-    if (IsCurrent(partners))
-        m_projectile->SetEnergy(partners.beam->GetEnergy());   // the thermalization reads the velocity
-    else
+    if (IsCurrent(partners)) {
+        // The thermalization reads the velocity, the Glauber table the nucleon-nucleon cross section.
+        if (m_singleNucleon && m_projectile->GetEnergy() != partners.beam->GetEnergy())
+            m_lastMass = -1.0;   // the chords of the Glauber table change with the energy
+        m_projectile->SetEnergy(partners.beam->GetEnergy());
+    } else
         Update(*partners.beam, *partners.target);
     return true;
 }
@@ -172,6 +177,18 @@ void Fireball::BuildTables()
     }
     for (distribution* table : {&m_F, &m_S, &m_CpTable, &m_CtTable})
         table->ResetStatistics();
+}
+
+const GlauberAbrasionTable& Fireball::glauberTable()
+{
+    const double energy = m_projectile ? m_projectile->GetEnergy() : 0.0;
+    if (m_projectile && energy != m_glauberEnergy_MeVu) {
+        m_glauberEnergy_MeVu = energy;
+        const int Zp = m_projectile->GetZ(), Np = m_projectile->GetA() - Zp;
+        const int Zt = m_targetNucleus.GetZ(), Nt = m_targetNucleus.GetA() - Zt;
+        m_glauber.Build(m_projectile->GetA(), m_Rp, MeanNucleonNucleonCrossSection_mb(energy, Zp, Np, Zt, Nt));
+    }
+    return m_glauber;
 }
 
 double Fireball::removedNucleons(double A) const
@@ -220,6 +237,11 @@ void Fireball::SetPrefragmentMass(double A, bool force, bool check)
         m_Ct = m_CtTable.Interpolate(m_b, 2, false);
         m_Cp = m_CpTable.Interpolate(m_b, 2, false);
     }
+    if (m_singleNucleon) {
+        // The nucleon's path through the projectile, averaged over the collisions that abrade this many.
+        const int n = static_cast<int>(std::lround(Ap - A));
+        m_Cp = glauberTable().MeanChord(n);
+    }
     if (m_parameters.friction != 0)
         m_friction = m_parameters.frictionCoef1 * m_Cp + m_parameters.frictionCoef2 * m_Cp * m_Ct;
 }
@@ -248,6 +270,10 @@ double Fireball::AbrasionCrossSection(double A, double& excitationAbove, double&
 {
     excitationAbove = 0.0;
     excitation = meanExcitation(A, false, check);
+    if (m_singleNucleon) {
+        excitationAbove = meanExcitation(A + 1.0, false, check);
+        return glauberTable().CrossSection(static_cast<int>(std::lround(projectileA() - A)));
+    }
     const double b1 = m_deltaSf > 0.0 || A == 1.0 ? m_b : 0.0;
     if (!(b1 > 0.0))
         return 0.0;

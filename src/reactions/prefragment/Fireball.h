@@ -14,6 +14,11 @@
 // a request with check set compares that key with the reaction in force and rebuilds. Requests are cached
 // by prefragment mass.
 //
+// A hydrogen target is one nucleon, not a sphere that blackens what it overlaps: its abrasion cross
+// sections and the chords of its prefragments' friction come from the Glauber table of the nucleons
+// struck along its path (glauber_abrasion.h) at the beam's energy; the geometric tables still answer the
+// impact parameter and the excess surface of a mass.
+//
 // Lengths in fm, surfaces in fm^2, energies in MeV, cross sections in mb.
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
@@ -23,6 +28,7 @@
 #include "reactions/evaporation/SCelement.h"
 #include "reactions/evaporation/s_excitation_coefficients.h"
 #include "reactions/prefragment/GaimardDistribution.h"
+#include "reactions/prefragment/glauber_abrasion.h"
 
 #include <optional>
 #include <vector>
@@ -147,6 +153,12 @@ public:
     double chordProjectile() const { return m_Cp; }              // fm
     double chordTarget() const { return m_Ct; }                  // fm
 
+    // The abrasion is the Glauber one of a single target nucleon (a hydrogen target).
+    bool singleNucleonTarget() const { return m_singleNucleon; }
+    // The Glauber table at the beam's energy, rebuilt when that changed; meaningful with a single-nucleon
+    // target only.
+    const GlauberAbrasionTable& glauberTable();
+
     // The prefragment search's nuclei: the found prefragment and the nucleus of the step before; empty
     // until the first search. The path probability P and its channel-weighted value Q of the last search.
     std::optional<SCelement>& foundPrefragment() { return m_found; }
@@ -189,6 +201,9 @@ private:
     int m_centralIndex = 0;            // last bin of the central region; 0 when none
     double m_lastP = 1.0;
     double m_lastQ = 1.0;
+    bool m_singleNucleon = false;      // hydrogen target: the Glauber abrasion
+    GlauberAbrasionTable m_glauber;
+    double m_glauberEnergy_MeVu = -1.0;   // the beam energy the table was built for; -1: none
     // Work space of ApplyThermalization, kept so that repeated calls do not allocate.
     distribution2 m_scaled;
     std::vector<double> m_scaledEnergies;

@@ -112,6 +112,18 @@ ExcitationMoments PrefragmentExcitationExponential(const Celement& projectile, F
     return momentsOf(fireball, prefragment.GetA(), thermalize);
 }
 
+// Ref: Phys. Lett. B 300 (1993) 313: 27 MeV per abraded nucleon from the isotopic distributions of heavy
+// projectile fragments, twice the mean hole energy of Nucl. Phys. A 531 (1991) 709; the excess is what the
+// scattered nucleons deposit before they leave. A proton's struck nucleons are fast and cross the residue:
+// the energy of each cascade is taken as exponential (its most probable value low, a tail of several
+// times the mean), so that few struck nucleons can still leave a hot residue.
+ExcitationMoments PrefragmentExcitationStruckNucleons(const Celement& projectile, Fireball& fireball,
+                                                      const Celement& prefragment, bool thermalize)
+{
+    return PrefragmentExcitationExponential(projectile, fireball, prefragment, kStruckNucleonExcitation_MeV,
+                                            thermalize);
+}
+
 // Ref: Nucl. Instrum. Methods B 18 (1987) 225, after Phys. Rev. C 19 (1979) 826: the participants crossing
 // the spectator transfer 13 MeV per fm of the longest chord of the projectile in the interface, in half of
 // the nucleon-nucleon collisions; the other half leave the spectator's excitation unchanged. For heavy

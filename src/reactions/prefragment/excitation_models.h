@@ -38,6 +38,15 @@ ExcitationMoments PrefragmentExcitationExponential(const Celement& projectile, F
                                                    const Celement& prefragment, double T_MeV,
                                                    bool thermalize);
 
+// The excitation of a prefragment abraded by a single target nucleon (a hydrogen target, Glauber abrasion):
+// each of the dA struck nucleons leaves a hole and starts a cascade whose secondaries leave more, an energy
+// of exponential distribution with the mean excitation measured per abraded nucleon, hole energies and
+// final-state interactions together (kStruckNucleonExcitation_MeV); the sum over dA is the exponential
+// model's Gamma distribution at that mean.
+inline constexpr double kStruckNucleonExcitation_MeV = 27.0;
+ExcitationMoments PrefragmentExcitationStruckNucleons(const Celement& projectile, Fireball& fireball,
+                                                      const Celement& prefragment, bool thermalize);
+
 // The frictional spectator interaction on top of the hole energies of the models above: participant
 // nucleons scattered into the spectator deposit energy along its chord. In half of the collisions the
 // prefragment takes twice the friction energy (MeV; the geometric model's mean friction, k1 Cp + k2 Cp Ct),
