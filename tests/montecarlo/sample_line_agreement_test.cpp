@@ -678,3 +678,129 @@ TEST(SampleLineReference, MaterialOneLosesTheFragmentsThatReact)
     EXPECT_NEAR(transportLoss, referenceLoss, 0.3 * referenceLoss);
     EXPECT_NEAR(mcLoss, transportLoss, std::max(3.0 * std::sqrt(transportLoss / c.P[0]), 0.05 * transportLoss));
 }
+
+namespace {
+
+// What the reference below gives for a nucleus: the share of the ions made in the target that leave it
+// unreacted, of those made that stop in it, and of those that leave, the share the Dipole 1 slits pass
+// (with the effective numbers of samples behind each share).
+struct ThroughTheTarget {
+    double leaves = 0.0, stops = 0.0, slits = 0.0;
+    double samples = 0.0, leavingSamples = 0.0;
+};
+
+// The fragments through the target near the end of their range, sampled from first principles: the ion
+// made at depth z (stratified over the target, or at one share of it) with the energy the fragment models
+// give for the beam there and the reaction's momentum spread; the beam and the fragment slowed down through
+// the range-energy relation, E_out = E(R(E_in) - t), with range straggling: the range left at the exit is
+// R(E_in) - t + dR, dR Gaussian with the variance the layer adds, sigma_R(E_in)^2 - sigma_R(E_out)^2 (the
+// full sigma_R(E_in) for an ion whose mean range ends in the layer), sigma_R from the range tables' variance
+// column (Bohr's straggling integrated along the range, as in Lindhard and Sorensen's treatment); an ion
+// whose straggled range is shorter than the rest of the layer stops there. The beam reacts on its way to
+// the depth and the fragment on the path it travels behind it (exp(-n sigma_R x), the reaction cross
+// sections at the mean energy along each path). The leaving fragment's momentum against Dipole 1's
+// reference and the beam's spot, carried by the block's first order, meets its slits.
+ThroughTheTarget throughTheTarget(test::SampleLine& s, const Ccalc& fragment, BLOCK& dipole, const OPTICAL_MATRIX& R,
+                                  double p0, int samples, double depthShare = -1.0)
+{
+    Session& session = s.session();
+    const Options& options = session.options;
+    NuclearData& data = session.nuclear;
+    const Cproj& beam = *session.lineSetup.projectile;
+    const Compound& target = s.line().TargetBlock()->Material();
+    const double t = target.GetThicknessUnit3();
+    const double perMbPerMgcm2 = target.AtomsPerMillibarn() / t;
+    const BEAM& emittance = s.line().Optics().beam;
+    const double mb = beam.GetBareIonMass(data, options.option);
+    const double mf = fragment.GetBareIonMass(data, options.option);
+    double sigmaL = 0.0;   // MeV/c, before the gamma of the energy
+    {
+        const ScopedRestore<int> fragmentation(session.options.option.Mechanism_Reaction, 0);
+        FragmentMomentumWidth(FragmentModelsOf(s.context()), fragment, false, sigmaL);
+    }
+    const FragmentModels models = FragmentModelsOf(s.context());
+    FusionCrossSectionsOnCompound beamReactions(data, options.option, beam, target),
+        fragmentReactions(data, options.option, fragment, target);
+    RandomGenerator g(777);
+    std::printf("sigma b %g f %g atoms %g t %g\n", beamReactions.At(140.0), fragmentReactions.At(50.0), target.AtomsPerMillibarn(), t);
+    // Through a layer x thick by the straggled range; 0 when the ion stops.
+    const auto through = [&](const Celement& ion, double E, double x) {
+        const double range = RangeInMaterial(options, data, ion, E, target);
+        const double meanLeft = range - x;
+        const double sigmaIn = RangeStragglingInMaterial(options, data, ion, E, target);
+        const double sigmaOut =
+            meanLeft > 0.0 ? RangeStragglingInMaterial(options, data, ion, EnergyFromRange(options, data, ion, meanLeft, target), target)
+                           : 0.0;
+        const double left = meanLeft + GaussRandom(g, 0.0, std::sqrt(std::max(sigmaIn * sigmaIn - sigmaOut * sigmaOut, 0.0)));
+        return left > 0.0 ? EnergyFromRange(options, data, ion, left, target) : 0.0;
+    };
+    const s_slit_one& slit = dipole.Plane(0).Slit();
+    double all = 0.0, stopped = 0.0, left = 0.0, left2 = 0.0, passed = 0.0;
+    for (int i = 0; i < samples; ++i) {
+        const double z = depthShare >= 0.0 ? depthShare * t : (i + g.uniform()) / samples * t;
+        const double pBeam = MomentumFromEnergyAndMass(mb, beam.GetEnergy(), 0.0) *
+                             (1.0 + 0.01 * emittance(kCoordD, 0) * beamDeviate(emittance, kCoordD, data, g));
+        const double Eb0 = EnergyFromMomentumAndMass(mb, pBeam, 0.0);
+        const double Eb = through(beam, Eb0, z);
+        const double beamSurvives = std::exp(-perMbPerMgcm2 * beamReactions.At(0.5 * (Eb0 + Eb)) * z);
+        all += 1.0;
+        if (!(Eb > 0.0))
+            continue;
+        const double made = EnergyWithVelocityFactor(
+            Eb, FragmentVelocityRatioForCurrentTarget(models, beam, fragment, Eb, false));
+        const double pMade =
+            MomentumFromEnergyAndMass(mf, made, 0.0) + GaussRandom(g, 0.0, sigmaL * GammaFromEnergyPerNucleon(made));
+        const double Ef = pMade > 0.0 ? EnergyFromMomentumAndMass(mf, pMade, 0.0) : 0.0;
+        const double Eout = Ef > 0.0 ? through(fragment, Ef, t - z) : 0.0;
+        if (!(Eout > 0.0)) {
+            stopped += beamSurvives;
+            continue;
+        }
+        const double w =
+            beamSurvives * std::exp(-perMbPerMgcm2 * fragmentReactions.At(0.5 * (Ef + Eout)) * (t - z));
+        left += w;
+        left2 += w * w;
+        const double dpp = 100.0 * (MomentumFromEnergyAndMass(mf, Eout, 0.0) - p0) / p0;
+        const double x = R(kCoordX, kCoordX) * emittance(kCoordX, 0) * beamDeviate(emittance, kCoordX, data, g) +
+                         R(kCoordX, kCoordD) * dpp;
+        if (x >= slit.GetLeftEdge() && x <= slit.GetRightEdge())
+            passed += w;
+    }
+    ThroughTheTarget r;
+    r.leaves = all > 0.0 ? left / all : 0.0;
+    r.stops = all > 0.0 ? stopped / all : 0.0;
+    r.slits = left > 0.0 ? passed / left : 0.0;
+    r.samples = all;
+    r.leavingSamples = left2 > 0.0 ? left * left / left2 : 0.0;
+    return r;
+}
+
+} // namespace
+
+TEST(SampleLineReference, DISABLED_StoppingProbe)
+{
+    DipoleOneLine d1;
+    test::SampleLine& s = d1.s;
+    BLOCK* dipole = d1.dipole;
+    const std::vector<BLOCK*> blocks = blocksOf(s);
+    const std::size_t target = indexOf(blocks, s.line().TargetBlock());
+    constexpr Nucleus kStopping[] = {{"38Ca", 20, 18}, {"34K", 19, 15}, {"26S", 16, 10}, {"45Ti", 22, 23}, {"47Ca", 20, 27}};
+    for (const Nucleus& nucleus : kStopping) {
+        s.TuneTo(nucleus.Z, nucleus.N);
+        Isotope isotope = isotopeOf(s, nucleus);
+        ASSERT_NE(isotope.entry, nullptr);
+        const McRunTally t = trace(*isotope.entry, *isotope.transport, 150000, 4711);
+        const OPTICAL_MATRIX& R = static_cast<BLOCK_Optic&>(*dipole).OwnMatrix();
+        const double p0 = dipole->MonteCarloValues().referenceMomentum_MeVc;
+        const ThroughTheTarget ref = throughTheTarget(s, *isotope.calculated, *dipole, R, p0, 150000);
+        const LossCounters& c = t.blocks[target];
+        const int first = blocks[target]->GetFirstColumn();
+        const Ccalc& a = *isotope.calculated;
+        std::printf("%s target: MC %.4f (reac %.4f stop %.4f) an %.4f (unreac %.4f unstop %.4f) ref %.4f (stop %.4f) | D1: MC %.4f an %.4f ref %.4f | prod MC %.4f an %.4f ref %.4f\n",
+                    nucleus.name, double(c.P[1]) / c.P[0], double(c.L[5]) / c.P[0], double(c.L[6]) / c.P[0],
+                    a.GetValue(first), a.GetValue(first + 5), a.GetValue(first + 7), ref.leaves, ref.stops,
+                    blockShare(t, d1.at), a.GetValue(dipole->GetFirstColumn()), ref.slits,
+                    double(c.P[1]) / c.P[0] * blockShare(t, d1.at), a.GetValue(first) * a.GetValue(dipole->GetFirstColumn()),
+                    ref.leaves * ref.slits);
+    }
+}
