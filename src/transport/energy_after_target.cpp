@@ -193,8 +193,12 @@ struct KernelSpreads {
     double beamKernel_MeVu = 0.0;   // that part as an energy width at E0
     double beamEntering_MeVu = 0.0; // the beam's energy width at the target's entrance (per nucleon)
 };
+// madeBehind(x) is the production energy at the depth with the thickness x of the layer behind it; t the
+// layer's thickness; someStop whether the fragments of some depths stop with their mean energy.
+template <class MadeBehind>
 bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, const KernelSpreads& spreads,
-                         distribution& kernel, distribution& out, double& kept, LayerEnergyLoss& fragmentIn)
+                         distribution& kernel, distribution& out, double& kept, LayerEnergyLoss& fragmentIn,
+                         const MadeBehind& madeBehind, double t, bool someStop)
 {
     kept = 1.0;
     const std::size_t n = depths.exitPerMade.size();
@@ -239,13 +243,14 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
     // from linear in the made one: those depths carry each kernel offset out by the range-energy relation.
     const auto nearEnd = [&](std::size_t k) { return withLeast && cut(k) > lo; };
     const auto behindOf = [&](std::size_t k) { return fragmentIn.Range(depths.leastMadeEnergy[k]); };
-    // Past the last depth whose fragment gets out, with the made-energy stretch of that depth.
-    const std::size_t beyond = depths.beyondBehind.size();
+    // Past the last depth whose fragment gets out (towards the entrance, on the depths' spacing), with the
+    // made-energy stretch of the last depth that has one.
     double lastStretch = 0.0;
     for (std::size_t k = n; k-- > 0 && !(lastStretch > 0.0);)
         lastStretch = madeStretch(k);
-    const bool withBeyond = withLeast && beyond >= 2 && depths.beyondMade.size() == beyond
-                            && depths.beyondLeast.size() == beyond && lastStretch > 0.0;
+    const double edge = withLeast ? behindOf(n - 1) : t;
+    const double spacing = withLeast ? edge - behindOf(n - 2) : 0.0;
+    const bool withBeyond = someStop && withLeast && lastStretch > 0.0 && spacing > 0.0 && edge + spacing <= t;
     double low = 1e300, high = -1e300;
     int intervals = 0;
     for (std::size_t k = 0; k + 1 < n; ++k) {
@@ -366,14 +371,15 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
     }
     // Past the last depth that gets out: the intervals where the kernel's upper end reaches above the least
     // energy at either end.
-    for (std::size_t j = 0; withBeyond && j + 1 < beyond; ++j) {
-        if (depths.beyondMade[j] + hi * lastStretch <= depths.beyondLeast[j]
-            && depths.beyondMade[j + 1] + hi * lastStretch <= depths.beyondLeast[j + 1])
-            continue;
-        const double a[4] = {depths.beyondBehind[j], depths.beyondMade[j], depths.beyondLeast[j], lastStretch};
-        const double b[4] = {depths.beyondBehind[j + 1], depths.beyondMade[j + 1], depths.beyondLeast[j + 1],
-                             lastStretch};
-        left += pointwise(a, b);
+    if (withBeyond) {
+        double a[4] = {edge, madeBehind(edge), depths.leastMadeEnergy[n - 1], lastStretch};
+        for (std::size_t j = 1; j < n && edge + j * spacing <= t; ++j) {
+            const double behind = edge + j * spacing;
+            const double b[4] = {behind, madeBehind(behind), fragmentIn.EnergyFromRange(behind), lastStretch};
+            if (a[1] + hi * lastStretch > a[2] || b[1] + hi * lastStretch > b[2])
+                left += pointwise(a, b);
+            std::copy(std::begin(b), std::end(b), std::begin(a));
+        }
     }
     if (all > 0.0)
         kept = left / all;
@@ -881,9 +887,16 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
         spreads.beam_MeVc = b;
         spreads.beamKernel_MeVu = energyAt(pE + b) - E0;
         spreads.beamEntering_MeVu = beamEntering_MeVu;
-        LayerEnergyLoss fragmentIn(c.options, c.nuclear, F, target);
+        LayerEnergyLoss fragmentIn(c.options, c.nuclear, F, target), beamIn(c.options, c.nuclear, projectile, target);
+        const auto madeBehind = [&](double behind) {
+            const double e = beamIn.After(Ep, t - behind);
+            return e > 0.0 ? EnergyWithVelocityFactor(
+                                 e, FragmentVelocityRatioForCurrentTarget(models, projectile, F, e, false))
+                           : 0.0;
+        };
         if (!noReaction && !convolutionVelocity &&
-            stretchedProduction(w.rectangles, E0, spreads, egold, made, leaves, fragmentIn)) {
+            stretchedProduction(w.rectangles, E0, spreads, egold, made, leaves, fragmentIn, madeBehind, t,
+                                depthsUnstopped < 1.0)) {
             targetBlock->SetUnstoppedFactor(targetBlock->GetUnstoppedFactor() * leaves);
             distribution* parts[] = {&made, &strag};
             takeSpectrumThrough(c, F, *targetBlock, 2, parts, false, spectrum, w);

@@ -397,9 +397,6 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
     work.exitPerMade.clear();
     work.leastMadeEnergy.clear();
     work.madePerBeam.clear();
-    work.beyondBehind.clear();
-    work.beyondMade.clear();
-    work.beyondLeast.clear();
     if (!beam) {
         work.madeEnergy.assign(static_cast<std::size_t>(n) + 1, 0.0);
         work.exitPerMade.assign(static_cast<std::size_t>(n) + 1, 0.0);
@@ -441,16 +438,6 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
                            ? (shallowerMade - low) / (span * entranceStopping)
                            : 0.0;
             deeperMade = made;
-        }
-        const double edge = depths.GetGridX(n), spacing = edge - depths.GetGridX(n - 1);
-        if (unstopped < 1.0 && spacing > 0.0 && edge < t) {
-            for (int j = 0; j <= n && edge + j * spacing <= t; ++j) {
-                const double behind = edge + j * spacing;
-                double e = 0.0;
-                work.beyondBehind.push_back(behind);
-                work.beyondMade.push_back(productionAt(t - behind, e));
-                work.beyondLeast.push_back(fragmentInTarget.EnergyFromRange(behind));
-            }
         }
     }
 

@@ -75,11 +75,6 @@ struct EnergyRectangleWorkspace {
     // entrance (dE_made / dE_beam): the beam's passage to the depth stretches the spread it enters with, the
     // more the deeper (a thick target's slowed beam widens it several times).
     std::vector<double> madePerBeam;
-    // Past the depths whose fragment gets out, towards the entrance (the thickness behind the depth from
-    // the last of them to the whole target, on their spacing): the fragment made there with its mean energy
-    // stops, but the part of its production spread above the least energy gets out. The thickness behind,
-    // the production energy and the least energy at each (empty when every depth's fragment gets out).
-    std::vector<double> beyondBehind, beyondMade, beyondLeast;
     std::vector<double> madeByDepth;                    // the production energy at the evenly spaced depths
     // The beam's energy at each of the evenly spaced depths of the target and its reaction cross section
     // (mb, at the mean of the entrance energy and that one), the same for every fragment: kept for the beam,

@@ -158,7 +158,10 @@ Isotope isotopeOf(test::SampleLine& s, const Nucleus& nucleus, std::int32_t seed
 
 // Where the Monte Carlo's events and the transport part: the target's two factors (the share that does not
 // react, and of those the share that is not stopped) and the share of the ions arriving at each block that
-// pass it, each outside the tolerance.
+// pass it, each outside the tolerance. The two factors count apart only while nothing stops in the target:
+// the events count an ion by its first loss (the beam's reactions up to every depth, then stopping, then the
+// fragment's reactions on its way out), the transport averages the survival over the depths from which the
+// fragment gets out; with stopping only their product, the target's share, compares.
 struct Parting {
     std::string where;
     double events, expected, tolerance;
@@ -174,7 +177,8 @@ std::vector<Parting> partings(const McRunTally& t, const Ccalc& calculated, cons
     };
     const LossCounters& c = t.blocks[target];
     const int first = blocks[target]->GetFirstColumn();
-    if (c.P[0] > 0) {
+    const bool stops = c.L[6] > 0 || calculated.GetValue(first + 7) < 1.0;
+    if (c.P[0] > 0 && !stops) {
         const double unreacted = 1.0 - static_cast<double>(c.L[5]) / c.P[0];
         check("target reactions", unreacted, calculated.GetValue(first + 5), c.P[0]);
         if (c.P[0] > c.L[5]) {
@@ -235,15 +239,18 @@ TEST(SampleLineAgreement, TransmissionAfterEveryBlockAndAtTheEnd)
 
 // The nuclei far from the setting fragment, each with the line tuned to it as the batch command tunes it:
 // from the beam itself and its neighbours to light ones whose range is about the target's thickness (29S,
-// 26P and 23Si made near its entrance on the slow side of their spread stop in it). The target's losses by
-// reactions and by stopping and every block agree, the Dipole 1 slits too, which cut the momenta the target
-// spreads (48Ca, 47Ca and 45Ca most by the beam's own momentum spread, which the slowing beam widens several
-// times on its way through the target).
+// 26P and 23Si made near its entrance on the slow side of their spread stop in it; 38Ca and 34K, made in the
+// first two fifths of it, stop in it with their mean energy and leave only with the fast side of their spread).
+// The target's losses by reactions and by stopping (apart, or where some stop, their product) and every
+// block agree, the Dipole 1 slits too, which cut the momenta the target spreads (48Ca, 47Ca and 45Ca most by
+// the beam's own momentum spread, which the slowing beam widens several times on its way through the target;
+// 38Ca and 34K by the slowest of them, which leave far below the momentum they are tuned to).
 TEST(SampleLineAgreement, FarNucleiWithTheLineTunedToEach)
 {
     constexpr Nucleus kFar[] = {{"48Ca", 20, 28}, {"47Ca", 20, 27}, {"45Ca", 20, 25}, {"43K", 19, 24},
                                 {"40Ar", 18, 22}, {"39Ar", 18, 21}, {"34Cl", 17, 17}, {"30S", 16, 14},
-                                {"29S", 16, 13},  {"26P", 15, 11},  {"23Si", 14, 9}};
+                                {"29S", 16, 13},  {"26P", 15, 11},  {"23Si", 14, 9},  {"38Ca", 20, 18},
+                                {"34K", 19, 15}};
     ScopedSession installed;   // what the session's start-up reads while it is made
     test::SampleLine s;
     const std::vector<BLOCK*> blocks = blocksOf(s);
@@ -682,8 +689,8 @@ TEST(SampleLineReference, MaterialOneLosesTheFragmentsThatReact)
 namespace {
 
 // What the reference below gives for a nucleus: the share of the ions made in the target that leave it
-// unreacted, of those made that stop in it, and of those that leave, the share the Dipole 1 slits pass
-// (with the effective numbers of samples behind each share).
+// unreacted, the share of them that stop in it (reactions aside), and of those that leave, the share the
+// Dipole 1 slits pass (with the effective numbers of samples behind the shares).
 struct ThroughTheTarget {
     double leaves = 0.0, stops = 0.0, slits = 0.0;
     double samples = 0.0, leavingSamples = 0.0;
@@ -753,7 +760,7 @@ ThroughTheTarget throughTheTarget(test::SampleLine& s, const Ccalc& fragment, BL
         const double Ef = pMade > 0.0 ? EnergyFromMomentumAndMass(mf, pMade, 0.0) : 0.0;
         const double Eout = Ef > 0.0 ? through(fragment, Ef, t - z) : 0.0;
         if (!(Eout > 0.0)) {
-            stopped += beamSurvives;
+            stopped += 1.0;
             continue;
         }
         const double w =
@@ -777,30 +784,98 @@ ThroughTheTarget throughTheTarget(test::SampleLine& s, const Ccalc& fragment, BL
 
 } // namespace
 
-TEST(SampleLineReference, DISABLED_StoppingProbe)
+// Nuclei that partly stop in the target, each with the line tuned to it: made near the entrance, where the
+// beam is fastest, they still run out of range before the exit, the more the slower their side of the
+// reaction's momentum spread. The proton-rich 38Ca, 34K and 26S and the pickup product 45Ti (a third to
+// two fifths of them stop). Each method's share of the ions that leave the target unreacted and of those
+// the Dipole 1 slits pass (the slowest leave far below the momentum they are tuned to) against the reference
+// above; and at the depth from which the fragments made with their mean energy get out, where some half of
+// them stop, the Monte Carlo's own steps (the beam's passage, the reaction, the fragment's passage)
+// against the reference at that depth.
+TEST(SampleLineReference, NucleiThatPartlyStopInTheTarget)
 {
     DipoleOneLine d1;
     test::SampleLine& s = d1.s;
     BLOCK* dipole = d1.dipole;
+    ASSERT_NE(dipole, nullptr);
     const std::vector<BLOCK*> blocks = blocksOf(s);
-    const std::size_t target = indexOf(blocks, s.line().TargetBlock());
-    constexpr Nucleus kStopping[] = {{"38Ca", 20, 18}, {"34K", 19, 15}, {"26S", 16, 10}, {"45Ti", 22, 23}, {"47Ca", 20, 27}};
+    const std::size_t targetAt = indexOf(blocks, s.line().TargetBlock());
+    Session& session = s.session();
+    NuclearData& data = session.nuclear;
+    const Compound& target = s.line().TargetBlock()->Material();
+    const double t = target.GetThicknessUnit3();
+    const long long n = 40000;
+    const int samples = 60000;
+    // Within 3 sigma of both counts, or share percent of the value.
+    const auto within = [](double value, double reference, double nValue, double nReference, double share) {
+        const double p = std::clamp(reference, 0.0, 1.0);
+        const double sigma = std::sqrt(p * (1.0 - p) * ((nValue > 0.0 ? 1.0 / nValue : 0.0) + 1.0 / nReference));
+        EXPECT_NEAR(value, reference, std::max(3.0 * sigma, share * reference));
+    };
+    constexpr Nucleus kStopping[] = {{"38Ca", 20, 18}, {"34K", 19, 15}, {"26S", 16, 10}, {"45Ti", 22, 23}};
     for (const Nucleus& nucleus : kStopping) {
+        SCOPED_TRACE(nucleus.name);
         s.TuneTo(nucleus.Z, nucleus.N);
         Isotope isotope = isotopeOf(s, nucleus);
         ASSERT_NE(isotope.entry, nullptr);
-        const McRunTally t = trace(*isotope.entry, *isotope.transport, 150000, 4711);
-        const OPTICAL_MATRIX& R = static_cast<BLOCK_Optic&>(*dipole).OwnMatrix();
+        const Ccalc& calculated = *isotope.calculated;
+        const McRunTally events = trace(*isotope.entry, *isotope.transport, n, 4711);
+        const OPTICAL_MATRIX& R = static_cast<BLOCK_Optic&>(*dipole).OwnMatrix();   // mm, mrad after the events
         const double p0 = dipole->MonteCarloValues().referenceMomentum_MeVc;
-        const ThroughTheTarget ref = throughTheTarget(s, *isotope.calculated, *dipole, R, p0, 150000);
-        const LossCounters& c = t.blocks[target];
-        const int first = blocks[target]->GetFirstColumn();
-        const Ccalc& a = *isotope.calculated;
-        std::printf("%s target: MC %.4f (reac %.4f stop %.4f) an %.4f (unreac %.4f unstop %.4f) ref %.4f (stop %.4f) | D1: MC %.4f an %.4f ref %.4f | prod MC %.4f an %.4f ref %.4f\n",
-                    nucleus.name, double(c.P[1]) / c.P[0], double(c.L[5]) / c.P[0], double(c.L[6]) / c.P[0],
-                    a.GetValue(first), a.GetValue(first + 5), a.GetValue(first + 7), ref.leaves, ref.stops,
-                    blockShare(t, d1.at), a.GetValue(dipole->GetFirstColumn()), ref.slits,
-                    double(c.P[1]) / c.P[0] * blockShare(t, d1.at), a.GetValue(first) * a.GetValue(dipole->GetFirstColumn()),
-                    ref.leaves * ref.slits);
+        const ThroughTheTarget reference = throughTheTarget(s, calculated, *dipole, R, p0, samples);
+        ASSERT_GT(reference.stops, 0.15);   // the nucleus does stop in part
+        const LossCounters& c = events.blocks[targetAt];
+        {
+            SCOPED_TRACE("leaving the target");
+            within(static_cast<double>(c.P[1]) / c.P[0], reference.leaves, static_cast<double>(c.P[0]),
+                   reference.samples, 0.02);
+            within(calculated.GetValue(blocks[targetAt]->GetFirstColumn()), reference.leaves, 0.0,
+                   reference.samples, 0.02);
+        }
+        {
+            SCOPED_TRACE("through the Dipole 1 slits");
+            within(blockShare(events, d1.at), reference.slits, static_cast<double>(events.blocks[d1.at].P[0]),
+                   reference.leavingSamples, 0.03);
+            within(calculated.GetValue(dipole->GetFirstColumn()), reference.slits, 0.0, reference.leavingSamples,
+                   0.03);
+        }
+
+        // At one depth: where the fragments made with their mean energy begin to get out (the calculated share
+        // of them that get out lies behind it).
+        const double zShare = 1.0 - calculated.GetValue(blocks[targetAt]->GetFirstColumn() + 7);
+        const ThroughTheTarget atDepth = throughTheTarget(s, calculated, *dipole, R, p0, 20000, zShare);
+        ASSERT_GT(atDepth.stops, 0.1);
+        ASSERT_LT(atDepth.stops, 0.9);
+        const SessionInForce inForce(session);
+        MC_TransPlot& entry = *isotope.entry;
+        McIsotope& st = *entry.isotope;
+        st.reactionLossesOff = true;   // the passage alone
+        McRay& r = entry.ray;
+        const Cproj& beam = *session.lineSetup.projectile;
+        const BEAM& emittance = s.line().Optics().beam;
+        RandomGenerator g(99);
+        const double z = zShare * t;
+        const int m = 20000;
+        int stopped = 0;
+        for (int i = 0; i < m; ++i) {
+            const double pBeam = MomentumFromEnergyAndMass(st.beamMass_u, beam.GetEnergy(), 0.0) *
+                                 (1.0 + 0.01 * emittance(kCoordD, 0) * beamDeviate(emittance, kCoordD, data, g));
+            r = McRay{};
+            mcevent::SetRayIon(entry, st.beamIon, st.beamMass_u, st.beamIon.GetZ());
+            r.energy_MeVu = EnergyFromMomentumAndMass(st.beamMass_u, pBeam, 0.0);
+            mcevent::SetSpeedFromEnergy(r);
+            ASSERT_GE(PassMaterial(entry, st.beamIon, target, z, 0, false), 0.0);
+            mcevent::SetRayIon(entry, st.ion, st.fragmentMass_u, st.ion.GetZ());
+            ApplyReaction(entry, false);
+            stopped += r.energy_MeVu <= 0.0 || PassMaterial(entry, st.ion, target, t - z, -1, false) < 0.0 ||
+                               r.energy_MeVu <= 0.0
+                           ? 1
+                           : 0;
+        }
+        // The Monte Carlo stops an ion by its mean range and straggles only the energy of those that leave:
+        // at a depth where half of them stop, up to 2 in a hundred more than the straggled range stops (45Ti);
+        // over the target the fast and the slow side of the edge make up for it.
+        SCOPED_TRACE("stopping at one depth");
+        within(static_cast<double>(stopped) / m, atDepth.stops, m, atDepth.samples, 0.04);
     }
 }
