@@ -454,6 +454,46 @@ double beamDeviate(const BEAM& emittance, int k, NuclearData& data, RandomGenera
     }
 }
 
+// What the reference samplings through the target read of the line and of the fragment.
+struct TargetSampling {
+    TargetSampling(test::SampleLine& s, const Ccalc& fragment)
+        : options(s.session().options), data(s.session().nuclear), beam(*s.session().lineSetup.projectile),
+          target(s.line().TargetBlock()->Material()), emittance(s.line().Optics().beam),
+          t(target.GetThicknessUnit3()), perMbPerMgcm2(target.AtomsPerMillibarn() / t),
+          mb(beam.GetBareIonMass(data, options.option)), mf(fragment.GetBareIonMass(data, options.option)),
+          models(FragmentModelsOf(s.context()))
+    {
+        const ScopedRestore<int> fragmentation(s.session().options.option.Mechanism_Reaction, 0);
+        FragmentMomentumWidth(FragmentModelsOf(s.context()), fragment, false, sigmaL);
+    }
+    // The beam's energy at the target's entrance, drawn with the document's momentum spread.
+    double beamEnergy(RandomGenerator& g) const
+    {
+        const double p = MomentumFromEnergyAndMass(mb, beam.GetEnergy(), 0.0) *
+                         (1.0 + 0.01 * emittance(kCoordD, 0) * beamDeviate(emittance, kCoordD, data, g));
+        return EnergyFromMomentumAndMass(mb, p, 0.0);
+    }
+    // Whether a fragment leaving the target with Eout meets the slits of the block (first order R): its
+    // momentum against the block's reference p0 and the beam's spot at the target.
+    bool passesSlits(const BLOCK& block, const OPTICAL_MATRIX& R, double p0, double Eout, RandomGenerator& g) const
+    {
+        const double dpp = 100.0 * (MomentumFromEnergyAndMass(mf, Eout, 0.0) - p0) / p0;
+        const double x = R(kCoordX, kCoordX) * emittance(kCoordX, 0) * beamDeviate(emittance, kCoordX, data, g) +
+                         R(kCoordX, kCoordD) * dpp;
+        const s_slit_one& slit = block.Plane(0).Slit();
+        return x >= slit.GetLeftEdge() && x <= slit.GetRightEdge();
+    }
+
+    const Options& options;
+    NuclearData& data;
+    const Cproj& beam;
+    const Compound& target;
+    const BEAM& emittance;
+    double t, perMbPerMgcm2, mb, mf;
+    double sigmaL = 0.0;   // the reaction's momentum width before the gamma of the energy (MeV/c)
+    FragmentModels models;
+};
+
 } // namespace
 
 // The Dipole 1 slits take the fragments whose momenta behind the target reach the slits: the share from the
@@ -472,15 +512,6 @@ TEST(SampleLineReference, DipoleOneSlitsCutTheMomentaMadeInTheTarget)
     BLOCK* dipole = d1.dipole;
     ASSERT_NE(dipole, nullptr);
     const std::size_t at = d1.at;
-    Session& session = s.session();
-    const Options& options = session.options;
-    NuclearData& data = session.nuclear;
-    const Cproj& beam = *session.lineSetup.projectile;
-    const Compound& target = s.line().TargetBlock()->Material();
-    const double t = target.GetThicknessUnit3();
-    const double perMbPerMgcm2 = target.AtomsPerMillibarn() / t;
-    const BEAM& emittance = s.line().Optics().beam;
-    const double mb = beam.GetBareIonMass(data, options.option);
     // 47Ca with the line tuned to it: its spectrum behind the target is set by the beam's momentum spread
     // (which the slowing beam widens several times before the reaction), by the straggling of the beam and
     // of the fragment more than by the depth of the reaction.
@@ -504,47 +535,37 @@ TEST(SampleLineReference, DipoleOneSlitsCutTheMomentaMadeInTheTarget)
         const double p0 = dipole->MonteCarloValues().referenceMomentum_MeVc;
 
         const Ccalc fragment(*calculated);
-        const double mf = fragment.GetBareIonMass(data, options.option);
-        double sigmaL = 0.0;   // MeV/c, before the gamma of the energy
-        double widthTerm = 0.0;
-        {
-            const ScopedRestore<int> fragmentation(session.options.option.Mechanism_Reaction, 0);
-            const FragmentModels models = FragmentModelsOf(s.context());
-            widthTerm = FragmentMomentumWidth(models, fragment, false, sigmaL);
-        }
-        (void)widthTerm;
-        const FragmentModels models = FragmentModelsOf(s.context());
+        const TargetSampling in(s, fragment);
+        const Options& options = in.options;
+        NuclearData& data = in.data;
+        const Compound& target = in.target;
+        const double t = in.t;
         RandomGenerator g(12345);
         double weights = 0.0, passed = 0.0, weights2 = 0.0;
         const int samples = 20000;
         for (int i = 0; i < samples; ++i) {
             const double z = (i + g.uniform()) / samples * t;   // depth, stratified
-            const double pBeam = MomentumFromEnergyAndMass(mb, beam.GetEnergy(), 0.0) *
-                                 (1.0 + 0.01 * emittance(kCoordD, 0) * beamDeviate(emittance, kCoordD, data, g));
-            const double Eb0 = EnergyFromMomentumAndMass(mb, pBeam, 0.0);
-            double Eb = EnergyAfterMaterial(options, data, beam, Eb0, target, z);
+            const double Eb0 = in.beamEnergy(g);
+            double Eb = EnergyAfterMaterial(options, data, in.beam, Eb0, target, z);
             const auto straggled = [&](double E, double sigma) {
                 return options.option.Mechanism_EnerStrag_shape == 1 ? EnergyWithLossCorrection(data, g, E, sigma)
                                                                      : GaussRandom(g, E, sigma);
             };
-            Eb = straggled(Eb, EnergyStragglingInMaterial(options, data, beam, Eb0, target, z, -1, -1));
+            Eb = straggled(Eb, EnergyStragglingInMaterial(options, data, in.beam, Eb0, target, z, -1, -1));
             const double made = EnergyWithVelocityFactor(
-                Eb, FragmentVelocityRatioForCurrentTarget(models, beam, fragment, Eb, false));
-            const double pMade = MomentumFromEnergyAndMass(mf, made, 0.0) +
-                                 GaussRandom(g, 0.0, sigmaL * GammaFromEnergyPerNucleon(made));
-            const double Ef = EnergyFromMomentumAndMass(mf, pMade, 0.0);
+                Eb, FragmentVelocityRatioForCurrentTarget(in.models, in.beam, fragment, Eb, false));
+            const double pMade = MomentumFromEnergyAndMass(in.mf, made, 0.0) +
+                                 GaussRandom(g, 0.0, in.sigmaL * GammaFromEnergyPerNucleon(made));
+            const double Ef = EnergyFromMomentumAndMass(in.mf, pMade, 0.0);
             double Eout = EnergyAfterMaterial(options, data, fragment, Ef, target, t - z);
             Eout = straggled(Eout, EnergyStragglingInMaterial(options, data, fragment, Ef, target, t - z, -1, -1));
             const double survival =
-                std::exp(-perMbPerMgcm2 * (FusionCrossSectionOnCompound(beam, target, 0.5 * (Eb0 + Eb)) * z +
-                                           FusionCrossSectionOnCompound(fragment, target, 0.5 * (Ef + Eout)) * (t - z)));
-            const double dpp = 100.0 * (MomentumFromEnergyAndMass(mf, Eout, 0.0) - p0) / p0;
-            const double x = R(kCoordX, kCoordX) * emittance(kCoordX, 0) * beamDeviate(emittance, kCoordX, data, g) +
-                             R(kCoordX, kCoordD) * dpp;
-            const s_slit_one& slit = dipole->Plane(0).Slit();
+                std::exp(-in.perMbPerMgcm2 * (FusionCrossSectionOnCompound(in.beam, target, 0.5 * (Eb0 + Eb)) * z +
+                                              FusionCrossSectionOnCompound(fragment, target, 0.5 * (Ef + Eout)) *
+                                                  (t - z)));
             weights += survival;
             weights2 += survival * survival;
-            if (x >= slit.GetLeftEdge() && x <= slit.GetRightEdge())
+            if (in.passesSlits(*dipole, R, p0, Eout, g))
                 passed += survival;
         }
         const double reference = passed / weights;
@@ -707,70 +728,54 @@ struct ThroughTheTarget {
 // the depth and the fragment on the path it travels behind it (exp(-n sigma_R x), the reaction cross
 // sections at the mean energy along each path). The leaving fragment's momentum against Dipole 1's
 // reference and the beam's spot, carried by the block's first order, meets its slits.
-ThroughTheTarget throughTheTarget(test::SampleLine& s, const Ccalc& fragment, BLOCK& dipole, const OPTICAL_MATRIX& R,
-                                  double p0, int samples, double depthShare = -1.0)
+ThroughTheTarget throughTheTarget(test::SampleLine& s, const Ccalc& fragment, BLOCK& dipole,
+                                  const OPTICAL_MATRIX& R, double p0, int samples, double depthShare = -1.0)
 {
-    Session& session = s.session();
-    const Options& options = session.options;
-    NuclearData& data = session.nuclear;
-    const Cproj& beam = *session.lineSetup.projectile;
-    const Compound& target = s.line().TargetBlock()->Material();
-    const double t = target.GetThicknessUnit3();
-    const double perMbPerMgcm2 = target.AtomsPerMillibarn() / t;
-    const BEAM& emittance = s.line().Optics().beam;
-    const double mb = beam.GetBareIonMass(data, options.option);
-    const double mf = fragment.GetBareIonMass(data, options.option);
-    double sigmaL = 0.0;   // MeV/c, before the gamma of the energy
-    {
-        const ScopedRestore<int> fragmentation(session.options.option.Mechanism_Reaction, 0);
-        FragmentMomentumWidth(FragmentModelsOf(s.context()), fragment, false, sigmaL);
-    }
-    const FragmentModels models = FragmentModelsOf(s.context());
-    FusionCrossSectionsOnCompound beamReactions(data, options.option, beam, target),
+    const TargetSampling in(s, fragment);
+    const Options& options = in.options;
+    NuclearData& data = in.data;
+    const Compound& target = in.target;
+    const double t = in.t;
+    FusionCrossSectionsOnCompound beamReactions(data, options.option, in.beam, target),
         fragmentReactions(data, options.option, fragment, target);
     RandomGenerator g(777);
-    std::printf("sigma b %g f %g atoms %g t %g\n", beamReactions.At(140.0), fragmentReactions.At(50.0), target.AtomsPerMillibarn(), t);
     // Through a layer x thick by the straggled range; 0 when the ion stops.
     const auto through = [&](const Celement& ion, double E, double x) {
-        const double range = RangeInMaterial(options, data, ion, E, target);
-        const double meanLeft = range - x;
+        const double meanLeft = RangeInMaterial(options, data, ion, E, target) - x;
         const double sigmaIn = RangeStragglingInMaterial(options, data, ion, E, target);
         const double sigmaOut =
-            meanLeft > 0.0 ? RangeStragglingInMaterial(options, data, ion, EnergyFromRange(options, data, ion, meanLeft, target), target)
-                           : 0.0;
-        const double left = meanLeft + GaussRandom(g, 0.0, std::sqrt(std::max(sigmaIn * sigmaIn - sigmaOut * sigmaOut, 0.0)));
+            meanLeft > 0.0
+                ? RangeStragglingInMaterial(options, data, ion, EnergyFromRange(options, data, ion, meanLeft, target),
+                                            target)
+                : 0.0;
+        const double left =
+            meanLeft + GaussRandom(g, 0.0, std::sqrt(std::max(sigmaIn * sigmaIn - sigmaOut * sigmaOut, 0.0)));
         return left > 0.0 ? EnergyFromRange(options, data, ion, left, target) : 0.0;
     };
-    const s_slit_one& slit = dipole.Plane(0).Slit();
     double all = 0.0, stopped = 0.0, left = 0.0, left2 = 0.0, passed = 0.0;
     for (int i = 0; i < samples; ++i) {
         const double z = depthShare >= 0.0 ? depthShare * t : (i + g.uniform()) / samples * t;
-        const double pBeam = MomentumFromEnergyAndMass(mb, beam.GetEnergy(), 0.0) *
-                             (1.0 + 0.01 * emittance(kCoordD, 0) * beamDeviate(emittance, kCoordD, data, g));
-        const double Eb0 = EnergyFromMomentumAndMass(mb, pBeam, 0.0);
-        const double Eb = through(beam, Eb0, z);
-        const double beamSurvives = std::exp(-perMbPerMgcm2 * beamReactions.At(0.5 * (Eb0 + Eb)) * z);
+        const double Eb0 = in.beamEnergy(g);
+        const double Eb = through(in.beam, Eb0, z);
+        const double beamSurvives = std::exp(-in.perMbPerMgcm2 * beamReactions.At(0.5 * (Eb0 + Eb)) * z);
         all += 1.0;
         if (!(Eb > 0.0))
             continue;
         const double made = EnergyWithVelocityFactor(
-            Eb, FragmentVelocityRatioForCurrentTarget(models, beam, fragment, Eb, false));
-        const double pMade =
-            MomentumFromEnergyAndMass(mf, made, 0.0) + GaussRandom(g, 0.0, sigmaL * GammaFromEnergyPerNucleon(made));
-        const double Ef = pMade > 0.0 ? EnergyFromMomentumAndMass(mf, pMade, 0.0) : 0.0;
+            Eb, FragmentVelocityRatioForCurrentTarget(in.models, in.beam, fragment, Eb, false));
+        const double pMade = MomentumFromEnergyAndMass(in.mf, made, 0.0) +
+                             GaussRandom(g, 0.0, in.sigmaL * GammaFromEnergyPerNucleon(made));
+        const double Ef = pMade > 0.0 ? EnergyFromMomentumAndMass(in.mf, pMade, 0.0) : 0.0;
         const double Eout = Ef > 0.0 ? through(fragment, Ef, t - z) : 0.0;
         if (!(Eout > 0.0)) {
             stopped += 1.0;
             continue;
         }
         const double w =
-            beamSurvives * std::exp(-perMbPerMgcm2 * fragmentReactions.At(0.5 * (Ef + Eout)) * (t - z));
+            beamSurvives * std::exp(-in.perMbPerMgcm2 * fragmentReactions.At(0.5 * (Ef + Eout)) * (t - z));
         left += w;
         left2 += w * w;
-        const double dpp = 100.0 * (MomentumFromEnergyAndMass(mf, Eout, 0.0) - p0) / p0;
-        const double x = R(kCoordX, kCoordX) * emittance(kCoordX, 0) * beamDeviate(emittance, kCoordX, data, g) +
-                         R(kCoordX, kCoordD) * dpp;
-        if (x >= slit.GetLeftEdge() && x <= slit.GetRightEdge())
+        if (in.passesSlits(dipole, R, p0, Eout, g))
             passed += w;
     }
     ThroughTheTarget r;
