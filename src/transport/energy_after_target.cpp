@@ -174,10 +174,15 @@ double kernelAt(const distribution& kernel, const double* values, double x)
 // fold of the depth spectrum with one kernel would give all of them the latter. The depths are uniform
 // between consecutive ones, each interval sampled finely enough for the narrowest kernel. A fragment made
 // below the least energy that carries it out of the layer (a target about as thick as the fragment's range)
-// stops there: that part of each depth's kernel is left out, and kept receives the share of the depths'
-// fragments that leave (the straight stretch would carry the low tail out at energies above 0, since the
-// exit energy falls ever faster as the made energy nears that least one). False (out untouched) with fewer
-// than two depths that get out.
+// stops there, and kept receives the share of the depths' fragments that leave. Near the end of the range
+// (a depth whose kernel reaches below its least energy) the exit energy is far from linear in the made one:
+// it falls ever faster towards 0 as the made energy nears the least one, and the straight stretch would put
+// the slowest fragments far too high and the fastest far too high as well. Those depths carry each point of
+// the kernel out by the fragment's range-energy relation, E_out = E(R(E_made) - thickness behind), and so do
+// the depths past the last one whose fragment (with its mean energy) gets out: the upper part of their
+// spread leaves, about as many as the depths before lose below their least energy (for a spread that
+// changes slowly with depth); without them the target stops that many too many and the spectrum behind it
+// misses its slowest part. False (out untouched) with fewer than two depths that get out.
 // The kernel holds two spreads: the reaction's, made where the fragment is made, and the beam's, which the
 // beam brings from the target's entrance and its passage to the depth stretches (dE_made / dE_beam) before
 // the fragment's passage does. Each depth scales the kernel by the root mean square of the two stretches,
@@ -188,8 +193,12 @@ struct KernelSpreads {
     double beamKernel_MeVu = 0.0;   // that part as an energy width at E0
     double beamEntering_MeVu = 0.0; // the beam's energy width at the target's entrance (per nucleon)
 };
+// madeBehind(x) is the production energy at the depth with the thickness x of the layer behind it; t the
+// layer's thickness; someStop whether the fragments of some depths stop with their mean energy.
+template <class MadeBehind>
 bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, const KernelSpreads& spreads,
-                         distribution& kernel, distribution& out, double& kept)
+                         distribution& kernel, distribution& out, double& kept, LayerEnergyLoss& fragmentIn,
+                         const MadeBehind& madeBehind, double t, bool someStop)
 {
     kept = 1.0;
     const std::size_t n = depths.exitPerMade.size();
@@ -225,6 +234,23 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
             return lo;
         return std::max((depths.leastMadeEnergy[k] - made) * depths.exitPerMade[k] / r, lo);
     };
+    // The made-energy offset per kernel offset (the stretch without the layer's dE_exit / dE_made).
+    const auto madeStretch = [&](std::size_t k) {
+        const double r = stretch(k);
+        return r > 0.0 ? r / depths.exitPerMade[k] : 0.0;
+    };
+    // Near the end of the range (a depth whose kernel reaches below its least energy) the exit energy is far
+    // from linear in the made one: those depths carry each kernel offset out by the range-energy relation.
+    const auto nearEnd = [&](std::size_t k) { return withLeast && cut(k) > lo; };
+    const auto behindOf = [&](std::size_t k) { return fragmentIn.Range(depths.leastMadeEnergy[k]); };
+    // Past the last depth whose fragment gets out (towards the entrance, on the depths' spacing), with the
+    // made-energy stretch of the last depth that has one.
+    double lastStretch = 0.0;
+    for (std::size_t k = n; k-- > 0 && !(lastStretch > 0.0);)
+        lastStretch = madeStretch(k);
+    const double edge = withLeast ? behindOf(n - 1) : t;
+    const double spacing = withLeast ? edge - behindOf(n - 2) : 0.0;
+    const bool withBeyond = someStop && withLeast && lastStretch > 0.0 && spacing > 0.0 && edge + spacing <= t;
     double low = 1e300, high = -1e300;
     int intervals = 0;
     for (std::size_t k = 0; k + 1 < n; ++k) {
@@ -234,12 +260,19 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
         ++intervals;
         for (const std::size_t j : {k, k + 1}) {
             const double r = j == k ? r0 : r1;
+            if (nearEnd(k) || nearEnd(k + 1)) {
+                low = std::min(low, 0.0);
+                high = std::max(high, fragmentIn.After(depths.madeEnergy[j] + hi * madeStretch(j), behindOf(j)));
+                continue;
+            }
             low = std::min(low, depths.exitEnergy[j] + r * std::min(cut(j), hi));
             high = std::max(high, depths.exitEnergy[j] + r * hi);
         }
     }
     if (intervals == 0 || !(high > low))
         return false;
+    if (withBeyond)
+        low = std::min(low, 0.0);
     out.SetRange(low, high);
     out.Clear();
     const int bins = out.GetNumberOfBins();
@@ -248,10 +281,56 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
     double all = 0.0, left = 0.0;   // the depths' weights, and the shares of their kernels that leave
     double* const values = out.GetValues();
     const double* const kernelValues = kernel.GetValues();
+    // The kernel's point weights (trapezoids) for the depths carried out point by point.
+    const int points = kernel.GetNumberOfBins();
+    double total = 0.0;
+    for (int i = 0; i <= points; ++i)
+        total += std::max(kernelValues[i], 0.0) * (i == 0 || i == points ? 0.5 : 1.0);
+    // The depths between two (thickness behind, made energy, least energy, made-energy stretch at each)
+    // carried out point by point: the share of the interval's fragments that gets out, each kernel point
+    // put on the two bins around its exit energy.
+    constexpr int kPointwiseSubdivisions = 2;
+    const auto pointwise = [&](const double (&a)[4], const double (&b)[4]) {
+        if (!(total > 0.0))
+            return 0.0;
+        double leaves = 0.0;
+        for (int s = 0; s < kPointwiseSubdivisions; ++s) {
+            const double f = (s + 0.5) / kPointwiseSubdivisions;
+            double v[4];
+            for (int q = 0; q < 4; ++q)
+                v[q] = a[q] + f * (b[q] - a[q]);
+            for (int i = 0; i <= points; ++i) {
+                const double m = v[1] + kernel.GetX(i) * v[3];
+                const double y = std::max(kernelValues[i], 0.0);
+                if (m <= v[2] || !(y > 0.0))
+                    continue;
+                const double E = fragmentIn.After(m, v[0]);
+                if (!(E > 0.0))
+                    continue;
+                const double share = y * (i == 0 || i == points ? 0.5 : 1.0) / total / kPointwiseSubdivisions;
+                leaves += share;
+                const double position = (E - low) / step;
+                const int bin = std::clamp(static_cast<int>(std::floor(position)), 0, bins);
+                const double upper = std::clamp(position - bin, 0.0, 1.0);
+                values[bin] += share * kernelArea / step * (1.0 - upper);
+                if (bin < bins)
+                    values[bin + 1] += share * kernelArea / step * upper;
+            }
+        }
+        return leaves;
+    };
     for (std::size_t k = 0; k + 1 < n; ++k) {
         const double r0 = stretch(k), r1 = stretch(k + 1);
         if (r0 <= 0.0 || r1 <= 0.0)
             continue;
+        if (nearEnd(k) || nearEnd(k + 1)) {
+            const double a[4] = {behindOf(k), depths.madeEnergy[k], depths.leastMadeEnergy[k], madeStretch(k)};
+            const double b[4] = {behindOf(k + 1), depths.madeEnergy[k + 1], depths.leastMadeEnergy[k + 1],
+                                 madeStretch(k + 1)};
+            all += 1.0;
+            left += pointwise(a, b);
+            continue;
+        }
         const double c0 = cut(k), c1 = cut(k + 1);
         const double E0k = depths.exitEnergy[k], E1k = depths.exitEnergy[k + 1];
         const double finest = kSubdivision * width * std::min(r0, r1);
@@ -288,6 +367,18 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
                 if (x >= firstOut)
                     values[b] += weight * std::max(kernelAt(kernel, kernelValues, (x - E) / r), 0.0);
             }
+        }
+    }
+    // Past the last depth that gets out: the intervals where the kernel's upper end reaches above the least
+    // energy at either end.
+    if (withBeyond) {
+        double a[4] = {edge, madeBehind(edge), depths.leastMadeEnergy[n - 1], lastStretch};
+        for (std::size_t j = 1; j < n && edge + j * spacing <= t; ++j) {
+            const double behind = edge + j * spacing;
+            const double b[4] = {behind, madeBehind(behind), fragmentIn.EnergyFromRange(behind), lastStretch};
+            if (a[1] + hi * lastStretch > a[2] || b[1] + hi * lastStretch > b[2])
+                left += pointwise(a, b);
+            std::copy(std::begin(b), std::end(b), std::begin(a));
         }
     }
     if (all > 0.0)
@@ -796,8 +887,16 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
         spreads.beam_MeVc = b;
         spreads.beamKernel_MeVu = energyAt(pE + b) - E0;
         spreads.beamEntering_MeVu = beamEntering_MeVu;
+        LayerEnergyLoss fragmentIn(c.options, c.nuclear, F, target), beamIn(c.options, c.nuclear, projectile, target);
+        const auto madeBehind = [&](double behind) {
+            const double e = beamIn.After(Ep, t - behind);
+            return e > 0.0 ? EnergyWithVelocityFactor(
+                                 e, FragmentVelocityRatioForCurrentTarget(models, projectile, F, e, false))
+                           : 0.0;
+        };
         if (!noReaction && !convolutionVelocity &&
-            stretchedProduction(w.rectangles, E0, spreads, egold, made, leaves)) {
+            stretchedProduction(w.rectangles, E0, spreads, egold, made, leaves, fragmentIn, madeBehind, t,
+                                depthsUnstopped < 1.0)) {
             targetBlock->SetUnstoppedFactor(targetBlock->GetUnstoppedFactor() * leaves);
             distribution* parts[] = {&made, &strag};
             takeSpectrumThrough(c, F, *targetBlock, 2, parts, false, spectrum, w);

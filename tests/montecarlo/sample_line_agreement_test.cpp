@@ -158,7 +158,10 @@ Isotope isotopeOf(test::SampleLine& s, const Nucleus& nucleus, std::int32_t seed
 
 // Where the Monte Carlo's events and the transport part: the target's two factors (the share that does not
 // react, and of those the share that is not stopped) and the share of the ions arriving at each block that
-// pass it, each outside the tolerance.
+// pass it, each outside the tolerance. The two factors count apart only while nothing stops in the target:
+// the events count an ion by its first loss (the beam's reactions up to every depth, then stopping, then the
+// fragment's reactions on its way out), the transport averages the survival over the depths from which the
+// fragment gets out; with stopping only their product, the target's share, compares.
 struct Parting {
     std::string where;
     double events, expected, tolerance;
@@ -174,7 +177,8 @@ std::vector<Parting> partings(const McRunTally& t, const Ccalc& calculated, cons
     };
     const LossCounters& c = t.blocks[target];
     const int first = blocks[target]->GetFirstColumn();
-    if (c.P[0] > 0) {
+    const bool stops = c.L[6] > 0 || calculated.GetValue(first + 7) < 1.0;
+    if (c.P[0] > 0 && !stops) {
         const double unreacted = 1.0 - static_cast<double>(c.L[5]) / c.P[0];
         check("target reactions", unreacted, calculated.GetValue(first + 5), c.P[0]);
         if (c.P[0] > c.L[5]) {
@@ -235,15 +239,18 @@ TEST(SampleLineAgreement, TransmissionAfterEveryBlockAndAtTheEnd)
 
 // The nuclei far from the setting fragment, each with the line tuned to it as the batch command tunes it:
 // from the beam itself and its neighbours to light ones whose range is about the target's thickness (29S,
-// 26P and 23Si made near its entrance on the slow side of their spread stop in it). The target's losses by
-// reactions and by stopping and every block agree, the Dipole 1 slits too, which cut the momenta the target
-// spreads (48Ca, 47Ca and 45Ca most by the beam's own momentum spread, which the slowing beam widens several
-// times on its way through the target).
+// 26P and 23Si made near its entrance on the slow side of their spread stop in it; 38Ca and 34K, made in the
+// first two fifths of it, stop in it with their mean energy and leave only with the fast side of their spread).
+// The target's losses by reactions and by stopping (apart, or where some stop, their product) and every
+// block agree, the Dipole 1 slits too, which cut the momenta the target spreads (48Ca, 47Ca and 45Ca most by
+// the beam's own momentum spread, which the slowing beam widens several times on its way through the target;
+// 38Ca and 34K by the slowest of them, which leave far below the momentum they are tuned to).
 TEST(SampleLineAgreement, FarNucleiWithTheLineTunedToEach)
 {
     constexpr Nucleus kFar[] = {{"48Ca", 20, 28}, {"47Ca", 20, 27}, {"45Ca", 20, 25}, {"43K", 19, 24},
                                 {"40Ar", 18, 22}, {"39Ar", 18, 21}, {"34Cl", 17, 17}, {"30S", 16, 14},
-                                {"29S", 16, 13},  {"26P", 15, 11},  {"23Si", 14, 9}};
+                                {"29S", 16, 13},  {"26P", 15, 11},  {"23Si", 14, 9},  {"38Ca", 20, 18},
+                                {"34K", 19, 15}};
     ScopedSession installed;   // what the session's start-up reads while it is made
     test::SampleLine s;
     const std::vector<BLOCK*> blocks = blocksOf(s);
@@ -447,6 +454,46 @@ double beamDeviate(const BEAM& emittance, int k, NuclearData& data, RandomGenera
     }
 }
 
+// What the reference samplings through the target read of the line and of the fragment.
+struct TargetSampling {
+    TargetSampling(test::SampleLine& s, const Ccalc& fragment)
+        : options(s.session().options), data(s.session().nuclear), beam(*s.session().lineSetup.projectile),
+          target(s.line().TargetBlock()->Material()), emittance(s.line().Optics().beam),
+          t(target.GetThicknessUnit3()), perMbPerMgcm2(target.AtomsPerMillibarn() / t),
+          mb(beam.GetBareIonMass(data, options.option)), mf(fragment.GetBareIonMass(data, options.option)),
+          models(FragmentModelsOf(s.context()))
+    {
+        const ScopedRestore<int> fragmentation(s.session().options.option.Mechanism_Reaction, 0);
+        FragmentMomentumWidth(FragmentModelsOf(s.context()), fragment, false, sigmaL);
+    }
+    // The beam's energy at the target's entrance, drawn with the document's momentum spread.
+    double beamEnergy(RandomGenerator& g) const
+    {
+        const double p = MomentumFromEnergyAndMass(mb, beam.GetEnergy(), 0.0) *
+                         (1.0 + 0.01 * emittance(kCoordD, 0) * beamDeviate(emittance, kCoordD, data, g));
+        return EnergyFromMomentumAndMass(mb, p, 0.0);
+    }
+    // Whether a fragment leaving the target with Eout meets the slits of the block (first order R): its
+    // momentum against the block's reference p0 and the beam's spot at the target.
+    bool passesSlits(const BLOCK& block, const OPTICAL_MATRIX& R, double p0, double Eout, RandomGenerator& g) const
+    {
+        const double dpp = 100.0 * (MomentumFromEnergyAndMass(mf, Eout, 0.0) - p0) / p0;
+        const double x = R(kCoordX, kCoordX) * emittance(kCoordX, 0) * beamDeviate(emittance, kCoordX, data, g) +
+                         R(kCoordX, kCoordD) * dpp;
+        const s_slit_one& slit = block.Plane(0).Slit();
+        return x >= slit.GetLeftEdge() && x <= slit.GetRightEdge();
+    }
+
+    const Options& options;
+    NuclearData& data;
+    const Cproj& beam;
+    const Compound& target;
+    const BEAM& emittance;
+    double t, perMbPerMgcm2, mb, mf;
+    double sigmaL = 0.0;   // the reaction's momentum width before the gamma of the energy (MeV/c)
+    FragmentModels models;
+};
+
 } // namespace
 
 // The Dipole 1 slits take the fragments whose momenta behind the target reach the slits: the share from the
@@ -465,15 +512,6 @@ TEST(SampleLineReference, DipoleOneSlitsCutTheMomentaMadeInTheTarget)
     BLOCK* dipole = d1.dipole;
     ASSERT_NE(dipole, nullptr);
     const std::size_t at = d1.at;
-    Session& session = s.session();
-    const Options& options = session.options;
-    NuclearData& data = session.nuclear;
-    const Cproj& beam = *session.lineSetup.projectile;
-    const Compound& target = s.line().TargetBlock()->Material();
-    const double t = target.GetThicknessUnit3();
-    const double perMbPerMgcm2 = target.AtomsPerMillibarn() / t;
-    const BEAM& emittance = s.line().Optics().beam;
-    const double mb = beam.GetBareIonMass(data, options.option);
     // 47Ca with the line tuned to it: its spectrum behind the target is set by the beam's momentum spread
     // (which the slowing beam widens several times before the reaction), by the straggling of the beam and
     // of the fragment more than by the depth of the reaction.
@@ -497,47 +535,37 @@ TEST(SampleLineReference, DipoleOneSlitsCutTheMomentaMadeInTheTarget)
         const double p0 = dipole->MonteCarloValues().referenceMomentum_MeVc;
 
         const Ccalc fragment(*calculated);
-        const double mf = fragment.GetBareIonMass(data, options.option);
-        double sigmaL = 0.0;   // MeV/c, before the gamma of the energy
-        double widthTerm = 0.0;
-        {
-            const ScopedRestore<int> fragmentation(session.options.option.Mechanism_Reaction, 0);
-            const FragmentModels models = FragmentModelsOf(s.context());
-            widthTerm = FragmentMomentumWidth(models, fragment, false, sigmaL);
-        }
-        (void)widthTerm;
-        const FragmentModels models = FragmentModelsOf(s.context());
+        const TargetSampling in(s, fragment);
+        const Options& options = in.options;
+        NuclearData& data = in.data;
+        const Compound& target = in.target;
+        const double t = in.t;
         RandomGenerator g(12345);
         double weights = 0.0, passed = 0.0, weights2 = 0.0;
         const int samples = 20000;
         for (int i = 0; i < samples; ++i) {
             const double z = (i + g.uniform()) / samples * t;   // depth, stratified
-            const double pBeam = MomentumFromEnergyAndMass(mb, beam.GetEnergy(), 0.0) *
-                                 (1.0 + 0.01 * emittance(kCoordD, 0) * beamDeviate(emittance, kCoordD, data, g));
-            const double Eb0 = EnergyFromMomentumAndMass(mb, pBeam, 0.0);
-            double Eb = EnergyAfterMaterial(options, data, beam, Eb0, target, z);
+            const double Eb0 = in.beamEnergy(g);
+            double Eb = EnergyAfterMaterial(options, data, in.beam, Eb0, target, z);
             const auto straggled = [&](double E, double sigma) {
                 return options.option.Mechanism_EnerStrag_shape == 1 ? EnergyWithLossCorrection(data, g, E, sigma)
                                                                      : GaussRandom(g, E, sigma);
             };
-            Eb = straggled(Eb, EnergyStragglingInMaterial(options, data, beam, Eb0, target, z, -1, -1));
+            Eb = straggled(Eb, EnergyStragglingInMaterial(options, data, in.beam, Eb0, target, z, -1, -1));
             const double made = EnergyWithVelocityFactor(
-                Eb, FragmentVelocityRatioForCurrentTarget(models, beam, fragment, Eb, false));
-            const double pMade = MomentumFromEnergyAndMass(mf, made, 0.0) +
-                                 GaussRandom(g, 0.0, sigmaL * GammaFromEnergyPerNucleon(made));
-            const double Ef = EnergyFromMomentumAndMass(mf, pMade, 0.0);
+                Eb, FragmentVelocityRatioForCurrentTarget(in.models, in.beam, fragment, Eb, false));
+            const double pMade = MomentumFromEnergyAndMass(in.mf, made, 0.0) +
+                                 GaussRandom(g, 0.0, in.sigmaL * GammaFromEnergyPerNucleon(made));
+            const double Ef = EnergyFromMomentumAndMass(in.mf, pMade, 0.0);
             double Eout = EnergyAfterMaterial(options, data, fragment, Ef, target, t - z);
             Eout = straggled(Eout, EnergyStragglingInMaterial(options, data, fragment, Ef, target, t - z, -1, -1));
             const double survival =
-                std::exp(-perMbPerMgcm2 * (FusionCrossSectionOnCompound(beam, target, 0.5 * (Eb0 + Eb)) * z +
-                                           FusionCrossSectionOnCompound(fragment, target, 0.5 * (Ef + Eout)) * (t - z)));
-            const double dpp = 100.0 * (MomentumFromEnergyAndMass(mf, Eout, 0.0) - p0) / p0;
-            const double x = R(kCoordX, kCoordX) * emittance(kCoordX, 0) * beamDeviate(emittance, kCoordX, data, g) +
-                             R(kCoordX, kCoordD) * dpp;
-            const s_slit_one& slit = dipole->Plane(0).Slit();
+                std::exp(-in.perMbPerMgcm2 * (FusionCrossSectionOnCompound(in.beam, target, 0.5 * (Eb0 + Eb)) * z +
+                                              FusionCrossSectionOnCompound(fragment, target, 0.5 * (Ef + Eout)) *
+                                                  (t - z)));
             weights += survival;
             weights2 += survival * survival;
-            if (x >= slit.GetLeftEdge() && x <= slit.GetRightEdge())
+            if (in.passesSlits(*dipole, R, p0, Eout, g))
                 passed += survival;
         }
         const double reference = passed / weights;
@@ -677,4 +705,182 @@ TEST(SampleLineReference, MaterialOneLosesTheFragmentsThatReact)
     EXPECT_NEAR(mcLoss, referenceLoss, 0.3 * referenceLoss + 3.0 * std::sqrt(mcLoss / c.P[0]));
     EXPECT_NEAR(transportLoss, referenceLoss, 0.3 * referenceLoss);
     EXPECT_NEAR(mcLoss, transportLoss, std::max(3.0 * std::sqrt(transportLoss / c.P[0]), 0.05 * transportLoss));
+}
+
+namespace {
+
+// What the reference below gives for a nucleus: the share of the ions made in the target that leave it
+// unreacted, the share of them that stop in it (reactions aside), and of those that leave, the share the
+// Dipole 1 slits pass (with the effective numbers of samples behind the shares).
+struct ThroughTheTarget {
+    double leaves = 0.0, stops = 0.0, slits = 0.0;
+    double samples = 0.0, leavingSamples = 0.0;
+};
+
+// The fragments through the target near the end of their range, sampled from first principles: the ion
+// made at depth z (stratified over the target, or at one share of it) with the energy the fragment models
+// give for the beam there and the reaction's momentum spread; the beam and the fragment slowed down through
+// the range-energy relation, E_out = E(R(E_in) - t), with range straggling: the range left at the exit is
+// R(E_in) - t + dR, dR Gaussian with the variance the layer adds, sigma_R(E_in)^2 - sigma_R(E_out)^2 (the
+// full sigma_R(E_in) for an ion whose mean range ends in the layer), sigma_R from the range tables' variance
+// column (Bohr's straggling integrated along the range, as in Lindhard and Sorensen's treatment); an ion
+// whose straggled range is shorter than the rest of the layer stops there. The beam reacts on its way to
+// the depth and the fragment on the path it travels behind it (exp(-n sigma_R x), the reaction cross
+// sections at the mean energy along each path). The leaving fragment's momentum against Dipole 1's
+// reference and the beam's spot, carried by the block's first order, meets its slits.
+ThroughTheTarget throughTheTarget(test::SampleLine& s, const Ccalc& fragment, BLOCK& dipole,
+                                  const OPTICAL_MATRIX& R, double p0, int samples, double depthShare = -1.0)
+{
+    const TargetSampling in(s, fragment);
+    const Options& options = in.options;
+    NuclearData& data = in.data;
+    const Compound& target = in.target;
+    const double t = in.t;
+    FusionCrossSectionsOnCompound beamReactions(data, options.option, in.beam, target),
+        fragmentReactions(data, options.option, fragment, target);
+    RandomGenerator g(777);
+    // Through a layer x thick by the straggled range; 0 when the ion stops.
+    const auto through = [&](const Celement& ion, double E, double x) {
+        const double meanLeft = RangeInMaterial(options, data, ion, E, target) - x;
+        const double sigmaIn = RangeStragglingInMaterial(options, data, ion, E, target);
+        const double sigmaOut =
+            meanLeft > 0.0
+                ? RangeStragglingInMaterial(options, data, ion, EnergyFromRange(options, data, ion, meanLeft, target),
+                                            target)
+                : 0.0;
+        const double left =
+            meanLeft + GaussRandom(g, 0.0, std::sqrt(std::max(sigmaIn * sigmaIn - sigmaOut * sigmaOut, 0.0)));
+        return left > 0.0 ? EnergyFromRange(options, data, ion, left, target) : 0.0;
+    };
+    double all = 0.0, stopped = 0.0, left = 0.0, left2 = 0.0, passed = 0.0;
+    for (int i = 0; i < samples; ++i) {
+        const double z = depthShare >= 0.0 ? depthShare * t : (i + g.uniform()) / samples * t;
+        const double Eb0 = in.beamEnergy(g);
+        const double Eb = through(in.beam, Eb0, z);
+        const double beamSurvives = std::exp(-in.perMbPerMgcm2 * beamReactions.At(0.5 * (Eb0 + Eb)) * z);
+        all += 1.0;
+        if (!(Eb > 0.0))
+            continue;
+        const double made = EnergyWithVelocityFactor(
+            Eb, FragmentVelocityRatioForCurrentTarget(in.models, in.beam, fragment, Eb, false));
+        const double pMade = MomentumFromEnergyAndMass(in.mf, made, 0.0) +
+                             GaussRandom(g, 0.0, in.sigmaL * GammaFromEnergyPerNucleon(made));
+        const double Ef = pMade > 0.0 ? EnergyFromMomentumAndMass(in.mf, pMade, 0.0) : 0.0;
+        const double Eout = Ef > 0.0 ? through(fragment, Ef, t - z) : 0.0;
+        if (!(Eout > 0.0)) {
+            stopped += 1.0;
+            continue;
+        }
+        const double w =
+            beamSurvives * std::exp(-in.perMbPerMgcm2 * fragmentReactions.At(0.5 * (Ef + Eout)) * (t - z));
+        left += w;
+        left2 += w * w;
+        if (in.passesSlits(dipole, R, p0, Eout, g))
+            passed += w;
+    }
+    ThroughTheTarget r;
+    r.leaves = all > 0.0 ? left / all : 0.0;
+    r.stops = all > 0.0 ? stopped / all : 0.0;
+    r.slits = left > 0.0 ? passed / left : 0.0;
+    r.samples = all;
+    r.leavingSamples = left2 > 0.0 ? left * left / left2 : 0.0;
+    return r;
+}
+
+} // namespace
+
+// Nuclei that partly stop in the target, each with the line tuned to it: made near the entrance, where the
+// beam is fastest, they still run out of range before the exit, the more the slower their side of the
+// reaction's momentum spread. The proton-rich 38Ca, 34K and 26S and the pickup product 45Ti (a third to
+// two fifths of them stop). Each method's share of the ions that leave the target unreacted and of those
+// the Dipole 1 slits pass (the slowest leave far below the momentum they are tuned to) against the reference
+// above; and at the depth from which the fragments made with their mean energy get out, where some half of
+// them stop, the Monte Carlo's own steps (the beam's passage, the reaction, the fragment's passage)
+// against the reference at that depth.
+TEST(SampleLineReference, NucleiThatPartlyStopInTheTarget)
+{
+    DipoleOneLine d1;
+    test::SampleLine& s = d1.s;
+    BLOCK* dipole = d1.dipole;
+    ASSERT_NE(dipole, nullptr);
+    const std::vector<BLOCK*> blocks = blocksOf(s);
+    const std::size_t targetAt = indexOf(blocks, s.line().TargetBlock());
+    Session& session = s.session();
+    NuclearData& data = session.nuclear;
+    const Compound& target = s.line().TargetBlock()->Material();
+    const double t = target.GetThicknessUnit3();
+    const long long n = 40000;
+    const int samples = 60000;
+    // Within 3 sigma of both counts, or share percent of the value.
+    const auto within = [](double value, double reference, double nValue, double nReference, double share) {
+        const double p = std::clamp(reference, 0.0, 1.0);
+        const double sigma = std::sqrt(p * (1.0 - p) * ((nValue > 0.0 ? 1.0 / nValue : 0.0) + 1.0 / nReference));
+        EXPECT_NEAR(value, reference, std::max(3.0 * sigma, share * reference));
+    };
+    constexpr Nucleus kStopping[] = {{"38Ca", 20, 18}, {"34K", 19, 15}, {"26S", 16, 10}, {"45Ti", 22, 23}};
+    for (const Nucleus& nucleus : kStopping) {
+        SCOPED_TRACE(nucleus.name);
+        s.TuneTo(nucleus.Z, nucleus.N);
+        Isotope isotope = isotopeOf(s, nucleus);
+        ASSERT_NE(isotope.entry, nullptr);
+        const Ccalc& calculated = *isotope.calculated;
+        const McRunTally events = trace(*isotope.entry, *isotope.transport, n, 4711);
+        const OPTICAL_MATRIX& R = static_cast<BLOCK_Optic&>(*dipole).OwnMatrix();   // mm, mrad after the events
+        const double p0 = dipole->MonteCarloValues().referenceMomentum_MeVc;
+        const ThroughTheTarget reference = throughTheTarget(s, calculated, *dipole, R, p0, samples);
+        ASSERT_GT(reference.stops, 0.15);   // the nucleus does stop in part
+        const LossCounters& c = events.blocks[targetAt];
+        {
+            SCOPED_TRACE("leaving the target");
+            within(static_cast<double>(c.P[1]) / c.P[0], reference.leaves, static_cast<double>(c.P[0]),
+                   reference.samples, 0.02);
+            within(calculated.GetValue(blocks[targetAt]->GetFirstColumn()), reference.leaves, 0.0,
+                   reference.samples, 0.02);
+        }
+        {
+            SCOPED_TRACE("through the Dipole 1 slits");
+            within(blockShare(events, d1.at), reference.slits, static_cast<double>(events.blocks[d1.at].P[0]),
+                   reference.leavingSamples, 0.03);
+            within(calculated.GetValue(dipole->GetFirstColumn()), reference.slits, 0.0, reference.leavingSamples,
+                   0.03);
+        }
+
+        // At one depth: where the fragments made with their mean energy begin to get out (the calculated share
+        // of them that get out lies behind it).
+        const double zShare = 1.0 - calculated.GetValue(blocks[targetAt]->GetFirstColumn() + 7);
+        const ThroughTheTarget atDepth = throughTheTarget(s, calculated, *dipole, R, p0, 20000, zShare);
+        ASSERT_GT(atDepth.stops, 0.1);
+        ASSERT_LT(atDepth.stops, 0.9);
+        const SessionInForce inForce(session);
+        MC_TransPlot& entry = *isotope.entry;
+        McIsotope& st = *entry.isotope;
+        st.reactionLossesOff = true;   // the passage alone
+        McRay& r = entry.ray;
+        const Cproj& beam = *session.lineSetup.projectile;
+        const BEAM& emittance = s.line().Optics().beam;
+        RandomGenerator g(99);
+        const double z = zShare * t;
+        const int m = 20000;
+        int stopped = 0;
+        for (int i = 0; i < m; ++i) {
+            const double pBeam = MomentumFromEnergyAndMass(st.beamMass_u, beam.GetEnergy(), 0.0) *
+                                 (1.0 + 0.01 * emittance(kCoordD, 0) * beamDeviate(emittance, kCoordD, data, g));
+            r = McRay{};
+            mcevent::SetRayIon(entry, st.beamIon, st.beamMass_u, st.beamIon.GetZ());
+            r.energy_MeVu = EnergyFromMomentumAndMass(st.beamMass_u, pBeam, 0.0);
+            mcevent::SetSpeedFromEnergy(r);
+            ASSERT_GE(PassMaterial(entry, st.beamIon, target, z, 0, false), 0.0);
+            mcevent::SetRayIon(entry, st.ion, st.fragmentMass_u, st.ion.GetZ());
+            ApplyReaction(entry, false);
+            stopped += r.energy_MeVu <= 0.0 || PassMaterial(entry, st.ion, target, t - z, -1, false) < 0.0 ||
+                               r.energy_MeVu <= 0.0
+                           ? 1
+                           : 0;
+        }
+        // The Monte Carlo stops an ion by its mean range and straggles only the energy of those that leave:
+        // at a depth where half of them stop, up to 2 in a hundred more than the straggled range stops (45Ti);
+        // over the target the fast and the slow side of the edge make up for it.
+        SCOPED_TRACE("stopping at one depth");
+        within(static_cast<double>(stopped) / m, atDepth.stops, m, atDepth.samples, 0.04);
+    }
 }
