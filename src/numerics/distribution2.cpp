@@ -190,7 +190,6 @@ const distribution2::GridShape& distribution2::findShape() const
         m_shape.direction = GridDirection(g, m_n + 1);
         m_shape.indexLow = static_cast<int>(std::min_element(m_grid.begin(), m_grid.end()) - m_grid.begin());
         m_shape.indexHigh = static_cast<int>(std::max_element(m_grid.begin(), m_grid.end()) - m_grid.begin());
-        m_shape.rising = false;
         m_shapeValid = true;
         return m_shape;
     }
@@ -208,7 +207,6 @@ const distribution2::GridShape& distribution2::findShape() const
         m_shape.direction = 1;
         m_shape.indexLow = 0;
         m_shape.indexHigh = high;
-        m_shape.rising = true;
         m_shapeValid = true;
         return m_shape;
     }
@@ -226,7 +224,6 @@ const distribution2::GridShape& distribution2::findShape() const
     m_shape.direction = directionOfSteps(total, net);
     m_shape.indexLow = low;
     m_shape.indexHigh = high;
-    m_shape.rising = false;
     m_shapeValid = true;
     return m_shape;
 }
@@ -661,7 +658,7 @@ double distribution2::splineValueFrom(double x, int derivativeOrder, bool flat, 
     // walks (on a grid found sorted: one that is rising only within GridDirection's tolerance bisects).
     const auto first = m_grid.begin() + 1, end = m_grid.begin() + m_n;
     if (hint == -2)
-        hint = shape().rising || std::is_sorted(first, end) ? 0 : -1;
+        hint = std::is_sorted(first, end) ? 0 : -1;
     int m = 0;
     if (first < end) {
         const int above = hint >= 0 ? UpperBoundFrom(m_grid.data(), 1, m_n, x, hint + 1)
@@ -942,8 +939,7 @@ void distribution2::evaluateOnto(const double* xs, double* ys, int count, int or
     if (order < 2 || order > 4)
         order = 2;
     const auto rising = m_grid.begin(), risingEnd = m_grid.begin() + m_n;
-    if ((order == 4 && !logFlag) || m_n == 0 || Direction() <= 0 ||
-        !(shape().rising || std::is_sorted(rising, risingEnd))) {
+    if ((order == 4 && !logFlag) || m_n == 0 || Direction() <= 0 || !std::is_sorted(rising, risingEnd)) {
         for (int i = 0; i < count; ++i)
             ys[i] = evaluate(xs[i], order, logFlag, clamp, edge);
         return;
@@ -1082,7 +1078,7 @@ void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count
             // evaluateOnto's walk on a sorted rising grid, kept per point with what linearInInterval would
             // test of the grid alone. Other grids, or a point count that changes, take the single call.
             if (n < 1 || points != n + 1 || &d == &gridSource || d.Direction() <= 0 ||
-                !(d.shape().rising || std::is_sorted(d.m_grid.begin(), d.m_grid.begin() + n))) {
+                !std::is_sorted(d.m_grid.begin(), d.m_grid.begin() + n)) {
                 d.ResampleOntoGrid(gridSource, 2, false, clamp, edge);
                 ++k;
                 continue;

@@ -189,7 +189,6 @@ private:
         int direction = 1;
         int indexLow = 0;
         int indexHigh = 0;
-        bool rising = false;   // known that no point lies below the one before it (false: not known)
     };
     // The cached shape: the check inline (the interpolations ask for it per point), the search out of line.
     const GridShape& shape() const { return m_shapeValid ? m_shape : findShape(); }
