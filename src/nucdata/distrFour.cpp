@@ -4,6 +4,7 @@
 #include "options/Options.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zefo {
 
@@ -130,7 +131,10 @@ void distrFour::SetAxis(int a, bool realign)
         previous.Assign(Spectrum(a));
         previous.SwapXY();
         for (int i = 0; i < Count(); ++i) {
-            Spectrum(i).SetUnit(kCoordinateNames[i]);
+            // Named again where the name changed (the previous axis took a's): a comparison of the C
+            // strings is SetUnit's own test without its call (no unit text holds a zero byte).
+            if (std::strcmp(Spectrum(i).GetUnitText(), kCoordinateNames[i]) != 0)
+                Spectrum(i).SetUnit(kCoordinateNames[i]);
             if (i != c)
                 Spectrum(i).CopyGrid(previous);   // spectrum a becomes the identity
         }
