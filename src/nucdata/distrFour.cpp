@@ -31,6 +31,7 @@ bool axisPermitted(int mode, int a)
         return false;
     }
 }
+
 // The smallest and largest x of the points whose value is not 0 (LowestNonZeroX and HighestNonZeroX) on a
 // grid that rises: the first and the last such point. positive: whether a value is above 0. false (nothing
 // found out) when the grid does not rise from point to point or no value is 0 or more than 0.

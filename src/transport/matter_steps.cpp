@@ -59,7 +59,8 @@ struct SliceThroughLayer {
 // thicknessSpread 0 and plain differences (no magnitudes) for the uniform gas.
 // ionMass_u: the fragment's ion mass (read once for all slices).
 SliceThroughLayer throughLayer(double ionMass_u, double E, double Ed, double Eu, double t, double thicknessSpread,
-                               bool doubleLowStraggling, bool magnitudes, EnergyStragglingCache::Layer& straggling, LayerEnergyLoss& loss)
+                               bool doubleLowStraggling, bool magnitudes, EnergyStragglingCache::Layer& straggling,
+                               LayerEnergyLoss& loss)
 {
     const auto behind = [&loss](double energy, double thickness) { return loss.Before(energy, thickness); };
     const auto momentum = [ionMass_u](double energy) {
