@@ -4,6 +4,7 @@
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
 #include "numerics/change_of_variable_workspace.h"
+#include "numerics/fold_workspace.h"
 #include "nucdata/distrFour.h"
 #include "options/Options.h"
 
@@ -154,6 +155,26 @@ static void BM_Distribution_FoldTransform(benchmark::State& state)
     counter.report(state);
 }
 BENCHMARK(BM_Distribution_FoldTransform)->Unit(benchmark::kMicrosecond);
+
+// A fold of the matter steps' kind: four 64-bin Gaussians of different widths and ranges, each re-binned by
+// its cubic spline onto the result's grid (order 4) before the transforms, with a kept workspace.
+static void BM_Distribution_FoldBySpline(benchmark::State& state)
+{
+    zefo::distribution parts[4] = {{0.0, 1.0, 64}, {0.0, 1.0, 64}, {0.0, 1.0, 64}, {0.0, 1.0, 64}};
+    for (int k = 0; k < 4; ++k)
+        parts[k].SetGauss(-2.0 - k, 2.0 + 0.5 * k, 0.1 * k, 0.4 + 0.2 * k);
+    zefo::distribution* list[] = {&parts[0], &parts[1], &parts[2], &parts[3]};
+    zefo::distribution result(0.0, 1.0, 64);
+    zefo::FoldWorkspace work;
+    result.FoldMany(4, list, 4, false, 0, work);
+    const AllocationCounter counter;
+    for (auto _ : state) {
+        result.FoldMany(4, list, 4, false, 0, work);
+        benchmark::DoNotOptimize(result.GetValues());
+    }
+    counter.report(state);
+}
+BENCHMARK(BM_Distribution_FoldBySpline)->Unit(benchmark::kMicrosecond);
 
 // range(0): interpolation order of the shifted copies.
 static void BM_Distribution_FoldDirect(benchmark::State& state)
@@ -326,3 +347,22 @@ static void BM_CoordinateSet_AxisRoundTrip(benchmark::State& state)
     allocations.report(state);
 }
 BENCHMARK(BM_CoordinateSet_AxisRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// The optics step's entrance set synchronised again on the axis it already has (ClearReady and SyncToAxis):
+// the non-zero range of the intensity on a rising axis, the grids' shapes and the resamplings that keep
+// every value.
+static void BM_CoordinateSet_SyncAgainOnItsAxis(benchmark::State& state)
+{
+    zefo::Options options;
+    options.values.Distribution_NPsimple = 64;
+    zefo::distrFour set = coordinateSet(options);
+    set.SetAxis(zefo::distrFour::kMomentum, true);
+    const AllocationCounter allocations;
+    for (auto _ : state) {
+        set.ClearReady();
+        set.SyncToAxis();
+        benchmark::DoNotOptimize(set.Spectrum(0).GetValues());
+    }
+    allocations.report(state);
+}
+BENCHMARK(BM_CoordinateSet_SyncAgainOnItsAxis)->Unit(benchmark::kMicrosecond);

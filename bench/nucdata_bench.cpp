@@ -1,8 +1,11 @@
 // Nuclear masses: every ion mass, Q value and kinematics step reads the mass table in use.
 #include "nucdata/Celement.h"
+#include "nucdata/distribution_conversions.h"
 #include "nucdata/liquid_drop.h"
 #include "nucdata/s_mass.h"
 #include "nucdata/s_me_table.h"
+#include "numerics/change_of_variable_workspace.h"
+#include "numerics/distribution.h"
 #include "session/Session.h"
 #include "bench_session.h"
 
@@ -64,3 +67,22 @@ static void BM_ExtrapolateIsotopeTail(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ExtrapolateIsotopeTail)->Unit(benchmark::kMicrosecond);
+
+// A fragment's 64-bin energy spectrum (36S, 80 - 120 MeV/u) as a momentum spectrum and back, with kept
+// buffers: the changes of variable read the ion mass once per spectrum and convert every point.
+static void BM_EnergyMomentumSpectraOfAFragment(benchmark::State& state)
+{
+    FilledMasses masses;
+    const zefo::Options& options = masses.state.state().options;
+    const zefo::NuclearData& data = masses.state.state().nuclear;
+    const zefo::Celement fragment(16, 20, 16, 0);
+    zefo::distribution energy(80.0, 120.0, 64), momentum(0.0, 1.0, 64), back(0.0, 1.0, 64);
+    energy.SetGauss(80.0, 120.0, 100.0, 5.0);
+    zefo::ChangeOfVariableWorkspace work;
+    for (auto _ : state) {
+        zefo::BuildMomentumDistributionFromEnergy(options, data, fragment, energy, momentum, false, work);
+        zefo::BuildEnergyDistributionFromMomentum(options, data, fragment, momentum, back, work);
+        benchmark::DoNotOptimize(back.GetValues());
+    }
+}
+BENCHMARK(BM_EnergyMomentumSpectraOfAFragment)->Unit(benchmark::kMicrosecond);

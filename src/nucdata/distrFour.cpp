@@ -4,6 +4,7 @@
 #include "options/Options.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zefo {
 
@@ -30,6 +31,34 @@ bool axisPermitted(int mode, int a)
         return false;
     }
 }
+
+// The smallest and largest x of the points whose value is not 0 (LowestNonZeroX and HighestNonZeroX) on a
+// grid that rises: the first and the last such point. positive: whether a value is above 0. false (nothing
+// found out) when the grid does not rise from point to point or no value is 0 or more than 0.
+bool nonZeroRangeOnRisingGrid(const distribution2& axis, const double* values, double& lo, double& hi,
+                              bool& positive)
+{
+    const int n = axis.GetNumberOfBins();
+    const double* x = axis.GetGrid();
+    for (int i = 1; i <= n; ++i)
+        if (!(x[i - 1] <= x[i]))
+            return false;
+    int first = 0;
+    while (first <= n && values[first] == 0.0)
+        ++first;
+    if (first > n)
+        return false;
+    int last = n;
+    while (values[last] == 0.0)
+        --last;
+    lo = x[first];
+    hi = x[last];
+    positive = false;
+    for (int i = first; i <= last && !positive; ++i)
+        positive = values[i] > 0.0;
+    return true;
+}
+
 } // namespace
 
 const char* distrFour::CoordinateName(int i)
@@ -103,7 +132,10 @@ void distrFour::SetAxis(int a, bool realign)
         previous.Assign(Spectrum(a));
         previous.SwapXY();
         for (int i = 0; i < Count(); ++i) {
-            Spectrum(i).SetUnit(kCoordinateNames[i]);
+            // Named again where the name changed (the previous axis took a's): a comparison of the C
+            // strings is SetUnit's own test without its call (no unit text holds a zero byte).
+            if (std::strcmp(Spectrum(i).GetUnitText(), kCoordinateNames[i]) != 0)
+                Spectrum(i).SetUnit(kCoordinateNames[i]);
             if (i != c)
                 Spectrum(i).CopyGrid(previous);   // spectrum a becomes the identity
         }
@@ -120,13 +152,19 @@ bool distrFour::SyncToAxis()
         return true;
     distribution2& axis = Spectrum(m_axis);
     const double* intensity = Spectrum(kIntensity).GetValues();
-    double lo = axis.LowestNonZeroX(intensity);
-    double hi = axis.HighestNonZeroX(intensity);
+    double lo = 0.0, hi = 0.0;
+    bool positive = false;
+    if (!nonZeroRangeOnRisingGrid(axis, intensity, lo, hi, positive)) {
+        lo = axis.LowestNonZeroX(intensity);
+        hi = axis.HighestNonZeroX(intensity);
+    }
     if (hi <= lo) {
         lo = axis.Low();
         hi = axis.High();
     }
-    if (!IsValid()) {
+    // A positive intensity is what IsValid asks; its search for the maximum (kept by the intensity) is
+    // needed only when the set fails or the intensity is the axis, since the resampling below forgets it.
+    if (!(positive && m_axis != kIntensity) && !IsValid()) {
         m_ready = false;
         return false;
     }

@@ -96,9 +96,10 @@ void BuildEnergyDistributionFromMomentum(const Options& options, const NuclearDa
                                          const distribution& src, distribution& dst,
                                          ChangeOfVariableWorkspace& work)
 {
-    const Celement bare = bareIon(ion);
+    // The ion mass read once for every point (EnergyPerNucleonFromMomentum reads it per call).
+    const double mass = bareIon(ion).GetIonMass(data, options.option);
     changeVariable(
-        src, dst, [&](double p) { return EnergyPerNucleonFromMomentum(options, data, bare, p, 0.0); },
+        src, dst, [mass](double p) { return EnergyFromMomentumAndMass(mass, p, 0.0); },
         {.repairFirstBin = true}, work);
 }
 
@@ -123,9 +124,10 @@ void BuildMomentumDistributionFromEnergy(const Options& options, const NuclearDa
                                          const distribution& src, distribution& dst, bool direct,
                                          ChangeOfVariableWorkspace& work)
 {
-    const Celement bare = bareIon(ion);
+    // The ion mass read once for every point (MomentumFromEnergyPerNucleon reads it per call).
+    const double mass = bareIon(ion).GetIonMass(data, options.option);
     changeVariable(
-        src, dst, [&](double T) { return MomentumFromEnergyPerNucleon(options, data, bare, T, 0.0); },
+        src, dst, [mass](double T) { return MomentumFromEnergyPerNucleonOfMass(mass, T, 0.0); },
         {.direct = direct}, work);
 }
 

@@ -193,6 +193,23 @@ const distribution2::GridShape& distribution2::findShape() const
         m_shapeValid = true;
         return m_shape;
     }
+    // Most grids rise (the resamplings make them so): then every step is its own size, so the two sums agree
+    // bit for bit and the direction is +1; the first smallest point is 0, the first largest the start of the
+    // run of points equal to the last one. A comparison per point instead of the sums (NaN fails it; ends
+    // far from overflow keep the sums finite, as they must be to agree).
+    int rising = 1;
+    while (rising < count && g[rising - 1] <= g[rising])
+        ++rising;
+    if (count >= 1 && rising >= count && std::fabs(g[0]) < 1e300 && std::fabs(g[count - 1]) < 1e300) {
+        int high = count - 1;
+        while (high > 0 && g[high - 1] == g[count - 1])
+            --high;
+        m_shape.direction = 1;
+        m_shape.indexLow = 0;
+        m_shape.indexHigh = high;
+        m_shapeValid = true;
+        return m_shape;
+    }
     double total = 0.0, net = 0.0;
     int low = 0, high = 0;
     for (int i = 1; i < count; ++i) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace zefo {
 
@@ -72,7 +73,32 @@ void distribution::rebinOnto(const distribution& grid, int order, bool logFlag, 
     auto unit = grid.m_unit;
     auto dimension = grid.m_dimension;
     spare.resize(static_cast<std::size_t>(n) + 1);
-    if ((order == 4 && !logFlag) || m_n == 0) {
+    if (order == 4 && !logFlag && m_n > 0 && typeid(*this) == typeid(distribution)) {
+        // The plain distribution's spline at every new point (a fold's entries): SplineValue's tests of the
+        // spline and the range taken once, each point's value from the same arithmetic, bit for bit.
+        if (!m_splineValid)
+            PrepareSpline();
+        const bool valid = m_splineValid && Direction() != 0;
+        const double low = Low(), high = High();
+        const double h = std::fabs(m_step);
+        const double j = h * h / 6.0;
+        for (int i = 0; i <= n; ++i) {
+            const double x = i * step + xmin;
+            double r = 0.0;
+            if (valid && x >= low && x <= high) {
+                const int k = intervalOf(x);
+                const double dy = GetBin(k + 1) - GetBin(k);
+                const double t = (x - GetX(k)) / m_step;
+                const double mi = m_spline[static_cast<std::size_t>(k)];
+                const double mNext = m_spline[static_cast<std::size_t>(k) + 1];
+                const double dM = mNext - mi;
+                const double a = dy / j - 2.0 * mi - mNext;
+                r = GetBin(k) + j * (t * t * t * dM + 3.0 * t * t * mi + t * a);
+                r = r < 0.0 ? 0.0 : r;
+            }
+            spare[static_cast<std::size_t>(i)] = std::max(r, 0.0);
+        }
+    } else if ((order == 4 && !logFlag) || m_n == 0) {
         for (int i = 0; i <= n; ++i)
             spare[static_cast<std::size_t>(i)] = std::max(Interpolate(i * step + xmin, order, logFlag), 0.0);
     } else {

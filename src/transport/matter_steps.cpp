@@ -57,13 +57,14 @@ struct SliceThroughLayer {
 };
 
 // thicknessSpread 0 and plain differences (no magnitudes) for the uniform gas.
-SliceThroughLayer throughLayer(const BlockStepContext& c, const Ccalc& F, double E,
-                               double Ed, double Eu, double t, double thicknessSpread, bool doubleLowStraggling,
-                               bool magnitudes, EnergyStragglingCache::Layer& straggling, LayerEnergyLoss& loss)
+// ionMass_u: the fragment's ion mass (read once for all slices).
+SliceThroughLayer throughLayer(double ionMass_u, double E, double Ed, double Eu, double t, double thicknessSpread,
+                               bool doubleLowStraggling, bool magnitudes, EnergyStragglingCache::Layer& straggling,
+                               LayerEnergyLoss& loss)
 {
     const auto behind = [&loss](double energy, double thickness) { return loss.Before(energy, thickness); };
-    const auto momentum = [&c, &F](double energy) {
-        return MomentumFromEnergyPerNucleon(c.options, c.nuclear, F, energy, 0.0);
+    const auto momentum = [ionMass_u](double energy) {
+        return MomentumFromEnergyPerNucleonOfMass(ionMass_u, energy, 0.0);
     };
     SliceThroughLayer s;
     s.e0 = behind(E, t);
@@ -160,12 +161,13 @@ bool slicesThroughLayer(BLOCK& block, const Ccalc& F, const Compound& material, 
         w.straggling.ForLayer(context.options, context.nuclear, F, material);
     // Every slice's energies behind the layer (EnergyBeforeMaterial) on one table lookup and mass read.
     LayerEnergyLoss loss(context.options, context.nuclear, F, material);
+    const double ionMass_u = F.GetIonMass(context.nuclear, context.options.option);
     double top = -1e300;
     for (int j = 0; j <= n; ++j) {
         const double t = shaped ? shaped->ThicknessAt(set.Spectrum(distrFour::kX).GetBin(j),
                                                       set.Spectrum(distrFour::kY).GetBin(j))
                                 : uniformThickness;
-        const SliceThroughLayer s = throughLayer(context, F, E.GetBin(j), std::fabs(Ed.GetBin(j)),
+        const SliceThroughLayer s = throughLayer(ionMass_u, E.GetBin(j), std::fabs(Ed.GetBin(j)),
                                                  std::fabs(Eu.GetBin(j)), t, thicknessSpread, doubleLow, !gas,
                                                  straggling, loss);
         E.SetBin(j, s.e0);

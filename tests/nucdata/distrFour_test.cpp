@@ -195,6 +195,51 @@ TEST_F(DistrFourTest, OneSynchronisationOfANewAxisEqualsTwo)
     }
 }
 
+// The synchronised range is where the intensity is not 0 (negative values count), as LowestNonZeroX and
+// HighestNonZeroX find it on the axis, whether the axis grid rises or not; an intensity with no positive
+// value leaves the set as it was.
+TEST_F(DistrFourTest, SyncToAxisTakesTheNonZeroRangeOfEveryIntensity)
+{
+    const struct {
+        const char* what;
+        double intensity[kBins + 1];
+        bool dip;   // the axis grid's points 3 and 4 exchanged
+        bool valid;
+    } rows[] = {
+        {"zero tails", {0, 0, 2, 3, 0, 1, 0, 0, 0}, false, true},
+        {"negative ends", {-1, 0, 2, 3, 0, 1, 0, 0, -0.5}, false, true},
+        {"one positive point among negative ones", {0, -1, -2, 0, 5e-300, -3, 0, 0, 0}, false, true},
+        {"no positive value", {0, -1, -2, 0, 0, -3, 0, 0, 0}, false, false},
+        {"a dip in the axis grid", {0, 0, 2, 3, 4, 1, 0, 0, 0}, true, true},
+        {"a dip and zero ends", {1, 0, 2, 3, 4, 1, 0, 0, 0}, true, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        distrFour set(15, 0);
+        fill(set);
+        distribution2& axis = set.Spectrum(distrFour::kMomentum);
+        for (int j = 0; j <= kBins; ++j)
+            set.Spectrum(distrFour::kIntensity).SetBin(j, r.intensity[j]);
+        if (r.dip) {
+            const double x3 = axis.GetGridX(3);
+            axis.SetPoint(3, axis.GetGridX(4), axis.GetBin(3));
+            axis.SetPoint(4, x3, axis.GetBin(4));
+            axis.SyncRange();
+        }
+        const double lo = axis.LowestNonZeroX(r.intensity);
+        const double hi = axis.HighestNonZeroX(r.intensity);
+        const auto before = snapshot(set);
+        ASSERT_EQ(set.SyncToAxis(), r.valid);
+        if (!r.valid) {
+            EXPECT_FALSE(set.IsReady());
+            EXPECT_EQ(snapshot(set), before);
+            continue;
+        }
+        EXPECT_EQ(axis.Low(), lo);
+        EXPECT_EQ(axis.High(), hi);
+    }
+}
+
 TEST_F(DistrFourTest, WithoutIntensityTheSetIsInvalidAndStays)
 {
     distrFour set(15, 0);

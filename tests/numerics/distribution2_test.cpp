@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,39 @@ TEST(Distribution2, GridDirectionAndEnds)
     const double other[] = {0, 0, 0, 0};
     EXPECT_EQ(sparse.LowestNonZeroX(other), 0.0);
     EXPECT_EQ(sparse.HighestNonZeroX(other), 3.0);
+}
+
+// The shape (direction, first lowest and first highest point) of every kind of grid is the one its
+// definitions give: GridDirection, std::min_element and std::max_element. Rising grids take a shorter way,
+// which must not differ at repeated end points, infinities, NaN or sums that would overflow.
+TEST(Distribution2, ShapeOfAGridFollowsItsDefinitions)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        std::vector<double> x;
+    } grids[] = {
+        {"strictly rising", {0, 1, 3, 7}},
+        {"rising with repeated ends", {1, 1, 2, 5, 5, 5}},
+        {"constant", {2, 2, 2}},
+        {"single point", {4}},
+        {"falling", {3, 1, 0, -2}},
+        {"rising with a dip", {0, 2, 1, 3}},
+        {"rising to infinity", {0, 1, inf}},
+        {"rising from minus infinity", {-inf, 0, 1}},
+        {"rising with NaN", {0, nan, 2}},
+        {"rising over the largest doubles", {-1.7e308, 0, 1.7e308}},
+        {"rising near the largest doubles", {1e300, 1.5e300, 1.7e308}},
+    };
+    for (const auto& g : grids) {
+        SCOPED_TRACE(g.what);
+        const distribution2 d = Tabulated(g.x, std::vector<double>(g.x.size(), 1.0));
+        const int count = static_cast<int>(g.x.size());
+        EXPECT_EQ(d.Direction(), GridDirection(g.x.data(), count));
+        EXPECT_EQ(d.IndexOfLow(), std::min_element(g.x.begin(), g.x.end()) - g.x.begin());
+        EXPECT_EQ(d.IndexOfHigh(), std::max_element(g.x.begin(), g.x.end()) - g.x.begin());
+    }
 }
 
 TEST(Distribution2, SortingThePoints)

@@ -213,6 +213,7 @@ TEST(DistributionInterpolate, RebinTakesInterpolateAtEveryNewPoint)
         {"falling range", 8, 0, {4, 3, 2.5, 0, 0, 1, 6, 2, 1}},
         {"two points", -1, 1, {2, 0.5}},
         {"one point", 2, 3, {7}},
+        {"no width", 2, 2, {1, 3, 2}},
     };
     const struct {
         const char* name;
