@@ -150,7 +150,8 @@ TEST(MeasuredHeavyIonStopping, TheDataFileIsReadWhole)
 //     (-0.2 % / 5.6 % / 11.8 %: ZBL, 2-23 % high for Pb and Bi from Ho up at 2.5-5 MeV/u and 4-11 % low in
 //     Ti to Zn); in Be, C, Mg, Al and their compounds +1.9 % / 3.5 % / 12.7 % (as before). What is left is
 //     ZBL's below 2 MeV/u: Pb and Bi at 1.0-1.35 MeV/u 10-17 % low in Ti, Zr, Ag, Sn and Bi and in C, CH4 and
-//     N2 (Geissel 1982), where points of one target at one energy scatter by up to 17 % among themselves;
+//     N2 (Geissel 1982), where points of one target at one energy scatter by up to 17 % among themselves
+//     (docs/physics.md, Stopping, gives the figures of what was tried there);
 //   5-100 MeV/u: +0.5 % / 2.4 % / 9.0 %; solids +0.1 % / 2.4 % / 8.6 %; gases +1.3 % / 2.5 % / 9.2 % (all
 //     as before);
 //   above 100 MeV/u: -1.2 % / 1.2 % / 3.1 % (the Bethe formula with the Lindhard-Sorensen term, as before;
