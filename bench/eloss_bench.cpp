@@ -172,8 +172,8 @@ static void BM_BuildRangeTables_FragmentKindsInBeryllium(benchmark::State& state
 BENCHMARK(BM_BuildRangeTables_FragmentKindsInBeryllium)->Unit(benchmark::kMillisecond);
 
 // The stepwise energy spreads of 65 energy slices of a 36S fragment (80 - 112 MeV/u) through 500 mg/cm2 of
-// beryllium on a warm table: a layer's slices in the first run, each a walk of 64 sublayers with the
-// library's term at every step.
+// beryllium on a warm table: a layer's slices in the first run, each the Gauss rule on the few grid
+// intervals the layer spans (a walk of 64 sublayers before).
 static void BM_EnergyStragglingBySteps_SlicesOfAFragmentInBeryllium(benchmark::State& state)
 {
     FragmentsInBeryllium x;
@@ -188,3 +188,16 @@ static void BM_EnergyStragglingBySteps_SlicesOfAFragmentInBeryllium(benchmark::S
     state.SetItemsProcessed(state.iterations() * 65);
 }
 BENCHMARK(BM_EnergyStragglingBySteps_SlicesOfAFragmentInBeryllium)->Unit(benchmark::kMicrosecond);
+
+// One stepwise energy spread of 36S at 100 MeV/u through beryllium on a warm table, the layer a share of the
+// range in per mille (the argument): the Gauss rule takes two nodes per grid interval the layer spans (10 and
+// 300 per mille), the equal steps serve a layer of more than 32 intervals (950 per mille).
+static void BM_EnergyStragglingBySteps_ShareOfTheRange(benchmark::State& state)
+{
+    FragmentsInBeryllium x;
+    const zefo::Celement sulphur(16, 20, 16, 0);
+    const double t = 0.001 * static_cast<double>(state.range(0)) * zefo::RangeInMaterial(sulphur, 100.0, x.target);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zefo::EnergyStragglingBySteps(sulphur, 100.0, x.target, t, 1));
+}
+BENCHMARK(BM_EnergyStragglingBySteps_ShareOfTheRange)->Arg(10)->Arg(300)->Arg(950)->Unit(benchmark::kMicrosecond);

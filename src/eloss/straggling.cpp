@@ -30,6 +30,26 @@ StragglingIonOf::StragglingIonOf(int Zp) : m_Zp(Zp)
     m_lindhardSorensenRow = lindhardSorensenStragglingRow(Zp);
 }
 
+double StragglingBoundElectronFactorEnd_MeVu(const StragglingTarget& target)
+{
+    // 1.36 r - 0.016 r^3 = 2 for r = chi^1/2, by Newton's method from r = 1.5.
+    static const double chiEnd = [] {
+        double r = 1.5;
+        for (int i = 0; i < 20; ++i)
+            r -= (1.36 * r - 0.016 * r * r * r - 2.0) / (1.36 - 0.048 * r * r);
+        return r * r;
+    }();
+    const double beta2 = chiEnd * target.chiScale;
+    if (!(beta2 < 1.0))
+        return kLibraryMaxEnergy_MeVu;
+    return (1.0 / std::sqrt(1.0 - beta2) - 1.0) * units::kAmu_MeV;
+}
+
+double StragglingLindhardSorensenTableStart_MeVu()
+{
+    return std::exp(kLsTableLnGammaMinus1First) * units::kAmu_MeV;
+}
+
 namespace {
 // Fraction F of the scattering distribution that the Gaussian width describes.
 constexpr double kCentralFraction = 0.98;

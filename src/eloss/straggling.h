@@ -95,6 +95,13 @@ inline double StragglingBoundElectronFactor(double chiScale, double beta2)
     return std::min(1.0, (1.36 * root - 0.016 * chi * root) / 2.0);
 }
 
+// The energy (MeV/u) above which StragglingBoundElectronFactor is 1 for the target element, where the
+// factor's slope jumps to 0: chi = 2.2905 (1.36 chi^1/2 - 0.016 chi^3/2 = 2).
+double StragglingBoundElectronFactorEnd_MeVu(const StragglingTarget& target);
+// The energy (MeV/u) below which the Lindhard-Sorensen factor is held at the table's first value
+// (gamma - 1 = 0.005), where its slope jumps.
+double StragglingLindhardSorensenTableStart_MeVu();
+
 inline double enlost(const StragglingIon& ion, const StragglingTarget& target)
 {
     if (!ion.valid || !target.valid)

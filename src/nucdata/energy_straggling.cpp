@@ -9,6 +9,7 @@
 #include "nucdata/stopping_power.h"
 #include "nucdata/NuclearData.h"
 #include "options/Options.h"
+#include "numerics/gauss_legendre.h"
 
 #include <algorithm>
 #include <array>
@@ -45,6 +46,21 @@ EnergyStragglingTerms::EnergyStragglingTerms(const Options& options, int Zp, con
         const MassFractionElement& e = m_elements.elements[static_cast<std::size_t>(i)];
         m_targets[static_cast<std::size_t>(i)] = StragglingTarget(e.Z, e.mass);
     }
+}
+
+EnergyStragglingTerms::Breaks EnergyStragglingTerms::SlopeBreaks() const
+{
+    Breaks breaks;
+    if (m_model != 1)
+        return breaks;   // the own formula is smooth above its cut at the table's first energy
+    breaks.energy[0] = StragglingLindhardSorensenTableStart_MeVu();
+    breaks.count = 1;
+    for (int i = 0; i < m_elements.count; ++i) {
+        const StragglingTarget& target = m_targets[static_cast<std::size_t>(i)];
+        if (target.valid)
+            breaks.energy[static_cast<std::size_t>(breaks.count++)] = StragglingBoundElectronFactorEnd_MeVu(target);
+    }
+    return breaks;
 }
 
 double EnergyStragglingTermOfIon(const Options& options, int Zp, double /*Mp*/, double E,
@@ -101,6 +117,65 @@ double EnergyStragglingFromRangeStraggling(const Options& options, NuclearData& 
     return S * std::sqrt(rangeIn * rangeIn - rangeOut * rangeOut) / ion.GetBareIonMass(data, options.option);
 }
 
+namespace {
+// The Gauss-Legendre rule of each smooth piece of the layer's integral, and the most nodes a layer may take
+// before the equal steps are the cheaper rule.
+constexpr std::size_t kNodesPerPiece = 2;
+constexpr std::size_t kMostNodes = 64;
+
+// The grid row (1..267) of the table interval [grid[row - 1], grid[row]] holding e: the smallest with
+// grid[row] >= e.
+int gridRowOf(double e)
+{
+    const auto& grid = EnergyGrid();
+    return std::clamp(static_cast<int>(std::lower_bound(grid.begin() + 1, grid.end(), e) - grid.begin()), 1,
+                      kLastRow);
+}
+
+// The integral of At(E + correction) (dR/dE)^3 over the table energies [lo, hi] (grid[0] <= lo < hi <=
+// grid[last]), dR/dE the slope of the table's range: one parabola on each grid interval, so that the
+// integrand is smooth on each interval cut at the term's breaks, and each piece takes kNodesPerPiece nodes.
+double integralOverPieces(LayerEnergyLoss& layer, const EnergyStragglingTerms& terms, double lo, double hi,
+                          const EnergyStragglingTerms::Breaks& breaks)
+{
+    static const GaussLegendreRule<kNodesPerPiece> rule = MakeGaussLegendreRule<kNodesPerPiece>();
+    const auto& grid = EnergyGrid();
+    const double correction = layer.WalkCorrection();
+    double sum = 0.0;
+    for (int row = gridRowOf(lo); row <= kLastRow && grid[static_cast<std::size_t>(row - 1)] < hi; ++row) {
+        const double top = std::min(hi, grid[static_cast<std::size_t>(row)]);
+        double a = std::max(lo, grid[static_cast<std::size_t>(row - 1)]);
+        while (a < top) {
+            // The piece ends at the next break inside the interval, or at its top.
+            double b = top;
+            for (int k = 0; k < breaks.count; ++k)
+                if (breaks.energy[static_cast<std::size_t>(k)] > a && breaks.energy[static_cast<std::size_t>(k)] < b)
+                    b = breaks.energy[static_cast<std::size_t>(k)];
+            const double half = 0.5 * (b - a), middle = 0.5 * (a + b);
+            double piece = 0.0;
+            for (std::size_t i = 0; i < kNodesPerPiece; ++i) {
+                const double e = middle + half * rule.node[i];
+                const double slope = layer.RangeSlopeOnRow(e, row);
+                piece += rule.weight[i] * terms.At(e + correction) * slope * slope * slope;
+            }
+            sum += half * piece;
+            a = b;
+        }
+    }
+    return sum;
+}
+
+// The number of pieces integralOverPieces cuts [lo, hi] into.
+int piecesOf(double lo, double hi, const EnergyStragglingTerms::Breaks& breaks)
+{
+    int pieces = gridRowOf(hi) - gridRowOf(lo) + 1;
+    for (int k = 0; k < breaks.count; ++k)
+        if (breaks.energy[static_cast<std::size_t>(k)] > lo && breaks.energy[static_cast<std::size_t>(k)] < hi)
+            ++pieces;
+    return pieces;
+}
+} // namespace
+
 double EnergyStragglingBySteps(const Options& options, NuclearData& data, const Celement& ion, double E,
                                const Compound& material, double t, int model)
 {
@@ -112,12 +187,32 @@ double EnergyStragglingBySteps(const Options& options, NuclearData& data, const 
     model = StragglingModelOf(options, model);
     // A spread dsigma^2 added where the stopping power is S reaches the exit multiplied by (S_out / S)^2 (ions
     // that differ in energy by dE there differ by dE S_out / S behind the layer), so the exit variance is
-    // S_out^2 times the integral of term / S^2 over the thickness. Each step takes the term at its mean
-    // energy and its mean stopping power from the energies at its ends, (E_k - E_k+1) Mp / dt.
+    // S_out^2 times the integral of term / S^2 over the thickness.
     // Ref: Nucl. Instrum. Meth. 61 (1968) 141 (straggling in thick absorbers).
     LayerEnergyLoss layer(options, data, ion, material);   // one table lookup for all the steps
     const EnergyStragglingTerms terms(options, ion.GetZ(), material, model);
     layer.StartWalk(E, dt);
+    // The integral on the range table's energies: the energy loss follows the table, whose stopping power is
+    // Mp / (dR/dE), so term / S^2 dx = term (dR/dE)^3 dE / Mp^2 between the exit and the entrance energy. The
+    // table's range is a parabola on each grid interval: a two-node Gauss rule on each interval (cut where
+    // the term's slope jumps) reaches the limit of ever finer steps to 1e-8 where the equal steps below stay
+    // 1e-6 to 1e-4 from it, with far fewer evaluations for the layers that span few intervals. Layers that
+    // stop the ion, leave it below the table, lose less than the steps resolve (below) or span so many
+    // intervals that the steps are cheaper take the steps.
+    if (layer.WalkOnTable() && E < EnergyGrid()[kLastRow]) {
+        const double Eend = layer.After(E, t);
+        const double lo = Eend - layer.WalkCorrection(), hi = E - layer.WalkCorrection();
+        if (Eend > 0.0 && E - Eend > 1e-4 * E && lo > EnergyGrid()[0] && lo < hi) {
+            const EnergyStragglingTerms::Breaks breaks = terms.SlopeBreaks();
+            if (kNodesPerPiece * static_cast<std::size_t>(piecesOf(lo, hi, breaks)) <= kMostNodes) {
+                const double sum = integralOverPieces(layer, terms, lo, hi, breaks) / (Mp * Mp);
+                const double Sout = StoppingPowerOfIon(options.option, ion.GetZ(), Mp, material, Eend, -1);
+                return Sout * std::sqrt(sum) / Mp;
+            }
+        }
+    }
+    // Equal steps: each takes the term at its mean energy and its mean stopping power from the energies at
+    // its ends, (E_k - E_k+1) Mp / dt.
     double sum = 0.0;
     double current = E;
     double next = E;

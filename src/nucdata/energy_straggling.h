@@ -52,8 +52,12 @@ double EnergyStragglingInMaterial(const Options& options, NuclearData& data, con
 // exceeds the one in front of it; 0 for E <= 0 or t <= 0.
 double EnergyStragglingFromRangeStraggling(const Options& options, NuclearData& data, const Celement& ion,
                                            double E, const Compound& material, double t);
-// The variance terms over the step count of the options of equal steps (stopping at the step where the ion
-// stops), each carried to the exit with (S_out / S_step)^2; 0 for E <= 0 or t <= 0.
+// The variance terms along the layer, each carried to the exit with (S_out / S)^2; 0 for E <= 0 or t <= 0.
+// The integral follows the range table's energy loss: a Gauss rule on each of the table's grid intervals
+// the layer spans where that is the cheaper rule (it equals the limit of ever finer equal steps to about
+// 1e-7), else the option's step count of equal steps (stopping at the step where the ion stops): layers that
+// stop the ion or leave it below the table, that lose less than 1e-4 of the energy, and those that span
+// more than 32 pieces (grid intervals cut at the term's breaks).
 double EnergyStragglingBySteps(const Options& options, NuclearData& data, const Celement& ion, double E,
                                const Compound& material, double t, int model);
 // The model of the energy straggling: the option's for -1, else model.
@@ -66,6 +70,14 @@ int StragglingModelOf(const Options& options, int model);
 class EnergyStragglingTerms {
 public:
     EnergyStragglingTerms(const Options& options, int Zp, const Compound& material, int model);
+    // The energies (MeV/u) at which At's slope jumps, where a quadrature cuts its intervals: for the library's
+    // terms the lower end of the Lindhard-Sorensen table and, per element, the end of the bound-electron
+    // factor (StragglingTarget). None for the own formula.
+    struct Breaks {
+        std::array<double, Compound::kIngredients + 1> energy{};
+        int count = 0;
+    };
+    Breaks SlopeBreaks() const;
     double At(double E) const
     {
         if (m_model == 2)

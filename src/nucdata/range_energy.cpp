@@ -390,6 +390,17 @@ void LayerEnergyLoss::StartWalk(double E, double dt)
     m_walkPlain = false;
 }
 
+double LayerEnergyLoss::RangeSlopeOnRow(double e, int row)
+{
+    findTable();
+    const IonTable scaled{*m_table, m_m, m_lambda, m_first, m_last};
+    if (row == 1) {
+        const auto& grid = EnergyGrid();
+        return (scaled.column(1) - m_first) / (grid[1] - grid[0]) * m_m;
+    }
+    return scaled.fit(row).SlopeAt(e) * m_m;
+}
+
 double LayerEnergyLoss::nextInWalkOffRow()
 {
     if (m_walkPlain) {

@@ -59,6 +59,16 @@ public:
     // from sublayer to sublayer adds every sublayer's interpolation round trip, about 1e-12 relative each.)
     void StartWalk(double E, double dt);
     double NextInWalk();
+    // Whether the walk runs on the table (else its energies come from After).
+    bool WalkOnTable() const { return !m_walkPlain; }
+    // On a walk that runs on the table: its energies are the table's inverse at the remaining range plus
+    // this correction (the entrance's round trip E - E(R(E)), of the order of 1e-12 E).
+    double WalkCorrection() const { return m_walkCorrection; }
+    // The slope dR/dE (mg/cm2 per MeV/u) of the table's range for this ion at e, on the grid interval row
+    // (EnergyGrid()[row - 1] <= e <= EnergyGrid()[row], 1 <= row <= 267): the derivative of the range's
+    // interpolation on that interval (linear on the first, a parabola on the others). The stopping power the
+    // walk's energy losses follow is the ion's mass over it.
+    double RangeSlopeOnRow(double e, int row);
 
 private:
     bool findTable();   // false for a table without mass (energies unchanged)

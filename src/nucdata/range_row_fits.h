@@ -89,6 +89,11 @@ struct RangeRowFit {
     }
     double RangeAt(double E) const { return range.At(rangePoints(), E); }
     double EnergyAt(double R) const { return energy.At(energyPoints(), R); }
+    // dR/dE of the range's parabola at E.
+    double SlopeAt(double e) const
+    {
+        return w0 * (2 * e - E1 - E2) + w1 * (2 * e - E0 - E2) + w2 * (2 * e - E0 - E1);
+    }
     // The energy whose range per mass is R, for R1 < R <= R2: the energy's parabola as the estimate (good to
     // 1e-3), then two Newton steps on the range's parabola, which make the lookup and its inverse exact
     // inverses of each other; the estimate where the steps fail or leave the row.
@@ -98,7 +103,7 @@ struct RangeRowFit {
         double e = estimate;
         for (int step = 0; step < 2; ++step) {   // two steps from 1e-3 reach 1e-12
             const double f = w0 * (e - E1) * (e - E2) + w1 * (e - E0) * (e - E2) + w2 * (e - E0) * (e - E1) - R;
-            const double slope = w0 * (2 * e - E1 - E2) + w1 * (2 * e - E0 - E2) + w2 * (2 * e - E0 - E1);
+            const double slope = SlopeAt(e);
             if (!(slope > 0.0))
                 return estimate;
             e -= f / slope;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace zefo;
@@ -181,6 +182,61 @@ TEST(EnergyStragglingInMaterial, ThickLayersCarryEachStepsSpreadToTheExit)
             EXPECT_NEAR(steps, fine, 0.005 * fine);
             EXPECT_NEAR(steps, EnergyStragglingInMaterial(ion, c.E, c.material, t, 1, 0), 0.005 * fine);
         }
+}
+
+namespace {
+// The equal-step rule the stepwise spread is defined by: n sublayers, each with the term at its mean energy
+// and the stopping power of its energy loss (Mp dE / dt), carried to the exit with S_out^2 / S^2; the steps
+// end where the ion stops. With many steps it converges to the integral the quadrature computes.
+double equalStepSpread(const Celement& ion, double E, const Compound& material, double t, int n)
+{
+    const Options& options = Global().options;
+    const double Mp = ion.GetBareIonMass();
+    LayerEnergyLoss layer(options, Global().nuclear, ion, material);
+    const EnergyStragglingTerms terms(options, ion.GetZ(), material, 1);
+    const double dt = t / n;
+    layer.StartWalk(E, dt);
+    double sum = 0.0, current = E, next = E;
+    for (int k = 0; k < n; ++k) {
+        next = layer.NextInWalk();
+        if (next <= 0.0)
+            break;
+        const double S = (current - next) * Mp / dt;
+        sum += terms.At(0.5 * (current + next)) * dt / (S * S);
+        current = next;
+    }
+    const double Sout = StoppingPowerOfIon(options.option, ion.GetZ(), Mp, material, std::max(0.001, next), -1);
+    return Sout * std::sqrt(sum) / Mp;
+}
+} // namespace
+
+// The spread through a layer is at least as close to the limit of ever finer equal steps (4096 of them) as the
+// 64 equal steps are, or within 1e-6 of it: over light and heavy ions, light and heavy targets, 0.3 to 1000
+// MeV/u and layers from 0.1 % of the range to 99.9 % (the end of the range, where the stopping power and
+// the bound-electron and Lindhard-Sorensen factors change fastest).
+TEST(EnergyStragglingBySteps, ReachesTheLimitOfFineSteps)
+{
+    test::InstalledSession state;
+    state.state().options.option.Mechanism_EnergyStraggling = 1;
+    struct Case { int Z, N; double E; int target; } cases[] = {
+        {1, 0, 200.0, 4},  {6, 6, 100.0, 6},  {20, 28, 300.0, 4}, {50, 82, 250.0, 13}, {92, 146, 500.0, 29},
+        {36, 50, 60.0, 79}, {92, 146, 5.0, 6}, {54, 78, 2.0, 13},  {18, 22, 8.0, 79},    {82, 126, 10.0, 4},
+        {28, 30, 1.0, 29},  {16, 26, 40.0, 4}, {3, 6, 30.0, 14},   {10, 14, 0.3, 6},     {92, 146, 1000.0, 82},
+    };
+    for (const Case& c : cases) {
+        const Celement ion(c.Z, c.N, c.Z, 0);
+        const Compound material(c.target, 0.0, 1);
+        const double range = RangeInMaterial(ion, c.E, material);
+        for (double fraction : {1e-3, 0.01, 0.1, 0.3, 0.5, 0.8, 0.95, 0.99, 0.999}) {
+            SCOPED_TRACE(testing::Message() << "Z " << c.Z << " at " << c.E << " MeV/u in Z " << c.target << ", "
+                                            << fraction << " of the range");
+            const double t = fraction * range;
+            const double limit = equalStepSpread(ion, c.E, material, t, 4096);
+            const double steps64 = equalStepSpread(ion, c.E, material, t, 64);
+            const double spread = EnergyStragglingBySteps(ion, c.E, material, t, 1);
+            EXPECT_LE(std::abs(spread - limit), std::max(std::abs(steps64 - limit), 1e-6 * limit));
+        }
+    }
 }
 
 TEST(EnergyStragglingInMaterial, NoStragglingModelGivesZeroEverywhere)

@@ -1,5 +1,7 @@
 #include "numerics/math_functions.h"
 
+#include "numerics/gauss_legendre.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -77,4 +79,49 @@ TEST(Bessel, SecondKindAtZeroOrBelowIsNotFinite)
     EXPECT_TRUE(std::isinf(BesselK0(0.0)));
     EXPECT_FALSE(std::isfinite(BesselK1(0.0)));
     EXPECT_TRUE(std::isnan(BesselK0(-1.0)));
+}
+
+namespace {
+// The integral over [-1, 1] of x^k by the rule of N nodes, less the exact one.
+template <std::size_t N>
+double gaussLegendreMonomialError(int k)
+{
+    const zefo::GaussLegendreRule<N> rule = zefo::MakeGaussLegendreRule<N>();
+    double sum = 0.0;
+    for (std::size_t i = 0; i < N; ++i)
+        sum += rule.weight[i] * std::pow(rule.node[i], k);
+    return sum - (k % 2 ? 0.0 : 2.0 / (k + 1));
+}
+template <std::size_t N>
+void expectExactUpToDegree()
+{
+    SCOPED_TRACE(testing::Message() << N << " nodes");
+    for (int k = 0; k <= 2 * static_cast<int>(N) - 1; ++k)
+        EXPECT_NEAR(gaussLegendreMonomialError<N>(k), 0.0, 1e-14) << "x^" << k;
+    // Degree 2N is the first it misses.
+    EXPECT_GT(std::abs(gaussLegendreMonomialError<N>(2 * static_cast<int>(N))), 1e-6);
+}
+} // namespace
+
+// The nodes and weights of Abramowitz and Stegun's Table 25.4, and the exactness for polynomials of degree
+// 2n - 1 that the quadrature of the energy straggling relies on.
+TEST(GaussLegendreRule, TabulatedNodesAndExactDegree)
+{
+    const auto two = zefo::MakeGaussLegendreRule<2>();
+    EXPECT_NEAR(two.node[0], -0.577350269189626, 1e-15);
+    EXPECT_NEAR(two.node[1], 0.577350269189626, 1e-15);
+    EXPECT_NEAR(two.weight[0], 1.0, 1e-15);
+    const auto three = zefo::MakeGaussLegendreRule<3>();
+    EXPECT_NEAR(three.node[0], -0.774596669241483, 1e-15);
+    EXPECT_EQ(three.node[1], 0.0);
+    EXPECT_NEAR(three.weight[1], 0.888888888888889, 1e-15);
+    EXPECT_NEAR(three.weight[2], 0.555555555555556, 1e-15);
+    const auto eight = zefo::MakeGaussLegendreRule<8>();
+    EXPECT_NEAR(eight.node[7], 0.960289856497536, 1e-15);
+    EXPECT_NEAR(eight.weight[7], 0.101228536290376, 1e-15);
+    expectExactUpToDegree<1>();
+    expectExactUpToDegree<2>();
+    expectExactUpToDegree<3>();
+    expectExactUpToDegree<5>();
+    expectExactUpToDegree<8>();
 }

@@ -823,6 +823,7 @@ TEST(EnergyAfterTarget, BeamValuesKeptForOneBeamAndTargetFollowEveryChange)
         {"energy-loss model", nothing, [](Session& g) { g.options.option.Mechanism_EnergyLoss = 1; }},
         {"straggling model", nothing, [](Session& g) { g.options.option.Mechanism_EnergyStraggling = 0; }},
         {"straggling method", nothing, [](Session& g) { g.options.option.Mechanism_EnerStrag_method = 0; }},
+        // The step count serves only the layers the Gauss rule leaves to equal steps (none here): a key still.
         {"straggling steps", nothing, [](Session& g) { g.options.option.energyStragglingSteps = 16; }},
         {"own straggling coefficient", [](Session& g) { g.options.option.Mechanism_EnergyStraggling = 0; },
          [](Session& g) { g.options.values.Mechanism_CoefStraggK1 = 0.3; }},
@@ -870,7 +871,7 @@ TEST(EnergyAfterTarget, BeamValuesKeptForOneBeamAndTargetFollowEveryChange)
             got = run(g);
         }
         EXPECT_TRUE(got == expected);
-        if (std::string_view(c.what) != "nothing")
+        if (std::string_view(c.what) != "nothing" && std::string_view(c.what) != "straggling steps")
             EXPECT_FALSE(first == expected) << "the change should move the spectrum";
     }
 }

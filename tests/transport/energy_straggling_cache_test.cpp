@@ -221,7 +221,7 @@ TEST(EnergyStragglingCache, CachesOfOneRunTakeEachOthersSpreads)
     }
 
     Options otherOptions = session.options;
-    otherOptions.option.energyStragglingSteps = 16;
+    otherOptions.option.Mechanism_EnergyStraggling = 0;
     EnergyStragglingCache third;
     third.ShareWith(shared);
     EXPECT_NE(third.ForLayer(otherOptions, session.nuclear, tin, aluminium).Spread(100.0, 50.0), computed);
