@@ -206,8 +206,12 @@ double EnergyStragglingBySteps(const Options& options, NuclearData& data, const 
             const EnergyStragglingTerms::Breaks breaks = terms.SlopeBreaks();
             if (kNodesPerPiece * static_cast<std::size_t>(piecesOf(lo, hi, breaks)) <= kMostNodes) {
                 const double sum = integralOverPieces(layer, terms, lo, hi, breaks) / (Mp * Mp);
-                const double Sout = StoppingPowerOfIon(options.option, ion.GetZ(), Mp, material, Eend, -1);
-                return Sout * std::sqrt(sum) / Mp;
+                // A table whose range did not rise across an interval would give no positive integral: the
+                // steps below then answer.
+                if (sum > 0.0 && std::isfinite(sum)) {
+                    const double Sout = StoppingPowerOfIon(options.option, ion.GetZ(), Mp, material, Eend, -1);
+                    return Sout * std::sqrt(sum) / Mp;
+                }
             }
         }
     }
