@@ -240,6 +240,18 @@ struct RunState {
     }
 };
 
+// The batch command's run over the document's default box (FillDefaultBatchBox).
+BatchRunSettings defaultBoxRun(const Session& s)
+{
+    s_batch_options batch;
+    FillDefaultBatchBox(batch, s.lineSetup.projectile->GetZ(), s.lineSetup.projectile->GetN(),
+                        (s.options.MechanismMask & 1u) != 0 || s.options.option.Mechanism_Reaction == 0);
+    BatchRunSettings settings;
+    settings.box = BatchBoxOf(batch);
+    settings.switches = batch;
+    return settings;
+}
+
 // The one-thread rate of each benchmark, for the speed-up of its other runs.
 std::map<std::string, double> g_oneThreadFragmentsPerSecond;
 
@@ -265,12 +277,7 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
         shared.Join(*worker.session);
     }
 
-    s_batch_options batch;
-    FillDefaultBatchBox(batch, s.lineSetup.projectile->GetZ(), s.lineSetup.projectile->GetN(),
-                        (s.options.MechanismMask & 1u) != 0 || s.options.option.Mechanism_Reaction == 0);
-    BatchRunSettings settings;
-    settings.box = BatchBoxOf(batch);
-    settings.switches = batch;
+    const BatchRunSettings settings = defaultBoxRun(s);
     BatchRunResult result;
     const double userStart_s = processUserSeconds();
     FirstRunClock firstRun;
@@ -312,12 +319,7 @@ void BM_BatchAsTheCommand(benchmark::State& state)
     std::unique_ptr<Session> main = documentSession();
     Session& s = *main;
     Session* previous = InstallSession(&s);
-    s_batch_options batch;
-    FillDefaultBatchBox(batch, s.lineSetup.projectile->GetZ(), s.lineSetup.projectile->GetN(),
-                        (s.options.MechanismMask & 1u) != 0 || s.options.option.Mechanism_Reaction == 0);
-    BatchRunSettings settings;
-    settings.box = BatchBoxOf(batch);
-    settings.switches = batch;
+    const BatchRunSettings settings = defaultBoxRun(s);
     WorkerSessions pool;
     const int workers = threads > 1 ? threads : 0;   // one per calculating thread, the caller's included
     if (workers > 0 && !pool.Prepare(s, workers))
@@ -415,10 +417,7 @@ void BM_AreaOverTheSampleDocumentBox(benchmark::State& state)
     std::unique_ptr<Session> main = documentSession();
     Session& s = *main;
     Session* previous = InstallSession(&s);
-    s_batch_options batch;
-    FillDefaultBatchBox(batch, s.lineSetup.projectile->GetZ(), s.lineSetup.projectile->GetN(),
-                        (s.options.MechanismMask & 1u) != 0 || s.options.option.Mechanism_Reaction == 0);
-    const BatchBox box = BatchBoxOf(batch);
+    const BatchBox box = defaultBoxRun(s).box;
     int nuclei = 0;
     for (int Z = box.Zlow; Z <= box.Zhigh; ++Z)
         for (int N = box.Nlow; N <= box.Nhigh; ++N)
