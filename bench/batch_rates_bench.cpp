@@ -10,6 +10,13 @@
 // counter setup_s), share the range tables and energy spreads they compute and run on threads kept from
 // run to run, worker w on thread w, as the program's workers do.
 //
+// The batch run as the program's batch command makes it (BM_BatchAsTheCommand): the worker sessions from
+// one WorkerSessions (the installation data read once, the set-up handed over before every run: prepare_ms),
+// every session in a BatchSessionScope that gives its tunes back when the run ends. kept:1 keeps the workers'
+// set-up from run to run, as the command does; kept:0 has them read it again before every run, as the command
+// did before (the difference is the reading of the document into every worker: prepare_ms_later, the
+// hand-over before each run after the first).
+//
 // The area calculation of the same box (the chart's "area of nuclei" with the program's calculation, the
 // nuclei and their charge states into the store) at the same thread counts: each run empties the store
 // first, and hands the main session's set-up to its worker sessions as the program does (their first
@@ -233,6 +240,18 @@ struct RunState {
     }
 };
 
+// The batch command's run over the document's default box (FillDefaultBatchBox).
+BatchRunSettings defaultBoxRun(const Session& s)
+{
+    s_batch_options batch;
+    FillDefaultBatchBox(batch, s.lineSetup.projectile->GetZ(), s.lineSetup.projectile->GetN(),
+                        (s.options.MechanismMask & 1u) != 0 || s.options.option.Mechanism_Reaction == 0);
+    BatchRunSettings settings;
+    settings.box = BatchBoxOf(batch);
+    settings.switches = batch;
+    return settings;
+}
+
 // The one-thread rate of each benchmark, for the speed-up of its other runs.
 std::map<std::string, double> g_oneThreadFragmentsPerSecond;
 
@@ -258,12 +277,7 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
         shared.Join(*worker.session);
     }
 
-    s_batch_options batch;
-    FillDefaultBatchBox(batch, s.lineSetup.projectile->GetZ(), s.lineSetup.projectile->GetN(),
-                        (s.options.MechanismMask & 1u) != 0 || s.options.option.Mechanism_Reaction == 0);
-    BatchRunSettings settings;
-    settings.box = BatchBoxOf(batch);
-    settings.switches = batch;
+    const BatchRunSettings settings = defaultBoxRun(s);
     BatchRunResult result;
     const double userStart_s = processUserSeconds();
     FirstRunClock firstRun;
@@ -294,6 +308,68 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
     state.counters["setup_s"] = threads > 1 ? setup_s / threads : 0.0;
     state.counters["first_run_ms"] = firstRun.Milliseconds();
     state.counters["user_ms_per_fragment"] = userMillisecondsPerFragment(user_s, state, result.nuclei);
+    usage.Report(state, result.nuclei);
+    state.SetItemsProcessed(state.iterations() * result.nuclei);
+}
+
+void BM_BatchAsTheCommand(benchmark::State& state)
+{
+    const int threads = BatchThreadCount(static_cast<int>(state.range(0)));
+    const bool kept = state.range(1) != 0;
+    std::unique_ptr<Session> main = documentSession();
+    Session& s = *main;
+    Session* previous = InstallSession(&s);
+    const BatchRunSettings settings = defaultBoxRun(s);
+    WorkerSessions pool;
+    const int workers = threads > 1 ? threads : 0;   // one per calculating thread, the caller's included
+    if (workers > 0 && !pool.Prepare(s, workers))
+        fail("the worker sessions were not made");
+    pool.Forget();   // the first timed run hands the set-up over as every later one does
+    double prepare_s = 0.0, prepareFirst_s = 0.0;
+    BatchRunResult result;
+    FirstRunClock firstRun;
+    RunUsage usage;
+    usage.Start();
+    for (auto _ : state) {
+        firstRun.Start();
+        {
+            const BatchSessionScope scope(s);
+            const std::unique_ptr<BatchRateSteps> steps = MakeProgramBatchSteps(s, scope.LastBlock());
+            const auto start = std::chrono::steady_clock::now();
+            std::vector<Session*> sessions;
+            if (workers > 0) {
+                auto prepared = pool.Prepare(s, workers);
+                if (!prepared)
+                    fail(prepared.error.message);
+                sessions = std::move(*prepared.value);
+            }
+            const double prepared_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            prepare_s += prepared_s;
+            if (prepareFirst_s == 0.0)
+                prepareFirst_s = prepared_s;
+            const BatchWorkerSteps workerSteps(sessions);
+            if (!kept)
+                pool.Forget();
+            std::FILE* file = std::tmpfile();
+            result = RunBatchRates(settings, *steps, file, workerSteps.Steps(), &pool.Threads());
+            std::fclose(file);
+        }
+        ClearCalculatedFragments(s.calculation);
+        firstRun.Stop();
+        usage.Stop();
+    }
+    InstallSession(previous);
+
+    state.counters["threads"] = threads;
+    state.counters["nuclei"] = result.nuclei;
+    state.counters["reads"] = pool.Reads();
+    state.counters["prepare_ms_first"] = 1e3 * prepareFirst_s;
+    if (state.iterations() > 1)
+        state.counters["prepare_ms_later"] =
+            1e3 * (prepare_s - prepareFirst_s) / static_cast<double>(state.iterations() - 1);
+    state.counters["fragments_per_s"] =
+        benchmark::Counter(static_cast<double>(result.nuclei), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["first_run_ms"] = firstRun.Milliseconds();
     usage.Report(state, result.nuclei);
     state.SetItemsProcessed(state.iterations() * result.nuclei);
 }
@@ -341,10 +417,7 @@ void BM_AreaOverTheSampleDocumentBox(benchmark::State& state)
     std::unique_ptr<Session> main = documentSession();
     Session& s = *main;
     Session* previous = InstallSession(&s);
-    s_batch_options batch;
-    FillDefaultBatchBox(batch, s.lineSetup.projectile->GetZ(), s.lineSetup.projectile->GetN(),
-                        (s.options.MechanismMask & 1u) != 0 || s.options.option.Mechanism_Reaction == 0);
-    const BatchBox box = BatchBoxOf(batch);
+    const BatchBox box = defaultBoxRun(s).box;
     int nuclei = 0;
     for (int Z = box.Zlow; Z <= box.Zhigh; ++Z)
         for (int N = box.Nlow; N <= box.Nhigh; ++N)
@@ -438,6 +511,14 @@ void threadCounts(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_BatchOverTheSampleDocumentBox)->Apply(threadCounts);
 
 BENCHMARK(BM_AreaOverTheSampleDocumentBox)->Apply(threadCounts);
+
+// Workers only (2, 4 and every core), their set-up read again before every run or kept.
+BENCHMARK(BM_BatchAsTheCommand)
+    ->ArgNames({"threads", "kept"})
+    ->ArgsProduct({{2, 4, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(runsPerThreadCount())
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {

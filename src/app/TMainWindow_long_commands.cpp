@@ -47,6 +47,8 @@
 #include <QMetaObject>
 
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace zefo {
@@ -274,23 +276,17 @@ void TMainWindow::CmBatchRates()
         Hooks().messageBox(kBatchCaption, kCreationError, MB_OK | MB_ICONSTOP);
         return;
     }
-    BeamLine& line = *setup.line;
-    Compound& targetMaterial = line.TargetBlock()->Material();
-    Compound& stripperMaterial = line.StripperBlock()->Material();
-    WriteBatchHeader(file.handle(), projectile->LabelWithEnergy(1), targetMaterial.FormulaText(0));
+    WriteBatchHeader(file.handle(), projectile->LabelWithEnergy(1),
+                     setup.line->TargetBlock()->Material().FormulaText(0));
 
     BatchRunResult result;
     {
         RunningCalculation running(calculationRun());
         // Everything the run changes comes back on every way out, ESC included.
-        const Compound targetBefore(targetMaterial);
-        const Compound stripperBefore(stripperMaterial);
-        const Creglage settingBefore(*setup.settingFragment);
-        const Creglage selectedBefore(SelectedFragment(setup));
+        const BatchSessionScope kept(m_session);
         ScopedRestore threshold(options.option.Display_threshold, 0.0);
         ScopedRestore stop(m_session.calculation.StopFlag, false);
-        std::vector<BLOCK_Optic*> tuned;
-        BLOCK* last = LastBatchBlock(line, tuned);
+        BLOCK* last = kept.LastBlock();
 
         BatchRunSettings settings;
         settings.box = BatchBoxOf(batch);
@@ -330,32 +326,27 @@ void TMainWindow::CmBatchRates()
         // The nuclei also go to worker sessions (the threads setting), unless the target is optimised (the
         // window's optimiser works on this session only), secondary reactions need the curves only this
         // session holds, or the run's steps are not the program's own.
-        std::vector<std::unique_ptr<BatchRateSteps>> ownWorkerSteps;
-        std::vector<BatchRateSteps*> workerSteps;
+        std::optional<BatchWorkerSteps> workers;
         if (!batchSteps && !batch.optimizeTarget && settings.secondaryMode == 0) {
             const BatchBox& box = settings.box;
             const int cells = (box.Zhigh - box.Zlow + 1) * (box.Nhigh - box.Nlow + 1);
-            for (Session* worker : calculationRun().WorkerSessions(cells)) {
-                SessionInForce installed(*worker);   // the blocks' settings read the session in force
-                std::vector<BLOCK_Optic*> held;
-                ownWorkerSteps.push_back(
-                    MakeProgramBatchSteps(*worker, LastBatchBlock(*worker->lineSetup.line, held)));
-                workerSteps.push_back(ownWorkerSteps.back().get());
-            }
+            workers.emplace(calculationRun().WorkerSessions(cells));
         }
-        // The run tunes the workers' blocks: the next run reads their set-up again, however this one ends.
-        if (!workerSteps.empty())
+        const std::span<BatchRateSteps* const> workerSteps =
+            workers ? workers->Steps() : std::span<BatchRateSteps* const>{};
+        // The workers get their tunes back when the run ends and keep the set-up they read for the next run,
+        // unless the run was broken off (a nucleus left half done) or searched charge states (they stay on
+        // the workers' blocks): the next run then reads it again.
+        try {
+            result = RunBatchRates(settings, shown, file.handle(), workerSteps,
+                                   workerSteps.empty() ? nullptr : calculationRun().WorkerThreadsOfSessions());
+        } catch (...) {
             calculationRun().ForgetWorkerSetup();
-        result = RunBatchRates(settings, shown, file.handle(), workerSteps,
-                               workerSteps.empty() ? nullptr : calculationRun().WorkerThreadsOfSessions());
+            throw;
+        }
+        if (!workerSteps.empty() && (result.stopped || batch.optimizeChargeStates))
+            calculationRun().ForgetWorkerSetup();
         gauge.Close();
-
-        targetMaterial.Assign(targetBefore);
-        stripperMaterial.Assign(stripperBefore);
-        setup.settingFragment->Assign(settingBefore);
-        SelectedFragment(setup).Assign(selectedBefore);
-        for (BLOCK_Optic* block : tuned)
-            block->ReleaseSetting();
         ClearCalculatedFragments(m_session.calculation);
     }
     if (!file.commit()) {

@@ -29,10 +29,28 @@ private:
 
 constexpr std::size_t kNoItem = static_cast<std::size_t>(-1);
 
-// What the workers share: the next item to take, which items are done and the first failure.
+// The items are dealt to the workers in hands of kHand consecutive items, round the workers in turn: worker w
+// takes the hands w, w + W, w + 2W, ... of W workers, in order. A run over the same items gives each worker
+// the items it had in the run before, so that what its caches kept is what it needs again, and consecutive
+// items (one element's isotopes, which share their range tables) stay with one worker. A worker whose own
+// items are all taken takes the next ones of the others, so that none waits while items are left.
+constexpr std::size_t kHand = 4;
+
+// The k-th item of worker w of workers.
+std::size_t dealtItem(int w, std::size_t k, int workers)
+{
+    return ((k / kHand) * static_cast<std::size_t>(workers) + static_cast<std::size_t>(w)) * kHand + k % kHand;
+}
+
+// A worker's count of its own items taken (by it or by others), on a cache line of its own.
+struct alignas(64) TakenCount {
+    std::atomic<std::size_t> n{0};
+};
+
+// What the workers share: the items each has taken, which items are done and the first failure.
 struct SharedRun {
-    explicit SharedRun(std::size_t count) : done(count, 0) {}
-    std::atomic<std::size_t> next{0};
+    SharedRun(std::size_t count, int workers) : taken(static_cast<std::size_t>(workers)), done(count, 0) {}
+    std::vector<TakenCount> taken;   // per worker, of the items dealt to it
     std::atomic<bool> stop{false};
     std::mutex mutex;                              // guards what follows
     std::condition_variable changed;
@@ -43,15 +61,23 @@ struct SharedRun {
     std::exception_ptr failure;                      // what it threw
 };
 
-// Takes the next item for a worker: kNoItem when none is left, ESC stopped the run or an earlier item failed.
-// A failure stops the taking of later items only: the items before it complete, as the serial run would have
-// calculated them before it met the failure.
-std::size_t takeItem(std::size_t count, SharedRun& run)
+// Takes the next item for worker w: its own next one, or when all of those are taken the next one of the
+// workers after it. kNoItem when none is left, ESC stopped the run or an earlier item failed. A failure stops
+// the taking of later items only: the items before it complete (each worker takes its own in order), as the
+// serial run would have calculated them before it met the failure.
+std::size_t takeItem(std::size_t count, int w, SharedRun& run)
 {
-    const std::size_t i = run.next++;
-    if (i >= count || run.stop.load() || i > run.failedIndex.load())
-        return kNoItem;
-    return i;
+    const int workers = static_cast<int>(run.taken.size());
+    for (int step = 0; step < workers; ++step) {
+        const int v = (w + step) % workers;
+        const std::size_t i = dealtItem(v, run.taken[static_cast<std::size_t>(v)].n++, workers);
+        if (i >= count)   // all of v's items are taken
+            continue;
+        if (run.stop.load() || i > run.failedIndex.load())
+            return kNoItem;
+        return i;
+    }
+    return kNoItem;
 }
 
 // Calculates item i on a worker (the hooks of its thread answer ESC from the stop flag) and records it: done,
@@ -91,7 +117,7 @@ void runWorker(OrderedWork& work, int worker, std::size_t count, SharedRun& run)
     ScopedUserHooks scopedHooks(hooks);
     try {
         work.BeginWorker(worker);
-        for (std::size_t i = takeItem(count, run); i != kNoItem; i = takeItem(count, run))
+        for (std::size_t i = takeItem(count, worker, run); i != kNoItem; i = takeItem(count, worker, run))
             if (!calculateItem(work, worker, i, run))
                 break;
         work.EndWorker(worker);
@@ -121,7 +147,7 @@ OrderedRunResult RunInOrderOnWorkers(std::size_t count, int workerCount, Ordered
     OrderedRunResult result;
     if (count == 0 || workerCount <= 0)
         return result;
-    SharedRun run(count);
+    SharedRun run(count, workerCount);
     const int threadCount = workerCount - 1;
     const int callerWorker = workerCount - 1;
     run.running = threadCount;
@@ -183,7 +209,7 @@ OrderedRunResult RunInOrderOnWorkers(std::size_t count, int workerCount, Ordered
             }
             if (calling) {
                 lock.unlock();
-                const std::size_t i = takeItem(count, run);
+                const std::size_t i = takeItem(count, callerWorker, run);
                 if (i == kNoItem) {
                     calling = false;
                 } else {

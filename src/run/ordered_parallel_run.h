@@ -1,6 +1,8 @@
 #pragma once
 // A run over many items (the nuclei of a chart rectangle) on worker threads that gives the serial run's
-// results: the workers take the items in the run's order and keep each result in the slot of its item;
+// results: the workers take the items dealt to them (hands of a few consecutive items, round the workers in
+// turn, the same in every run; the last ones to whoever has run out) in the run's order and keep each result
+// in the slot of its item;
 // the calling thread takes the results over in the run's order as they complete, polls ESC and reports
 // progress, and between these calculates items itself as the last worker. The batch rate run and the area
 // calculation hand their nuclei to it.

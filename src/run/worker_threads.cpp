@@ -2,9 +2,38 @@
 
 #include "base/installed.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <mutex>
 #include <utility>
 
 namespace zefo {
+
+namespace {
+
+// The heap for threads that calculate side by side. With the allocator's defaults a thread's heap grows by
+// what each request lacks (a system call per few pages: some 85 per worker in its first batch run, each
+// taking the lock of the process's address space), blocks from 128 kB on (a worker's table of energy
+// spreads) get mappings of their own, unmapped when freed (which flushes the address translations on every
+// core that runs a thread of the process), and a heap's free top goes back to the system once it exceeds
+// 128 kB, to be faulted in again by the next nucleus. Here heaps grow by 16 MB at a time (address space
+// only: a page is taken when first written), blocks up to 8 MB come from the heaps, and up to 32 MB of free
+// top stays with its heap. Set once for the process, when the first worker thread is made.
+void tuneHeapForThreads()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_TOP_PAD, 16 << 20);
+        mallopt(M_MMAP_THRESHOLD, 8 << 20);
+        mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    });
+#endif
+}
+
+} // namespace
 
 WorkerThreads::~WorkerThreads()
 {
@@ -19,6 +48,8 @@ WorkerThreads::~WorkerThreads()
 
 void WorkerThreads::Start(int count, std::function<void(int)> task)
 {
+    if (static_cast<int>(m_threads.size()) < count)
+        tuneHeapForThreads();
     std::unique_lock lock(m_mutex);
     // Threads made here wait for a run later than the current one, so they take part in this one only
     // when asked below.

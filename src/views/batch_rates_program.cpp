@@ -7,6 +7,8 @@
 #include "beamline/block_walkers.h"
 #include "beamline/line_charge_states.h"
 #include "beamline/line_in_force.h"
+#include "beamline/selected_fragment.h"
+#include "nucdata/Compound.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
@@ -114,5 +116,41 @@ std::unique_ptr<BatchRateSteps> MakeProgramBatchSteps(Session& session, BLOCK* l
 {
     return std::make_unique<ProgramBatchSteps>(session, lastBlock, std::move(optimizeTarget));
 }
+
+BatchSessionScope::BatchSessionScope(Session& session) : m_session(session)
+{
+    SessionInForce installed(session);
+    LineSetup& setup = session.lineSetup;
+    BeamLine& line = *setup.line;
+    m_target = std::make_unique<const Compound>(line.TargetBlock()->Material());
+    m_stripper = std::make_unique<const Compound>(line.StripperBlock()->Material());
+    m_setting = std::make_unique<const Creglage>(*setup.settingFragment);
+    m_selected = std::make_unique<const Creglage>(SelectedFragment(setup));
+    m_last = LastBatchBlock(line, m_held);
+}
+
+BatchSessionScope::~BatchSessionScope()
+{
+    SessionInForce installed(m_session);
+    LineSetup& setup = m_session.lineSetup;
+    BeamLine& line = *setup.line;
+    line.TargetBlock()->Material().Assign(*m_target);
+    line.StripperBlock()->Material().Assign(*m_stripper);
+    setup.settingFragment->Assign(*m_setting);
+    SelectedFragment(setup).Assign(*m_selected);
+    for (BLOCK_Optic* block : m_held)
+        block->ReleaseSetting();
+}
+
+BatchWorkerSteps::BatchWorkerSteps(std::span<Session* const> workers)
+{
+    for (Session* worker : workers) {
+        m_scopes.push_back(std::make_unique<BatchSessionScope>(*worker));
+        m_own.push_back(MakeProgramBatchSteps(*worker, m_scopes.back()->LastBlock()));
+        m_steps.push_back(m_own.back().get());
+    }
+}
+
+BatchWorkerSteps::~BatchWorkerSteps() = default;
 
 } // namespace zefo

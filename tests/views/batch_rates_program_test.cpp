@@ -14,6 +14,7 @@
 #include "support/installed_session.h"
 #include "support/sample_document.h"
 #include "views/sample_document_runs.h"
+#include "views/worker_sessions.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 
@@ -178,6 +179,58 @@ TEST(BatchRatesOfTheSampleDocument, EscapeDuringAParallelRunKeepsWholeLinesAndTh
     const auto firstLines = serial.lines.begin() + static_cast<std::ptrdiff_t>(stopped.lines.size());
     EXPECT_EQ(stopped.lines, std::vector<std::string>(serial.lines.begin(), firstLines));
     EXPECT_TRUE(stopped.store == storeBefore || stopped.store == serial.store);
+}
+
+// The batch command's run on the program's worker sessions: each session in a BatchSessionScope, the run's
+// tunes given back at its end. The workers then hold the set-up they read (the text they would write is the
+// main session's), so the next run takes them as they are, without reading the document again, and gives
+// the serial lines once more.
+TEST(BatchRatesOfTheSampleDocument, WorkersGivenTheirTunesBackKeepTheSetUpFromRunToRun)
+{
+    ScopedSession installed;
+    DocumentRun serialRun;
+    const Outcome serial = run(serialRun, {});
+    ASSERT_EQ(serial.lines.size(), 388u);
+
+    test::OwnSession own;
+    Session& main = own.state();
+    {
+        SessionInForce inForce(main);
+        ASSERT_TRUE(test::ReadSampleDocument(main));
+        main.options.option.Display_threshold = 0.0;
+    }
+    const std::string setUp = test::ExactSetupText(main);
+    WorkerSessions pool;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first run" : "second run");
+        auto prepared = pool.Prepare(main, 3);
+        ASSERT_TRUE(prepared) << prepared.error.message;
+        EXPECT_EQ(pool.Reads(), 3) << "the workers read the document again";
+        std::vector<std::string> lines;
+        {
+            SessionInForce inForce(main);
+            const BatchSessionScope kept(main);
+            const auto steps = MakeProgramBatchSteps(main, kept.LastBlock());
+            const BatchWorkerSteps workers(*prepared.value);
+            std::FILE* file = std::tmpfile();
+            const BatchRunResult result =
+                RunBatchRates(defaultBox(main), *steps, file, workers.Steps(), &pool.Threads());
+            EXPECT_EQ(result.nuclei, 388);
+            std::rewind(file);
+            char buffer[1024];
+            while (std::fgets(buffer, sizeof buffer, file))
+                lines.emplace_back(buffer);
+            std::fclose(file);
+        }
+        EXPECT_EQ(lines, serial.lines);
+        // The stores aside (the command empties the main session's; a worker's is no part of its set-up).
+        ClearCalculatedFragments(main.calculation);
+        EXPECT_EQ(test::ExactSetupText(main), setUp);
+        for (Session* worker : *prepared.value) {
+            ClearCalculatedFragments(worker->calculation);
+            EXPECT_EQ(test::ExactSetupText(*worker), setUp) << "a worker kept a tune of the run";
+        }
+    }
 }
 
 } // namespace

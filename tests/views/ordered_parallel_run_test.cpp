@@ -96,15 +96,37 @@ TEST(RunInOrderOnWorkers, CommitsEveryItemInOrderWithTheCallerCalculatingToo)
 // calling thread's worker has ended, whoever met the failure.
 TEST(RunInOrderOnWorkers, AFailureCommitsTheItemsBeforeItAndIsThrownAgain)
 {
-    for (const int workers : {1, 3}) {
-        SCOPED_TRACE(workers);
-        SquaresWork work(120, workers);
-        work.failAt = 57;
-        EXPECT_THROW(RunInOrderOnWorkers(120, workers, work), std::runtime_error);
-        ASSERT_EQ(work.committed.size(), 57u);
-        for (std::size_t i = 0; i < 57; ++i)
-            EXPECT_EQ(work.committed[i], i);
-        EXPECT_EQ(work.ended.back(), work.begun.back());
+    // Of three workers, item 57 is the calling thread's and item 50 a worker thread's.
+    for (const std::size_t failAt : {57u, 50u}) {
+        for (const int workers : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << workers << " workers, item " << failAt << " fails");
+            SquaresWork work(120, workers);
+            work.failAt = failAt;
+            EXPECT_THROW(RunInOrderOnWorkers(120, workers, work), std::runtime_error);
+            ASSERT_EQ(work.committed.size(), failAt);
+            for (std::size_t i = 0; i < failAt; ++i)
+                EXPECT_EQ(work.committed[i], i);
+            EXPECT_EQ(work.ended.back(), work.begun.back());
+        }
+    }
+}
+
+// The items are dealt to the workers in hands of four consecutive ones, round the workers in turn, so that
+// every run gives a worker the items it had in the run before (its caches then hold what they need): only
+// the last items go to whichever worker has run out of its own. Here each worker's first hand comes long
+// before any worker has run out (16 items of 3 ms each per worker).
+TEST(RunInOrderOnWorkers, EachRunDealsAWorkerTheSameItems)
+{
+    constexpr int kWorkers = 4;
+    constexpr std::size_t kCount = 64;
+    WorkerThreads threads;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        SquaresWork work(kCount, kWorkers);
+        work.itemTime = std::chrono::microseconds(3000);
+        RunInOrderOnWorkers(kCount, kWorkers, work, &threads);
+        for (std::size_t i = 0; i < 4 * kWorkers; ++i)
+            EXPECT_EQ(work.calculatedBy[i], static_cast<int>(i / 4)) << "item " << i;
     }
 }
 

@@ -274,15 +274,6 @@ TEST(ReadSampleDocument, LeavesTheCumulativeMatricesFollowingTheBlocks)
             EXPECT_TRUE(optic->CumulativeMatrix() == afterReading[i++]) << block->GetName();
 }
 
-// The document text of a session with its numbers whole and a fixed date.
-std::string exactText(Session& s)
-{
-    DocumentFileContext context = DocumentFileContextOf(s);
-    context.digits = NumberDigits::kExact;
-    context.clock = [] { return TimeStamp{}; };
-    return DocumentFileText(context, "exact", filekind::kDocument);
-}
-
 // A running program's line holds values no file format keeps (a rigidity the calculation set, an energy
 // typed with many digits): the workers take them bit for bit, else their nuclei come out a little different
 // from those the main session calculates.
@@ -307,11 +298,11 @@ TEST(WorkerSessions, TakeTheLinesNumbersBitForBit)
     ASSERT_TRUE(sessions) << sessions.error.message;
     Session& worker = *sessions.value->front();
     EXPECT_EQ(worker.lineSetup.projectile->GetEnergy(), 140.0 / 3.0);
-    EXPECT_EQ(exactText(worker), exactText(s));
+    EXPECT_EQ(test::ExactSetupText(worker), test::ExactSetupText(s));
     // The file's digits would have lost them: what a saved document holds is not what the workers need.
     DocumentFileContext fileDigits = DocumentFileContextOf(s);
     fileDigits.clock = [] { return TimeStamp{}; };
-    EXPECT_NE(DocumentFileText(fileDigits, "exact", filekind::kDocument), exactText(s));
+    EXPECT_NE(DocumentFileText(fileDigits, "exact", filekind::kDocument), test::ExactSetupText(s));
 }
 
 
@@ -394,7 +385,7 @@ TEST(WorkerSessions, ReadTheSetUpAgainOnlyWhenItChanged)
         for (Session* worker : *sessions.value) {
             EXPECT_EQ(RangeTables(worker->nuclear).Shared(), tables) << step.change;
             EXPECT_EQ(worker->calculation.blockStepWorkspace->straggling.Shared(), spreads) << step.change;
-            EXPECT_EQ(exactText(*worker), exactText(s)) << step.change;
+            EXPECT_EQ(test::ExactSetupText(*worker), test::ExactSetupText(s)) << step.change;
             EXPECT_EQ(worker->options.values.Calculation_Threads, s.options.values.Calculation_Threads) << step.change;
             EXPECT_EQ(worker->options.option.energyStragglingSteps, s.options.option.energyStragglingSteps) << step.change;
             EXPECT_EQ(SelectedFragment(worker->lineSetup).GetZ(), SelectedFragment(s.lineSetup).GetZ()) << step.change;
@@ -410,7 +401,7 @@ TEST(WorkerSessions, ReadTheSetUpAgainOnlyWhenItChanged)
             optic->SetRigidity(optic->GetRigidity() * 0.99);
     pool.Forget();
     ASSERT_TRUE(pool.Prepare(s, 1));
-    EXPECT_EQ(exactText(worker), exactText(s));
+    EXPECT_EQ(test::ExactSetupText(worker), test::ExactSetupText(s));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #pragma once
-// What the runs over the sample document's box compare: the store a run leaves, value by value, and an
-// ESC that comes at a chosen poll of the calling thread.
+// What the runs over the sample document's box compare: the store a run leaves, value by value, the set-up
+// text the workers read, and an ESC that comes at a chosen poll of the calling thread.
 #include "platform/user_hooks.h"
 #include "session/Session.h"
+#include "settings/document_context.h"
+#include "settings/document_writer.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/transport_in_force.h"
@@ -27,6 +29,15 @@ inline StoreValues StoreValuesOf(Session& s)
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+// The document text of s with its numbers whole, as the worker sessions read their set-up from it.
+inline std::string ExactSetupText(Session& s)
+{
+    DocumentFileContext context = DocumentFileContextOf(s);
+    context.digits = NumberDigits::kExact;
+    context.clock = [] { return TimeStamp{}; };
+    return DocumentFileText(context, "exact", filekind::kDocument);
 }
 
 // ESC on the calling thread at its n-th poll; a question is answered Yes and kept.
