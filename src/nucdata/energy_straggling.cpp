@@ -118,10 +118,9 @@ double EnergyStragglingFromRangeStraggling(const Options& options, NuclearData& 
 }
 
 namespace {
-// The Gauss-Legendre rule of each smooth piece of the layer's integral, and the most nodes a layer may take
-// before the equal steps are the cheaper rule.
+// The Gauss-Legendre rule of each smooth piece of the layer's integral. A layer takes it while it needs no
+// more evaluations than the equal steps would (the step count of the options).
 constexpr std::size_t kNodesPerPiece = 2;
-constexpr std::size_t kMostNodes = 64;
 
 // The grid row (1..267) of the table interval [grid[row - 1], grid[row]] holding e: the smallest with
 // grid[row] >= e.
@@ -198,13 +197,14 @@ double EnergyStragglingBySteps(const Options& options, NuclearData& data, const 
     // the term's slope jumps) reaches the limit of ever finer steps to 1e-8 where the equal steps below stay
     // 1e-6 to 1e-4 from it, with far fewer evaluations for the layers that span few intervals. Layers that
     // stop the ion, leave it below the table, lose less than the steps resolve (below) or span so many
-    // intervals that the steps are cheaper take the steps.
+    // intervals that the steps are cheaper (more nodes than the option's step count) take the steps.
     if (layer.WalkOnTable() && E < EnergyGrid()[kLastRow]) {
         const double Eend = layer.After(E, t);
         const double lo = Eend - layer.WalkCorrection(), hi = E - layer.WalkCorrection();
         if (Eend > 0.0 && E - Eend > 1e-4 * E && lo > EnergyGrid()[0] && lo < hi) {
             const EnergyStragglingTerms::Breaks breaks = terms.SlopeBreaks();
-            if (kNodesPerPiece * static_cast<std::size_t>(piecesOf(lo, hi, breaks)) <= kMostNodes) {
+            if (kNodesPerPiece * static_cast<std::size_t>(piecesOf(lo, hi, breaks)) <=
+                static_cast<std::size_t>(steps)) {
                 const double sum = integralOverPieces(layer, terms, lo, hi, breaks) / (Mp * Mp);
                 // A table whose range did not rise across an interval would give no positive integral: the
                 // steps below then answer.

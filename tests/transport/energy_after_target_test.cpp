@@ -823,7 +823,7 @@ TEST(EnergyAfterTarget, BeamValuesKeptForOneBeamAndTargetFollowEveryChange)
         {"energy-loss model", nothing, [](Session& g) { g.options.option.Mechanism_EnergyLoss = 1; }},
         {"straggling model", nothing, [](Session& g) { g.options.option.Mechanism_EnergyStraggling = 0; }},
         {"straggling method", nothing, [](Session& g) { g.options.option.Mechanism_EnerStrag_method = 0; }},
-        // The step count serves only the layers the Gauss rule leaves to equal steps (none here): a key still.
+        // The step count bounds the Gauss rule's nodes and serves the layers left to equal steps: a key still.
         {"straggling steps", nothing, [](Session& g) { g.options.option.energyStragglingSteps = 16; }},
         {"own straggling coefficient", [](Session& g) { g.options.option.Mechanism_EnergyStraggling = 0; },
          [](Session& g) { g.options.values.Mechanism_CoefStraggK1 = 0.3; }},
