@@ -1,5 +1,6 @@
 #include "reactions/prefragment/glauber_abrasion.h"
 
+#include "nucdata/kinematics.h"
 #include "numerics/units.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@ namespace zefo {
 
 namespace glauber {
 
-constexpr double kAtomicMassUnit_MeV = 931.494;
 // The nucleon-nucleon fits hold up to this beam energy; above it the cross sections are taken as there.
 constexpr double kHighestFittedEnergy_MeVu = 1000.0;
 // The droplet model's surface width, fm: the 10-90 % thickness of the surface is 4.4 a = 2.4 fm.
@@ -73,8 +73,7 @@ double fermiPath(const FermiShape& s, double b)
 NucleonNucleonCrossSections NucleonNucleonCrossSectionsAt(double energy_MeVu)
 {
     const double E = std::clamp(energy_MeVu, 0.0, glauber::kHighestFittedEnergy_MeVu);
-    const double gamma = 1.0 + E / glauber::kAtomicMassUnit_MeV;
-    const double beta = std::sqrt(std::max(1.0 - 1.0 / (gamma * gamma), 0.0));
+    const double beta = BetaFromEnergyPerNucleon(E);
     if (!(beta > 0.0))
         return {};
     const double b2 = beta * beta;
