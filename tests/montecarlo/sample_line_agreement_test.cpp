@@ -208,6 +208,14 @@ struct DipoleOneLine {
     test::SampleLine s;
     BLOCK* dipole = s.Block("Dipole 1");
     std::size_t at = indexOf(blocksOf(s), dipole);
+
+    // The line tuned to the nucleus as the batch command tunes it, and the nucleus calculated and made an
+    // isotope of the Monte Carlo.
+    Isotope tunedTo(const Nucleus& nucleus)
+    {
+        s.TuneTo(nucleus.Z, nucleus.N);
+        return isotopeOf(s, nucleus);
+    }
 };
 
 } // namespace
@@ -804,10 +812,13 @@ struct ToTheWien {
 // the depth and the fragment on the path it travels behind it (exp(-n sigma_R x), the reaction cross
 // sections at the mean energy along each path). The leaving fragment's momentum against Dipole 1's
 // reference and the beam's spot, carried by the block's first order, meets its slits.
-ThroughTheTarget throughTheTarget(test::SampleLine& s, const Ccalc& fragment, BLOCK& dipole,
-                                  const OPTICAL_MATRIX& R, double p0, int samples, double depthShare = -1.0,
+ThroughTheTarget throughTheTarget(DipoleOneLine& d1, const Ccalc& fragment, int samples, double depthShare = -1.0,
                                   const ToTheWien* toTheWien = nullptr)
 {
+    BLOCK& dipole = *d1.dipole;
+    const OPTICAL_MATRIX& R = static_cast<BLOCK_Optic&>(dipole).OwnMatrix();   // mm, mrad after the events
+    const double p0 = dipole.MonteCarloValues().referenceMomentum_MeVc;
+    test::SampleLine& s = d1.s;
     const TargetSampling in(s, fragment);
     const Options& options = in.options;
     NuclearData& data = in.data;
@@ -907,14 +918,11 @@ TEST(SampleLineReference, NucleiThatPartlyStopInTheTarget)
     constexpr Nucleus kStopping[] = {{"38Ca", 20, 18}, {"34K", 19, 15}, {"26S", 16, 10}, {"45Ti", 22, 23}};
     for (const Nucleus& nucleus : kStopping) {
         SCOPED_TRACE(nucleus.name);
-        s.TuneTo(nucleus.Z, nucleus.N);
-        Isotope isotope = isotopeOf(s, nucleus);
+        Isotope isotope = d1.tunedTo(nucleus);
         ASSERT_NE(isotope.entry, nullptr);
         const Ccalc& calculated = *isotope.calculated;
         const McRunTally events = trace(*isotope.entry, *isotope.transport, n, 4711);
-        const OPTICAL_MATRIX& R = static_cast<BLOCK_Optic&>(*dipole).OwnMatrix();   // mm, mrad after the events
-        const double p0 = dipole->MonteCarloValues().referenceMomentum_MeVc;
-        const ThroughTheTarget reference = throughTheTarget(s, calculated, *dipole, R, p0, samples);
+        const ThroughTheTarget reference = throughTheTarget(d1, calculated, samples);
         ASSERT_GT(reference.stops, 0.15);   // the nucleus does stop in part
         const LossCounters& c = events.blocks[targetAt];
         {
@@ -935,7 +943,7 @@ TEST(SampleLineReference, NucleiThatPartlyStopInTheTarget)
         // At one depth: where the fragments made with their mean energy begin to get out (the calculated share
         // of them that get out lies behind it).
         const double zShare = 1.0 - calculated.GetValue(blocks[targetAt]->GetFirstColumn() + 7);
-        const ThroughTheTarget atDepth = throughTheTarget(s, calculated, *dipole, R, p0, 20000, zShare);
+        const ThroughTheTarget atDepth = throughTheTarget(d1, calculated, 20000, zShare);
         ASSERT_GT(atDepth.stops, 0.1);
         ASSERT_LT(atDepth.stops, 0.9);
         const SessionInForce inForce(session);
@@ -981,30 +989,23 @@ TEST(SampleLineReference, NucleiThatPartlyStopInTheTarget)
 TEST(SampleLineReference, WienFilterCutsTheEdgesOfTheBandDipoleOnePasses)
 {
     DipoleOneLine d1;
-    test::SampleLine& s = d1.s;
-    BLOCK* dipole = d1.dipole;
-    ASSERT_NE(dipole, nullptr);
-    const std::vector<BLOCK*> blocks = blocksOf(s);
-    BLOCK* wien = s.Block("Wien");
+    ASSERT_NE(d1.dipole, nullptr);
+    BLOCK* wien = d1.s.Block("Wien");
     ASSERT_NE(wien, nullptr);
-    const std::size_t wienAt = indexOf(blocks, wien);
-    constexpr Nucleus kStopping[] = {{"32K", 19, 13}, {"33Ca", 20, 13}};
-    for (const Nucleus& nucleus : kStopping) {
+    const std::size_t wienAt = indexOf(blocksOf(d1.s), wien);
+    for (const Nucleus& nucleus : {Nucleus{"32K", 19, 13}, Nucleus{"33Ca", 20, 13}}) {
         SCOPED_TRACE(nucleus.name);
-        s.TuneTo(nucleus.Z, nucleus.N);
-        Isotope isotope = isotopeOf(s, nucleus);
+        Isotope isotope = d1.tunedTo(nucleus);
         ASSERT_NE(isotope.entry, nullptr);
-        const Ccalc& calculated = *isotope.calculated;
         const McRunTally events = trace(*isotope.entry, *isotope.transport, 40000, 4711);
-        const OPTICAL_MATRIX& R = static_cast<BLOCK_Optic&>(*dipole).OwnMatrix();   // mm, mrad after the events
-        const double p0 = dipole->MonteCarloValues().referenceMomentum_MeVc;
-        const ToTheWien toTheWien(s);
-        const ThroughTheTarget reference = throughTheTarget(s, calculated, *dipole, R, p0, 100000, -1.0, &toTheWien);
+        const ToTheWien toTheWien(d1.s);
+        const ThroughTheTarget reference = throughTheTarget(d1, *isotope.calculated, 100000, -1.0, &toTheWien);
         ASSERT_GT(reference.wienSamples, 1500.0);
         EXPECT_LT(reference.wien, 0.99);   // the filter does cut
         within(blockShare(events, wienAt), reference.wien, static_cast<double>(events.blocks[wienAt].P[0]),
                reference.wienSamples, 0.01);
-        within(calculated.GetValue(wien->GetFirstColumn()), reference.wien, 0.0, reference.wienSamples, 0.01);
+        within(isotope.calculated->GetValue(wien->GetFirstColumn()), reference.wien, 0.0, reference.wienSamples,
+               0.01);
     }
 }
 
