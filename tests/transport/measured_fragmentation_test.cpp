@@ -208,11 +208,15 @@ TEST_P(MeasuredFragmentation, ComesCloseToTheMeasuredCrossSections)
 const Case kCases[] = {
     // Caamano et al., Nucl. Phys. A 733 (2004) 187
     {{36, 18, 9, 4, 1050}, "36Ar+9Be_1050", 0.26, 0.56},
-    // Kwan et al., Phys. Rev. C 86 (2012) 014612
+    // Kwan et al., Phys. Rev. C 86 (2012) 014612. Its Ta set stands 0.1-0.15 decades above what its own Be and
+    // Ni sets give with any target dependence (Ta / Ni 1.98 measured, 1.32-1.36 in this model, EPAX 3.1a and
+    // FRACS; tools/compare_measured_sets.py), hence the wider bound.
     {{40, 18, 9, 4, 140}, "40Ar+9Be_140", 0.37, 0.37},
     {{40, 18, 0, 28, 140}, "40Ar+Ni_140", 0.39, 0.39},
     {{40, 18, 181, 73, 140}, "40Ar+181Ta_140", 0.43, 0.28},
-    // Viyogi et al., Phys. Rev. Lett. 42 (1979) 33
+    // Viyogi et al., Phys. Rev. Lett. 42 (1979) 33. Its neutron-rich nuclei lie 4.4 times above Kwan et al.'s
+    // 40Ar + Be at 140 MeV/u (16 shared, 19O to 34Si), where every model gives 1.05: most of the model's
+    // deficit here is that disagreement.
     {{40, 18, 12, 6, 213}, "40Ar+12C_213", 0.49, 0.23},
     // Villagrasa-Canton et al., Phys. Rev. C 75 (2007) 044603
     {{56, 26, 1, 1, 300}, "56Fe+1H_300", 0.31, 0.49},
