@@ -76,6 +76,7 @@
 #include <string>
 #include <utility>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -350,6 +351,11 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
         workerSteps.push_back(worker.steps.get());
         shared.Join(*worker.session);
     }
+    // The main session calculates the run's last nucleus with the workers' tables and spreads, as the
+    // program's batch command has it.
+    std::optional<SharedWorkerCaches::Scope> mainShares;
+    if (!workers.empty())
+        mainShares.emplace(shared, s);
 
     const BatchRunSettings settings = defaultBoxRun(s);
     // ZEFO_BENCH_PROBE: every session's steps timed (TimedSteps).
@@ -454,6 +460,9 @@ void BM_BatchAsTheCommand(benchmark::State& state)
             if (prepareFirst_s == 0.0)
                 prepareFirst_s = prepared_s;
             const BatchWorkerSteps workerSteps(sessions);
+            std::optional<SharedWorkerCaches::Scope> mainShares;
+            if (workers > 0)
+                mainShares.emplace(*pool.SharedCaches(), s);
             if (!kept)
                 pool.Forget();
             std::FILE* file = std::tmpfile();
@@ -496,6 +505,10 @@ public:
         return true;
     }
     WorkerThreads* WorkerThreadsOfSessions() override { return m_workers > 0 ? &m_pool.Threads() : nullptr; }
+    const SharedWorkerCaches* SharedCachesOfWorkers() override
+    {
+        return m_workers > 0 ? m_pool.SharedCaches() : nullptr;
+    }
     std::vector<Session*> WorkerSessions(int) override
     {
         if (m_workers == 0)

@@ -185,6 +185,13 @@ TEST(EnergyStragglingCache, ASharingCacheTakesBackWhatItLetGoFromTheSharedSpread
     EXPECT_LE(cache.Entries(), static_cast<int>(EnergyStragglingCache::kSharedSlots));
     EXPECT_EQ(cache.Computed(), count);
     EXPECT_GE(cache.TakenFromShared(), count / 2);
+
+    // Its sharing ended (the main session after a parallel run), it gives up the small table and holds all
+    // it computes on its own again.
+    cache.ShareWith(nullptr);
+    EXPECT_EQ(cache.Entries(), 0);
+    askEachTwice(state, cache, count);
+    EXPECT_GT(cache.Entries(), static_cast<int>(EnergyStragglingCache::kSharedSlots));
 }
 
 // The caches of one parallel run share the spreads they compute: a spread one of them computed is taken by
