@@ -100,7 +100,8 @@ SharedWorkerCaches::Scope::Scope(const SharedWorkerCaches& shared, Session& sess
 SharedWorkerCaches::Scope::~Scope()
 {
     RangeTables(m_session.nuclear).ShareWith(nullptr);
-    WorkspaceFor(m_session.calculation, m_session.options.CurrentDistributionPoints).straggling.ShareWith(nullptr);
+    if (const auto& workspace = m_session.calculation.blockStepWorkspace)
+        workspace->straggling.ShareWith(nullptr);
 }
 
 Result<int> CopyCalculationSetup(Session& from, Session& to)

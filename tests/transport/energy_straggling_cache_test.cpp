@@ -190,7 +190,11 @@ TEST(EnergyStragglingCache, ASharingCacheTakesBackWhatItLetGoFromTheSharedSpread
     // it computes on its own again.
     cache.ShareWith(nullptr);
     EXPECT_EQ(cache.Entries(), 0);
-    askEachTwice(state, cache, count);
+    const Compound layer(4, 1.0, kMgCm2);
+    const Celement ion(6, 6, 6, 0);
+    auto spreads = cache.ForLayer(state.state().options, state.state().nuclear, ion, layer);
+    for (int i = 0; i < count; ++i)
+        spreads.Spread(50.0 + 1e-3 * i, 1.0);
     EXPECT_GT(cache.Entries(), static_cast<int>(EnergyStragglingCache::kSharedSlots));
 }
 
