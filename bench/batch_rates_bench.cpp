@@ -34,7 +34,8 @@
 // To check that a change keeps the results bit for bit, set ZEFO_BENCH_LINES to a file name (the batch
 // run's lines of the last one-thread run are written there) and ZEFO_BENCH_STORE to another (the area
 // calculation's store after its last one-thread run, every value in hexadecimal floating point), and
-// compare the files of two builds. ZEFO_BENCH_RESULT_THREADS names another thread count whose run writes
+// compare the files of two builds; the batch run's first timed run (its caches cold) writes its lines to that
+// name with ".first" added. ZEFO_BENCH_RESULT_THREADS names another thread count whose run writes
 // them instead of the one-thread run (the results must not depend on it). ZEFO_BENCH_RUNS sets the whole
 // runs per thread count (default 3).
 #include "beamline/BLOCK_Cible.h"
@@ -64,6 +65,7 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -74,6 +76,8 @@
 #include <string>
 #include <utility>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 using namespace zefo;
@@ -240,6 +244,77 @@ struct RunState {
     }
 };
 
+// ZEFO_BENCH_PROBE: where the time of a run goes, per calculating thread. Each session's steps are wrapped
+// in TimedSteps, which takes the thread's CPU time and the wall clock from a nucleus's SetNucleus to its
+// TargetThickness_mgcm2 (the run's last call for it); after each of the first two runs the benchmark prints
+// per thread the nuclei, the CPU and wall time in them, when its first began and its last ended (from the
+// run's start), and the CPU of its first nucleus (its cold caches).
+bool probing() { return std::getenv("ZEFO_BENCH_PROBE") != nullptr; }
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double wallSeconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+class TimedSteps : public BatchRateSteps {
+public:
+    explicit TimedSteps(BatchRateSteps& steps) : m_steps(steps) {}
+
+    void Reset(double runStart)
+    {
+        m_runStart = runStart;
+        m_nuclei = 0;
+        m_cpu = m_wall = m_firstCpu = m_begin = m_end = 0.0;
+    }
+    void Print(const char* who) const
+    {
+        if (m_nuclei == 0)
+            return;
+        std::fprintf(stderr, "  %-8s nuclei %3d  cpu %6.1f ms  wall %6.1f ms  first %5.1f..last %6.1f ms  first nucleus cpu %5.2f ms\n",
+                     who, m_nuclei, 1e3 * m_cpu, 1e3 * m_wall, 1e3 * (m_begin - m_runStart), 1e3 * (m_end - m_runStart),
+                     1e3 * m_firstCpu);
+    }
+    double Cpu() const { return m_cpu; }
+
+    int StatusAt(int Z, int N) override { return m_steps.StatusAt(Z, N); }
+    std::string SetNucleus(int Z, int N) override
+    {
+        m_cpu0 = threadCpuSeconds();
+        m_wall0 = wallSeconds();
+        return m_steps.SetNucleus(Z, N);
+    }
+    void OptimizeTarget(bool withChargeStates) override { m_steps.OptimizeTarget(withChargeStates); }
+    void OptimizeChargeStates() override { m_steps.OptimizeChargeStates(); }
+    bool Tune() override { return m_steps.Tune(); }
+    std::optional<BatchFigures> Calculate(bool secondary) override { return m_steps.Calculate(secondary); }
+    double TargetThickness_mgcm2() override
+    {
+        const double thickness = m_steps.TargetThickness_mgcm2();
+        const double cpu = threadCpuSeconds() - m_cpu0, end = wallSeconds();
+        if (m_nuclei++ == 0) {
+            m_firstCpu = cpu;
+            m_begin = m_wall0;
+        }
+        m_cpu += cpu;
+        m_wall += end - m_wall0;
+        m_end = end;
+        return thickness;
+    }
+    bool EscapePressed() override { return m_steps.EscapePressed(); }
+    void Progress(int percent, const std::string& message) override { m_steps.Progress(percent, message); }
+    double ClockSeconds() override { return m_steps.ClockSeconds(); }
+
+private:
+    BatchRateSteps& m_steps;
+    double m_runStart = 0.0, m_cpu0 = 0.0, m_wall0 = 0.0;
+    int m_nuclei = 0;
+    double m_cpu = 0.0, m_wall = 0.0, m_firstCpu = 0.0, m_begin = 0.0, m_end = 0.0;
+};
+
 // The batch command's run over the document's default box (FillDefaultBatchBox).
 BatchRunSettings defaultBoxRun(const Session& s)
 {
@@ -276,20 +351,57 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
         workerSteps.push_back(worker.steps.get());
         shared.Join(*worker.session);
     }
+    // The main session calculates the run's last nucleus with the workers' tables and spreads, as the
+    // program's batch command has it.
+    std::optional<SharedWorkerCaches::Scope> mainShares;
+    if (!workers.empty())
+        mainShares.emplace(shared, s);
 
     const BatchRunSettings settings = defaultBoxRun(s);
+    // ZEFO_BENCH_PROBE: every session's steps timed (TimedSteps).
+    const bool probe = probing();
+    TimedSteps timedMain(*main.steps);
+    std::vector<std::unique_ptr<TimedSteps>> timedWorkers;
+    std::vector<BatchRateSteps*> timedWorkerSteps;
+    for (BatchRateSteps* steps : workerSteps) {
+        timedWorkers.push_back(std::make_unique<TimedSteps>(*steps));
+        timedWorkerSteps.push_back(timedWorkers.back().get());
+    }
+    BatchRateSteps& runSteps = probe ? static_cast<BatchRateSteps&>(timedMain) : *main.steps;
+    const std::span<BatchRateSteps* const> runWorkers = probe ? timedWorkerSteps : workerSteps;
     BatchRunResult result;
     const double userStart_s = processUserSeconds();
     FirstRunClock firstRun;
     RunUsage usage;
     usage.Start();
+    int run = 0;
     for (auto _ : state) {
         firstRun.Start();
-        std::FILE* file = std::tmpfile();
-        result = RunBatchRates(settings, *main.steps, file, workerSteps, &workerThreads);
+        const double runStart = wallSeconds(), runCpu = processUserSeconds();
+        timedMain.Reset(runStart);
+        for (const auto& timed : timedWorkers)
+            timed->Reset(runStart);
+        // The first run's lines too (ZEFO_BENCH_LINES with ".first"): a first run fills the caches it reads.
+        const char* linesPath = std::getenv("ZEFO_BENCH_LINES");
+        const bool firstLines = linesPath && run == 0 && threads == resultThreads();
+        std::FILE* file = firstLines ? std::fopen((std::string(linesPath) + ".first").c_str(), "w") : std::tmpfile();
+        if (!file)
+            fail("cannot write the first run's lines");
+        result = RunBatchRates(settings, runSteps, file, runWorkers, &workerThreads);
         std::fclose(file);
         firstRun.Stop();
         usage.Stop();
+        if (probe && run < 2) {
+            double nucleiCpu = timedMain.Cpu();
+            for (const auto& timed : timedWorkers)
+                nucleiCpu += timed->Cpu();
+            std::fprintf(stderr, "%d threads, run %d: wall %.1f ms, user CPU %.1f ms, in the nuclei %.1f ms\n", threads, run + 1,
+                         1e3 * (wallSeconds() - runStart), 1e3 * (processUserSeconds() - runCpu), 1e3 * nucleiCpu);
+            timedMain.Print("main");
+            for (std::size_t w = 0; w < timedWorkers.size(); ++w)
+                timedWorkers[w]->Print(("w" + std::to_string(w)).c_str());
+        }
+        ++run;
     }
     if (const char* linesPath = std::getenv("ZEFO_BENCH_LINES"); linesPath && threads == resultThreads()) {
         std::FILE* file = std::fopen(linesPath, "w");
@@ -348,6 +460,9 @@ void BM_BatchAsTheCommand(benchmark::State& state)
             if (prepareFirst_s == 0.0)
                 prepareFirst_s = prepared_s;
             const BatchWorkerSteps workerSteps(sessions);
+            std::optional<SharedWorkerCaches::Scope> mainShares;
+            if (workers > 0)
+                mainShares.emplace(*pool.SharedCaches(), s);
             if (!kept)
                 pool.Forget();
             std::FILE* file = std::tmpfile();
@@ -390,6 +505,10 @@ public:
         return true;
     }
     WorkerThreads* WorkerThreadsOfSessions() override { return m_workers > 0 ? &m_pool.Threads() : nullptr; }
+    const SharedWorkerCaches* SharedCachesOfWorkers() override
+    {
+        return m_workers > 0 ? m_pool.SharedCaches() : nullptr;
+    }
     std::vector<Session*> WorkerSessions(int) override
     {
         if (m_workers == 0)

@@ -174,6 +174,11 @@ WorkerThreads* MainWindowCalculationRun::WorkerThreadsOfSessions()
     return m_workers ? &m_workers->Threads() : nullptr;
 }
 
+const SharedWorkerCaches* MainWindowCalculationRun::SharedCachesOfWorkers()
+{
+    return m_workers ? m_workers->SharedCaches() : nullptr;
+}
+
 void MainWindowCalculationRun::ForgetWorkerSetup()
 {
     if (m_workers)

@@ -58,6 +58,7 @@ public:
     // run stays on this thread) and say why in the status bar.
     std::vector<Session*> WorkerSessions(int nuclei) override;
     WorkerThreads* WorkerThreadsOfSessions() override;
+    const SharedWorkerCaches* SharedCachesOfWorkers() override;
     // The worker sessions' lines were changed by a run (the batch run tunes their blocks): the next run
     // reads their set-up again.
     void ForgetWorkerSetup();

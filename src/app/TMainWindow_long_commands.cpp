@@ -40,6 +40,7 @@
 #include "views/abrasion_ablation_fit.h"
 #include "views/batch_rates.h"
 #include "views/batch_rates_program.h"
+#include "views/worker_sessions.h"
 #include "views/calculation_commands.h"
 #include "views/ui/TListWin.h"
 #include "views/ui/TMyGauge.h"
@@ -334,6 +335,10 @@ void TMainWindow::CmBatchRates()
         }
         const std::span<BatchRateSteps* const> workerSteps =
             workers ? workers->Steps() : std::span<BatchRateSteps* const>{};
+        // This session calculates the last nucleus with the workers' range tables and energy spreads.
+        std::optional<SharedWorkerCaches::Scope> sharing;
+        if (const SharedWorkerCaches* shared = workerSteps.empty() ? nullptr : calculationRun().SharedCachesOfWorkers())
+            sharing.emplace(*shared, m_session);
         // The workers get their tunes back when the run ends and keep the set-up they read for the next run,
         // unless the run was broken off (a nucleus left half done) or searched charge states (they stay on
         // the workers' blocks): the next run then reads it again.

@@ -155,6 +155,7 @@ IonMassStamp IonMassStampOf(const NuclearData& data, const s_option& option)
     stamp.massTables = data.mass.get();
     stamp.ionization = data.ionization.get();
     stamp.generation = NuclearMassGeneration();
+    stamp.gapsFilled = data.mass ? data.mass->GapsFilled() : 0;
     stamp.ionizationOption = option.Mechanism_ionization_energy;
     stamp.massesAvailable = !data.mass || data.mass->massesAvailable();
     stamp.massNumberMasses = data.massNumberMasses;

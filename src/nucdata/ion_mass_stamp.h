@@ -15,6 +15,7 @@ struct IonMassStamp {
     const void* massTables = nullptr;   // data's mass holder and ionisation table (either may be replaced)
     const void* ionization = nullptr;
     std::uint64_t generation = 0;
+    std::uint64_t gapsFilled = 0;       // the mass holder's (s_mass::GapsFilled)
     int ionizationOption = 0;
     bool massesAvailable = false;
     bool massNumberMasses = false;

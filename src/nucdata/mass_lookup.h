@@ -23,8 +23,9 @@ Result<double> LookUpMassExcess(const NuclearData& data, int A, int Z);
 bool ElectronBindingEnergy_eV(const NuclearData& data, int Z, int q, double& energy_eV);
 
 // The generation of the mass and ionisation tables of the process: every change of an entry of any mass
-// table, and every new ionisation table, counts one up (on any thread). A value computed from the tables
-// in one generation is the value of the tables as long as the generation stays.
+// table, and every new ionisation table, counts one up (on any thread); a gap a lookup fills counts in its
+// holder instead (s_mass::GapsFilled). A value computed from a holder's tables in one generation and one
+// count of its gaps filled is the value of the tables as long as both stay.
 std::uint64_t NuclearMassGeneration();
 void CountNuclearMassChange();
 

@@ -2,6 +2,7 @@
 // The one holder of nuclear masses: the table every ordinary lookup reads (the table in use), the table
 // filled from the isotope database, the user's table kept in a text file, and the three-part choice
 // (source, table index, formula index) that says where the table in use comes from.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,6 +90,16 @@ public:
     // False while the nuclear data it serves has not reached start-up stage 2 (the isotope grids).
     bool massesAvailable() const;
 
+    // The gaps of its tables filled on their first lookup so far (s_me_table::MassExcess). Such a fill
+    // changes no value anyone has read (a lookup of the gap stores its extrapolation before it answers), but
+    // a value computed from the holder's tables before it may have read the gap's neighbourhood: it counts
+    // here, for this holder's readers (IonMassStamp), and not in the process-wide mass generation, which
+    // every session reads. The worker sessions of a parallel run, each with a holder of its own, fill the
+    // gaps of the nuclei they meet; counted process-wide, each fill made the remembered ion masses and
+    // spectra of every other worker stale in the middle of their nuclei.
+    std::uint64_t GapsFilled() const { return m_gapsFilled; }
+    void CountGapFilled() { ++m_gapsFilled; }
+
     const std::string& path() const { return m_path; }   // full path of the user table's file
     bool userFileWritten() const { return m_userFileWritten; }   // the set-up made the user file anew
     void clearUserFileWritten() { m_userFileWritten = false; }
@@ -112,6 +123,7 @@ private:
     int m_tableIndex = 0;
     int m_formulaIndex = 2;
     int m_pendingCode = 0;
+    std::uint64_t m_gapsFilled = 0;
     std::function<int(int, int)> m_statusAt;
 };
 

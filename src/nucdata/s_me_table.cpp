@@ -5,6 +5,7 @@
 #include "nucdata/liquid_drop.h"
 #include "nucdata/mass_lookup.h"
 #include "nucdata/s_mass.h"
+#include "numerics/scoped_restore.h"
 #include "base/number_text.h"
 #include "base/text_lines.h"
 #include "platform/AtomicFile.h"
@@ -59,7 +60,7 @@ s_me_table::s_me_table(s_mass* owner, int kind, bool withFlags)
 }
 
 // Every change of an entry counts in the mass generation (ion masses remembered from the older entries are
-// then computed again).
+// then computed again), except the entries a lookup of a gap stores, which count in the owner's GapsFilled.
 void s_me_table::Clear()
 {
     CountNuclearMassChange();
@@ -80,7 +81,10 @@ void s_me_table::SetEntry(int A, int Z, double value, double error)
 {
     if (!inGrid(A, Z))
         return;
-    CountNuclearMassChange();
+    if (m_fillingGap && m_owner)
+        m_owner->CountGapFilled();
+    else
+        CountNuclearMassChange();
     const int i = indexOf(A, Z);
     m_values[i] = static_cast<float>(value);
     m_errors[i] = static_cast<float>(error);
@@ -129,8 +133,10 @@ double s_me_table::MassExcess(int A, int Z, double& error)
         return kMissingValue;
     }
     const int i = indexOf(A, Z);
-    if (m_values[i] == kMissingFloat && m_extrapolateOnDemand)
+    if (m_values[i] == kMissingFloat && m_extrapolateOnDemand) {
+        const ScopedRestore<bool> filling(m_fillingGap, true);
         SetOrExtrapolate(A, Z, kMissingValue, kMissingValue);
+    }
     error = m_errors[i];
     return m_values[i];
 }

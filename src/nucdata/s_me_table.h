@@ -93,6 +93,7 @@ private:
     std::vector<std::int16_t> m_flags;   // empty when the table keeps no flags
     int m_count = 0;
     bool m_extrapolateOnDemand = true;
+    bool m_fillingGap = false;   // a lookup fills a gap: its entries count in the owner's GapsFilled
 };
 
 // Fills the gap (A, Z) of a mass table from the nearest known isotopes of row Z: closes the gap between

@@ -155,6 +155,16 @@ EnergyStragglingCache::Layer EnergyStragglingCache::ForLayer(const Options& opti
     return layer;
 }
 
+void EnergyStragglingCache::ShareWith(std::shared_ptr<SharedEnergySpreads> shared)
+{
+    m_shared = std::move(shared);
+    if (!m_shared && !m_slots.empty() && m_slots.size() != kSlots) {
+        m_slots = {};
+        m_materials.clear();
+        m_entries = 0;
+    }
+}
+
 void EnergyStragglingCache::Clear()
 {
     for (Entry& e : m_slots)

@@ -82,8 +82,9 @@ public:
     // shared ones before it is computed. Only a spread of the very same inputs and settings is taken.
     // A cache that shares holds kSharedSlots spreads only, the ones its thread met last: the shared spreads
     // hold them all and answer nearly as fast, and eight full-size copies of them would cost eight times
-    // their memory and page faults.
-    void ShareWith(std::shared_ptr<SharedEnergySpreads> shared) { m_shared = std::move(shared); }
+    // their memory and page faults. Null ends the sharing: a table made at the sharing size is then given up
+    // (its spreads with it), so that the cache makes its full one when it is next asked.
+    void ShareWith(std::shared_ptr<SharedEnergySpreads> shared);
     const std::shared_ptr<SharedEnergySpreads>& Shared() const { return m_shared; }
 
     int Entries() const { return m_entries; }

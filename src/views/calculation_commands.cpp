@@ -34,6 +34,7 @@
 #include "transport/transport_in_force.h"
 #include "views/chart_cells.h"
 #include "views/main_window_rules.h"
+#include "views/worker_sessions.h"
 #include "run/ordered_parallel_run.h"
 
 #include <algorithm>
@@ -837,6 +838,10 @@ std::optional<CalculationCommands::LoopResult> CalculationCommands::parallelLoop
     // ESC or a stop asked for meanwhile, with the cancel question, as the serial loop asks it.
     const auto stop = [this, &rules] { return cancelRequested(rules); };
     const auto workerCount = static_cast<int>(workers.size());
+    // This session calculates the last nucleus with the workers' range tables and energy spreads.
+    std::optional<SharedWorkerCaches::Scope> sharing;
+    if (const SharedWorkerCaches* shared = m_steps.SharedCachesOfWorkers())
+        sharing.emplace(*shared, m_session);
     AreaWork work(std::move(workers), nuclei, stop, progress, commit);
     if (RunInOrderOnWorkers(shared, workerCount, work, m_steps.WorkerThreadsOfSessions()).stopped)
         return result;

@@ -33,6 +33,7 @@ class Creglage;
 struct LineSetup;
 class Session;
 class WorkerThreads;
+struct SharedWorkerCaches;
 
 // Why a calculated fragment has no rate, for the status bar: the first enabled block of the line whose
 // transmission (its first result column) is 0 ("No 42S passes the line: it is lost at block "Wien,1""),
@@ -101,6 +102,9 @@ public:
     // The threads that carry those sessions, session w always on thread w (WorkerSessions::Threads); null:
     // the loop makes threads of its own.
     virtual WorkerThreads* WorkerThreadsOfSessions() { return nullptr; }
+    // The range tables and energy spreads those sessions share, which this session joins while the loop
+    // runs (it calculates a nucleus of the loop too); null: this session keeps to its own.
+    virtual const SharedWorkerCaches* SharedCachesOfWorkers() { return nullptr; }
 };
 
 // The steps of a run without windows: the real charge-state calculation of the selected fragment, ESC

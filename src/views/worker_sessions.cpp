@@ -92,6 +92,18 @@ void SharedWorkerCaches::Join(Session& worker) const
     WorkspaceFor(worker.calculation, worker.options.CurrentDistributionPoints).straggling.ShareWith(spreads);
 }
 
+SharedWorkerCaches::Scope::Scope(const SharedWorkerCaches& shared, Session& session) : m_session(session)
+{
+    shared.Join(session);
+}
+
+SharedWorkerCaches::Scope::~Scope()
+{
+    RangeTables(m_session.nuclear).ShareWith(nullptr);
+    if (const auto& workspace = m_session.calculation.blockStepWorkspace)
+        workspace->straggling.ShareWith(nullptr);
+}
+
 Result<int> CopyCalculationSetup(Session& from, Session& to)
 {
     std::string error;

@@ -33,6 +33,23 @@ struct SharedWorkerCaches {
     // worker's caches ask these before they compute.
     void Join(Session& worker) const;
 
+    // The main session of a parallel run shares them while the scope lasts: it calculates a nucleus of the
+    // run too (the last one), and on a first run it would otherwise build every range table and energy
+    // spread of that nucleus and of the beam on its own, its table of spreads at full size (3 MB of fresh
+    // pages), while the workers compute the same. When the scope ends it calculates with its own caches
+    // again: the tables it copied stay, and a table of spreads made at a sharing cache's size is given up
+    // (EnergyStragglingCache::ShareWith), so that its next calculation of its own makes the full one.
+    class Scope {
+    public:
+        Scope(const SharedWorkerCaches& shared, Session& session);   // session not owned, outlives the scope
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Session& m_session;
+    };
+
     std::shared_ptr<SharedRangeTables> rangeTables;
     std::shared_ptr<SharedEnergySpreads> spreads;
 };
@@ -52,6 +69,9 @@ public:
     // The threads that calculate with the sessions, session w always on thread w and the last one on the
     // calling thread (RunInOrderOnWorkers): kept with the sessions, so that no run waits for new threads.
     WorkerThreads& Threads() { return m_threads; }
+
+    // The range tables and energy spreads the sessions share since the last Prepare; null before the first.
+    const SharedWorkerCaches* SharedCaches() const { return m_shared ? &*m_shared : nullptr; }
 
     // The sessions made so far, and the set-up texts read into them since they were made (for tests).
     int Made() const { return static_cast<int>(m_sessions.size()); }

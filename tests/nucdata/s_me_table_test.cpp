@@ -2,6 +2,7 @@
 
 #include "nucdata/Celement.h"
 #include "nucdata/liquid_drop.h"
+#include "nucdata/mass_lookup.h"
 #include "nucdata/s_mass.h"
 #include "session/Session.h"
 #include "support/test_support.h"
@@ -258,6 +259,28 @@ TEST(s_me_table, GapsAreClosedOneNucleusAtATime)
     EXPECT_TRUE(table.IsKnown(38, 20));
     EXPECT_EQ(table.minA(20), 36);
     EXPECT_EQ(table.FlagOf(44, 20), 1);   // measured entries keep their flag
+}
+
+// A gap a lookup fills changes no value read before, and counts in its own holder only: the worker sessions
+// of a parallel run each fill the gaps of their nuclei in a holder of their own, and a count in the
+// process-wide generation made every other session's remembered masses and spectra stale. The holder's own
+// readers still see every fill (the ion-mass stamp); an entry stored on purpose counts process-wide.
+TEST(s_me_table, AGapFilledByALookupCountsInItsHolderOnly)
+{
+    MassState m, other;
+    s_me_table& table = m.table();
+    for (int A = 40; A <= 44; ++A)
+        table.SetEntryFlagged(A, 20, F(A, 20) - 1.0, 0.05, 1);
+    const std::uint64_t generation = NuclearMassGeneration();
+    lookup(table, 47, 20);   // fills 45, 46 and 47
+    EXPECT_EQ(NuclearMassGeneration(), generation);
+    EXPECT_EQ(m.holder->GapsFilled(), 3u);
+    EXPECT_EQ(other.holder->GapsFilled(), 0u);
+    lookup(table, 46, 20);   // known now
+    EXPECT_EQ(m.holder->GapsFilled(), 3u);
+    table.SetEntry(48, 20, F(48, 20), 0.1);
+    EXPECT_GT(NuclearMassGeneration(), generation);
+    EXPECT_EQ(m.holder->GapsFilled(), 3u);
 }
 
 TEST(s_me_table, ExtrapolationCarriesAConstantOffsetFromTheFormula)

@@ -185,6 +185,17 @@ TEST(EnergyStragglingCache, ASharingCacheTakesBackWhatItLetGoFromTheSharedSpread
     EXPECT_LE(cache.Entries(), static_cast<int>(EnergyStragglingCache::kSharedSlots));
     EXPECT_EQ(cache.Computed(), count);
     EXPECT_GE(cache.TakenFromShared(), count / 2);
+
+    // Its sharing ended (the main session after a parallel run), it gives up the small table and holds all
+    // it computes on its own again.
+    cache.ShareWith(nullptr);
+    EXPECT_EQ(cache.Entries(), 0);
+    const Compound layer(4, 1.0, kMgCm2);
+    const Celement ion(6, 6, 6, 0);
+    auto spreads = cache.ForLayer(state.state().options, state.state().nuclear, ion, layer);
+    for (int i = 0; i < count; ++i)
+        spreads.Spread(50.0 + 1e-3 * i, 1.0);
+    EXPECT_GT(cache.Entries(), static_cast<int>(EnergyStragglingCache::kSharedSlots));
 }
 
 // The caches of one parallel run share the spreads they compute: a spread one of them computed is taken by

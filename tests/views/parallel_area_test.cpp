@@ -11,6 +11,8 @@
 #include "beamline/line_sweeps.h"
 #include "numerics/OPTICAL_MATRIX.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/Celement.h"
+#include "nucdata/Compound.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/RangeTableCache.h"
 #include "nucdata/reaction_mechanism.h"
@@ -25,10 +27,12 @@
 #include "transport/Ccalc.h"
 #include "transport/Cisomer.h"
 #include "transport/block_steps.h"
+#include "transport/energy_straggling_cache.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -402,6 +406,48 @@ TEST(WorkerSessions, ReadTheSetUpAgainOnlyWhenItChanged)
     pool.Forget();
     ASSERT_TRUE(pool.Prepare(s, 1));
     EXPECT_EQ(test::ExactSetupText(worker), test::ExactSetupText(s));
+}
+
+// The main session calculates a nucleus of a parallel run too: for the run it shares the workers' range
+// tables and energy spreads (what a worker computed it takes instead of computing it again), and after the
+// run it calculates with its own caches, the spread table it made at the sharing size given up.
+TEST(WorkerSessions, TheMainSessionSharesTheWorkersCachesForARunOnly)
+{
+    ScopedSession installed;
+    DocumentSession main;
+    Session& s = main.state();
+    WorkerSessions pool;
+    auto sessions = pool.Prepare(s, 2);
+    ASSERT_TRUE(sessions) << sessions.error.message;
+    ASSERT_NE(pool.SharedCaches(), nullptr);
+    Session& worker = *sessions.value->front();
+    const Celement tin(50, 82, 50, 0);
+    const Compound aluminium(13, 50.0, 1);   // 50 mg/cm2
+    const auto mainSpreads = [&]() -> EnergyStragglingCache& {
+        return WorkspaceFor(s.calculation, s.options.CurrentDistributionPoints).straggling;
+    };
+    ASSERT_EQ(mainSpreads().Entries(), 0);
+    {
+        const SharedWorkerCaches::Scope sharing(*pool.SharedCaches(), s);
+        RangeTableCache& workerTables = RangeTables(worker.nuclear);
+        const int built = workerTables.FindOrBuild(worker.options, tin, aluminium);
+        RangeTableCache& mainTables = RangeTables(s.nuclear);
+        const std::uint64_t computed = mainTables.Computed();
+        const int copied = mainTables.FindOrBuild(s.options, tin, aluminium);
+        EXPECT_EQ(mainTables.Computed(), computed);
+        EXPECT_EQ(mainTables.Slot(copied).range, workerTables.Slot(built).range);
+
+        const double spread = WorkspaceFor(worker.calculation, worker.options.CurrentDistributionPoints)
+                                  .straggling.ForLayer(worker.options, worker.nuclear, tin, aluminium)
+                                  .Spread(100.0, 50.0);
+        EXPECT_EQ(mainSpreads().ForLayer(s.options, s.nuclear, tin, aluminium).Spread(100.0, 50.0), spread);
+        EXPECT_EQ(mainSpreads().TakenFromShared(), 1);
+        EXPECT_EQ(mainSpreads().Entries(), 1);
+    }
+    EXPECT_EQ(RangeTables(s.nuclear).Shared(), nullptr);
+    EXPECT_EQ(mainSpreads().Shared(), nullptr);
+    EXPECT_EQ(mainSpreads().Entries(), 0);
+    EXPECT_EQ(RangeTables(worker.nuclear).Shared(), pool.SharedCaches()->rangeTables);
 }
 
 } // namespace
