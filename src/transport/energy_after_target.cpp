@@ -299,12 +299,14 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
             double v[4];
             for (int q = 0; q < 4; ++q)
                 v[q] = a[q] + f * (b[q] - a[q]);
+            // The kernel's points rise in the made energy: one sweep through the thickness behind.
+            fragmentIn.StartSweep(v[0]);
             for (int i = 0; i <= points; ++i) {
                 const double m = v[1] + kernel.GetX(i) * v[3];
                 const double y = std::max(kernelValues[i], 0.0);
                 if (m <= v[2] || !(y > 0.0))
                     continue;
-                const double E = fragmentIn.After(m, v[0]);
+                const double E = fragmentIn.AfterInSweep(m);
                 if (!(E > 0.0))
                     continue;
                 const double share = y * (i == 0 || i == points ? 0.5 : 1.0) / total / kPointwiseSubdivisions;
