@@ -42,6 +42,9 @@ void MakeSampleState(Session& session)
     session.lineSetup.calcBlock->Recount(line);
     Options& options = session.options;
     options.paths.commentText = kSampleTitle;
+    // The evaporation delays fission by the transient time of the dissipation coefficient beta; the same
+    // beta lowers the stationary fission width by Kramers' factor (docs/physics.md, "Abrasion-ablation").
+    options.option.Evaporation_DissipationKramers = 1;
     // The option file the program reads at start.
     options.currentOptionFileName = options.paths.defaultOptionFile;
     BLOCK_D* lastDipole = nullptr;

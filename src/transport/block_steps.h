@@ -49,6 +49,7 @@ struct BlockStepWorkspace {
     distribution gate;
     distribution mirroredGate;
     distribution fold;
+    distribution passedShare;   // the share the slit passes against the centroid (the gate alignment)
     distribution image;
     distribution angleCut;
     // The optics step's five contributions (position, other position, centroid angles, other angle,

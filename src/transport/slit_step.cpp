@@ -84,6 +84,24 @@ void restrictAxis(distrFour& set, double a, double b)
     set.SyncToAxis();
 }
 
+// Every bin's intensity times the share of its ions that the slit passes (passed: that share against the
+// axis coordinate, the gate folded with the other contributions), relative to the best passed bin. The
+// axis range alone keeps the slit's soft edges (the other contributions' widths beyond the gate) at full
+// weight: a spectrum that is flat across the gate then carries a few percent too many ions at the edges
+// to the next blocks (a velocity filter behind a momentum slit cuts them).
+void weighByPassedShare(distrFour& set, distribution& passed)
+{
+    const double top = passed.MaxValue();
+    if (!(top > 0.0))
+        return;
+    distribution2& intensity = set.Spectrum(distrFour::kIntensity);
+    for (int j = 0; j <= intensity.GetNumberOfBins(); ++j) {
+        const double share = std::clamp(passed.InterpolateLinear(intensity.GetGridX(j), false) / top, 0.0, 1.0);
+        intensity.SetBin(j, intensity.GetBin(j) * share);
+    }
+    intensity.ResetStatistics();
+}
+
 // Energy, its spread, the arrival time and its spread (ns) of the fragment at an RF block, from the line
 // calculation started behind the target.
 struct Arrival {
@@ -391,10 +409,12 @@ bool transportPlane(BLOCK& block, Ccalc& fragment, int plane, BlockStepContext& 
                                   &w.mirroredGate};
         w.fold.FoldMany(6, gated, kFoldOrder, false, 0, w.folding);
         w.fold.ScaleX(-1.0, true);
+        w.passedShare.Assign(w.fold);
         double lo = 0.0, hi = 0.0;
         FlattenGateTop(w.fold, width, lo, hi);
         if (reachesOutside(w.moment, lo, hi)) {
             restrictAxis(set, std::max(w.moment.Low(), w.fold.Low()), std::min(w.moment.High(), w.fold.High()));
+            weighByPassedShare(set, w.passedShare);
             distribution2& momenta = set.Spectrum(distrFour::kMomentum);
             double* values = momenta.GetValues();
             int d = GridDirection(values, n + 1);
@@ -439,7 +459,7 @@ bool transportPlane(BLOCK& block, Ccalc& fragment, int plane, BlockStepContext& 
 BlockStepWorkspace::BlockStepWorkspace(int n)
     : bins(n), object{{0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}},
       cutObject{{0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}}, psigma(0, 1, n), cutPsigma(0, 1, n),
-      moment(0, 1, n), gate(0, 1, n), mirroredGate(0, 1, n), fold(0, 1, n), image(0, 1, n), angleCut(0, 1, n),
+      moment(0, 1, n), gate(0, 1, n), mirroredGate(0, 1, n), fold(0, 1, n), passedShare(0, 1, n), image(0, 1, n), angleCut(0, 1, n),
       contribution{{0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}}, centroids(0, 1, n),
       spare{{0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}},
       values(static_cast<std::size_t>(n + 1)), fitted(static_cast<std::size_t>(n + 1)),

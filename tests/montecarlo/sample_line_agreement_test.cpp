@@ -208,6 +208,14 @@ struct DipoleOneLine {
     test::SampleLine s;
     BLOCK* dipole = s.Block("Dipole 1");
     std::size_t at = indexOf(blocksOf(s), dipole);
+
+    // The line tuned to the nucleus as the batch command tunes it, and the nucleus calculated and made an
+    // isotope of the Monte Carlo.
+    Isotope tunedTo(const Nucleus& nucleus)
+    {
+        s.TuneTo(nucleus.Z, nucleus.N);
+        return isotopeOf(s, nucleus);
+    }
 };
 
 } // namespace
@@ -368,6 +376,36 @@ TEST(SampleLineAgreement, DipoleOneSlitScan)
     }
 }
 
+namespace {
+
+// The Wien filter from its fields: the passed velocity E Leff_E / (B Leff_B), the magnetic field over the
+// filter's length (in section mode its share of the block), the direction the block disperses to. A force
+// q B (v0 - v) over the length L moves an ion by B L^2 / (2 B-rho) dv / v0, to first order in its deviation
+// from the passed velocity v0, which is its momentum deviation dp / p over gamma^2.
+struct WienFields {
+    explicit WienFields(BLOCK_Wien& wien)
+        : betaW(wien.Beta()), gammaW(1.0 / std::sqrt(1.0 - betaW * betaW)), B_T(wien.GetMagneticField() * 1e-4),
+          L_m(wien.GetLength(false) * wien.GetLengthCoefficient()),
+          sign(wien.GetDispersionCoefficient() < 0.0 ? -1.0 : 1.0)
+    {
+    }
+    // The deflection (mm) of an ion of mass_u (u) and charge q with momentum p (MeV/c).
+    double deflection_mm(double mass_u, int q, double p_MeVc) const
+    {
+        const double passedMomentum = mass_u * units::kAmu_MeV * gammaW * betaW;   // MeV/c
+        const double dpp = p_MeVc / passedMomentum - 1.0;
+        return sign * 1000.0 * B_T * L_m * L_m / (2.0 * BrhoFromBeta(betaW, mass_u, q)) * dpp / (gammaW * gammaW);
+    }
+    double betaW, gammaW, B_T, L_m, sign;
+};
+
+bool insideSlit(const s_slit_one& slit, double x)
+{
+    return !slit.IsUsed() || (x >= slit.GetLeftEdge() && x <= slit.GetRightEdge());
+}
+
+} // namespace
+
 // The Wien filter passes ions by velocity: the Monte Carlo's own rays at its entrance (as Dipole 2 leaves
 // them), carried by the filter's matrix and deflected by its fields, then cut by its slits. A force q B (v0 -
 // v) over the filter's length L moves an ion by B L^2 / (2 B-rho) dv / v0, to first order in its deviation
@@ -390,14 +428,8 @@ TEST(SampleLineReference, WienFilterCutsEachIonByItsVelocity)
     McCounterTable counters;
     entry->counters = &counters;
 
-    // The filter from its fields: the passed velocity E Leff_E / (B Leff_B), the magnetic field over the
-    // filter's length (in section mode its share of the block), the direction the block disperses to.
-    const double betaW = wien.Beta();
-    ASSERT_GT(betaW, 0.0);
-    const double gammaW = 1.0 / std::sqrt(1.0 - betaW * betaW);
-    const double B_T = wien.GetMagneticField() * 1e-4;
-    const double L_m = wien.GetLength(false) * wien.GetLengthCoefficient();
-    const double sign = wien.GetDispersionCoefficient() < 0.0 ? -1.0 : 1.0;
+    ASSERT_GT(wien.Beta(), 0.0);
+    const WienFields fields(wien);
     const OPTICAL_MATRIX& R = wien.OwnMatrix();   // in mm and mrad once the events ran
     const double xLow = wien.Plane(0).Slit().GetLeftEdge(), xHigh = wien.Plane(0).Slit().GetRightEdge();
     const double yLow = wien.Plane(1).Slit().GetLeftEdge(), yHigh = wien.Plane(1).Slit().GetRightEdge();
@@ -412,10 +444,7 @@ TEST(SampleLineReference, WienFilterCutsEachIonByItsVelocity)
         ++arrived;
         const double mass_u = v.kinds[mckind::kMass];
         const int q = static_cast<int>(v.kinds[mckind::kq]);
-        const double passedMomentum = mass_u * units::kAmu_MeV * gammaW * betaW;   // MeV/c at the passed velocity
-        const double dpp = v.kinds[mckind::kMomentum] / passedMomentum - 1.0;
-        const double dy_mm =
-            sign * 1000.0 * B_T * L_m * L_m / (2.0 * BrhoFromBeta(betaW, mass_u, q)) * dpp / (gammaW * gammaW);
+        const double dy_mm = fields.deflection_mm(mass_u, q, v.kinds[mckind::kMomentum]);
         const double xOut =
             R(kCoordX, kCoordX) * v.kinds[mckind::kX] + R(kCoordX, kCoordA) * v.kinds[mckind::kXangle];
         const double yOut =
@@ -461,7 +490,7 @@ struct TargetSampling {
           target(s.line().TargetBlock()->Material()), emittance(s.line().Optics().beam),
           t(target.GetThicknessUnit3()), perMbPerMgcm2(target.AtomsPerMillibarn() / t),
           mb(beam.GetBareIonMass(data, options.option)), mf(fragment.GetBareIonMass(data, options.option)),
-          models(FragmentModelsOf(s.context()))
+          q(fragment.GetZ()), models(FragmentModelsOf(s.context()))
     {
         const ScopedRestore<int> fragmentation(s.session().options.option.Mechanism_Reaction, 0);
         FragmentMomentumWidth(FragmentModelsOf(s.context()), fragment, false, sigmaL);
@@ -490,6 +519,7 @@ struct TargetSampling {
     const Compound& target;
     const BEAM& emittance;
     double t, perMbPerMgcm2, mb, mf;
+    int q;   // the fragment's charge (fully stripped)
     double sigmaL = 0.0;   // the reaction's momentum width before the gamma of the energy (MeV/c)
     FragmentModels models;
 };
@@ -715,6 +745,60 @@ namespace {
 struct ThroughTheTarget {
     double leaves = 0.0, stops = 0.0, slits = 0.0;
     double samples = 0.0, leavingSamples = 0.0;
+    double wien = 0.0, wienSamples = 0.0;   // of those that reach the Wien filter, the share it passes
+};
+
+// The fragments that leave the target carried to the Wien filter and through it to first order: each
+// optical block from Dipole 1 on moves the beam's spot at the target by its own (x|x), (y|y) and the
+// momentum deviation from its reference by its (x|d), and cuts with its slits; the filter deflects each ion
+// by its momentum deviation from the one at the passed velocity times the block's dispersion for the ion
+// (the document's dispersion coefficient times E / (beta B-rho), the model both methods share; the fields'
+// own first order, WienFields, gives 1.14 / gamma^2 times it on the sample line, 7 % more for these slow
+// ions) and cuts. It holds for a line without matter between the target and the filter (the momentum
+// stays) that images the target (no block has a position term of an angle: the fragments' angles from the
+// reaction and the straggling do not reach the slits).
+struct ToTheWien {
+    explicit ToTheWien(test::SampleLine& s)
+        : wien(static_cast<BLOCK_Wien&>(*s.Block("Wien")))
+    {
+        for (BLOCK* b = s.Block("Dipole 1"); b && b != &wien; b = NextEnabledBlock(b)) {
+            if (b->IsMatter())   // no matter between (the sample's wedge is empty)
+                EXPECT_EQ(static_cast<BLOCK_Compound*>(b)->Material().GetThicknessUnit3(), 0.0) << b->GetName();
+            else
+                blocks.push_back(static_cast<BLOCK_Optic*>(b));
+        }
+        blocks.push_back(&wien);
+        for (const BLOCK_Optic* b : blocks) {
+            const OPTICAL_MATRIX& R = b->OwnMatrix();   // mm, mrad after the events
+            for (const auto& [i, j] : {std::pair{kCoordX, kCoordA}, {kCoordX, kCoordB}, {kCoordY, kCoordA},
+                                       {kCoordY, kCoordB}, {kCoordX, kCoordY}, {kCoordY, kCoordX}})
+                EXPECT_NEAR(R(i, j), 0.0, 1e-9) << b->GetName();
+        }
+    }
+    // 0: cut before the filter, 1: cut by it, 2: passed.
+    int reach(const TargetSampling& in, double Eout, RandomGenerator& g) const
+    {
+        const double p = MomentumFromEnergyAndMass(in.mf, Eout, 0.0);
+        double x = in.emittance(kCoordX, 0) * beamDeviate(in.emittance, kCoordX, in.data, g);
+        double y = in.emittance(kCoordY, 0) * beamDeviate(in.emittance, kCoordY, in.data, g);
+        for (BLOCK_Optic* b : blocks) {
+            const OPTICAL_MATRIX& R = b->OwnMatrix();
+            const double p0 = b->MonteCarloValues().referenceMomentum_MeVc;   // the Wien filter's: at its velocity
+            if (b == &wien) {
+                x = R(kCoordX, kCoordX) * x;
+                y = R(kCoordY, kCoordY) * y + wien.IonDispersion(in.mf, in.q, false) * 100.0 * (p - p0) / p0;
+            } else {
+                x = R(kCoordX, kCoordX) * x + R(kCoordX, kCoordD) * 100.0 * (p - p0) / p0;
+                y = R(kCoordY, kCoordY) * y + R(kCoordY, kCoordD) * 100.0 * (p - p0) / p0;
+            }
+            if (!insideSlit(b->Plane(0).Slit(), x) || !insideSlit(b->Plane(1).Slit(), y))
+                return b == &wien ? 1 : 0;
+        }
+        return 2;
+    }
+
+    BLOCK_Wien& wien;
+    std::vector<BLOCK_Optic*> blocks;
 };
 
 // The fragments through the target near the end of their range, sampled from first principles: the ion
@@ -728,9 +812,13 @@ struct ThroughTheTarget {
 // the depth and the fragment on the path it travels behind it (exp(-n sigma_R x), the reaction cross
 // sections at the mean energy along each path). The leaving fragment's momentum against Dipole 1's
 // reference and the beam's spot, carried by the block's first order, meets its slits.
-ThroughTheTarget throughTheTarget(test::SampleLine& s, const Ccalc& fragment, BLOCK& dipole,
-                                  const OPTICAL_MATRIX& R, double p0, int samples, double depthShare = -1.0)
+ThroughTheTarget throughTheTarget(DipoleOneLine& d1, const Ccalc& fragment, int samples, double depthShare = -1.0,
+                                  const ToTheWien* toTheWien = nullptr)
 {
+    BLOCK& dipole = *d1.dipole;
+    const OPTICAL_MATRIX& R = static_cast<BLOCK_Optic&>(dipole).OwnMatrix();   // mm, mrad after the events
+    const double p0 = dipole.MonteCarloValues().referenceMomentum_MeVc;
+    test::SampleLine& s = d1.s;
     const TargetSampling in(s, fragment);
     const Options& options = in.options;
     NuclearData& data = in.data;
@@ -752,7 +840,8 @@ ThroughTheTarget throughTheTarget(test::SampleLine& s, const Ccalc& fragment, BL
             meanLeft + GaussRandom(g, 0.0, std::sqrt(std::max(sigmaIn * sigmaIn - sigmaOut * sigmaOut, 0.0)));
         return left > 0.0 ? EnergyFromRange(options, data, ion, left, target) : 0.0;
     };
-    double all = 0.0, stopped = 0.0, left = 0.0, left2 = 0.0, passed = 0.0;
+    double all = 0.0, stopped = 0.0, left = 0.0, left2 = 0.0, passed = 0.0, atWien = 0.0, atWien2 = 0.0,
+           wienPassed = 0.0;
     for (int i = 0; i < samples; ++i) {
         const double z = depthShare >= 0.0 ? depthShare * t : (i + g.uniform()) / samples * t;
         const double Eb0 = in.beamEnergy(g);
@@ -777,6 +866,11 @@ ThroughTheTarget throughTheTarget(test::SampleLine& s, const Ccalc& fragment, BL
         left2 += w * w;
         if (in.passesSlits(dipole, R, p0, Eout, g))
             passed += w;
+        if (const int reached = toTheWien ? toTheWien->reach(in, Eout, g) : 0; reached > 0) {
+            atWien += w;
+            atWien2 += w * w;
+            wienPassed += reached == 2 ? w : 0.0;
+        }
     }
     ThroughTheTarget r;
     r.leaves = all > 0.0 ? left / all : 0.0;
@@ -784,7 +878,17 @@ ThroughTheTarget throughTheTarget(test::SampleLine& s, const Ccalc& fragment, BL
     r.slits = left > 0.0 ? passed / left : 0.0;
     r.samples = all;
     r.leavingSamples = left2 > 0.0 ? left * left / left2 : 0.0;
+    r.wien = atWien > 0.0 ? wienPassed / atWien : 0.0;
+    r.wienSamples = atWien2 > 0.0 ? atWien * atWien / atWien2 : 0.0;
     return r;
+}
+
+// Within 3 sigma of both counts (nValue 0: a value without counting error), or share of the value.
+void within(double value, double reference, double nValue, double nReference, double share)
+{
+    const double p = std::clamp(reference, 0.0, 1.0);
+    const double sigma = std::sqrt(p * (1.0 - p) * ((nValue > 0.0 ? 1.0 / nValue : 0.0) + 1.0 / nReference));
+    EXPECT_NEAR(value, reference, std::max(3.0 * sigma, share * reference));
 }
 
 } // namespace
@@ -811,23 +915,14 @@ TEST(SampleLineReference, NucleiThatPartlyStopInTheTarget)
     const double t = target.GetThicknessUnit3();
     const long long n = 40000;
     const int samples = 60000;
-    // Within 3 sigma of both counts, or share percent of the value.
-    const auto within = [](double value, double reference, double nValue, double nReference, double share) {
-        const double p = std::clamp(reference, 0.0, 1.0);
-        const double sigma = std::sqrt(p * (1.0 - p) * ((nValue > 0.0 ? 1.0 / nValue : 0.0) + 1.0 / nReference));
-        EXPECT_NEAR(value, reference, std::max(3.0 * sigma, share * reference));
-    };
     constexpr Nucleus kStopping[] = {{"38Ca", 20, 18}, {"34K", 19, 15}, {"26S", 16, 10}, {"45Ti", 22, 23}};
     for (const Nucleus& nucleus : kStopping) {
         SCOPED_TRACE(nucleus.name);
-        s.TuneTo(nucleus.Z, nucleus.N);
-        Isotope isotope = isotopeOf(s, nucleus);
+        Isotope isotope = d1.tunedTo(nucleus);
         ASSERT_NE(isotope.entry, nullptr);
         const Ccalc& calculated = *isotope.calculated;
         const McRunTally events = trace(*isotope.entry, *isotope.transport, n, 4711);
-        const OPTICAL_MATRIX& R = static_cast<BLOCK_Optic&>(*dipole).OwnMatrix();   // mm, mrad after the events
-        const double p0 = dipole->MonteCarloValues().referenceMomentum_MeVc;
-        const ThroughTheTarget reference = throughTheTarget(s, calculated, *dipole, R, p0, samples);
+        const ThroughTheTarget reference = throughTheTarget(d1, calculated, samples);
         ASSERT_GT(reference.stops, 0.15);   // the nucleus does stop in part
         const LossCounters& c = events.blocks[targetAt];
         {
@@ -848,7 +943,7 @@ TEST(SampleLineReference, NucleiThatPartlyStopInTheTarget)
         // At one depth: where the fragments made with their mean energy begin to get out (the calculated share
         // of them that get out lies behind it).
         const double zShare = 1.0 - calculated.GetValue(blocks[targetAt]->GetFirstColumn() + 7);
-        const ThroughTheTarget atDepth = throughTheTarget(s, calculated, *dipole, R, p0, 20000, zShare);
+        const ThroughTheTarget atDepth = throughTheTarget(d1, calculated, 20000, zShare);
         ASSERT_GT(atDepth.stops, 0.1);
         ASSERT_LT(atDepth.stops, 0.9);
         const SessionInForce inForce(session);
@@ -884,3 +979,33 @@ TEST(SampleLineReference, NucleiThatPartlyStopInTheTarget)
         within(static_cast<double>(stopped) / m, atDepth.stops, m, atDepth.samples, 0.04);
     }
 }
+
+// The Wien filter behind nuclei that partly stop in the target (32K, 33Ca; the line tuned to each): their
+// spectrum behind the target is many times as wide as the band of momenta the Dipole 1 slits pass (-+2.3 %),
+// which it fills almost evenly, and the filter (3.1-3.3 mm per percent) cuts the edges of that band where the
+// beam's spot adds to them. The share of the ions reaching the filter that it passes, each method against the
+// reference carried there from the target (ToTheWien). The transport once carried the band with the soft
+// edges of the Dipole 1 slits at full weight (0.940 and 0.934 passed, the reference 0.97).
+TEST(SampleLineReference, WienFilterCutsTheEdgesOfTheBandDipoleOnePasses)
+{
+    DipoleOneLine d1;
+    ASSERT_NE(d1.dipole, nullptr);
+    BLOCK* wien = d1.s.Block("Wien");
+    ASSERT_NE(wien, nullptr);
+    const std::size_t wienAt = indexOf(blocksOf(d1.s), wien);
+    for (const Nucleus& nucleus : {Nucleus{"32K", 19, 13}, Nucleus{"33Ca", 20, 13}}) {
+        SCOPED_TRACE(nucleus.name);
+        Isotope isotope = d1.tunedTo(nucleus);
+        ASSERT_NE(isotope.entry, nullptr);
+        const McRunTally events = trace(*isotope.entry, *isotope.transport, 40000, 4711);
+        const ToTheWien toTheWien(d1.s);
+        const ThroughTheTarget reference = throughTheTarget(d1, *isotope.calculated, 100000, -1.0, &toTheWien);
+        ASSERT_GT(reference.wienSamples, 1500.0);
+        EXPECT_LT(reference.wien, 0.99);   // the filter does cut
+        within(blockShare(events, wienAt), reference.wien, static_cast<double>(events.blocks[wienAt].P[0]),
+               reference.wienSamples, 0.01);
+        within(isotope.calculated->GetValue(wien->GetFirstColumn()), reference.wien, 0.0, reference.wienSamples,
+               0.01);
+    }
+}
+

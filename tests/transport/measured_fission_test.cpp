@@ -198,6 +198,8 @@ TEST(MeasuredFission, TheDataFileIsReadWhole)
 // on titanium from +0.58 to +0.67 (bounds widened to that). On hydrogen the abrasion is the Glauber one of
 // a single nucleon: few nucleons are struck, the calculated regions lie nearer the beam and the H row's
 // median |log10| fell from 0.32 to 0.16 while its median rose from -0.08 to +0.15 (its bound widened).
+// With Kramers' factor on the fission width (the sample document's dissipation) the calculated rows are
+// Pb +0.10 / 0.15 / 0.69, H +0.13 / 0.15 / 0.71, Ti +0.65 / 0.65 / 0.02; the built-in rows do not move.
 struct ReactionRow {
     const char* what;
     const char* set;

@@ -198,17 +198,25 @@ TEST_P(MeasuredFragmentation, ComesCloseToTheMeasuredCrossSections)
 // struck nucleons: with the geometric abrasion (whose central region abrades up to the whole beam) Fe + p
 // at 300-750 MeV/u, Xe + p and Pb + p lay at 0.40 / 0.34 / 0.31, 0.40 and 0.50 and fail the bounds below;
 // Fe + p at 1500 MeV/u went from 0.26 to 0.32, where the bound was widened.
+// Fission of the lead prefragments is hindered by the nuclear dissipation whose transient delay the
+// evaporation already applied: the stationary width is Kramers' (on in the sample document). Without it
+// Pb + p lay at 0.47 (within x2 33 %, about 0.70 b fissioning) and Pb + Cu at 0.39 (43 %), and fail the
+// bounds below; no other set moves by more than 0.01.
 // Before the daughter populations were laid on the excitation grid by cells and hot prefragments
 // evaporated instead of breaking up, the Sn, Xe and Pb sets lay at median |log10| 0.58 - 1.61.
 // clang-format off
 const Case kCases[] = {
     // Caamano et al., Nucl. Phys. A 733 (2004) 187
     {{36, 18, 9, 4, 1050}, "36Ar+9Be_1050", 0.26, 0.56},
-    // Kwan et al., Phys. Rev. C 86 (2012) 014612
+    // Kwan et al., Phys. Rev. C 86 (2012) 014612. Its Ta set stands 0.1-0.15 decades above what its own Be and
+    // Ni sets give with any target dependence (Ta / Ni 1.98 measured, 1.32-1.36 in this model, EPAX 3.1a and
+    // FRACS; tools/compare_measured_sets.py), hence the wider bound.
     {{40, 18, 9, 4, 140}, "40Ar+9Be_140", 0.37, 0.37},
     {{40, 18, 0, 28, 140}, "40Ar+Ni_140", 0.39, 0.39},
     {{40, 18, 181, 73, 140}, "40Ar+181Ta_140", 0.43, 0.28},
-    // Viyogi et al., Phys. Rev. Lett. 42 (1979) 33
+    // Viyogi et al., Phys. Rev. Lett. 42 (1979) 33. Its neutron-rich nuclei lie 4.4 times above Kwan et al.'s
+    // 40Ar + Be at 140 MeV/u (16 shared, 19O to 34Si), where every model gives 1.05: most of the model's
+    // deficit here is that disagreement.
     {{40, 18, 12, 6, 213}, "40Ar+12C_213", 0.49, 0.23},
     // Villagrasa-Canton et al., Phys. Rev. C 75 (2007) 044603
     {{56, 26, 1, 1, 300}, "56Fe+1H_300", 0.31, 0.49},
@@ -226,9 +234,9 @@ const Case kCases[] = {
     // Napolitani et al., Phys. Rev. C 76 (2007) 064609
     {{136, 54, 1, 1, 1000}, "136Xe+1H_1000", 0.30, 0.50},
     // Enqvist et al., Nucl. Phys. A 686 (2001) 481
-    {{208, 82, 1, 1, 1000}, "208Pb+1H_1000", 0.50, 0.31},
+    {{208, 82, 1, 1, 1000}, "208Pb+1H_1000", 0.42, 0.39},
     // De Jong et al., Nucl. Phys. A 628 (1998) 479
-    {{208, 82, 0, 29, 1000}, "208Pb+Cu_1000", 0.43, 0.38},
+    {{208, 82, 0, 29, 1000}, "208Pb+Cu_1000", 0.37, 0.44},
 };
 // clang-format on
 
