@@ -142,6 +142,30 @@ static void BM_LayerEnergyLossAfterAtDepths_U238_Mylar(benchmark::State& state)
 }
 BENCHMARK(BM_LayerEnergyLossAfterAtDepths_U238_Mylar)->Unit(benchmark::kMicrosecond);
 
+// A spread kernel of 201 points (made energies 250 .. 350 MeV/u, rising) carried through the 60 % wedge,
+// the layer behind a production depth near the end of the range (the pointwise carry of the spectrum behind
+// a target): argument 0 as After calls, each missing the one-entry memo and searching its three table rows;
+// argument 1 as one sweep, the rows kept from point to point. Both give the same energies bit for bit.
+static void BM_LayerEnergyLossKernelThroughWedge_U238_Mylar(benchmark::State& state)
+{
+    UraniumWedge w;
+    constexpr int kPoints = 201;
+    const double t = UraniumWedge::kSlices * w.dt;
+    const bool sweep = state.range(0) != 0;
+    for (auto _ : state) {
+        double sum = 0.0;
+        if (sweep)
+            w.layer.StartSweep(t);
+        for (int i = 0; i < kPoints; ++i) {
+            const double made = 250.0 + 100.0 * i / (kPoints - 1);
+            sum += sweep ? w.layer.AfterInSweep(made) : w.layer.After(made, t);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_LayerEnergyLossKernelThroughWedge_U238_Mylar)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 namespace {
 // The first run of a batch over the sample document's box (48Ca at 140 MeV/u on beryllium): every fragment
 // kind (Z 1..22) needs its range table in the target, and every layer's energy slices their stepwise spreads

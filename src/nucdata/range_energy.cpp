@@ -390,6 +390,105 @@ void LayerEnergyLoss::StartWalk(double E, double dt)
     m_walkPlain = false;
 }
 
+void LayerEnergyLoss::StartSweep(double t)
+{
+    m_sweepThickness = t;
+    m_sweepPlain = true;
+    // The cases After answers without the table go through it.
+    if (t == 0.0 || !std::isfinite(t) || m_ion.GetZ() < 1)
+        return;
+    const std::uint64_t builds = m_builds;
+    const RangeTable* table = m_table;
+    if (!findTable())
+        return;
+    if (m_table != table || m_builds != builds)   // rows kept from another table's sweep
+        m_sweepRange.row = m_sweepTrip.row = m_sweepRemaining.row = 0;
+    m_sweepPlain = false;
+}
+
+double LayerEnergyLoss::sweepInverse(double Rn, SweepRow& kept)
+{
+    // tableEnergy(Rn) on the kept row while its ranges bound Rn (as tableEnergy takes a hint's row).
+    if (kept.row >= 2 && !(kept.fit.R1 >= Rn) && !(kept.fit.R2 < Rn))
+        return kept.fit.InverseAt(Rn);
+    const IonTable scaled{*m_table, m_m, m_lambda, m_first, m_last};
+    if (kept.row >= 1 && !(Rn < m_first) && !(Rn > m_last)) {
+        // tableEnergy's search from a hint, from the kept row: the smallest j >= 1 with column(j) >= Rn.
+        int j = kept.row;
+        while (j > 1 && scaled.column(j - 1) >= Rn)
+            --j;
+        while (j < kLast && scaled.column(j) < Rn)
+            ++j;
+        if (j >= 2) {
+            kept.row = j;
+            kept.fit = scaled.fit(j);
+            return kept.fit.InverseAt(Rn);
+        }
+    }
+    int row = 0;
+    const double energy = tableEnergy(scaled, Rn, row, kept.row);
+    if (row >= 2) {
+        kept.row = row;
+        kept.fit = scaled.fit(row);
+    }
+    return energy;
+}
+
+double LayerEnergyLoss::AfterInSweep(double E)
+{
+    if (m_sweepPlain)
+        return After(E, m_sweepThickness);
+    if (!(E > 0.0) || !std::isfinite(E))
+        return 0.0;
+    // energyAfterInTable step by step, each table read on its kept row. The range: tableRange on the kept
+    // row while its grid energies bound E (E1 < E <= E2, the row tableRange finds), else on the row the
+    // grid gives from there, or tableRange itself outside the rows 2 .. 267.
+    SweepRow& range = m_sweepRange;
+    double Rn = 0.0;
+    if (range.row >= 2 && E > range.fit.E1 && E <= range.fit.E2) {
+        Rn = range.fit.RangeAt(E);
+    } else {
+        const auto& grid = EnergyGrid();
+        const IonTable scaled{*m_table, m_m, m_lambda, m_first, m_last};
+        int j = range.row;
+        if (j >= 1 && !(E < grid[0]) && !(E > grid[kLast])) {
+            // The smallest j >= 1 with grid[j] >= E, as tableRange's search finds it.
+            while (j > 1 && grid[j - 1] >= E)
+                --j;
+            while (j < kLast && grid[j] < E)
+                ++j;
+        } else {
+            j = 0;
+        }
+        if (j >= 2) {
+            range.row = j;
+            range.fit = scaled.fit(j);
+            Rn = range.fit.RangeAt(E);
+        } else {
+            int row = 0;
+            Rn = tableRange(scaled, E, row);
+            if (row >= 2) {
+                range.row = row;
+                range.fit = scaled.fit(row);
+            }
+        }
+    }
+    const double t = m_sweepThickness;
+    const double R = Rn * m_m;
+    if (R - t < 0.0)
+        return 0.0;   // the ion stops in the layer
+    // The round trip: mostly on the range's own row.
+    const double Rtrip = R / m_m;
+    const double tableE = range.row >= 2 && !(range.fit.R1 >= Rtrip) && !(range.fit.R2 < Rtrip)
+                              ? range.fit.InverseAt(Rtrip)
+                              : sweepInverse(Rtrip, m_sweepTrip);
+    // energyAtRemainingRange with the entrance's round trip as the correction.
+    const double remaining = R - t;
+    const double after = remaining > 0.0 ? sweepInverse(remaining / m_m, m_sweepRemaining) : 0.0;
+    const double result = after + (E - tableE);
+    return result < 0.0 ? 0.0 : result;
+}
+
 double LayerEnergyLoss::RangeSlopeOnRow(double e, int row)
 {
     findTable();

@@ -64,6 +64,13 @@ public:
     // On a walk that runs on the table: its energies are the table's inverse at the remaining range plus
     // this correction (the entrance's round trip E - E(R(E)), of the order of 1e-12 E).
     double WalkCorrection() const { return m_walkCorrection; }
+    // After(E, t) for many entrance energies at one thickness t (the points of a spectrum carried through
+    // the layer): StartSweep(t), then each AfterInSweep(E) is After(E, t) bit for bit. The three table rows
+    // an energy loss reads (the entrance's range, its round trip and the remaining range) are kept from call
+    // to call and searched from there, so energies that rise from call to call (a sorted spectrum) mostly
+    // find them at once; any order gives the same answers. No range table may be built during a sweep.
+    void StartSweep(double t);
+    double AfterInSweep(double E);
     // The slope dR/dE (mg/cm2 per MeV/u) of the table's range for this ion at e, on the grid interval row
     // (EnergyGrid()[row - 1] <= e <= EnergyGrid()[row], 1 <= row <= 267): the derivative of the range's
     // interpolation on that interval (linear on the first, a parabola on the others). The stopping power the
@@ -93,6 +100,17 @@ private:
     // cannot be replaced underneath it by a read of the same table for another ion mass.
     RangeRowFit m_walkFit;
     bool m_walkRowKept = false;
+    // The sweep: its thickness, whether it goes through After (no table, t = 0 or not finite, an ion Z < 1),
+    // and per row it reads the row's grid index (0: none kept) with a copy of its fit (a copy, for the reason
+    // of the walk's).
+    struct SweepRow {
+        int row = 0;
+        RangeRowFit fit;
+    };
+    double sweepInverse(double Rn, SweepRow& kept);
+    double m_sweepThickness = 0.0;
+    bool m_sweepPlain = true;
+    SweepRow m_sweepRange, m_sweepTrip, m_sweepRemaining;
     // The last entrance energy After was asked for, its range, the row it was read at and, once the ion got
     // through, the round trip's energy E(R) and its row: a layer's production depths and slices enter it
     // with one energy again and again (the beam at every depth of the target), and the entrance's two table

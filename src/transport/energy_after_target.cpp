@@ -195,10 +195,11 @@ struct KernelSpreads {
 };
 // madeBehind(x) is the production energy at the depth with the thickness x of the layer behind it; t the
 // layer's thickness; someStop whether the fragments of some depths stop with their mean energy.
+// perDepth: storage for each depth's stretch and cut, kept from call to call.
 template <class MadeBehind>
 bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, const KernelSpreads& spreads,
                          distribution& kernel, distribution& out, double& kept, LayerEnergyLoss& fragmentIn,
-                         const MadeBehind& madeBehind, double t, bool someStop)
+                         const MadeBehind& madeBehind, double t, bool someStop, std::vector<double>& perDepth)
 {
     kept = 1.0;
     const std::size_t n = depths.exitPerMade.size();
@@ -212,7 +213,7 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
     // The stretch of each depth; 0 where the fragment does not get out.
     const bool withBeam = depths.madePerBeam.size() == n && spreads.beam_MeVc > 0.0 && spreads.beamKernel_MeVu > 0.0;
     const double reaction2 = Sqr(spreads.reaction_MeVc), beam2 = Sqr(spreads.beam_MeVc);
-    const auto stretch = [&](std::size_t k) {
+    const auto stretchOf = [&](std::size_t k) {
         const double made = depths.madeEnergy[k];
         if (!(depths.exitEnergy[k] > 0.0) || !(made > 0.0) || !(depths.exitPerMade[k] > 0.0))
             return 0.0;
@@ -227,13 +228,20 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
     // The kernel's offset (energy at E0) below which the fragment of depth k stops in the layer: the least
     // energy's offset from the made one, carried out and brought back by the depth's stretch.
     const bool withLeast = depths.leastMadeEnergy.size() == n;
-    const auto cut = [&](std::size_t k) {
+    const auto cutOf = [&](std::size_t k, double r) {
         const double made = depths.madeEnergy[k];
-        const double r = stretch(k);
         if (!withLeast || !(made > 0.0) || !(r > 0.0))
             return lo;
         return std::max((depths.leastMadeEnergy[k] - made) * depths.exitPerMade[k] / r, lo);
     };
+    // Both once per depth: the loops below ask for them many times over.
+    perDepth.resize(2 * n);
+    for (std::size_t k = 0; k < n; ++k) {
+        perDepth[2 * k] = stretchOf(k);
+        perDepth[2 * k + 1] = cutOf(k, perDepth[2 * k]);
+    }
+    const auto stretch = [&](std::size_t k) { return perDepth[2 * k]; };
+    const auto cut = [&](std::size_t k) { return perDepth[2 * k + 1]; };
     // The made-energy offset per kernel offset (the stretch without the layer's dE_exit / dE_made).
     const auto madeStretch = [&](std::size_t k) {
         const double r = stretch(k);
@@ -299,18 +307,21 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
             double v[4];
             for (int q = 0; q < 4; ++q)
                 v[q] = a[q] + f * (b[q] - a[q]);
+            // The kernel's points rise in the made energy: one sweep through the thickness behind.
+            fragmentIn.StartSweep(v[0]);
             for (int i = 0; i <= points; ++i) {
                 const double m = v[1] + kernel.GetX(i) * v[3];
                 const double y = std::max(kernelValues[i], 0.0);
                 if (m <= v[2] || !(y > 0.0))
                     continue;
-                const double E = fragmentIn.After(m, v[0]);
+                const double E = fragmentIn.AfterInSweep(m);
                 if (!(E > 0.0))
                     continue;
                 const double share = y * (i == 0 || i == points ? 0.5 : 1.0) / total / kPointwiseSubdivisions;
                 leaves += share;
                 const double position = (E - low) / step;
-                const int bin = std::clamp(static_cast<int>(std::floor(position)), 0, bins);
+                // floor and clamp to 0 .. bins, without the floor: truncation agrees with it from 0 up.
+                const int bin = !(position >= 1.0) ? 0 : std::min(static_cast<int>(position), bins);
                 const double upper = std::clamp(position - bin, 0.0, 1.0);
                 values[bin] += share * kernelArea / step * (1.0 - upper);
                 if (bin < bins)
@@ -896,7 +907,7 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
         };
         if (!noReaction && !convolutionVelocity &&
             stretchedProduction(w.rectangles, E0, spreads, egold, made, leaves, fragmentIn, madeBehind, t,
-                                depthsUnstopped < 1.0)) {
+                                depthsUnstopped < 1.0, w.depthStretches)) {
             targetBlock->SetUnstoppedFactor(targetBlock->GetUnstoppedFactor() * leaves);
             distribution* parts[] = {&made, &strag};
             takeSpectrumThrough(c, F, *targetBlock, 2, parts, false, spectrum, w);

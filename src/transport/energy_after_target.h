@@ -28,6 +28,7 @@
 #include "transport/energy_distributions.h"
 
 #include <optional>
+#include <vector>
 
 namespace zefo {
 
@@ -124,6 +125,7 @@ struct EnergyStepWorkspace {
     TargetSpectrumSharing sharing = TargetSpectrumSharing::kOff;
     KeptTargetSpectrum kept;               // the target step's kept spectrum (ShareTargetSpectrum)
     KeptBeamInTarget beam;                 // the beam's energies and straggling in the target
+    std::vector<double> depthStretches;    // the spectrum behind the target: each depth's stretch and cut
 
 private:
     static distribution& fresh(distribution& d, const distribution& blank)

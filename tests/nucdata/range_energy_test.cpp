@@ -633,6 +633,60 @@ TEST(LayerEnergyLoss, WalkKeepsItsRowWhileAnotherIsotopeReadsTheTable)
     }
 }
 
+// A sweep at one thickness gives After's energies bit for bit, whichever order the energies come in (rising
+// as a sorted spectrum's, falling, jumping about), across many rows of the table and off its ends, where the
+// ion stops and just gets through, for an isotope other than the table's, for the cases After answers
+// without the table, and while another isotope of the element reads the same rows between the points.
+TEST(LayerEnergyLoss, SweepGivesAfterBitForBitInAnyOrder)
+{
+    test::InstalledSession state;
+    const Compound silicon(14, 1.0, 1);
+    const Celement uranium(92, 146, 92, 0);
+    const Celement lightArgon(18, 14, 18, 0);   // far from the table's mass: the mass slope matters
+    const Celement ca40(20, 20, 20, 0);
+    const Celement nothing(0, 0, 0, 0);
+    // 0.0004 .. 70000 MeV/u in growing steps: below the table, its first (linear) row, the rows above and
+    // beyond its end; with a point exactly on a grid energy.
+    std::vector<double> rising;
+    for (double E = 0.0004; E < 70000.0; E *= 1.07)
+        rising.push_back(E);
+    rising.push_back(EnergyGrid()[40]);
+    std::sort(rising.begin(), rising.end());
+    std::vector<double> falling(rising.rbegin(), rising.rend());
+    std::vector<double> jumping;
+    for (std::size_t i = 0; i < rising.size(); ++i)
+        jumping.push_back(rising[(i * 37) % rising.size()]);
+    const double nan = std::nan("");
+    for (const Celement* ion : {&uranium, &lightArgon, &ca40, &nothing}) {
+        const double R = RangeInMaterial(*ion, 150.0, silicon);
+        const double thicknesses[] = {0.01 * R, 0.9 * R, R, 0.0, -0.2 * R, nan};
+        for (const double t : thicknesses) {
+            for (const std::vector<double>* energies : {&rising, &falling, &jumping}) {
+                SCOPED_TRACE("Z " + std::to_string(ion->GetZ()) + ", t " + std::to_string(t) + ", order " +
+                             std::to_string(energies == &rising ? 0 : energies == &falling ? 1 : 2));
+                LayerEnergyLoss sweep(Global().options, Global().nuclear, *ion, silicon);
+                LayerEnergyLoss plain(Global().options, Global().nuclear, *ion, silicon);
+                const Celement isotope(ion->GetZ(), ion->GetN() + 4, ion->GetZ(), 0);
+                LayerEnergyLoss other(Global().options, Global().nuclear, isotope, silicon);
+                sweep.StartSweep(t);
+                int got = 0;
+                for (const double E : *energies) {
+                    const double found = sweep.AfterInSweep(E);
+                    const double expected = plain.After(E, t);
+                    if (std::isnan(expected))
+                        EXPECT_TRUE(std::isnan(found)) << E;
+                    else
+                        EXPECT_EQ(found, expected) << E;   // exact: the same arithmetic on the same rows
+                    got += found > 0.0 && found != E;
+                    other.After(E, std::isnan(t) ? 1.0 : std::fabs(t));   // the same rows for another mass
+                }
+                if (ion->GetZ() > 0 && t > 0.0)
+                    EXPECT_GT(got, 10);   // the sweep crossed rows where the ion gets through
+            }
+        }
+    }
+}
+
 // The range table's intervals integrated on one integrand, each taking its first point from the interval
 // before, are those integrated one by one from the options (as the threads that share a table do), bit for
 // bit, in a solid and a compound and for the stopping models with and without the Lindhard-Sorensen term.
