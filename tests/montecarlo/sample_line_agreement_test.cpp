@@ -64,6 +64,11 @@ using namespace zefo;
 
 namespace {
 
+// The generator reseeds from the time of day after ten million draws, as the program's always has; these
+// tests draw more than that, so their generators take a fixed time of day: their figures must not depend on
+// when they run.
+std::int32_t FixedTimeOfDay() { return 4711; }
+
 struct Nucleus {
     const char* name;
     int Z, N;
@@ -80,6 +85,9 @@ McRunTally trace(MC_TransPlot& entry, LineRayTransport& transport, long long n, 
     const McEventLane lane{&entry, &transport.Generator()};
     const auto run = RunMonteCarloEvents({&lane, 1}, {n, seed}, nullptr, silent);
     EXPECT_TRUE(run) << run.error.message;
+    // The run seeds each block of events with the program's clock: what the test draws after it keeps the
+    // fixed one.
+    transport.Generator() = RandomGenerator(seed, &FixedTimeOfDay);
     return run ? *run.value : McRunTally{};
 }
 
@@ -152,6 +160,7 @@ Isotope isotopeOf(test::SampleLine& s, const Nucleus& nucleus, std::int32_t seed
     if (!i.calculated)
         return i;
     i.transport = std::make_unique<LineRayTransport>(s.context(), seed);
+    i.transport->Generator() = RandomGenerator(seed, &FixedTimeOfDay);
     i.entry = s.Isotope(nucleus.Z, nucleus.N, *i.transport, i.calculated);
     return i;
 }
@@ -570,7 +579,7 @@ TEST(SampleLineReference, DipoleOneSlitsCutTheMomentaMadeInTheTarget)
         NuclearData& data = in.data;
         const Compound& target = in.target;
         const double t = in.t;
-        RandomGenerator g(12345);
+        RandomGenerator g(12345, &FixedTimeOfDay);
         double weights = 0.0, passed = 0.0, weights2 = 0.0;
         const int samples = 20000;
         for (int i = 0; i < samples; ++i) {
@@ -642,7 +651,7 @@ TEST(SampleLineReference, MonteCarloTargetStepsFollowTheEnergyLossLibrary)
         r.energy_MeVu = E;
         mcevent::SetSpeedFromEnergy(r);
     };
-    RandomGenerator g(2024);
+    RandomGenerator g(2024, &FixedTimeOfDay);
     const auto straggled = [&](double E, double sigma) {
         return options.option.Mechanism_EnerStrag_shape == 1 ? EnergyWithLossCorrection(data, g, E, sigma)
                                                               : GaussRandom(g, E, sigma);
@@ -826,7 +835,7 @@ ThroughTheTarget throughTheTarget(DipoleOneLine& d1, const Ccalc& fragment, int 
     const double t = in.t;
     FusionCrossSectionsOnCompound beamReactions(data, options.option, in.beam, target),
         fragmentReactions(data, options.option, fragment, target);
-    RandomGenerator g(777);
+    RandomGenerator g(777, &FixedTimeOfDay);
     // Through a layer x thick by the straggled range; 0 when the ion stops.
     const auto through = [&](const Celement& ion, double E, double x) {
         const double meanLeft = RangeInMaterial(options, data, ion, E, target) - x;
@@ -953,7 +962,7 @@ TEST(SampleLineReference, NucleiThatPartlyStopInTheTarget)
         McRay& r = entry.ray;
         const Cproj& beam = *session.lineSetup.projectile;
         const BEAM& emittance = s.line().Optics().beam;
-        RandomGenerator g(99);
+        RandomGenerator g(99, &FixedTimeOfDay);
         const double z = zShare * t;
         const int m = 20000;
         int stopped = 0;
