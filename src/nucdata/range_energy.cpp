@@ -93,7 +93,9 @@ PowerLaw tailOf(const IonTable& t)
 // to the combined column (it is linear in the column's values).
 // row: the grid row j bounding E from above (E(j) < E <= E(j+1) in the table's 1-based rows), 0 outside the
 // grid; the range's row for tableEnergy is the same or a neighbour.
-double tableRange(const IonTable& t, double E, int& row)
+// hint: a row near the answer (a sweep's row of the energy before), from which the search walks instead of
+// bisecting the grid; 0 for none. The answer is the same either way.
+double tableRange(const IonTable& t, double E, int& row, int hint = 0)
 {
     const auto& grid = EnergyGrid();
     row = 0;
@@ -104,7 +106,15 @@ double tableRange(const IonTable& t, double E, int& row)
         return tail.c * std::pow(E, tail.p);
     }
     // Smallest j >= 1 with E(j+1) >= E.
-    const int j = static_cast<int>(std::lower_bound(grid.begin() + 1, grid.end(), E) - grid.begin());
+    int j = hint;
+    if (hint >= 1 && hint <= kLast) {
+        while (j > 1 && grid[j - 1] >= E)
+            --j;
+        while (j < kLast && grid[j] < E)
+            ++j;
+    } else {
+        j = static_cast<int>(std::lower_bound(grid.begin() + 1, grid.end(), E) - grid.begin());
+    }
     row = j;
     if (j == 1)
         return LinearInterpolate2(grid[0], t.column(0), grid[1], t.column(1), E);
@@ -412,19 +422,6 @@ double LayerEnergyLoss::sweepInverse(double Rn, SweepRow& kept)
     if (kept.row >= 2 && !(kept.fit.R1 >= Rn) && !(kept.fit.R2 < Rn))
         return kept.fit.InverseAt(Rn);
     const IonTable scaled{*m_table, m_m, m_lambda, m_first, m_last};
-    if (kept.row >= 1 && !(Rn < m_first) && !(Rn > m_last)) {
-        // tableEnergy's search from a hint, from the kept row: the smallest j >= 1 with column(j) >= Rn.
-        int j = kept.row;
-        while (j > 1 && scaled.column(j - 1) >= Rn)
-            --j;
-        while (j < kLast && scaled.column(j) < Rn)
-            ++j;
-        if (j >= 2) {
-            kept.row = j;
-            kept.fit = scaled.fit(j);
-            return kept.fit.InverseAt(Rn);
-        }
-    }
     int row = 0;
     const double energy = tableEnergy(scaled, Rn, row, kept.row);
     if (row >= 2) {
@@ -448,29 +445,12 @@ double LayerEnergyLoss::AfterInSweep(double E)
     if (range.row >= 2 && E > range.fit.E1 && E <= range.fit.E2) {
         Rn = range.fit.RangeAt(E);
     } else {
-        const auto& grid = EnergyGrid();
         const IonTable scaled{*m_table, m_m, m_lambda, m_first, m_last};
-        int j = range.row;
-        if (j >= 1 && !(E < grid[0]) && !(E > grid[kLast])) {
-            // The smallest j >= 1 with grid[j] >= E, as tableRange's search finds it.
-            while (j > 1 && grid[j - 1] >= E)
-                --j;
-            while (j < kLast && grid[j] < E)
-                ++j;
-        } else {
-            j = 0;
-        }
-        if (j >= 2) {
-            range.row = j;
-            range.fit = scaled.fit(j);
-            Rn = range.fit.RangeAt(E);
-        } else {
-            int row = 0;
-            Rn = tableRange(scaled, E, row);
-            if (row >= 2) {
-                range.row = row;
-                range.fit = scaled.fit(row);
-            }
+        int row = 0;
+        Rn = tableRange(scaled, E, row, range.row);
+        if (row >= 2) {
+            range.row = row;
+            range.fit = scaled.fit(row);
         }
     }
     const double t = m_sweepThickness;
