@@ -202,12 +202,16 @@ TEST_P(MeasuredFragmentation, ComesCloseToTheMeasuredCrossSections)
 // evaporation already applied: the stationary width is Kramers' (on in the sample document). Without it
 // Pb + p lay at 0.47 (within x2 33 %, about 0.70 b fissioning) and Pb + Cu at 0.39 (43 %), and fail the
 // bounds below; no other set moves by more than 0.01.
+// Odd-odd N = Z nuclei take one pairing gap in the back-shift of their level density (their odd proton and
+// neutron are paired, as the measured masses show); with none, as other odd-odd nuclei, they came out two to
+// twelve times high and 36Ar + Be (median |log10| 0.22), Ar + C (0.45), 112Sn + Be (0.41) and Fe + p at
+// 750-1500 MeV/u (0.26, 0.31, 0.32) fail the bounds below; Fe + p at 300 MeV/u moved from 0.28 to 0.29.
 // Before the daughter populations were laid on the excitation grid by cells and hot prefragments
 // evaporated instead of breaking up, the Sn, Xe and Pb sets lay at median |log10| 0.58 - 1.61.
 // clang-format off
 const Case kCases[] = {
     // Caamano et al., Nucl. Phys. A 733 (2004) 187
-    {{36, 18, 9, 4, 1050}, "36Ar+9Be_1050", 0.26, 0.56},
+    {{36, 18, 9, 4, 1050}, "36Ar+9Be_1050", 0.20, 0.70},
     // Kwan et al., Phys. Rev. C 86 (2012) 014612. Its Ta set stands 0.1-0.15 decades above what its own Be and
     // Ni sets give with any target dependence (Ta / Ni 1.98 measured, 1.32-1.36 in this model, EPAX 3.1a and
     // FRACS; tools/compare_measured_sets.py), hence the wider bound.
@@ -217,15 +221,15 @@ const Case kCases[] = {
     // Viyogi et al., Phys. Rev. Lett. 42 (1979) 33. Its neutron-rich nuclei lie 4.4 times above Kwan et al.'s
     // 40Ar + Be at 140 MeV/u (16 shared, 19O to 34Si), where every model gives 1.05: most of the model's
     // deficit here is that disagreement.
-    {{40, 18, 12, 6, 213}, "40Ar+12C_213", 0.49, 0.23},
+    {{40, 18, 12, 6, 213}, "40Ar+12C_213", 0.43, 0.30},
     // Villagrasa-Canton et al., Phys. Rev. C 75 (2007) 044603
     {{56, 26, 1, 1, 300}, "56Fe+1H_300", 0.31, 0.49},
     {{56, 26, 1, 1, 500}, "56Fe+1H_500", 0.29, 0.55},
-    {{56, 26, 1, 1, 750}, "56Fe+1H_750", 0.29, 0.55},
-    {{56, 26, 1, 1, 1000}, "56Fe+1H_1000", 0.33, 0.46},
-    {{56, 26, 1, 1, 1500}, "56Fe+1H_1500", 0.34, 0.44},
+    {{56, 26, 1, 1, 750}, "56Fe+1H_750", 0.24, 0.57},
+    {{56, 26, 1, 1, 1000}, "56Fe+1H_1000", 0.30, 0.50},
+    {{56, 26, 1, 1, 1500}, "56Fe+1H_1500", 0.31, 0.48},
     // Stolz et al., Phys. Rev. C 65 (2002) 064603
-    {{112, 50, 9, 4, 1000}, "112Sn+9Be_1000", 0.45, 0.28},
+    {{112, 50, 9, 4, 1000}, "112Sn+9Be_1000", 0.39, 0.35},
     // Foehr et al., Phys. Rev. C 84 (2011) 054605
     {{112, 50, 112, 50, 1000}, "112Sn+112Sn_1000", 0.32, 0.47},
     {{124, 50, 124, 50, 1000}, "124Sn+124Sn_1000", 0.39, 0.39},

@@ -122,6 +122,24 @@ LevelDensitySettings LevelDensitySettingsFrom(const ProgramOptionValues& values)
     return settings;
 }
 
+int PairedGaps(const Celement& nucleus)
+{
+    if (nucleus.IsZEven() && nucleus.IsNEven())
+        return 2;
+    if (nucleus.GetA() % 2 != 0)
+        return 1;
+    // Odd-odd. With N = Z the odd proton and the odd neutron fill the same orbit and bind as a pair: the
+    // Wigner energy of the masses, -W(A) |N - Z| - d(A) for odd-odd N = Z (W = 42.7 / A, d = 28.7 / A MeV,
+    // Cheng, Bao, Zhao and Arima, Phys. Rev. C 91 (2015) 024313; Satula et al., Phys. Lett. B 407 (1997)
+    // 103), binds them 2 W - d = 57 / A MeV (2.2 MeV for 26Al) more than the odd-odd nuclei two units
+    // off N = Z. The measured masses (AME2020, A = 14-70, against the smooth liquid drop with its shell
+    // terms) put their ground states 0.9 x 12 / sqrt(A) above the other odd-odd ones, where odd-A nuclei lie
+    // 0.5 and even-even ones 1.5 above: one gap, as odd A. The separation energies from the measured masses
+    // carry that binding; without the shift the level density did not, and the end of every evaporation
+    // chain fed these nuclei as if their ground state lay as high as an odd-odd one's.
+    return nucleus.GetZ() == nucleus.GetN() ? 1 : 0;
+}
+
 double PairingShift(const LevelDensitySettings& settings, const Celement& nucleus, bool saddle, bool force)
 {
     const int A = nucleus.GetA();
@@ -129,11 +147,10 @@ double PairingShift(const LevelDensitySettings& settings, const Celement& nucleu
         return 0.0;
     if (nucleus.GetZ() <= 2 || A <= 0)
         return 0.0;
-    const int k = nucleus.IsZEven() && nucleus.IsNEven() ? 2 : (A % 2 != 0 ? 1 : 0);
     const double constant = saddle && !force ? settings.deltaOddEvenSaddle_MeV : settings.deltaOddEven_MeV;
     // Ref: A. Bohr, B. R. Mottelson, Nuclear Structure Vol. I (1969) ch. 2: odd-even mass differences
-    // Delta ~ 12 / sqrt(A) MeV; the back-shift is 2 Delta for even-even nuclei, Delta for odd A.
-    return k * constant / std::sqrt(static_cast<double>(A));
+    // Delta ~ 12 / sqrt(A) MeV.
+    return PairedGaps(nucleus) * constant / std::sqrt(static_cast<double>(A));
 }
 
 double LevelDensityParameter(const LevelDensitySettings& settings, const Celement& nucleus, double U,

@@ -56,7 +56,12 @@ LevelDensitySettings LevelDensitySettingsFrom(const ProgramOptionValues& values)
 double LevelDensityParameter(const LevelDensitySettings& settings, const Celement& nucleus, double U,
                              bool saddle, bool shell);
 
-// Delta = k C / sqrt(A): k = 2 even-even, 1 odd A, 0 odd-odd; C "DeltaOddEvenFission" at the saddle, else
+// The gaps the back-shift of the level density counts: 2 for even-even nuclei, 1 for odd A and for odd-odd
+// nuclei with N = Z (their odd proton and neutron paired, as the measured masses show), 0 for the other
+// odd-odd nuclei.
+int PairedGaps(const Celement& nucleus);
+
+// Delta = k C / sqrt(A), k the PairedGaps of the nucleus; C "DeltaOddEvenFission" at the saddle, else
 // "DeltaOddEven". 0 for Z <= 2 and, unless force is set, where pairing does not apply. force also takes the
 // ground-state constant whatever saddle says.
 double PairingShift(const LevelDensitySettings& settings, const Celement& nucleus, bool saddle, bool force);

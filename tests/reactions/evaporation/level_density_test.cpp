@@ -69,6 +69,12 @@ TEST(PairingShift, BackShiftByOddEvenClass)
         {"forced: the ground-state gap, also at the saddle and with pairing off", off, kRu100, true, true, 2.4},
         {"odd A", on, kRu99, false, false, 12.0 / std::sqrt(99.0)},
         {"odd-odd", on, kRh100, false, true, 0.0},
+        // The odd proton and neutron of an odd-odd N = Z nucleus bind as a pair: one gap, as odd A.
+        {"odd-odd N = Z (26Al)", on, Celement(13, 13, 0, 0), false, false, 12.0 / std::sqrt(26.0)},
+        {"odd-odd N = Z at the saddle", on, Celement(13, 13, 0, 0), true, false, 14.0 / std::sqrt(26.0)},
+        {"odd-odd two off N = Z (28Al)", on, Celement(13, 15, 0, 0), false, false, 0.0},
+        {"even-even N = Z (24Mg)", on, Celement(12, 12, 0, 0), false, false, 24.0 / std::sqrt(24.0)},
+        {"odd A next to N = Z (25Mg)", on, Celement(12, 13, 0, 0), false, false, 12.0 / std::sqrt(25.0)},
         {"pairing off", off, kRu100, false, false, 0.0},
         {"Z <= 2, even forced", on, Celement(2, 2, 0, 0), false, true, 0.0},
     };
