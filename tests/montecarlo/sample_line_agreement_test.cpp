@@ -1052,3 +1052,23 @@ TEST(SampleLineReference, DipoleOneSlitsFarFromTheSettingWithTheLineTunedToEach)
                reference.leavingSamples, 0.02);
     }
 }
+
+// The mean energy behind the target does not depend on the bins it is calculated on: the fold with the tailed
+// straggling shape keeps its parts' mean. 42K (the line tuned to it) on the sample's 64 bins once lay
+// 0.26 MeV/u below its mean on 256 bins, and the Dipole 1 slits, tuned to it, passed 2.4 % too many.
+TEST(SampleLineAgreement, MeanEnergyBehindTheTargetHoldsOnCoarseBins)
+{
+    DipoleOneLine d1;
+    Options& options = d1.s.session().options;
+    double mean[2] = {};
+    for (const int points : {64, 256}) {
+        options.CurrentDistributionPoints = points;
+        options.values.Distribution_NPsimple = points;
+        d1.s.TuneTo(19, 23);
+        const Ccalc* calculated = d1.s.Calculate(19, 23);
+        ASSERT_NE(calculated, nullptr);
+        mean[points == 64 ? 0 : 1] = calculated->GetValue(Ccalc::kEnergyAfterTarget);
+    }
+    EXPECT_GT(mean[1], 40.0);   // 42K leaves with some 42 MeV/u
+    EXPECT_NEAR(mean[0], mean[1], 0.05);
+}
