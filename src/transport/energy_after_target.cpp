@@ -56,6 +56,10 @@ constexpr double kThinStripperShareOfRange = 0.01;
 constexpr double kKernelSigmas = 8.0;         // the spread kernels span -+4 sigma
 constexpr double kSubdivision = 0.25;         // depths at most a quarter of the narrowest kernel's sigma apart
 constexpr int kMostSubdivisions = 64;
+// A spectrum behind the target is laid again from where its lowest part holding less than this share ends,
+// when that part spans more than 1 / kCoarserThan of its bins.
+constexpr double kNegligibleShareBelow = 1e-3;
+constexpr int kCoarserThan = 8;
 
 bool isKinematicsMechanism(int mechanism) { return IsKinematicsMechanism(mechanism); }
 constexpr int kTwoBodyMechanism = 7;          // summaries of the fission spread are not filled for it
@@ -120,7 +124,25 @@ void takeSpectrumThrough(const CalculationContext& c, Ccalc& fragment, BLOCK_Com
                          distribution* const* parts, bool direct, distribution& spectrum,
                          EnergyStepWorkspace& work)
 {
+    // A fold keeps the sum of its parts' means. On the spectrum's bins the tailed straggling shape (a sharp
+    // peak above a long tail) is resampled coarsely and the fold's mean drifts: 42K behind the sample's
+    // target -0.26 MeV/u on its 64 bins (0.5 % of the energy), 0.02 on 256. The line is tuned to that mean,
+    // and where the band of momenta a slit passes sits on the slope of a skewed spectrum a mean 0.2 % off in
+    // momentum moves the share by 2 % (42K at the Dipole 1 slits passed 2.4 % too many). The spectrum is
+    // moved back onto the parts' mean.
+    double partsMean = 0.0;
+    bool meansKnown = true;
+    for (int k = 0; k < count && meansKnown; ++k) {
+        const double m = parts[k]->Mean();
+        meansKnown = !IsMissing(m);
+        partsMean += meansKnown ? m : 0.0;
+    }
     spectrum.FoldMany(count, parts, 2, false, 0, work.fold);
+    if (meansKnown) {
+        const double m = spectrum.Mean();
+        if (!IsMissing(m))
+            spectrum.ShiftX(partsMean - m);
+    }
     if (spectrum.Low() < 0.0)
         layer.SetUnstoppedFactor(layer.GetUnstoppedFactor() * unstoppedShare(spectrum));
     storeEnergyStatistics(fragment, spectrum);
@@ -281,116 +303,145 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
         return false;
     if (withBeyond)
         low = std::min(low, 0.0);
-    out.SetRange(low, high);
-    out.Clear();
-    const int bins = out.GetNumberOfBins();
-    const double step = out.GetStep();
     const double kernelArea = kernel.IntegralSimpson();
     double all = 0.0, left = 0.0;   // the depths' weights, and the shares of their kernels that leave
-    double* const values = out.GetValues();
     const double* const kernelValues = kernel.GetValues();
+    int bins = 0;
+    double step = 0.0;
+    double* values = nullptr;
     // The kernel's point weights (trapezoids) for the depths carried out point by point.
     const int points = kernel.GetNumberOfBins();
     double total = 0.0;
     for (int i = 0; i <= points; ++i)
         total += std::max(kernelValues[i], 0.0) * (i == 0 || i == points ? 0.5 : 1.0);
-    // The depths between two (thickness behind, made energy, least energy, made-energy stretch at each)
-    // carried out point by point: the share of the interval's fragments that gets out, each kernel point
-    // put on the two bins around its exit energy.
-    constexpr int kPointwiseSubdivisions = 2;
-    const auto pointwise = [&](const double (&a)[4], const double (&b)[4]) {
-        if (!(total > 0.0))
-            return 0.0;
-        double leaves = 0.0;
-        for (int s = 0; s < kPointwiseSubdivisions; ++s) {
-            const double f = (s + 0.5) / kPointwiseSubdivisions;
-            double v[4];
-            for (int q = 0; q < 4; ++q)
-                v[q] = a[q] + f * (b[q] - a[q]);
-            // The kernel's points rise in the made energy: one sweep through the thickness behind.
-            fragmentIn.StartSweep(v[0]);
-            for (int i = 0; i <= points; ++i) {
-                const double m = v[1] + kernel.GetX(i) * v[3];
-                const double y = std::max(kernelValues[i], 0.0);
-                if (m <= v[2] || !(y > 0.0))
-                    continue;
-                const double E = fragmentIn.AfterInSweep(m);
-                if (!(E > 0.0))
-                    continue;
-                const double share = y * (i == 0 || i == points ? 0.5 : 1.0) / total / kPointwiseSubdivisions;
-                leaves += share;
-                const double position = (E - low) / step;
-                // floor and clamp to 0 .. bins, without the floor: truncation agrees with it from 0 up.
-                const int bin = !(position >= 1.0) ? 0 : std::min(static_cast<int>(position), bins);
-                const double upper = std::clamp(position - bin, 0.0, 1.0);
-                values[bin] += share * kernelArea / step * (1.0 - upper);
-                if (bin < bins)
-                    values[bin + 1] += share * kernelArea / step * upper;
+    // The spectrum over [from, high]: the depths' kernels laid on its bins (what falls below from piles on its
+    // lowest bin or is left out; see the caller).
+    const auto fillOver = [&](double from) {
+        low = from;
+        out.SetRange(low, high);
+        out.Clear();
+        bins = out.GetNumberOfBins();
+        step = out.GetStep();
+        values = out.GetValues();
+        all = 0.0;
+        left = 0.0;
+        // The depths between two (thickness behind, made energy, least energy, made-energy stretch at each)
+        // carried out point by point: the share of the interval's fragments that gets out, each kernel point
+        // put on the two bins around its exit energy.
+        constexpr int kPointwiseSubdivisions = 2;
+        const auto pointwise = [&](const double (&a)[4], const double (&b)[4]) {
+            if (!(total > 0.0))
+                return 0.0;
+            double leaves = 0.0;
+            for (int s = 0; s < kPointwiseSubdivisions; ++s) {
+                const double f = (s + 0.5) / kPointwiseSubdivisions;
+                double v[4];
+                for (int q = 0; q < 4; ++q)
+                    v[q] = a[q] + f * (b[q] - a[q]);
+                // The kernel's points rise in the made energy: one sweep through the thickness behind.
+                fragmentIn.StartSweep(v[0]);
+                for (int i = 0; i <= points; ++i) {
+                    const double m = v[1] + kernel.GetX(i) * v[3];
+                    const double y = std::max(kernelValues[i], 0.0);
+                    if (m <= v[2] || !(y > 0.0))
+                        continue;
+                    const double E = fragmentIn.AfterInSweep(m);
+                    if (!(E > 0.0))
+                        continue;
+                    const double share = y * (i == 0 || i == points ? 0.5 : 1.0) / total / kPointwiseSubdivisions;
+                    leaves += share;
+                    const double position = (E - low) / step;
+                    // floor and clamp to 0 .. bins, without the floor: truncation agrees with it from 0 up.
+                    const int bin = !(position >= 1.0) ? 0 : std::min(static_cast<int>(position), bins);
+                    const double upper = std::clamp(position - bin, 0.0, 1.0);
+                    values[bin] += share * kernelArea / step * (1.0 - upper);
+                    if (bin < bins)
+                        values[bin + 1] += share * kernelArea / step * upper;
+                }
             }
-        }
-        return leaves;
-    };
-    for (std::size_t k = 0; k + 1 < n; ++k) {
-        const double r0 = stretch(k), r1 = stretch(k + 1);
-        if (r0 <= 0.0 || r1 <= 0.0)
-            continue;
-        if (nearEnd(k) || nearEnd(k + 1)) {
-            const double a[4] = {behindOf(k), depths.madeEnergy[k], depths.leastMadeEnergy[k], madeStretch(k)};
-            const double b[4] = {behindOf(k + 1), depths.madeEnergy[k + 1], depths.leastMadeEnergy[k + 1],
-                                 madeStretch(k + 1)};
-            all += 1.0;
-            left += pointwise(a, b);
-            continue;
-        }
-        const double c0 = cut(k), c1 = cut(k + 1);
-        const double E0k = depths.exitEnergy[k], E1k = depths.exitEnergy[k + 1];
-        const double finest = kSubdivision * width * std::min(r0, r1);
-        const int m = std::clamp(static_cast<int>(std::ceil(std::fabs(E1k - E0k) / std::max(finest, 1e-300))), 1,
-                                 kMostSubdivisions);
-        for (int j = 0; j < m; ++j) {
-            const double f = (j + 0.5) / m;
-            const double E = E0k + f * (E1k - E0k);
-            const double r = r0 + f * (r1 - r0);
-            const double least = c0 + f * (c1 - c0);
-            const double weight = 1.0 / (m * r);
-            const double leaves = least > lo ? shareAbove(kernel, least) : 1.0;   // the share that gets out
-            all += 1.0 / m;
-            left += leaves / m;
-            if (r * (hi - lo) < 2.0 * step) {
-                // A kernel narrower than two bins of the spectrum falls between its points: the depth's share
-                // (what the kernel's samples would sum to, less what stops) goes to the two bins around its
-                // energy.
-                const double at = (E - low) / step;
-                const int b = std::clamp(static_cast<int>(std::floor(at)), 0, bins);
-                const double share = leaves * kernelArea / (m * step);
-                const double upper = std::clamp(at - b, 0.0, 1.0);
-                values[b] += share * (1.0 - upper);
-                if (b < bins)
-                    values[b + 1] += share * upper;
+            return leaves;
+        };
+        for (std::size_t k = 0; k + 1 < n; ++k) {
+            const double r0 = stretch(k), r1 = stretch(k + 1);
+            if (r0 <= 0.0 || r1 <= 0.0)
+                continue;
+            if (nearEnd(k) || nearEnd(k + 1)) {
+                const double a[4] = {behindOf(k), depths.madeEnergy[k], depths.leastMadeEnergy[k], madeStretch(k)};
+                const double b[4] = {behindOf(k + 1), depths.madeEnergy[k + 1], depths.leastMadeEnergy[k + 1],
+                                     madeStretch(k + 1)};
+                all += 1.0;
+                left += pointwise(a, b);
                 continue;
             }
-            const int first = std::max(static_cast<int>(std::ceil((E + r * lo - low) / step)), 0);
-            const int last = std::min(static_cast<int>(std::floor((E + r * hi - low) / step)), bins);
-            const double firstOut = E + r * least;   // the lowest exit energy of the fragments that leave
-            // Straight into the values: the statistics are marked stale once, after the loop.
-            for (int b = first; b <= last; ++b) {
-                const double x = out.GetX(b);
-                if (x >= firstOut)
-                    values[b] += weight * std::max(kernelAt(kernel, kernelValues, (x - E) / r), 0.0);
+            const double c0 = cut(k), c1 = cut(k + 1);
+            const double E0k = depths.exitEnergy[k], E1k = depths.exitEnergy[k + 1];
+            const double finest = kSubdivision * width * std::min(r0, r1);
+            const int m = std::clamp(static_cast<int>(std::ceil(std::fabs(E1k - E0k) / std::max(finest, 1e-300))), 1,
+                                     kMostSubdivisions);
+            for (int j = 0; j < m; ++j) {
+                const double f = (j + 0.5) / m;
+                const double E = E0k + f * (E1k - E0k);
+                const double r = r0 + f * (r1 - r0);
+                const double least = c0 + f * (c1 - c0);
+                const double weight = 1.0 / (m * r);
+                const double leaves = least > lo ? shareAbove(kernel, least) : 1.0;   // the share that gets out
+                all += 1.0 / m;
+                left += leaves / m;
+                if (r * (hi - lo) < 2.0 * step) {
+                    // A kernel narrower than two bins of the spectrum falls between its points: the depth's share
+                    // (what the kernel's samples would sum to, less what stops) goes to the two bins around its
+                    // energy.
+                    const double at = (E - low) / step;
+                    const int b = std::clamp(static_cast<int>(std::floor(at)), 0, bins);
+                    const double share = leaves * kernelArea / (m * step);
+                    const double upper = std::clamp(at - b, 0.0, 1.0);
+                    values[b] += share * (1.0 - upper);
+                    if (b < bins)
+                        values[b + 1] += share * upper;
+                    continue;
+                }
+                const int first = std::max(static_cast<int>(std::ceil((E + r * lo - low) / step)), 0);
+                const int last = std::min(static_cast<int>(std::floor((E + r * hi - low) / step)), bins);
+                const double firstOut = E + r * least;   // the lowest exit energy of the fragments that leave
+                // Straight into the values: the statistics are marked stale once, after the loop.
+                for (int b = first; b <= last; ++b) {
+                    const double x = out.GetX(b);
+                    if (x >= firstOut)
+                        values[b] += weight * std::max(kernelAt(kernel, kernelValues, (x - E) / r), 0.0);
+                }
             }
         }
-    }
-    // Past the last depth that gets out: the intervals where the kernel's upper end reaches above the least
-    // energy at either end.
-    if (withBeyond) {
-        double a[4] = {edge, madeBehind(edge), depths.leastMadeEnergy[n - 1], lastStretch};
-        for (std::size_t j = 1; j < n && edge + j * spacing <= t; ++j) {
-            const double behind = edge + j * spacing;
-            const double b[4] = {behind, madeBehind(behind), fragmentIn.EnergyFromRange(behind), lastStretch};
-            if (a[1] + hi * lastStretch > a[2] || b[1] + hi * lastStretch > b[2])
-                left += pointwise(a, b);
-            std::copy(std::begin(b), std::end(b), std::begin(a));
+        // Past the last depth that gets out: the intervals where the kernel's upper end reaches above the least
+        // energy at either end.
+        if (withBeyond) {
+            double a[4] = {edge, madeBehind(edge), depths.leastMadeEnergy[n - 1], lastStretch};
+            for (std::size_t j = 1; j < n && edge + j * spacing <= t; ++j) {
+                const double behind = edge + j * spacing;
+                const double b[4] = {behind, madeBehind(behind), fragmentIn.EnergyFromRange(behind), lastStretch};
+                if (a[1] + hi * lastStretch > a[2] || b[1] + hi * lastStretch > b[2])
+                    left += pointwise(a, b);
+                std::copy(std::begin(b), std::end(b), std::begin(a));
+            }
         }
+    };
+    fillOver(low);
+    // Depths near the end of the range (and those past the last that gets out) reach down to 0 MeV/u, where
+    // the fragments whose made energy lies just above the least one leave; unless many of them stop, hardly
+    // any leave that slowly, and bins spread from 0 up are several times as coarse as the spectrum's width
+    // asks (42K behind the sample's 1.8 g/cm2 of Be: 0-66 MeV/u on 64 bins, 1e-4 of it below 10 MeV/u, its
+    // width 5.3 MeV/u). The spectrum is laid again from the energy below which lies a negligible share of it
+    // (17-66 MeV/u for 42K); that share piles on the lowest bin or, for the kernels laid bin by bin, is left
+    // out.
+    if (low <= 0.0 && bins > 2) {
+        double area = 0.0;
+        for (int i = 0; i <= bins; ++i)
+            area += std::max(values[i], 0.0);
+        double below = 0.0;
+        int first = 0;
+        while (first < bins && below + std::max(values[first], 0.0) <= kNegligibleShareBelow * area)
+            below += std::max(values[first++], 0.0);
+        if (first > bins / kCoarserThan)
+            fillOver(out.GetX(first - 1));
     }
     if (all > 0.0)
         kept = left / all;

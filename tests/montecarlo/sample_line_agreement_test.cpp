@@ -261,7 +261,8 @@ TEST(SampleLineAgreement, TransmissionAfterEveryBlockAndAtTheEnd)
 // The target's losses by reactions and by stopping (apart, or where some stop, their product) and every
 // block agree, the Dipole 1 slits too, which cut the momenta the target spreads (48Ca, 47Ca and 45Ca most by
 // the beam's own momentum spread, which the slowing beam widens several times on its way through the target;
-// 38Ca and 34K by the slowest of them, which leave far below the momentum they are tuned to).
+// 38Ca and 34K by the slowest of them, which leave far below the momentum they are tuned to). 40,000 events
+// each: 3 binomial sigma of a Dipole 1 share from 0.4 up (the beam's neighbours) is then within the 2 % floor.
 TEST(SampleLineAgreement, FarNucleiWithTheLineTunedToEach)
 {
     constexpr Nucleus kFar[] = {{"48Ca", 20, 28}, {"47Ca", 20, 27}, {"45Ca", 20, 25}, {"43K", 19, 24},
@@ -272,7 +273,7 @@ TEST(SampleLineAgreement, FarNucleiWithTheLineTunedToEach)
     test::SampleLine s;
     const std::vector<BLOCK*> blocks = blocksOf(s);
     const std::size_t target = indexOf(blocks, s.line().TargetBlock());
-    const long long n = 20000;
+    const long long n = 40000;
     for (const Nucleus& nucleus : kFar) {
         SCOPED_TRACE(nucleus.name);
         s.TuneTo(nucleus.Z, nucleus.N);
@@ -289,7 +290,11 @@ TEST(SampleLineAgreement, FarNucleiWithTheLineTunedToEach)
 // lets through the line, each with the line tuned to it as the batch command tunes it: the nuclei and blocks
 // where the two part. Some minutes: run by hand (--gtest_also_run_disabled_tests); ZEFO_BOX_EVENTS sets the
 // events per nucleus (20000). Each nucleus's line gives the transport's and the events' transmissions, then
-// the share passed per block that is not 1 in both ("Dipole 1 0.634/0.609").
+// the share passed per block that is not 1 in both ("Dipole 1 0.634/0.609"). Each nucleus draws from a seed
+// of its own: with one seed for all, neighbouring nuclei (whose spectra behind the target are alike) drew the
+// same deviates and strayed together (29Ne and 40P both 6 % high at 20,000 events, 1 % at a million). Some
+// 1,500 shares are held at 3 sigma: a few lie outside by chance alone where sigma is above the 2 % floor
+// (Dipole 1 shares near 0.1 up to some 200,000 events).
 TEST(SampleLineAgreement, DISABLED_EveryNucleusOfTheDefaultBox)
 {
     ScopedSession installed;   // what the session's start-up reads while it is made
@@ -315,7 +320,7 @@ TEST(SampleLineAgreement, DISABLED_EveryNucleusOfTheDefaultBox)
             if (!(expected > 0.0))
                 continue;
             ++passing;
-            const McRunTally t = trace(*isotope.entry, *isotope.transport, n, 4711);
+            const McRunTally t = trace(*isotope.entry, *isotope.transport, n, 4711 + 64 * Z + N);
             std::string line = name + "  " + std::to_string(expected) + " " +
                                std::to_string(static_cast<double>(t.passed) / n) + " |";
             for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -1018,3 +1023,52 @@ TEST(SampleLineReference, WienFilterCutsTheEdgesOfTheBandDipoleOnePasses)
     }
 }
 
+
+// The nuclei of the batch command's box where the two methods once parted at the Dipole 1 slits, each with the
+// line tuned to it, against the reference sampled through the target (throughTheTarget): 29Ne and 40P, light
+// fragments far from the beam with the widest reaction spreads (Goldhaber's width of 29Ne: 308 MeV/c); 42K,
+// a neighbour of the beam whose spectrum behind the target is skewed (its peak 3 % above its mean) and whose
+// band of momenta through the slits (-+2.3 %) sits on its rising side: a mean 0.2 % off moves the share 2 %
+// (the transport's fold once set it 0.26 MeV/u low on its 64 bins and passed 2.4 % too many); 42Ti, the
+// charge pick-up product, of which 57 % stop in the target. Each method within 3 sigma of both counts or 2 %
+// of the reference.
+TEST(SampleLineReference, DipoleOneSlitsFarFromTheSettingWithTheLineTunedToEach)
+{
+    DipoleOneLine d1;
+    ASSERT_NE(d1.dipole, nullptr);
+    const long long n = 100000;
+    const int samples = 100000;
+    constexpr Nucleus kParted[] = {{"29Ne", 10, 19}, {"40P", 15, 25}, {"42K", 19, 23}, {"42Ti", 22, 20}};
+    for (const Nucleus& nucleus : kParted) {
+        SCOPED_TRACE(nucleus.name);
+        Isotope isotope = d1.tunedTo(nucleus);
+        ASSERT_NE(isotope.entry, nullptr);
+        const McRunTally events = trace(*isotope.entry, *isotope.transport, n, 4711 + 64 * nucleus.Z + nucleus.N);
+        const ThroughTheTarget reference = throughTheTarget(d1, *isotope.calculated, samples);
+        ASSERT_GT(reference.leavingSamples, 0.3 * samples);
+        within(blockShare(events, d1.at), reference.slits, static_cast<double>(events.blocks[d1.at].P[0]),
+               reference.leavingSamples, 0.02);
+        within(isotope.calculated->GetValue(d1.dipole->GetFirstColumn()), reference.slits, 0.0,
+               reference.leavingSamples, 0.02);
+    }
+}
+
+// The mean energy behind the target does not depend on the bins it is calculated on: the fold with the tailed
+// straggling shape keeps its parts' mean. 42K (the line tuned to it) on the sample's 64 bins once lay
+// 0.26 MeV/u below its mean on 256 bins, and the Dipole 1 slits, tuned to it, passed 2.4 % too many.
+TEST(SampleLineAgreement, MeanEnergyBehindTheTargetHoldsOnCoarseBins)
+{
+    DipoleOneLine d1;
+    Options& options = d1.s.session().options;
+    double mean[2] = {};
+    for (const int points : {64, 256}) {
+        options.CurrentDistributionPoints = points;
+        options.values.Distribution_NPsimple = points;
+        d1.s.TuneTo(19, 23);
+        const Ccalc* calculated = d1.s.Calculate(19, 23);
+        ASSERT_NE(calculated, nullptr);
+        mean[points == 64 ? 0 : 1] = calculated->GetValue(Ccalc::kEnergyAfterTarget);
+    }
+    EXPECT_GT(mean[1], 40.0);   // 42K leaves with some 42 MeV/u
+    EXPECT_NEAR(mean[0], mean[1], 0.05);
+}
