@@ -200,6 +200,30 @@ double energyAfterInTable(const IonTable& scaled, double E, double t)
     // The remaining range is the shorter: its row is at or below the one just found.
     return energyAtRemainingRange(scaled, R - t, E - tableE, row);
 }
+
+// A sweep's kept row (row >= 2, fit its copy) whose ranges do not bound Rn: the rows above or below it, made
+// already for this mass, up to the one whose ranges bound Rn (at most four rows on), which becomes the kept
+// row; false when none is found so. That row is the one tableEnergy's search finds (the smallest j with
+// column(j) >= Rn), without the search: a sorted spectrum's remaining ranges near the end of the range
+// cross a row or two from point to point.
+bool moveToRowNear(const IonTable& t, double Rn, int& row, RangeRowFit& fit)
+{
+    const bool up = Rn > fit.R2;
+    const int step = up ? 1 : -1;
+    for (int next = row + step, taken = 0; next >= 2 && next <= kLast && taken < 4; next += step, ++taken) {
+        const RangeRowFit* made = t.madeFit(next);
+        if (!made)
+            return false;
+        if (up ? made->R2 < Rn : made->R1 >= Rn)
+            continue;   // not yet
+        if (made->R1 >= Rn || made->R2 < Rn)
+            return false;   // passed it (a range that is not a number)
+        row = next;
+        fit = *made;
+        return true;
+    }
+    return false;
+}
 } // namespace
 
 double InterpolateEnergyGridColumn(const double* column, double E)
@@ -418,10 +442,12 @@ void LayerEnergyLoss::StartSweep(double t)
 
 double LayerEnergyLoss::sweepInverse(double Rn, SweepRow& kept)
 {
-    // tableEnergy(Rn) on the kept row while its ranges bound Rn (as tableEnergy takes a hint's row).
-    if (kept.row >= 2 && !(kept.fit.R1 >= Rn) && !(kept.fit.R2 < Rn))
-        return kept.fit.InverseAt(Rn);
+    // tableEnergy(Rn) on the kept row while its ranges bound Rn (as tableEnergy takes a hint's row), or on a
+    // row near it that bounds Rn.
     const IonTable scaled{*m_table, m_m, m_lambda, m_first, m_last};
+    if ((kept.row >= 2 && !(kept.fit.R1 >= Rn) && !(kept.fit.R2 < Rn)) ||
+        (kept.row >= 2 && moveToRowNear(scaled, Rn, kept.row, kept.fit)))
+        return kept.fit.InverseAt(Rn);
     int row = 0;
     const double energy = tableEnergy(scaled, Rn, row, kept.row);
     if (row >= 2) {
