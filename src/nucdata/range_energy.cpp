@@ -436,7 +436,7 @@ void LayerEnergyLoss::StartSweep(double t)
     if (!findTable())
         return;
     if (m_table != table || m_builds != builds)   // rows kept from another table's sweep
-        m_sweepRange.row = m_sweepTrip.row = m_sweepRemaining.row = 0;
+        m_sweepRange.row = m_sweepRemaining.row = 0;
     m_sweepPlain = false;
 }
 
@@ -463,7 +463,8 @@ double LayerEnergyLoss::AfterInSweep(double E)
         return After(E, m_sweepThickness);
     if (!(E > 0.0) || !std::isfinite(E))
         return 0.0;
-    // energyAfterInTable step by step, each table read on its kept row. The range: tableRange on the kept
+    // energyAfterInTable step by step, each table read on its kept row, but for the correction. The range:
+    // tableRange on the kept
     // row while its grid energies bound E (E1 < E <= E2, the row tableRange finds), else on the row the
     // grid gives from there, or tableRange itself outside the rows 2 .. 267.
     SweepRow& range = m_sweepRange;
@@ -483,16 +484,10 @@ double LayerEnergyLoss::AfterInSweep(double E)
     const double R = Rn * m_m;
     if (R - t < 0.0)
         return 0.0;   // the ion stops in the layer
-    // The round trip: mostly on the range's own row.
-    const double Rtrip = R / m_m;
-    const double tableE = range.row >= 2 && !(range.fit.R1 >= Rtrip) && !(range.fit.R2 < Rtrip)
-                              ? range.fit.InverseAt(Rtrip)
-                              : sweepInverse(Rtrip, m_sweepTrip);
-    // energyAtRemainingRange with the entrance's round trip as the correction.
+    // The energy at the remaining range, without After's correction by the entrance's round trip (see the
+    // header).
     const double remaining = R - t;
-    const double after = remaining > 0.0 ? sweepInverse(remaining / m_m, m_sweepRemaining) : 0.0;
-    const double result = after + (E - tableE);
-    return result < 0.0 ? 0.0 : result;
+    return remaining > 0.0 ? sweepInverse(remaining / m_m, m_sweepRemaining) : 0.0;
 }
 
 double LayerEnergyLoss::RangeSlopeOnRow(double e, int row)
