@@ -145,7 +145,8 @@ BENCHMARK(BM_LayerEnergyLossAfterAtDepths_U238_Mylar)->Unit(benchmark::kMicrosec
 // A spread kernel of 201 points (made energies 250 .. 350 MeV/u, rising) carried through the 60 % wedge,
 // the layer behind a production depth near the end of the range (the pointwise carry of the spectrum behind
 // a target): argument 0 as After calls, each missing the one-entry memo and searching its three table rows;
-// argument 1 as one sweep, the rows kept from point to point. Both give the same energies bit for bit.
+// argument 1 as one sweep, the rows kept from point to point (the energies at the remaining ranges, without
+// After's correction by the entrance's round trip: within 1e-12 of After's).
 static void BM_LayerEnergyLossKernelThroughWedge_U238_Mylar(benchmark::State& state)
 {
     UraniumWedge w;

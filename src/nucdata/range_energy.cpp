@@ -200,6 +200,30 @@ double energyAfterInTable(const IonTable& scaled, double E, double t)
     // The remaining range is the shorter: its row is at or below the one just found.
     return energyAtRemainingRange(scaled, R - t, E - tableE, row);
 }
+
+// A sweep's kept row (row >= 2, fit its copy) whose ranges do not bound Rn: the rows above or below it, made
+// already for this mass, up to the one whose ranges bound Rn (at most four rows on), which becomes the kept
+// row; false when none is found so. That row is the one tableEnergy's search finds (the smallest j with
+// column(j) >= Rn), without the search: a sorted spectrum's remaining ranges near the end of the range
+// cross a row or two from point to point.
+bool moveToRowNear(const IonTable& t, double Rn, int& row, RangeRowFit& fit)
+{
+    const bool up = Rn > fit.R2;
+    const int step = up ? 1 : -1;
+    for (int next = row + step, taken = 0; next >= 2 && next <= kLast && taken < 4; next += step, ++taken) {
+        const RangeRowFit* made = t.madeFit(next);
+        if (!made)
+            return false;
+        if (up ? made->R2 < Rn : made->R1 >= Rn)
+            continue;   // not yet
+        if (made->R1 >= Rn || made->R2 < Rn)
+            return false;   // passed it (a range that is not a number)
+        row = next;
+        fit = *made;
+        return true;
+    }
+    return false;
+}
 } // namespace
 
 double InterpolateEnergyGridColumn(const double* column, double E)
@@ -412,16 +436,18 @@ void LayerEnergyLoss::StartSweep(double t)
     if (!findTable())
         return;
     if (m_table != table || m_builds != builds)   // rows kept from another table's sweep
-        m_sweepRange.row = m_sweepTrip.row = m_sweepRemaining.row = 0;
+        m_sweepRange.row = m_sweepRemaining.row = 0;
     m_sweepPlain = false;
 }
 
 double LayerEnergyLoss::sweepInverse(double Rn, SweepRow& kept)
 {
-    // tableEnergy(Rn) on the kept row while its ranges bound Rn (as tableEnergy takes a hint's row).
-    if (kept.row >= 2 && !(kept.fit.R1 >= Rn) && !(kept.fit.R2 < Rn))
-        return kept.fit.InverseAt(Rn);
+    // tableEnergy(Rn) on the kept row while its ranges bound Rn (as tableEnergy takes a hint's row), or on a
+    // row near it that bounds Rn.
     const IonTable scaled{*m_table, m_m, m_lambda, m_first, m_last};
+    if ((kept.row >= 2 && !(kept.fit.R1 >= Rn) && !(kept.fit.R2 < Rn)) ||
+        (kept.row >= 2 && moveToRowNear(scaled, Rn, kept.row, kept.fit)))
+        return kept.fit.InverseAt(Rn);
     int row = 0;
     const double energy = tableEnergy(scaled, Rn, row, kept.row);
     if (row >= 2) {
@@ -437,7 +463,8 @@ double LayerEnergyLoss::AfterInSweep(double E)
         return After(E, m_sweepThickness);
     if (!(E > 0.0) || !std::isfinite(E))
         return 0.0;
-    // energyAfterInTable step by step, each table read on its kept row. The range: tableRange on the kept
+    // energyAfterInTable step by step, each table read on its kept row, but for the correction. The range:
+    // tableRange on the kept
     // row while its grid energies bound E (E1 < E <= E2, the row tableRange finds), else on the row the
     // grid gives from there, or tableRange itself outside the rows 2 .. 267.
     SweepRow& range = m_sweepRange;
@@ -457,16 +484,10 @@ double LayerEnergyLoss::AfterInSweep(double E)
     const double R = Rn * m_m;
     if (R - t < 0.0)
         return 0.0;   // the ion stops in the layer
-    // The round trip: mostly on the range's own row.
-    const double Rtrip = R / m_m;
-    const double tableE = range.row >= 2 && !(range.fit.R1 >= Rtrip) && !(range.fit.R2 < Rtrip)
-                              ? range.fit.InverseAt(Rtrip)
-                              : sweepInverse(Rtrip, m_sweepTrip);
-    // energyAtRemainingRange with the entrance's round trip as the correction.
+    // The energy at the remaining range, without After's correction by the entrance's round trip (see the
+    // header).
     const double remaining = R - t;
-    const double after = remaining > 0.0 ? sweepInverse(remaining / m_m, m_sweepRemaining) : 0.0;
-    const double result = after + (E - tableE);
-    return result < 0.0 ? 0.0 : result;
+    return remaining > 0.0 ? sweepInverse(remaining / m_m, m_sweepRemaining) : 0.0;
 }
 
 double LayerEnergyLoss::RangeSlopeOnRow(double e, int row)

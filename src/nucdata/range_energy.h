@@ -65,10 +65,15 @@ public:
     // this correction (the entrance's round trip E - E(R(E)), of the order of 1e-12 E).
     double WalkCorrection() const { return m_walkCorrection; }
     // After(E, t) for many entrance energies at one thickness t (the points of a spectrum carried through
-    // the layer): StartSweep(t), then each AfterInSweep(E) is After(E, t) bit for bit. The three table rows
-    // an energy loss reads (the entrance's range, its round trip and the remaining range) are kept from call
-    // to call and searched from there, so energies that rise from call to call (a sorted spectrum) mostly
-    // find them at once; any order gives the same answers. No range table may be built during a sweep.
+    // the layer): StartSweep(t), then each AfterInSweep(E) is the energy at the remaining range, E(R(E) - t),
+    // on the table rows After reads. It leaves out After's correction by the entrance's round trip,
+    // E - E(R(E)) (of the order of 1e-12 E; it makes a layer's energy loss independent of how the layer is
+    // split, which a sweep through one thickness does not need), and so differs from After by that much:
+    // the round trip cost a third of each point. The two table rows a point reads (the entrance's range and
+    // the remaining range) are kept from call to call and searched from there, so energies that rise from
+    // call to call (a sorted spectrum) mostly find them at once; any order gives the same answers. The cases
+    // After answers without the table (no table, t = 0 or not finite, an ion Z < 1) are After's answers. No
+    // range table may be built during a sweep.
     void StartSweep(double t);
     double AfterInSweep(double E);
     // The slope dR/dE (mg/cm2 per MeV/u) of the table's range for this ion at e, on the grid interval row
@@ -110,7 +115,7 @@ private:
     double sweepInverse(double Rn, SweepRow& kept);
     double m_sweepThickness = 0.0;
     bool m_sweepPlain = true;
-    SweepRow m_sweepRange, m_sweepTrip, m_sweepRemaining;
+    SweepRow m_sweepRange, m_sweepRemaining;
     // The last entrance energy After was asked for, its range, the row it was read at and, once the ion got
     // through, the round trip's energy E(R) and its row: a layer's production depths and slices enter it
     // with one energy again and again (the beam at every depth of the target), and the entrance's two table

@@ -217,7 +217,7 @@ struct KernelSpreads {
 };
 // madeBehind(x) is the production energy at the depth with the thickness x of the layer behind it; t the
 // layer's thickness; someStop whether the fragments of some depths stop with their mean energy.
-// perDepth: storage for each depth's stretch and cut, kept from call to call.
+// perDepth: storage for each depth's stretch and cut and the kernel points' data, kept from call to call.
 template <class MadeBehind>
 bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, const KernelSpreads& spreads,
                          distribution& kernel, distribution& out, double& kept, LayerEnergyLoss& fragmentIn,
@@ -314,6 +314,24 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
     double total = 0.0;
     for (int i = 0; i <= points; ++i)
         total += std::max(kernelValues[i], 0.0) * (i == 0 || i == points ? 0.5 : 1.0);
+    constexpr int kPointwiseSubdivisions = 2;
+    // Per kernel point, the same for every depth carried out point by point: its offset, its share of a
+    // depth's fragments and that share per bin of the spectrum (made on the first such depth of each laying,
+    // since the bins' step may change, after the depths' stretches and cuts in perDepth).
+    const std::size_t pointData = 2 * n;
+    bool pointDataMade = false;
+    const auto makePointData = [&] {
+        perDepth.resize(pointData + 3 * static_cast<std::size_t>(points + 1));
+        for (int i = 0; i <= points; ++i) {
+            const double y = std::max(kernelValues[i], 0.0);
+            const double share = y * (i == 0 || i == points ? 0.5 : 1.0) / total / kPointwiseSubdivisions;
+            double* const at = perDepth.data() + pointData + 3 * static_cast<std::size_t>(i);
+            at[0] = kernel.GetX(i);
+            at[1] = share;
+            at[2] = share * kernelArea / step;
+        }
+        pointDataMade = true;
+    };
     // The spectrum over [from, high]: the depths' kernels laid on its bins (what falls below from piles on its
     // lowest bin or is left out; see the caller).
     const auto fillOver = [&](double from) {
@@ -325,13 +343,16 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
         values = out.GetValues();
         all = 0.0;
         left = 0.0;
+        pointDataMade = false;
         // The depths between two (thickness behind, made energy, least energy, made-energy stretch at each)
         // carried out point by point: the share of the interval's fragments that gets out, each kernel point
         // put on the two bins around its exit energy.
-        constexpr int kPointwiseSubdivisions = 2;
         const auto pointwise = [&](const double (&a)[4], const double (&b)[4]) {
             if (!(total > 0.0))
                 return 0.0;
+            if (!pointDataMade)
+                makePointData();
+            const double* const kept = perDepth.data() + pointData;
             double leaves = 0.0;
             for (int s = 0; s < kPointwiseSubdivisions; ++s) {
                 const double f = (s + 0.5) / kPointwiseSubdivisions;
@@ -341,22 +362,21 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
                 // The kernel's points rise in the made energy: one sweep through the thickness behind.
                 fragmentIn.StartSweep(v[0]);
                 for (int i = 0; i <= points; ++i) {
-                    const double m = v[1] + kernel.GetX(i) * v[3];
-                    const double y = std::max(kernelValues[i], 0.0);
-                    if (m <= v[2] || !(y > 0.0))
+                    const double* const at = kept + 3 * static_cast<std::size_t>(i);
+                    const double m = v[1] + at[0] * v[3];
+                    if (m <= v[2] || !(kernelValues[i] > 0.0))
                         continue;
                     const double E = fragmentIn.AfterInSweep(m);
                     if (!(E > 0.0))
                         continue;
-                    const double share = y * (i == 0 || i == points ? 0.5 : 1.0) / total / kPointwiseSubdivisions;
-                    leaves += share;
+                    leaves += at[1];
                     const double position = (E - low) / step;
                     // floor and clamp to 0 .. bins, without the floor: truncation agrees with it from 0 up.
                     const int bin = !(position >= 1.0) ? 0 : std::min(static_cast<int>(position), bins);
                     const double upper = std::clamp(position - bin, 0.0, 1.0);
-                    values[bin] += share * kernelArea / step * (1.0 - upper);
+                    values[bin] += at[2] * (1.0 - upper);
                     if (bin < bins)
-                        values[bin + 1] += share * kernelArea / step * upper;
+                        values[bin + 1] += at[2] * upper;
                 }
             }
             return leaves;

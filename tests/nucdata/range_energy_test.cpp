@@ -633,11 +633,13 @@ TEST(LayerEnergyLoss, WalkKeepsItsRowWhileAnotherIsotopeReadsTheTable)
     }
 }
 
-// A sweep at one thickness gives After's energies bit for bit, whichever order the energies come in (rising
-// as a sorted spectrum's, falling, jumping about), across many rows of the table and off its ends, where the
-// ion stops and just gets through, for an isotope other than the table's, for the cases After answers
-// without the table, and while another isotope of the element reads the same rows between the points.
-TEST(LayerEnergyLoss, SweepGivesAfterBitForBitInAnyOrder)
+// A sweep at one thickness gives the table's energy at the remaining range, E(R(E) - t), bit for bit, and so
+// After's energies but for After's correction by the entrance's round trip (about 1e-12 of the energy),
+// whichever order the energies come in (rising as a sorted spectrum's, falling, jumping about), across many
+// rows of the table and off its ends, where the ion stops and just gets through, for an isotope other than
+// the table's, for the cases After answers without the table (its answers then), and while another isotope
+// of the element reads the same rows between the points.
+TEST(LayerEnergyLoss, SweepGivesTheEnergyAtTheRemainingRangeInAnyOrder)
 {
     test::InstalledSession state;
     const Compound silicon(14, 1.0, 1);
@@ -670,13 +672,22 @@ TEST(LayerEnergyLoss, SweepGivesAfterBitForBitInAnyOrder)
                 LayerEnergyLoss other(Global().options, Global().nuclear, isotope, silicon);
                 sweep.StartSweep(t);
                 int got = 0;
+                const bool onTable = ion->GetZ() > 0 && t != 0.0 && std::isfinite(t);
                 for (const double E : *energies) {
                     const double found = sweep.AfterInSweep(E);
-                    const double expected = plain.After(E, t);
-                    if (std::isnan(expected))
-                        EXPECT_TRUE(std::isnan(found)) << E;
-                    else
-                        EXPECT_EQ(found, expected) << E;   // exact: the same arithmetic on the same rows
+                    const double after = plain.After(E, t);
+                    if (!onTable) {
+                        if (std::isnan(after))
+                            EXPECT_TRUE(std::isnan(found)) << E;
+                        else
+                            EXPECT_EQ(found, after) << E;
+                        continue;
+                    }
+                    // exact: the same arithmetic on the same rows
+                    const double remaining = plain.Range(E) - t;
+                    EXPECT_EQ(found, remaining > 0.0 ? plain.EnergyFromRange(remaining) : 0.0) << E;
+                    // After's correction, the entrance's round trip: at most 1.03e-12 E on these rows.
+                    EXPECT_NEAR(found, after, 2e-12 * E) << E;
                     got += found > 0.0 && found != E;
                     other.After(E, std::isnan(t) ? 1.0 : std::fabs(t));   // the same rows for another mass
                 }
