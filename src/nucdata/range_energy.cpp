@@ -463,10 +463,9 @@ double LayerEnergyLoss::AfterInSweep(double E)
         return After(E, m_sweepThickness);
     if (!(E > 0.0) || !std::isfinite(E))
         return 0.0;
-    // energyAfterInTable step by step, each table read on its kept row, but for the correction. The range:
-    // tableRange on the kept
-    // row while its grid energies bound E (E1 < E <= E2, the row tableRange finds), else on the row the
-    // grid gives from there, or tableRange itself outside the rows 2 .. 267.
+    // energyAfterInTable step by step without its round-trip correction, each table read on its kept row. The
+    // range: tableRange on the kept row while its grid energies bound E (E1 < E <= E2, the row tableRange
+    // finds), else on the row the grid gives from there, or tableRange itself outside the rows 2 .. 267.
     SweepRow& range = m_sweepRange;
     double Rn = 0.0;
     if (range.row >= 2 && E > range.fit.E1 && E <= range.fit.E2) {
