@@ -170,17 +170,31 @@ double shareAbove(const distribution& kernel, double u)
     return total > 0.0 ? above / total : 1.0;
 }
 
-// kernel.InterpolateLinear(x, false) with the same arithmetic, inline for the loop below that samples the
-// kernel at every bin of a spectrum for every production depth.
-double kernelAt(const distribution& kernel, const double* values, double x)
+// A kernel's grid and values, read once: the loop below samples the kernel at every bin of a spectrum for
+// every production depth, and would read them from the kernel at every bin (its stores into the spectrum
+// might alias them).
+struct KernelGrid {
+    explicit KernelGrid(const distribution& kernel)
+        : n(kernel.GetNumberOfBins()), step(kernel.GetStep()), xmin(kernel.GetXMin()), values(kernel.GetValues())
+    {
+    }
+    double X(int i) const { return i * step + xmin; }   // distribution::GetX
+    int n;
+    double step, xmin;
+    const double* values;
+};
+
+// kernel.InterpolateLinear(x, false) with the same arithmetic, inline for the loop below.
+double kernelAt(const KernelGrid& kernel, double x)
 {
-    const int n = kernel.GetNumberOfBins();
+    const int n = kernel.n;
+    const double* const values = kernel.values;
     if (n == 0)
         return values[0];
-    const double step = kernel.GetStep();
-    const double r = (x - kernel.GetXMin()) / step;
+    const double step = kernel.step;
+    const double r = (x - kernel.xmin) / step;
     const int i = !(r > 0.0) ? 0 : (r < n - 1 ? static_cast<int>(r) : n - 1);
-    const double t = (x - kernel.GetX(i)) / step;
+    const double t = (x - kernel.X(i)) / step;
     const double a = values[i];
     if (std::fabs(t) < 1e-10 * step)
         return a;
@@ -309,6 +323,7 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
     const double kernelArea = kernel.IntegralSimpson();
     double all = 0.0, left = 0.0;   // the depths' weights, and the shares of their kernels that leave
     const double* const kernelValues = kernel.GetValues();
+    const KernelGrid kernelGrid(kernel);
     int bins = 0;
     double step = 0.0;
     double* values = nullptr;
@@ -351,6 +366,7 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
         bins = out.GetNumberOfBins();
         step = out.GetStep();
         values = out.GetValues();
+        const double outMin = out.GetXMin();
         all = 0.0;
         left = 0.0;
         pointDataMade = false;
@@ -368,6 +384,10 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
             if (!replay && exits.size() < room)
                 exits.resize(room);
             double* exit = exits.data() + cursor;
+            // The bins read once (the stores into them might alias the laying's own variables).
+            double* const into = values;
+            const double binLow = low, binStep = step;
+            const int lastBin = bins;
             double leaves = 0.0;
             for (int s = 0; s < kPointwiseSubdivisions; ++s) {
                 const double f = (s + 0.5) / kPointwiseSubdivisions;
@@ -387,13 +407,13 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
                     if (!(E > 0.0))
                         continue;
                     leaves += at[1];
-                    const double position = (E - low) / step;
+                    const double position = (E - binLow) / binStep;
                     // floor and clamp to 0 .. bins, without the floor: truncation agrees with it from 0 up.
-                    const int bin = !(position >= 1.0) ? 0 : std::min(static_cast<int>(position), bins);
+                    const int bin = !(position >= 1.0) ? 0 : std::min(static_cast<int>(position), lastBin);
                     const double upper = std::clamp(position - bin, 0.0, 1.0);
-                    values[bin] += at[2] * (1.0 - upper);
-                    if (bin < bins)
-                        values[bin + 1] += at[2] * upper;
+                    into[bin] += at[2] * (1.0 - upper);
+                    if (bin < lastBin)
+                        into[bin + 1] += at[2] * upper;
                 }
             }
             cursor = static_cast<std::size_t>(exit - exits.data());
@@ -441,11 +461,14 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
                 const int first = std::max(static_cast<int>(std::ceil((E + r * lo - low) / step)), 0);
                 const int last = std::min(static_cast<int>(std::floor((E + r * hi - low) / step)), bins);
                 const double firstOut = E + r * least;   // the lowest exit energy of the fragments that leave
-                // Straight into the values: the statistics are marked stale once, after the loop.
+                // Straight into the values: the statistics are marked stale once, after the loop. The bins'
+                // energies as out.GetX gives them, on the grid read once.
+                double* const into = values;
+                const double binStep = step, binMin = outMin;
                 for (int b = first; b <= last; ++b) {
-                    const double x = out.GetX(b);
+                    const double x = b * binStep + binMin;
                     if (x >= firstOut)
-                        values[b] += weight * std::max(kernelAt(kernel, kernelValues, (x - E) / r), 0.0);
+                        into[b] += weight * std::max(kernelAt(kernelGrid, (x - E) / r), 0.0);
                 }
             }
         }
