@@ -195,7 +195,8 @@ double tableEnergy(const IonTable& t, double Rn, int& row, int hint = 0)
 
 // The energy behind a layer that leaves remaining of the ion's entrance range (negative: the ion stops in
 // it, 0), with correction = E - E(R) of the entrance, which removes the interpolation's own round-trip error
-// from the energy loss. row: a row at or above the answer, then the row found (kept below the table).
+// from the energy loss. row: a row near the answer (the search starts there), then the row found (kept below
+// the table).
 double energyAtRemainingRange(const IonTable& scaled, double remaining, double correction, int& row)
 {
     if (remaining < 0.0)
@@ -371,8 +372,12 @@ double LayerEnergyLoss::After(double E, double t)
         m_entryTableRow = row;
         m_entryTrip = true;
     }
-    int row = m_entryTableRow;
-    return energyAtRemainingRange(scaled, R - t, E - m_entryTableE, row);
+    // The search for the remaining range's row starts from the one the call before found (a layer's
+    // production depths and slices leave with energies near each other), else from the entrance's row.
+    int row = m_remainingRow > 0 ? m_remainingRow : m_entryTableRow;
+    const double energy = energyAtRemainingRange(scaled, R - t, E - m_entryTableE, row);
+    m_remainingRow = row;
+    return energy;
 }
 
 double LayerEnergyLoss::Range(double E)

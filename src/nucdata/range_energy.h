@@ -122,8 +122,9 @@ private:
     double m_entryE = 0.0, m_entryRange = 0.0, m_entryTableE = 0.0;
     int m_entryRow = 0, m_entryTableRow = 0;
     bool m_entryKept = false, m_entryTrip = false;
-    // The grid rows Range and EnergyFromRange read last: where their next searches start.
-    int m_rangeRow = 0, m_energyRow = 0;
+    // The grid rows Range, EnergyFromRange and After's remaining range read last: where their next searches
+    // start (any row gives the same answers).
+    int m_rangeRow = 0, m_energyRow = 0, m_remainingRow = 0;
 };
 // EnergyAfterMaterial with the material's own thickness.
 double EnergyAfterCompound(const Options& options, NuclearData& data, const Celement& ion, double E,
