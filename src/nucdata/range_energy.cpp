@@ -89,6 +89,27 @@ PowerLaw tailOf(const IonTable& t)
     return {p, last / std::pow(E[kLast], p)};
 }
 
+// A hint's search walks at most this many rows; further away the grid is bisected (the same row either way,
+// fewer steps).
+constexpr int kNearRows = 8;
+
+// From row j (1..kLast), the smallest row j >= 1 whose value reaches the one sought (atOrAbove(k), below(k):
+// the column's value at row k is at or above it, below it; the column rises), by at most kNearRows steps
+// down or up; false (j left anywhere) when that does not get there.
+template <class AtOrAbove, class Below>
+bool walkToRow(int& j, const AtOrAbove& atOrAbove, const Below& below)
+{
+    for (int step = 0; step <= kNearRows; ++step) {
+        if (j > 1 && atOrAbove(j - 1))
+            --j;
+        else if (j < kLast && below(j))
+            ++j;
+        else
+            return true;
+    }
+    return false;
+}
+
 // Range per m (R + lambda G) at E > 0: on the grid the interpolation of InterpolateEnergyGridColumn, applied
 // to the combined column (it is linear in the column's values).
 // row: the grid row j bounding E from above (E(j) < E <= E(j+1) in the table's 1-based rows), 0 outside the
@@ -105,16 +126,11 @@ double tableRange(const IonTable& t, double E, int& row, int hint = 0)
         const PowerLaw tail = tailOf(t);
         return tail.c * std::pow(E, tail.p);
     }
-    // Smallest j >= 1 with E(j+1) >= E.
+    // Smallest j >= 1 with E(j+1) >= E: walked to from the hint when it lies a few rows away, else bisected.
     int j = hint;
-    if (hint >= 1 && hint <= kLast) {
-        while (j > 1 && grid[j - 1] >= E)
-            --j;
-        while (j < kLast && grid[j] < E)
-            ++j;
-    } else {
+    if (!(hint >= 1 && hint <= kLast && walkToRow(j, [&](int k) { return grid[k] >= E; },
+                                                        [&](int k) { return grid[k] < E; })))
         j = static_cast<int>(std::lower_bound(grid.begin() + 1, grid.end(), E) - grid.begin());
-    }
     row = j;
     if (j == 1)
         return LinearInterpolate2(grid[0], t.column(0), grid[1], t.column(1), E);
@@ -153,14 +169,18 @@ double tableEnergy(const IonTable& t, double Rn, int& row, int hint = 0)
     if (!fit) {
         // The mass slope moves the row by one at most, so the search runs on the range column alone and the
         // combined column settles the last step.
+        // A hint a few rows away is walked from; otherwise the search starts where the range column puts Rn.
         const auto& R = t.table.range;
-        j = hint >= 1 && hint <= kLast
-                ? hint
-                : std::clamp(static_cast<int>(std::lower_bound(R.begin() + 1, R.end(), Rn) - R.begin()), 1, kLast);
-        while (j > 1 && t.column(j - 1) >= Rn)
-            --j;
-        while (j < kLast && t.column(j) < Rn)
-            ++j;
+        const auto reaches = [&](int k) { return t.column(k) >= Rn; };
+        const auto below = [&](int k) { return t.column(k) < Rn; };
+        j = hint;
+        if (!(hint >= 1 && hint <= kLast && walkToRow(j, reaches, below))) {
+            j = std::clamp(static_cast<int>(std::lower_bound(R.begin() + 1, R.end(), Rn) - R.begin()), 1, kLast);
+            while (j > 1 && t.column(j - 1) >= Rn)
+                --j;
+            while (j < kLast && t.column(j) < Rn)
+                ++j;
+        }
     }
     row = j;
     if (j == 1)
@@ -175,7 +195,8 @@ double tableEnergy(const IonTable& t, double Rn, int& row, int hint = 0)
 
 // The energy behind a layer that leaves remaining of the ion's entrance range (negative: the ion stops in
 // it, 0), with correction = E - E(R) of the entrance, which removes the interpolation's own round-trip error
-// from the energy loss. row: a row at or above the answer, then the row found (kept below the table).
+// from the energy loss. row: a row near the answer (the search starts there), then the row found (kept below
+// the table).
 double energyAtRemainingRange(const IonTable& scaled, double remaining, double correction, int& row)
 {
     if (remaining < 0.0)
@@ -201,17 +222,17 @@ double energyAfterInTable(const IonTable& scaled, double E, double t)
     return energyAtRemainingRange(scaled, R - t, E - tableE, row);
 }
 
-// A sweep's kept row (row >= 2, fit its copy) whose ranges do not bound Rn: the rows above or below it, made
-// already for this mass, up to the one whose ranges bound Rn (at most four rows on), which becomes the kept
-// row; false when none is found so. That row is the one tableEnergy's search finds (the smallest j with
-// column(j) >= Rn), without the search: a sorted spectrum's remaining ranges near the end of the range
-// cross a row or two from point to point.
-bool moveToRowNear(const IonTable& t, double Rn, int& row, RangeRowFit& fit)
+// A sweep's row (row >= 2, fit the table's row made for this mass) whose ranges do not bound Rn: the rows
+// above or below it, made already for this mass, up to the one whose ranges bound Rn (at most four rows on),
+// which becomes the sweep's row; false when none is found so. That row is the one tableEnergy's search finds
+// (the smallest j with column(j) >= Rn), without the search: a sorted spectrum's remaining ranges near the
+// end of the range cross a row or two from point to point.
+bool moveToRowNear(const RangeRowFits& fits, std::uint64_t massKey, double Rn, int& row, const RangeRowFit*& fit)
 {
-    const bool up = Rn > fit.R2;
+    const bool up = Rn > fit->R2;
     const int step = up ? 1 : -1;
     for (int next = row + step, taken = 0; next >= 2 && next <= kLast && taken < 4; next += step, ++taken) {
-        const RangeRowFit* made = t.madeFit(next);
+        const RangeRowFit* made = fits.Made(next, massKey);
         if (!made)
             return false;
         if (up ? made->R2 < Rn : made->R1 >= Rn)
@@ -219,7 +240,7 @@ bool moveToRowNear(const IonTable& t, double Rn, int& row, RangeRowFit& fit)
         if (made->R1 >= Rn || made->R2 < Rn)
             return false;   // passed it (a range that is not a number)
         row = next;
-        fit = *made;
+        fit = made;
         return true;
     }
     return false;
@@ -334,8 +355,9 @@ double LayerEnergyLoss::After(double E, double t)
     // energyAfterInTable, with the entrance's reads kept for the next call at the same energy.
     const IonTable scaled{*m_table, m_m, m_lambda, m_first, m_last};
     if (!m_entryKept || m_entryE != E) {
+        // The row of the entrance before is the hint: a layer's entrance energies mostly follow each other.
         int row = 0;
-        m_entryRange = tableRange(scaled, E, row) * m_m;
+        m_entryRange = tableRange(scaled, E, row, m_entryRow) * m_m;
         m_entryRow = row;
         m_entryE = E;
         m_entryKept = true;
@@ -350,8 +372,12 @@ double LayerEnergyLoss::After(double E, double t)
         m_entryTableRow = row;
         m_entryTrip = true;
     }
-    int row = m_entryTableRow;
-    return energyAtRemainingRange(scaled, R - t, E - m_entryTableE, row);
+    // The search for the remaining range's row starts from the one the call before found (a layer's
+    // production depths and slices leave with energies near each other), else from the entrance's row.
+    int row = m_remainingRow > 0 ? m_remainingRow : m_entryTableRow;
+    const double energy = energyAtRemainingRange(scaled, R - t, E - m_entryTableE, row);
+    m_remainingRow = row;
+    return energy;
 }
 
 double LayerEnergyLoss::Range(double E)
@@ -360,7 +386,8 @@ double LayerEnergyLoss::Range(double E)
     if (!(E > 0.0) || !std::isfinite(E))
         return 0.0;
     findTable();
-    return tableRange(IonTable{*m_table, m_m, m_lambda, m_first, m_last}, E) * m_m;
+    // The row of the range asked before is the hint (the answer is the same without it).
+    return tableRange(IonTable{*m_table, m_m, m_lambda, m_first, m_last}, E, m_rangeRow, m_rangeRow) * m_m;
 }
 
 double LayerEnergyLoss::EnergyFromRange(double R)
@@ -368,8 +395,11 @@ double LayerEnergyLoss::EnergyFromRange(double R)
     if (!(R > 0.0) || !std::isfinite(R))
         return 0.0;
     findTable();
+    // The row of the energy asked before is the hint (the answer is the same without it).
     int row = 0;
-    return tableEnergy(IonTable{*m_table, m_m, m_lambda, m_first, m_last}, R / m_m, row);
+    const double E = tableEnergy(IonTable{*m_table, m_m, m_lambda, m_first, m_last}, R / m_m, row, m_energyRow);
+    m_energyRow = row;
+    return E;
 }
 
 double LayerEnergyLoss::Before(double E, double t)
@@ -399,6 +429,7 @@ bool LayerEnergyLoss::findTable()
         m_lambda = scaled.lambda;
         m_first = scaled.first;
         m_last = scaled.last;
+        m_massKey = std::bit_cast<std::uint64_t>(m_lambda);
         m_entryKept = false;
     }
     return m_table->massNumber != 0;
@@ -436,23 +467,27 @@ void LayerEnergyLoss::StartSweep(double t)
     if (!findTable())
         return;
     if (m_table != table || m_builds != builds)   // rows kept from another table's sweep
-        m_sweepRange.row = m_sweepRemaining.row = 0;
+        m_sweepRangeRow = m_sweepRemainingRow = 0;
+    m_sweepFits = m_table->rowFits.get();
     m_sweepPlain = false;
 }
 
-double LayerEnergyLoss::sweepInverse(double Rn, SweepRow& kept)
+double LayerEnergyLoss::sweepInverse(double Rn, int& row)
 {
-    // tableEnergy(Rn) on the kept row while its ranges bound Rn (as tableEnergy takes a hint's row), or on a
-    // row near it that bounds Rn.
+    // tableEnergy(Rn) on the sweep's row while it is made for this mass and its ranges bound Rn (as
+    // tableEnergy takes a hint's row), or on a made row near it that bounds Rn.
+    if (row >= 2 && m_sweepFits) {
+        if (const RangeRowFit* fit = m_sweepFits->Made(row, m_massKey)) {
+            if ((!(fit->R1 >= Rn) && !(fit->R2 < Rn)) || moveToRowNear(*m_sweepFits, m_massKey, Rn, row, fit))
+                return fit->InverseAt(Rn);
+        }
+    }
     const IonTable scaled{*m_table, m_m, m_lambda, m_first, m_last};
-    if ((kept.row >= 2 && !(kept.fit.R1 >= Rn) && !(kept.fit.R2 < Rn)) ||
-        (kept.row >= 2 && moveToRowNear(scaled, Rn, kept.row, kept.fit)))
-        return kept.fit.InverseAt(Rn);
-    int row = 0;
-    const double energy = tableEnergy(scaled, Rn, row, kept.row);
-    if (row >= 2) {
-        kept.row = row;
-        kept.fit = scaled.fit(row);
+    int found = 0;
+    const double energy = tableEnergy(scaled, Rn, found, row);
+    if (found >= 2) {   // the row tableEnergy read, made now for this mass
+        row = found;
+        m_sweepFits = m_table->rowFits.get();
     }
     return energy;
 }
@@ -463,20 +498,22 @@ double LayerEnergyLoss::AfterInSweep(double E)
         return After(E, m_sweepThickness);
     if (!(E > 0.0) || !std::isfinite(E))
         return 0.0;
-    // energyAfterInTable step by step without its round-trip correction, each table read on its kept row. The
-    // range: tableRange on the kept row while its grid energies bound E (E1 < E <= E2, the row tableRange
-    // finds), else on the row the grid gives from there, or tableRange itself outside the rows 2 .. 267.
-    SweepRow& range = m_sweepRange;
+    // energyAfterInTable step by step without its round-trip correction, each table read on the sweep's row.
+    // The range: tableRange on the sweep's row while it is made for this mass and its grid energies bound E
+    // (E1 < E <= E2, the row tableRange finds), else on the row the grid gives from there, or tableRange
+    // itself outside the rows 2 .. 267.
+    const RangeRowFit* fit =
+        m_sweepRangeRow >= 2 && m_sweepFits ? m_sweepFits->Made(m_sweepRangeRow, m_massKey) : nullptr;
     double Rn = 0.0;
-    if (range.row >= 2 && E > range.fit.E1 && E <= range.fit.E2) {
-        Rn = range.fit.RangeAt(E);
+    if (fit && E > fit->E1 && E <= fit->E2) {
+        Rn = fit->RangeAt(E);
     } else {
         const IonTable scaled{*m_table, m_m, m_lambda, m_first, m_last};
         int row = 0;
-        Rn = tableRange(scaled, E, row, range.row);
-        if (row >= 2) {
-            range.row = row;
-            range.fit = scaled.fit(row);
+        Rn = tableRange(scaled, E, row, m_sweepRangeRow);
+        if (row >= 2) {   // the row tableRange read, made now for this mass
+            m_sweepRangeRow = row;
+            m_sweepFits = m_table->rowFits.get();
         }
     }
     const double t = m_sweepThickness;
@@ -486,7 +523,7 @@ double LayerEnergyLoss::AfterInSweep(double E)
     // The energy at the remaining range, without After's correction by the entrance's round trip (see the
     // header).
     const double remaining = R - t;
-    return remaining > 0.0 ? sweepInverse(remaining / m_m, m_sweepRemaining) : 0.0;
+    return remaining > 0.0 ? sweepInverse(remaining / m_m, m_sweepRemainingRow) : 0.0;
 }
 
 double LayerEnergyLoss::RangeSlopeOnRow(double e, int row)

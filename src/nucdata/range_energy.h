@@ -106,16 +106,15 @@ private:
     RangeRowFit m_walkFit;
     bool m_walkRowKept = false;
     // The sweep: its thickness, whether it goes through After (no table, t = 0 or not finite, an ion Z < 1),
-    // and per row it reads the row's grid index (0: none kept) with a copy of its fit (a copy, for the reason
-    // of the walk's).
-    struct SweepRow {
-        int row = 0;
-        RangeRowFit fit;
-    };
-    double sweepInverse(double Rn, SweepRow& kept);
+    // and per table read (the entrance's range, the remaining range) the grid row it read last (0: none).
+    // The row is read in the table's made rows (m_sweepFits) while it is made for this mass: another mass
+    // reading the same table remakes it, and a row made again for this mass holds the same values.
+    double sweepInverse(double Rn, int& row);
     double m_sweepThickness = 0.0;
     bool m_sweepPlain = true;
-    SweepRow m_sweepRange, m_sweepRemaining;
+    int m_sweepRangeRow = 0, m_sweepRemainingRow = 0;
+    const RangeRowFits* m_sweepFits = nullptr;   // the table's made rows (null while none is made)
+    std::uint64_t m_massKey = 0;                 // the bits of m_lambda: the mass key of the made rows
     // The last entrance energy After was asked for, its range, the row it was read at and, once the ion got
     // through, the round trip's energy E(R) and its row: a layer's production depths and slices enter it
     // with one energy again and again (the beam at every depth of the target), and the entrance's two table
@@ -123,6 +122,9 @@ private:
     double m_entryE = 0.0, m_entryRange = 0.0, m_entryTableE = 0.0;
     int m_entryRow = 0, m_entryTableRow = 0;
     bool m_entryKept = false, m_entryTrip = false;
+    // The grid rows Range, EnergyFromRange and After's remaining range read last: where their next searches
+    // start (any row gives the same answers).
+    int m_rangeRow = 0, m_energyRow = 0, m_remainingRow = 0;
 };
 // EnergyAfterMaterial with the material's own thickness.
 double EnergyAfterCompound(const Options& options, NuclearData& data, const Celement& ion, double E,

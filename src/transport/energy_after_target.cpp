@@ -170,17 +170,31 @@ double shareAbove(const distribution& kernel, double u)
     return total > 0.0 ? above / total : 1.0;
 }
 
-// kernel.InterpolateLinear(x, false) with the same arithmetic, inline for the loop below that samples the
-// kernel at every bin of a spectrum for every production depth.
-double kernelAt(const distribution& kernel, const double* values, double x)
+// A kernel's grid and values, read once: the loop below samples the kernel at every bin of a spectrum for
+// every production depth, and would read them from the kernel at every bin (its stores into the spectrum
+// might alias them).
+struct KernelGrid {
+    explicit KernelGrid(const distribution& kernel)
+        : n(kernel.GetNumberOfBins()), step(kernel.GetStep()), xmin(kernel.GetXMin()), values(kernel.GetValues())
+    {
+    }
+    double X(int i) const { return i * step + xmin; }   // distribution::GetX
+    int n;
+    double step, xmin;
+    const double* values;
+};
+
+// kernel.InterpolateLinear(x, false) with the same arithmetic, inline for the loop below.
+double kernelAt(const KernelGrid& kernel, double x)
 {
-    const int n = kernel.GetNumberOfBins();
+    const int n = kernel.n;
+    const double* const values = kernel.values;
     if (n == 0)
         return values[0];
-    const double step = kernel.GetStep();
-    const double r = (x - kernel.GetXMin()) / step;
+    const double step = kernel.step;
+    const double r = (x - kernel.xmin) / step;
     const int i = !(r > 0.0) ? 0 : (r < n - 1 ? static_cast<int>(r) : n - 1);
-    const double t = (x - kernel.GetX(i)) / step;
+    const double t = (x - kernel.X(i)) / step;
     const double a = values[i];
     if (std::fabs(t) < 1e-10 * step)
         return a;
@@ -217,11 +231,14 @@ struct KernelSpreads {
 };
 // madeBehind(x) is the production energy at the depth with the thickness x of the layer behind it; t the
 // layer's thickness; someStop whether the fragments of some depths stop with their mean energy.
-// perDepth: storage for each depth's stretch and cut and the kernel points' data, kept from call to call.
+// perDepth: storage for each depth's stretch and cut and the kernel points' data, kept from call to call;
+// exits: storage for the exit energies of the kernel points carried out point by point, which a second
+// laying of the spectrum takes instead of carrying them out again.
 template <class MadeBehind>
 bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, const KernelSpreads& spreads,
                          distribution& kernel, distribution& out, double& kept, LayerEnergyLoss& fragmentIn,
-                         const MadeBehind& madeBehind, double t, bool someStop, std::vector<double>& perDepth)
+                         const MadeBehind& madeBehind, double t, bool someStop, std::vector<double>& perDepth,
+                         std::vector<double>& exits)
 {
     kept = 1.0;
     const std::size_t n = depths.exitPerMade.size();
@@ -306,6 +323,7 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
     const double kernelArea = kernel.IntegralSimpson();
     double all = 0.0, left = 0.0;   // the depths' weights, and the shares of their kernels that leave
     const double* const kernelValues = kernel.GetValues();
+    const KernelGrid kernelGrid(kernel);
     int bins = 0;
     double step = 0.0;
     double* values = nullptr;
@@ -332,6 +350,13 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
         }
         pointDataMade = true;
     };
+    // The exit energies of the points carried out point by point, in the order the laying meets them (and
+    // for the depths past the last that gets out, the made and least energy at each thickness behind): they
+    // do not depend on the bins, so a second laying takes them from here (replay) instead of carrying the
+    // points out again.
+    bool replay = false;
+    std::size_t cursor = 0;
+    double edgeMade = 0.0;
     // The spectrum over [from, high]: the depths' kernels laid on its bins (what falls below from piles on its
     // lowest bin or is left out; see the caller).
     const auto fillOver = [&](double from) {
@@ -341,6 +366,7 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
         bins = out.GetNumberOfBins();
         step = out.GetStep();
         values = out.GetValues();
+        const double outMin = out.GetXMin();
         all = 0.0;
         left = 0.0;
         pointDataMade = false;
@@ -353,6 +379,15 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
             if (!pointDataMade)
                 makePointData();
             const double* const kept = perDepth.data() + pointData;
+            // Room for this interval's exit energies (the storage grows to the largest spectrum's once).
+            const std::size_t room = cursor + kPointwiseSubdivisions * static_cast<std::size_t>(points + 1);
+            if (!replay && exits.size() < room)
+                exits.resize(room);
+            double* exit = exits.data() + cursor;
+            // The bins read once (the stores into them might alias the laying's own variables).
+            double* const into = values;
+            const double binLow = low, binStep = step;
+            const int lastBin = bins;
             double leaves = 0.0;
             for (int s = 0; s < kPointwiseSubdivisions; ++s) {
                 const double f = (s + 0.5) / kPointwiseSubdivisions;
@@ -360,25 +395,28 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
                 for (int q = 0; q < 4; ++q)
                     v[q] = a[q] + f * (b[q] - a[q]);
                 // The kernel's points rise in the made energy: one sweep through the thickness behind.
-                fragmentIn.StartSweep(v[0]);
+                if (!replay)
+                    fragmentIn.StartSweep(v[0]);
                 for (int i = 0; i <= points; ++i) {
                     const double* const at = kept + 3 * static_cast<std::size_t>(i);
                     const double m = v[1] + at[0] * v[3];
                     if (m <= v[2] || !(kernelValues[i] > 0.0))
                         continue;
-                    const double E = fragmentIn.AfterInSweep(m);
+                    const double E = replay ? *exit : (*exit = fragmentIn.AfterInSweep(m));
+                    ++exit;
                     if (!(E > 0.0))
                         continue;
                     leaves += at[1];
-                    const double position = (E - low) / step;
+                    const double position = (E - binLow) / binStep;
                     // floor and clamp to 0 .. bins, without the floor: truncation agrees with it from 0 up.
-                    const int bin = !(position >= 1.0) ? 0 : std::min(static_cast<int>(position), bins);
+                    const int bin = !(position >= 1.0) ? 0 : std::min(static_cast<int>(position), lastBin);
                     const double upper = std::clamp(position - bin, 0.0, 1.0);
-                    values[bin] += at[2] * (1.0 - upper);
-                    if (bin < bins)
-                        values[bin + 1] += at[2] * upper;
+                    into[bin] += at[2] * (1.0 - upper);
+                    if (bin < lastBin)
+                        into[bin + 1] += at[2] * upper;
                 }
             }
+            cursor = static_cast<std::size_t>(exit - exits.data());
             return leaves;
         };
         for (std::size_t k = 0; k + 1 < n; ++k) {
@@ -423,21 +461,35 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
                 const int first = std::max(static_cast<int>(std::ceil((E + r * lo - low) / step)), 0);
                 const int last = std::min(static_cast<int>(std::floor((E + r * hi - low) / step)), bins);
                 const double firstOut = E + r * least;   // the lowest exit energy of the fragments that leave
-                // Straight into the values: the statistics are marked stale once, after the loop.
+                // Straight into the values: the statistics are marked stale once, after the loop. The bins'
+                // energies as out.GetX gives them, on the grid read once.
+                double* const into = values;
+                const double binStep = step, binMin = outMin;
                 for (int b = first; b <= last; ++b) {
-                    const double x = out.GetX(b);
+                    const double x = b * binStep + binMin;
                     if (x >= firstOut)
-                        values[b] += weight * std::max(kernelAt(kernel, kernelValues, (x - E) / r), 0.0);
+                        into[b] += weight * std::max(kernelAt(kernelGrid, (x - E) / r), 0.0);
                 }
             }
         }
         // Past the last depth that gets out: the intervals where the kernel's upper end reaches above the least
         // energy at either end.
         if (withBeyond) {
-            double a[4] = {edge, madeBehind(edge), depths.leastMadeEnergy[n - 1], lastStretch};
+            if (!replay)
+                edgeMade = madeBehind(edge);
+            double a[4] = {edge, edgeMade, depths.leastMadeEnergy[n - 1], lastStretch};
             for (std::size_t j = 1; j < n && edge + j * spacing <= t; ++j) {
                 const double behind = edge + j * spacing;
-                const double b[4] = {behind, madeBehind(behind), fragmentIn.EnergyFromRange(behind), lastStretch};
+                double b[4] = {behind, 0.0, 0.0, lastStretch};
+                if (!replay) {
+                    if (exits.size() < cursor + 2)
+                        exits.resize(cursor + 2);
+                    exits[cursor] = madeBehind(behind);
+                    exits[cursor + 1] = fragmentIn.EnergyFromRange(behind);
+                }
+                b[1] = exits[cursor];
+                b[2] = exits[cursor + 1];
+                cursor += 2;
                 if (a[1] + hi * lastStretch > a[2] || b[1] + hi * lastStretch > b[2])
                     left += pointwise(a, b);
                 std::copy(std::begin(b), std::end(b), std::begin(a));
@@ -460,8 +512,11 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
         int first = 0;
         while (first < bins && below + std::max(values[first], 0.0) <= kNegligibleShareBelow * area)
             below += std::max(values[first++], 0.0);
-        if (first > bins / kCoarserThan)
+        if (first > bins / kCoarserThan) {
+            replay = true;
+            cursor = 0;
             fillOver(out.GetX(first - 1));
+        }
     }
     if (all > 0.0)
         kept = left / all;
@@ -978,7 +1033,7 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
         };
         if (!noReaction && !convolutionVelocity &&
             stretchedProduction(w.rectangles, E0, spreads, egold, made, leaves, fragmentIn, madeBehind, t,
-                                depthsUnstopped < 1.0, w.depthStretches)) {
+                                depthsUnstopped < 1.0, w.depthStretches, w.pointExits)) {
             targetBlock->SetUnstoppedFactor(targetBlock->GetUnstoppedFactor() * leaves);
             distribution* parts[] = {&made, &strag};
             takeSpectrumThrough(c, F, *targetBlock, 2, parts, false, spectrum, w);

@@ -126,6 +126,7 @@ struct EnergyStepWorkspace {
     KeptTargetSpectrum kept;               // the target step's kept spectrum (ShareTargetSpectrum)
     KeptBeamInTarget beam;                 // the beam's energies and straggling in the target
     std::vector<double> depthStretches;    // the spectrum behind the target: each depth's stretch and cut
+    std::vector<double> pointExits;        // and the exit energies of its points carried out one by one
 
 private:
     static distribution& fresh(distribution& d, const distribution& blank)

@@ -559,6 +559,41 @@ TEST(LayerEnergyLoss, GivesEnergyAfterMaterialBitForBit)
     }
 }
 
+// After takes the row of its entrance before as the start of the search for the next entrance's row, and
+// the search for the remaining range's row starts from the entrance's: a row a few rows away is walked to,
+// one further away is bisected for. Either way the rows and so the energies are EnergyAfterMaterial's, bit
+// for bit: entrance energies that creep up and down within a row and across a few rows (the production
+// depths of a target), that jump by decades, for layers from a hair to nearly the whole range (the
+// remaining range's row from the entrance's row to far below it), for the table's mass and another.
+TEST(LayerEnergyLoss, SearchesFromTheRowBeforeGiveEnergyAfterMaterialBitForBit)
+{
+    test::InstalledSession state;
+    const Compound beryllium(4, 1.0, 1);
+    const Celement sulfur(16, 26, 16, 0);
+    const Celement lightArgon(18, 14, 18, 0);   // far from the table's mass: the mass slope matters
+    std::vector<double> energies;
+    for (double E = 40.0; E < 140.0; E *= 1.003)   // creeping up, a few points per row
+        energies.push_back(E);
+    for (double E = 140.0; E > 60.0; E /= 1.02)   // and down, a row or so per point
+        energies.push_back(E);
+    for (const double E : {0.002, 900.0, 0.3, 20000.0, 5.0, 130.0, 131.0, 0.0009})   // decades apart
+        energies.push_back(E);
+    for (const Celement* ion : {&sulfur, &lightArgon}) {
+        const double R = RangeInMaterial(*ion, 150.0, beryllium);
+        for (const double share : {1e-6, 0.01, 0.3, 0.9, 0.999}) {
+            SCOPED_TRACE(testing::Message() << "Z " << ion->GetZ() << ", share of the range " << share);
+            LayerEnergyLoss layer(Global().options, Global().nuclear, *ion, beryllium);
+            int through = 0;
+            for (const double E : energies) {
+                const double expected = EnergyAfterMaterial(*ion, E, beryllium, share * R);
+                EXPECT_EQ(layer.After(E, share * R), expected) << E;
+                through += expected > 0.0;
+            }
+            EXPECT_GT(through, share < 0.5 ? 50 : 1);   // and thick layers stop most
+        }
+    }
+}
+
 // A walk through sublayers gives, behind k of them, the energy behind one layer of k sublayers, bit for bit:
 // no error builds up from sublayer to sublayer. It ends at 0 once the ion has stopped, and the cases without
 // a table (no ion, no energy, no or a bad thickness) walk as a chain of After calls.

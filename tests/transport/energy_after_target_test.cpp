@@ -722,6 +722,48 @@ TEST(EnergyAfterStripper, KeptWorkingDistributionsCarryNothingOverToTheNextFragm
     EXPECT_EQ(again.width, first.width);
 }
 
+TEST(EnergyAfterTarget, SpectrumLaidAgainAboveItsNegligibleLowestPartIsTheSameEveryTime)
+{
+    // In a target about as thick as the fragments' range the depths near its end carry their spread out
+    // point by point and reach down to 0 MeV/u; the spectrum is then laid again from where its negligible
+    // lowest part ends (42K behind 1.8 g/cm2 of Be: from some 17 MeV/u), on the exit energies the first
+    // laying carried out. A fragment calculated again after others (laid again or not, the target thinner
+    // meanwhile) gets the same results bit for bit: nothing of one spectrum's points is taken for another's.
+    test::InstalledSession state;
+    Session& g = state.state();
+    Stripper().SetThickness(100.0, kMgCm2);
+    struct Results {
+        double mean, sigma, unstopped, low;
+        std::vector<double> momenta;
+        bool operator==(const Results&) const = default;
+    };
+    const auto run = [&](int Z, int N) {
+        Ccalc F = Fragment(Z, N);
+        Target().Reset();
+        TransportTargetSlits(context());
+        EXPECT_GT(TransportReactionInTarget(context(), F), 0.0);
+        EXPECT_EQ(TransportEnergyAfterTarget(context(), F, 0), 1.0);
+        distribution& outgoing = *Target().MomentumDistribution(BLOCK::kOutgoingMomentum);
+        return Results{F.GetValue(Ccalc::kEnergyAfterTarget), F.GetValue(Ccalc::kEnergyDeviation),
+                       Target().GetUnstoppedFactor(),
+                       EnergyPerNucleonFromMomentum(F, outgoing.Low(), 0.0),
+                       std::vector<double>(outgoing.GetValues(),
+                                           outgoing.GetValues() + outgoing.GetNumberOfBins() + 1)};
+    };
+    const double beam = g.lineSetup.projectile->GetEnergy();
+    const double thick = 1800.0;
+    Target().SetThickness(thick, kMgCm2);
+    const Results first = run(19, 23);
+    EXPECT_GT(first.low, 0.02 * beam) << "laid again above its lowest part";
+    EXPECT_LT(first.unstopped, 1.0);
+    run(12, 16);
+    run(16, 28);
+    Target().SetThickness(0.2 * thick, kMgCm2);
+    run(19, 23);
+    Target().SetThickness(thick, kMgCm2);
+    EXPECT_TRUE(run(19, 23) == first);
+}
+
 TEST(EnergyAfterTarget, TakesAKeptSpectrumOnlyForTheStepThatKeptIt)
 {
     // A batch's transport takes the spectrum its tune's reference pass kept for the same nucleus. Whatever
