@@ -131,13 +131,27 @@ void distrFour::SetAxis(int a, bool realign)
         distribution2& previous = Spectrum(c);
         previous.Assign(Spectrum(a));
         previous.SwapXY();
+        // A falling grid is turned around once, on the previous axis, and the others take it turned with
+        // their values reversed: what MakeIncreasing would make of each (a grid of mixed direction is
+        // sorted by each spectrum's own MakeIncreasing below).
+        const int last = previous.GetNumberOfBins();
+        bool falling = previous.Direction() < 0 && previous.GetGridX(0) > previous.GetGridX(last);
+        for (int i = 0; i < Count() && falling; ++i)
+            falling = Spectrum(i).GetNumberOfBins() == last;
+        if (falling)
+            previous.EnsureAscending();
         for (int i = 0; i < Count(); ++i) {
             // Named again where the name changed (the previous axis took a's): a comparison of the C
             // strings is SetUnit's own test without its call (no unit text holds a zero byte).
             if (std::strcmp(Spectrum(i).GetUnitText(), kCoordinateNames[i]) != 0)
                 Spectrum(i).SetUnit(kCoordinateNames[i]);
-            if (i != c)
+            if (i != c) {
+                if (falling) {
+                    double* values = Spectrum(i).GetValues();
+                    std::reverse(values, values + last + 1);
+                }
                 Spectrum(i).CopyGrid(previous);   // spectrum a becomes the identity
+            }
         }
         m_ready = false;
         MakeAllIncreasing();
@@ -169,15 +183,15 @@ bool distrFour::SyncToAxis()
         return false;
     }
     axis.SetRange(lo, hi);
-    // The linear spectra share their grid: resampled together, the intervals found once.
+    // The spectra share their grid: resampled together, the intervals found once (the intensity's
+    // log-linear resampling takes those of the linear ones).
     m_resampled.clear();
     for (int i = 0; i < Count(); ++i)
         if (i != m_axis && i != kIntensity)
             m_resampled.push_back(&Spectrum(i));
     const int count = static_cast<int>(m_resampled.size());
-    distribution2::ResampleLinearOntoGrid(m_resampled.data(), count, axis, false, true, m_intervals);
-    if (m_axis != kIntensity)
-        Spectrum(kIntensity).ResampleOntoGrid(axis, 2, true, false, true);
+    distribution2* logarithmic = m_axis != kIntensity ? &Spectrum(kIntensity) : nullptr;
+    distribution2::ResampleOntoSharedGrid(m_resampled.data(), count, logarithmic, axis, false, true, m_intervals);
     axis.FillWithAbscissae();
     if (m_axis != kIntensity)
         Spectrum(kIntensity).RepairNegativeBins();

@@ -1142,7 +1142,24 @@ void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count
 void distribution2::resampleRunLinear(const double* xs, int points, SharedIntervals& shared, bool clamp,
                                       bool edge)
 {
-    const std::vector<distribution2*>& run = shared.run;
+    std::vector<distribution2*>& run = shared.run;
+    // Spectra whose values are all 0 (a coordinate the line leaves at 0) go last: between finite points
+    // inside an interval both estimates of the rule are 0 there, so those points of theirs are filled with
+    // 0 at once; the points on grid points, in the last interval and beyond the ends take the rule as
+    // before. The members of a run are resampled each on its own, in any order.
+    const auto allZero = [](const distribution2* d) {
+        const double* v = d->m_values.data();
+        const int count = d->m_n + 1;
+        if (v[count / 2] != 0.0)
+            return false;   // most spectra show it at once
+        for (int k = 0; k < count; ++k)
+            if (v[k] != 0.0)
+                return false;
+        return true;
+    };
+    const std::size_t active = static_cast<std::size_t>(
+        std::partition(run.begin(), run.end(), [&](const distribution2* d) { return !allZero(d); }) -
+        run.begin());
     const distribution2& first = *run.front();
     const int n = first.m_n;
     const int middle = n / 2;
@@ -1162,6 +1179,8 @@ void distribution2::resampleRunLinear(const double* xs, int points, SharedInterv
     }
     const double* const* columns = shared.runValues.data();
     double* const* outs = shared.runOut.data();
+    for (std::size_t s = active; s < size; ++s)
+        std::fill(outs[s], outs[s] + points, 0.0);
     const auto resample = [&]<bool Clamp>() {
         for (int i = 0; i < points; ++i) {
             const double x = xs[i];
@@ -1174,7 +1193,8 @@ void distribution2::resampleRunLinear(const double* xs, int points, SharedInterv
                 const double width = x0 - x1;
                 // Between finite points the line through two zero ends is a (signed) zero.
                 const bool finite = std::isfinite(x) && std::isfinite(x0) && std::isfinite(x1);
-                for (std::size_t s = 0; s < size; ++s) {
+                const std::size_t upto = finite ? active : size;   // the all-zero spectra hold their 0 here
+                for (std::size_t s = 0; s < upto; ++s) {
                     const double* values = columns[s];
                     const double a = values[code], b = values[code + 1];
                     if (a != b) {
@@ -1224,6 +1244,81 @@ void distribution2::resampleRunLinear(const double* xs, int points, SharedInterv
         resample.template operator()<true>();
     else
         resample.template operator()<false>();
+}
+
+void distribution2::ResampleOntoSharedGrid(distribution2* const* list, int count, distribution2* logarithmic,
+                                           const distribution2& gridSource, bool clamp, bool edge,
+                                           SharedIntervals& shared)
+{
+    ResampleLinearOntoGrid(list, count, gridSource, clamp, edge, shared);
+    if (!logarithmic)
+        return;
+    distribution2& d = *logarithmic;
+    const int points = gridSource.m_n + 1;
+    const double* xs = gridSource.m_grid.data();
+    // shared.grid is the grid of the list's last run before it was resampled, and shared.intervals hold the
+    // intervals of xs on it. A grid equal to it bit for bit passed the tests of evaluateOnto's walk (a sorted
+    // rising grid of points - 1 intervals), and the walk finds the same intervals on it.
+    const bool onShared = !shared.grid.empty() && &d != &gridSource && d.m_n + 1 == points &&
+                          shared.intervals.size() == static_cast<std::size_t>(points) &&
+                          d.m_grid.size() == shared.grid.size() &&
+                          std::memcmp(d.m_grid.data(), shared.grid.data(), d.m_grid.size() * sizeof(double)) == 0;
+    if (!onShared) {
+        d.ResampleOntoGrid(gridSource, 2, true, clamp, edge);
+        return;
+    }
+    // takeGrid's ending: onto its own strictly rising grid every point keeps its value.
+    if (clamp || !isOwnStrictlyRisingGrid(d.m_grid.data(), xs, points)) {
+        d.m_scratch.resize(static_cast<std::size_t>(points));
+        d.resampleLogLinearByCodes(xs, shared.intervals.data(), points, clamp, edge);
+        d.m_values.swap(d.m_scratch);
+        std::copy(xs, xs + points, d.m_grid.begin());
+    }
+    d.SyncRange();
+    d.ResetStatistics();
+    d.gridChanged();
+    d.takeShapeOf(gridSource);
+}
+
+void distribution2::resampleLogLinearByCodes(const double* xs, const int* codes, int points, bool clamp,
+                                             bool edge)
+{
+    // evaluateOnto's walk with logLinearInInterval, the interval of each point read from its code.
+    double* ys = m_scratch.data();
+    const double* grid = m_grid.data();
+    const double* values = m_values.data();
+    const double low = Low(), high = High();
+    const int indexLow = IndexOfLow(), indexHigh = IndexOfHigh();
+    const int middle = m_n / 2;
+    IntervalLogs logs;
+    for (int i = 0; i < points; ++i) {
+        const double x = xs[i];
+        const int code = codes[i];
+        double r = 0.0;
+        if (code >= 0 && code + 1 < m_n) {
+            // logLinearInInterval where the grid alone decided its first tests (x strictly inside the
+            // interval, not the last one, its ends apart).
+            const double a = values[code], b = values[code + 1];
+            if (a > 1e-43 && b > 1e-43 && a != b) {
+                if (logs.interval != code) {
+                    logs.low = logs.interval == code - 1 ? logs.high : std::log(a);
+                    logs.high = std::log(b);
+                    logs.interval = code;
+                }
+                const double line = LinearInterpolate2(grid[code], logs.low, grid[code + 1], logs.high, x);
+                r = line < -98.0 ? 0.0 : std::exp(line);
+            } else {
+                r = interpolateInInterval(code, x, 2, true, clamp);
+            }
+        } else if (code >= 0 || code <= kResampleOtherInterval) {
+            r = logLinearInInterval(code >= 0 ? code : kResampleOtherInterval - code, x, clamp, logs);
+        } else if (edge) {
+            r = code == kResampleBelowGrid ? LinearInterpolate2(low, values[indexLow], grid[middle], values[middle], x)
+                                           : LinearInterpolate2(high, values[indexHigh], grid[middle], values[middle], x);
+            r = clamp && r < 0.0 ? 0.0 : r;
+        }
+        ys[i] = clamp && r <= 0.0 ? 0.0 : r;
+    }
 }
 
 void distribution2::ResampleOntoBins(const distribution& bins, int order, bool logFlag, bool clamp, bool edge)
