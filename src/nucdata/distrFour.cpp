@@ -140,6 +140,10 @@ void distrFour::SetAxis(int a, bool realign)
             falling = Spectrum(i).GetNumberOfBins() == last;
         if (falling)
             previous.EnsureAscending();
+        // With realign, the spectra the synchronisation resamples from the new grid onto the even one (all
+        // but the new axis) take the grid from the previous axis's spectrum there instead of each taking a
+        // copy here; on a rising grid MakeIncreasing would only set their ranges, which the copy sets.
+        const bool deferred = realign && previous.Direction() > 0;
         for (int i = 0; i < Count(); ++i) {
             // Named again where the name changed (the previous axis took a's): a comparison of the C
             // strings is SetUnit's own test without its call (no unit text holds a zero byte).
@@ -150,17 +154,26 @@ void distrFour::SetAxis(int a, bool realign)
                     double* values = Spectrum(i).GetValues();
                     std::reverse(values, values + last + 1);
                 }
-                Spectrum(i).CopyGrid(previous);   // spectrum a becomes the identity
+                if (!deferred || i == a)
+                    Spectrum(i).CopyGrid(previous);   // spectrum a becomes the identity
+                else
+                    Spectrum(i).ResetStatistics();   // as the copy would (the intensity's maximum is read)
             }
         }
         m_ready = false;
+        if (deferred) {
+            syncToAxis(&previous);
+            return;
+        }
         MakeAllIncreasing();
     }
     if (realign)
         SyncToAxis();
 }
 
-bool distrFour::SyncToAxis()
+bool distrFour::SyncToAxis() { return syncToAxis(nullptr); }
+
+bool distrFour::syncToAxis(const distribution2* gridOwner)
 {
     if (m_ready)
         return true;
@@ -179,6 +192,10 @@ bool distrFour::SyncToAxis()
     // A positive intensity is what IsValid asks; its search for the maximum (kept by the intensity) is
     // needed only when the set fails or the intensity is the axis, since the resampling below forgets it.
     if (!(positive && m_axis != kIntensity) && !IsValid()) {
+        if (gridOwner)
+            for (int i = 0; i < Count(); ++i)
+                if (i != m_axis && &Spectrum(i) != gridOwner)
+                    Spectrum(i).CopyGrid(*gridOwner);
         m_ready = false;
         return false;
     }
@@ -191,7 +208,12 @@ bool distrFour::SyncToAxis()
             m_resampled.push_back(&Spectrum(i));
     const int count = static_cast<int>(m_resampled.size());
     distribution2* logarithmic = m_axis != kIntensity ? &Spectrum(kIntensity) : nullptr;
-    distribution2::ResampleOntoSharedGrid(m_resampled.data(), count, logarithmic, axis, false, true, m_intervals);
+    if (gridOwner)
+        distribution2::ResampleFromGridOntoGrid(m_resampled.data(), count, logarithmic, *gridOwner, axis, false,
+                                                true, m_intervals);
+    else
+        distribution2::ResampleOntoSharedGrid(m_resampled.data(), count, logarithmic, axis, false, true,
+                                              m_intervals);
     axis.FillWithAbscissae();
     if (m_axis != kIntensity)
         Spectrum(kIntensity).RepairNegativeBins();
