@@ -293,10 +293,12 @@ BENCHMARK(BM_Distribution2_ChangeVariableBySpline)->Unit(benchmark::kMicrosecond
 // A fragment's coordinate set as the target block keeps it (64 bins, 15 coordinates, momentum axis over 1000
 // - 1100 MeV/c, X and Y centroids rising with the momentum). Rebuild: the block's reset for every fragment
 // it transports (the spectra take a new one's state in their own storage); AxisRoundTrip: a slit's change
-// of axis to X and back to momentum, the spectra resampled each time and named again.
+// of axis to X and back to momentum, the spectra resampled each time and named again (argument 1: X falls
+// with the momentum, so that each change of axis turns the grid around). Most coordinates stay 0, as the
+// line leaves them.
 namespace {
 
-zefo::distrFour coordinateSet(const zefo::Options& options)
+zefo::distrFour coordinateSet(const zefo::Options& options, bool falling = false)
 {
     zefo::distrFour set(options, zefo::distrFour::kCoordinateCount, 0);
     zefo::distribution2& axis = set.Spectrum(zefo::distrFour::kMomentum);
@@ -306,7 +308,7 @@ zefo::distrFour coordinateSet(const zefo::Options& options)
     for (int j = 0; j <= n; ++j) {
         const double u = static_cast<double>(j) / n;
         set.Spectrum(zefo::distrFour::kIntensity).SetBin(j, std::exp(-(u - 0.5) * (u - 0.5) * 20.0));
-        set.Spectrum(zefo::distrFour::kX).SetBin(j, -3.0 + 6.0 * u);
+        set.Spectrum(zefo::distrFour::kX).SetBin(j, falling ? 3.0 - 6.0 * u : -3.0 + 6.0 * u);
         set.Spectrum(zefo::distrFour::kY).SetBin(j, 1e-5 * j);
     }
     return set;
@@ -333,7 +335,7 @@ static void BM_CoordinateSet_AxisRoundTrip(benchmark::State& state)
 {
     zefo::Options options;
     options.values.Distribution_NPsimple = 64;
-    const zefo::distrFour start = coordinateSet(options);
+    const zefo::distrFour start = coordinateSet(options, state.range(0) != 0);
     zefo::distrFour set(start);
     const AllocationCounter allocations;
     for (auto _ : state) {
@@ -346,7 +348,7 @@ static void BM_CoordinateSet_AxisRoundTrip(benchmark::State& state)
     }
     allocations.report(state);
 }
-BENCHMARK(BM_CoordinateSet_AxisRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoordinateSet_AxisRoundTrip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The optics step's entrance set synchronised again on the axis it already has (ClearReady and SyncToAxis):
 // the non-zero range of the intensity on a rising axis, the grids' shapes and the resamplings that keep

@@ -131,22 +131,49 @@ void distrFour::SetAxis(int a, bool realign)
         distribution2& previous = Spectrum(c);
         previous.Assign(Spectrum(a));
         previous.SwapXY();
+        // A falling grid is turned around once, on the previous axis, and the others take it turned with
+        // their values reversed: what MakeIncreasing would make of each (a grid of mixed direction is
+        // sorted by each spectrum's own MakeIncreasing below).
+        const int last = previous.GetNumberOfBins();
+        bool falling = previous.Direction() < 0 && previous.GetGridX(0) > previous.GetGridX(last);
+        for (int i = 0; i < Count() && falling; ++i)
+            falling = Spectrum(i).GetNumberOfBins() == last;
+        if (falling)
+            previous.EnsureAscending();
+        // With realign, the spectra the synchronisation resamples from the new grid onto the even one (all
+        // but the new axis) take the grid from the previous axis's spectrum there instead of each taking a
+        // copy here; on a rising grid MakeIncreasing would only set their ranges, which the copy sets.
+        const bool deferred = realign && previous.Direction() > 0;
         for (int i = 0; i < Count(); ++i) {
             // Named again where the name changed (the previous axis took a's): a comparison of the C
             // strings is SetUnit's own test without its call (no unit text holds a zero byte).
             if (std::strcmp(Spectrum(i).GetUnitText(), kCoordinateNames[i]) != 0)
                 Spectrum(i).SetUnit(kCoordinateNames[i]);
-            if (i != c)
-                Spectrum(i).CopyGrid(previous);   // spectrum a becomes the identity
+            if (i != c) {
+                if (falling) {
+                    double* values = Spectrum(i).GetValues();
+                    std::reverse(values, values + last + 1);
+                }
+                if (!deferred || i == a)
+                    Spectrum(i).CopyGrid(previous);   // spectrum a becomes the identity
+                else
+                    Spectrum(i).ResetStatistics();   // as the copy would (the intensity's maximum is read)
+            }
         }
         m_ready = false;
+        if (deferred) {
+            syncToAxis(&previous);
+            return;
+        }
         MakeAllIncreasing();
     }
     if (realign)
         SyncToAxis();
 }
 
-bool distrFour::SyncToAxis()
+bool distrFour::SyncToAxis() { return syncToAxis(nullptr); }
+
+bool distrFour::syncToAxis(const distribution2* gridOwner)
 {
     if (m_ready)
         return true;
@@ -165,19 +192,28 @@ bool distrFour::SyncToAxis()
     // A positive intensity is what IsValid asks; its search for the maximum (kept by the intensity) is
     // needed only when the set fails or the intensity is the axis, since the resampling below forgets it.
     if (!(positive && m_axis != kIntensity) && !IsValid()) {
+        if (gridOwner)
+            for (int i = 0; i < Count(); ++i)
+                if (i != m_axis && &Spectrum(i) != gridOwner)
+                    Spectrum(i).CopyGrid(*gridOwner);
         m_ready = false;
         return false;
     }
     axis.SetRange(lo, hi);
-    // The linear spectra share their grid: resampled together, the intervals found once.
+    // The spectra share their grid: resampled together, the intervals found once (the intensity's
+    // log-linear resampling takes those of the linear ones).
     m_resampled.clear();
     for (int i = 0; i < Count(); ++i)
         if (i != m_axis && i != kIntensity)
             m_resampled.push_back(&Spectrum(i));
     const int count = static_cast<int>(m_resampled.size());
-    distribution2::ResampleLinearOntoGrid(m_resampled.data(), count, axis, false, true, m_intervals);
-    if (m_axis != kIntensity)
-        Spectrum(kIntensity).ResampleOntoGrid(axis, 2, true, false, true);
+    distribution2* logarithmic = m_axis != kIntensity ? &Spectrum(kIntensity) : nullptr;
+    if (gridOwner)
+        distribution2::ResampleFromGridOntoGrid(m_resampled.data(), count, logarithmic, *gridOwner, axis, false,
+                                                true, m_intervals);
+    else
+        distribution2::ResampleOntoSharedGrid(m_resampled.data(), count, logarithmic, axis, false, true,
+                                              m_intervals);
     axis.FillWithAbscissae();
     if (m_axis != kIntensity)
         Spectrum(kIntensity).RepairNegativeBins();

@@ -98,6 +98,11 @@ public:
     double SigmaOf(int i);
 
 private:
+    // SyncToAxis; with gridOwner (not null), the spectra other than the axis are to take gridOwner's grid
+    // (SetAxis left them without the copy): the resampling reads it there, and they take it when the set
+    // fails.
+    bool syncToAxis(const distribution2* gridOwner);
+
     std::vector<std::unique_ptr<distribution2>> m_coordinates;
     int m_mode = 0;
     int m_bins = 0;

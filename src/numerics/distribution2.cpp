@@ -852,11 +852,14 @@ double distribution2::interpolateInInterval(int m, double x, int order, bool log
     return order == 2 ? left * 0.99999 : estimateLeft(m, x, 2, logFlag, clamp);
 }
 
-inline double distribution2::linearInInterval(int m, double x, bool clamp) const
+namespace {
+// distribution2::linearInInterval on the points (grid, values) of n intervals, for a caller that holds the
+// grid apart from the values.
+inline double linearOnGrid(const double* grid, const double* values, int n, int m, double x, bool clamp)
 {
     const std::size_t i = static_cast<std::size_t>(m);
-    const double x0 = m_grid[i], x1 = m_grid[i + 1];
-    const double a = m_values[i], b = m_values[i + 1];
+    const double x0 = grid[i], x1 = grid[i + 1];
+    const double a = values[i], b = values[i + 1];
     if (x == x0)
         return a;
     if (x == x1)
@@ -864,10 +867,10 @@ inline double distribution2::linearInInterval(int m, double x, bool clamp) const
     // estimateLeft: the interval rule.
     // estimateRight: the interval, or at the upper end the last two points from the end.
     double right = 0.0;
-    const bool last = m + 1 >= m_n && m_n >= 2;
+    const bool last = m + 1 >= n && n >= 2;
     if (last) {
-        const std::size_t n = static_cast<std::size_t>(m_n);
-        right = LinearInterpolate2(m_grid[n], m_values[n], m_grid[n - 1], m_values[n - 1], x);
+        const std::size_t e = static_cast<std::size_t>(n);
+        right = LinearInterpolate2(grid[e], values[e], grid[e - 1], values[e - 1], x);
     } else {
         right = LinearInterpolate2(x0, a, x1, b, x);
     }
@@ -882,6 +885,12 @@ inline double distribution2::linearInInterval(int m, double x, bool clamp) const
     if (left != 0.0 && right != 0.0)
         return right;
     return left * 0.99999;
+}
+} // namespace
+
+inline double distribution2::linearInInterval(int m, double x, bool clamp) const
+{
+    return linearOnGrid(m_grid.data(), m_values.data(), m_n, m, x, clamp);
 }
 
 inline double distribution2::logLinearInInterval(int m, double x, bool clamp) const
@@ -1052,6 +1061,32 @@ namespace {
 constexpr int kResampleBelowGrid = -1;
 constexpr int kResampleAboveGrid = -2;
 constexpr int kResampleOtherInterval = -3;
+
+// The code of each of the points xs on a sorted rising grid of n intervals from low to high (its shape's
+// ends): evaluateOnto's walk, kept per point with what linearInInterval would test of the grid alone.
+void findIntervalCodes(const double* grid, int n, double low, double high, const double* xs, int points,
+                       std::vector<int>& intervals)
+{
+    intervals.resize(static_cast<std::size_t>(points));
+    int below = 0;
+    double previous = low;
+    for (int i = 0; i < points; ++i) {
+        const double x = xs[i];
+        int code = x < low ? kResampleBelowGrid : kResampleAboveGrid;
+        if (x >= low && x <= high) {
+            if (x < previous)
+                below = 0;
+            while (below < n && grid[below] <= x)
+                ++below;
+            previous = x;
+            const int m = std::max(below - 1, 0);
+            const double x0 = grid[m], x1 = grid[m + 1];
+            const bool last = m + 1 >= n && n >= 2;
+            code = x == x0 || x == x1 || last || x0 == x1 ? kResampleOtherInterval - m : m;
+        }
+        intervals[static_cast<std::size_t>(i)] = code;
+    }
+}
 } // namespace
 
 void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count,
@@ -1085,27 +1120,8 @@ void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count
             }
             shared.grid = d.m_grid;
             sharedShape = d.shape();
-            intervals.resize(static_cast<std::size_t>(points));
-            const double low = d.Low(), high = d.High();
             const double* grid = d.m_grid.data();
-            int below = 0;
-            double previous = low;
-            for (int i = 0; i < points; ++i) {
-                const double x = xs[i];
-                int code = x < low ? kResampleBelowGrid : kResampleAboveGrid;
-                if (x >= low && x <= high) {
-                    if (x < previous)
-                        below = 0;
-                    while (below < n && grid[below] <= x)
-                        ++below;
-                    previous = x;
-                    const int m = std::max(below - 1, 0);
-                    const double x0 = grid[m], x1 = grid[m + 1];
-                    const bool last = m + 1 >= n && n >= 2;
-                    code = x == x0 || x == x1 || last || x0 == x1 ? kResampleOtherInterval - m : m;
-                }
-                intervals[static_cast<std::size_t>(i)] = code;
-            }
+            findIntervalCodes(grid, n, d.Low(), d.High(), xs, points, intervals);
             // Onto the same strictly rising grid every point lies on its own grid point and keeps its value
             // (linearInInterval's first tests); only a clamp could still change one.
             unchanged = !clamp && isOwnStrictlyRisingGrid(grid, xs, points);
@@ -1142,7 +1158,24 @@ void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count
 void distribution2::resampleRunLinear(const double* xs, int points, SharedIntervals& shared, bool clamp,
                                       bool edge)
 {
-    const std::vector<distribution2*>& run = shared.run;
+    std::vector<distribution2*>& run = shared.run;
+    // Spectra whose values are all 0 (a coordinate the line leaves at 0) go last: between finite points
+    // inside an interval both estimates of the rule are 0 there, so those points of theirs are filled with
+    // 0 at once; the points on grid points, in the last interval and beyond the ends take the rule as
+    // before. The members of a run are resampled each on its own, in any order.
+    const auto allZero = [](const distribution2* d) {
+        const double* v = d->m_values.data();
+        const int count = d->m_n + 1;
+        if (v[count / 2] != 0.0)
+            return false;   // most spectra show it at once
+        for (int k = 0; k < count; ++k)
+            if (v[k] != 0.0)
+                return false;
+        return true;
+    };
+    const std::size_t active = static_cast<std::size_t>(
+        std::partition(run.begin(), run.end(), [&](const distribution2* d) { return !allZero(d); }) -
+        run.begin());
     const distribution2& first = *run.front();
     const int n = first.m_n;
     const int middle = n / 2;
@@ -1162,6 +1195,8 @@ void distribution2::resampleRunLinear(const double* xs, int points, SharedInterv
     }
     const double* const* columns = shared.runValues.data();
     double* const* outs = shared.runOut.data();
+    for (std::size_t s = active; s < size; ++s)
+        std::fill(outs[s], outs[s] + points, 0.0);
     const auto resample = [&]<bool Clamp>() {
         for (int i = 0; i < points; ++i) {
             const double x = xs[i];
@@ -1174,7 +1209,8 @@ void distribution2::resampleRunLinear(const double* xs, int points, SharedInterv
                 const double width = x0 - x1;
                 // Between finite points the line through two zero ends is a (signed) zero.
                 const bool finite = std::isfinite(x) && std::isfinite(x0) && std::isfinite(x1);
-                for (std::size_t s = 0; s < size; ++s) {
+                const std::size_t upto = finite ? active : size;   // the all-zero spectra hold their 0 here
+                for (std::size_t s = 0; s < upto; ++s) {
                     const double* values = columns[s];
                     const double a = values[code], b = values[code + 1];
                     if (a != b) {
@@ -1204,10 +1240,11 @@ void distribution2::resampleRunLinear(const double* xs, int points, SharedInterv
                 }
             } else {
                 for (std::size_t s = 0; s < size; ++s) {
-                    distribution2& d = *run[s];
                     double r = 0.0;
                     if (code <= kResampleOtherInterval) {
-                        r = d.linearInInterval(kResampleOtherInterval - code, x, Clamp);
+                        // The member's grid is shared.grid (bit for bit) or, from ResampleFromGridOntoGrid,
+                        // is to be.
+                        r = linearOnGrid(grid, columns[s], run[s]->m_n, kResampleOtherInterval - code, x, Clamp);
                     } else if (edge) {
                         const double* values = columns[s];
                         r = code == kResampleBelowGrid
@@ -1224,6 +1261,135 @@ void distribution2::resampleRunLinear(const double* xs, int points, SharedInterv
         resample.template operator()<true>();
     else
         resample.template operator()<false>();
+}
+
+void distribution2::ResampleOntoSharedGrid(distribution2* const* list, int count, distribution2* logarithmic,
+                                           const distribution2& gridSource, bool clamp, bool edge,
+                                           SharedIntervals& shared)
+{
+    ResampleLinearOntoGrid(list, count, gridSource, clamp, edge, shared);
+    if (logarithmic)
+        logarithmic->resampleLogLinearOnShared(gridSource, clamp, edge, shared);
+}
+
+void distribution2::resampleLogLinearOnShared(const distribution2& gridSource, bool clamp, bool edge,
+                                              const SharedIntervals& shared)
+{
+    const int points = gridSource.m_n + 1;
+    const double* xs = gridSource.m_grid.data();
+    // shared.grid is the grid of the list's last run before it was resampled, and shared.intervals hold the
+    // intervals of xs on it. A grid equal to it bit for bit passed the tests of evaluateOnto's walk (a sorted
+    // rising grid of points - 1 intervals), and the walk finds the same intervals on it.
+    const bool onShared = !shared.grid.empty() && this != &gridSource && m_n + 1 == points &&
+                          shared.intervals.size() == static_cast<std::size_t>(points) &&
+                          m_grid.size() == shared.grid.size() &&
+                          std::memcmp(m_grid.data(), shared.grid.data(), m_grid.size() * sizeof(double)) == 0;
+    if (!onShared) {
+        ResampleOntoGrid(gridSource, 2, true, clamp, edge);
+        return;
+    }
+    // takeGrid's ending: onto its own strictly rising grid every point keeps its value.
+    if (clamp || !isOwnStrictlyRisingGrid(m_grid.data(), xs, points)) {
+        m_scratch.resize(static_cast<std::size_t>(points));
+        resampleLogLinearByCodes(xs, shared.intervals.data(), points, clamp, edge);
+        m_values.swap(m_scratch);
+        std::copy(xs, xs + points, m_grid.begin());
+    }
+    SyncRange();
+    ResetStatistics();
+    gridChanged();
+    takeShapeOf(gridSource);
+}
+
+void distribution2::ResampleFromGridOntoGrid(distribution2* const* list, int count, distribution2* logarithmic,
+                                             const distribution2& gridOwner, const distribution2& gridSource,
+                                             bool clamp, bool edge, SharedIntervals& shared)
+{
+    if (logarithmic && logarithmic != &gridOwner)
+        logarithmic->CopyGrid(gridOwner);
+    const int n = gridOwner.m_n;
+    const int points = gridSource.m_n + 1;
+    // The grid must be one ResampleLinearOntoGrid's walk takes, and every member of the list of its point
+    // count, once, not the new grid's source: else each takes the copy and the long way.
+    bool walk = n >= 1 && points == n + 1 && &gridOwner != &gridSource &&
+                static_cast<int>(gridOwner.m_grid.size()) == points && gridOwner.Direction() > 0 &&
+                std::is_sorted(gridOwner.m_grid.begin(), gridOwner.m_grid.begin() + n);
+    for (int k = 0; k < count && walk; ++k)
+        walk = list[k]->m_n == n && static_cast<int>(list[k]->m_grid.size()) == points &&
+               list[k] != &gridSource && std::find(list, list + k, list[k]) == list + k;
+    if (!walk) {
+        for (int k = 0; k < count; ++k)
+            if (list[k] != &gridOwner)
+                list[k]->CopyGrid(gridOwner);
+        ResampleOntoSharedGrid(list, count, logarithmic, gridSource, clamp, edge, shared);
+        return;
+    }
+    const double* xs = gridSource.m_grid.data();
+    // ResampleLinearOntoGrid's single run, with gridOwner's grid for every member's.
+    shared.grid = gridOwner.m_grid;
+    const GridShape sharedShape = gridOwner.shape();
+    findIntervalCodes(shared.grid.data(), n, gridOwner.Low(), gridOwner.High(), xs, points, shared.intervals);
+    const bool unchanged = !clamp && isOwnStrictlyRisingGrid(shared.grid.data(), xs, points);
+    std::vector<distribution2*>& run = shared.run;
+    run.assign(list, list + count);
+    for (distribution2* e : run) {
+        e->m_shape = sharedShape;
+        e->m_shapeValid = true;
+    }
+    if (!unchanged && count > 0)
+        resampleRunLinear(xs, points, shared, clamp, edge);
+    for (distribution2* e : run) {
+        if (!unchanged)
+            e->m_values.swap(e->m_scratch);
+        std::copy(xs, xs + points, e->m_grid.begin());   // unchanged: the grid it was to take
+        e->SyncRange();
+        e->ResetStatistics();
+        e->gridChanged();
+        e->takeShapeOf(gridSource);
+    }
+    if (logarithmic)
+        logarithmic->resampleLogLinearOnShared(gridSource, clamp, edge, shared);
+}
+
+void distribution2::resampleLogLinearByCodes(const double* xs, const int* codes, int points, bool clamp,
+                                             bool edge)
+{
+    // evaluateOnto's walk with logLinearInInterval, the interval of each point read from its code.
+    double* ys = m_scratch.data();
+    const double* grid = m_grid.data();
+    const double* values = m_values.data();
+    const double low = Low(), high = High();
+    const int indexLow = IndexOfLow(), indexHigh = IndexOfHigh();
+    const int middle = m_n / 2;
+    IntervalLogs logs;
+    for (int i = 0; i < points; ++i) {
+        const double x = xs[i];
+        const int code = codes[i];
+        double r = 0.0;
+        if (code >= 0 && code + 1 < m_n) {
+            // logLinearInInterval where the grid alone decided its first tests (x strictly inside the
+            // interval, not the last one, its ends apart).
+            const double a = values[code], b = values[code + 1];
+            if (a > 1e-43 && b > 1e-43 && a != b) {
+                if (logs.interval != code) {
+                    logs.low = logs.interval == code - 1 ? logs.high : std::log(a);
+                    logs.high = std::log(b);
+                    logs.interval = code;
+                }
+                const double line = LinearInterpolate2(grid[code], logs.low, grid[code + 1], logs.high, x);
+                r = line < -98.0 ? 0.0 : std::exp(line);
+            } else {
+                r = interpolateInInterval(code, x, 2, true, clamp);
+            }
+        } else if (code >= 0 || code <= kResampleOtherInterval) {
+            r = logLinearInInterval(code >= 0 ? code : kResampleOtherInterval - code, x, clamp, logs);
+        } else if (edge) {
+            r = code == kResampleBelowGrid ? LinearInterpolate2(low, values[indexLow], grid[middle], values[middle], x)
+                                           : LinearInterpolate2(high, values[indexHigh], grid[middle], values[middle], x);
+            r = clamp && r < 0.0 ? 0.0 : r;
+        }
+        ys[i] = clamp && r <= 0.0 ? 0.0 : r;
+    }
 }
 
 void distribution2::ResampleOntoBins(const distribution& bins, int order, bool logFlag, bool clamp, bool edge)

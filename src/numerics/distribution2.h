@@ -108,6 +108,21 @@ public:
     // spectra). The values are those of the single calls, bit for bit.
     static void ResampleLinearOntoGrid(distribution2* const* list, int count, const distribution2& gridSource,
                                        bool clamp, bool edge, SharedIntervals& shared);
+    // ResampleLinearOntoGrid of the list, then ResampleOntoGrid(gridSource, 2, true, clamp, edge) of
+    // logarithmic (log-linear; a coordinate set's intensity), which takes the intervals found for the list
+    // when it is on their grid: the values of the single calls, bit for bit. logarithmic may be null and must
+    // not be in the list.
+    static void ResampleOntoSharedGrid(distribution2* const* list, int count, distribution2* logarithmic,
+                                       const distribution2& gridSource, bool clamp, bool edge,
+                                       SharedIntervals& shared);
+    // ResampleOntoSharedGrid of distributions that are to take gridOwner's grid only to be resampled from it
+    // (a coordinate set's spectra after a change of axis): each member of the list is resampled as if it
+    // had taken that grid with CopyGrid, whatever grid it holds, without the copy; logarithmic takes the
+    // copy. The values are those of CopyGrid and ResampleOntoSharedGrid, bit for bit. gridOwner may be in
+    // the list.
+    static void ResampleFromGridOntoGrid(distribution2* const* list, int count, distribution2* logarithmic,
+                                         const distribution2& gridOwner, const distribution2& gridSource,
+                                         bool clamp, bool edge, SharedIntervals& shared);
     void ResampleOntoBins(const distribution& bins, int order, bool logFlag, bool clamp, bool edge);
     void Rebin(double low, double high, int order, bool logFlag, bool clamp, bool edge);
     // Sum of the inputs of non-zero sum on a common grid (growing steps with growingGrid and a span of at
@@ -230,6 +245,12 @@ private:
     // ResampleLinearOntoGrid's values of a run of distributions on shared.grid into their spare values,
     // the points outermost.
     static void resampleRunLinear(const double* xs, int points, SharedIntervals& shared, bool clamp, bool edge);
+    // ResampleOntoGrid(.., 2, true, clamp, edge) onto the points xs whose intervals on this distribution's
+    // grid are codes (ResampleLinearOntoGrid's, found on a grid equal to this one bit for bit).
+    void resampleLogLinearByCodes(const double* xs, const int* codes, int points, bool clamp, bool edge);
+    // The log-linear half of ResampleOntoSharedGrid, on the intervals ResampleLinearOntoGrid left in shared.
+    void resampleLogLinearOnShared(const distribution2& gridSource, bool clamp, bool edge,
+                                   const SharedIntervals& shared);
     double simpsonOfInterpolation(double a, double b, int bins, bool logFlag);
     // SplineValue for points taken mostly in rising order, the same values: hint is the interval found last,
     // from which the search walks (the interval SplineValue's bisection finds). A caller starts with -2 (the

@@ -172,6 +172,97 @@ TEST_F(DistrFourTest, SyncToAxisSpansTheRangeOfNonZeroIntensity)
     EXPECT_NEAR(set.Spectrum(distrFour::kEnergy).Low(), 101.0, 1e-9);
 }
 
+// A falling new axis is turned around once, on the previous axis's spectrum, and the others take the turned
+// grid with their values reversed: every spectrum must be what it was when each took the falling grid and
+// was turned by its own MakeIncreasing, bit for bit (grid, values, range), and so must the set synchronised
+// from there. A grid of mixed direction is still sorted spectrum by spectrum.
+TEST_F(DistrFourTest, AFallingAxisTurnedOnceEqualsEverySpectrumTurned)
+{
+    const struct {
+        const char* name;
+        double x[kBins + 1];
+    } cases[] = {
+        {"falling unevenly", {8.0, 7.1, 6.5, 5.0, 4.9, 3.0, 1.7, 0.4, -0.3}},
+        {"falling with a repeated point", {8.0, 7.0, 7.0, 5.0, 4.0, 3.0, 2.0, 1.0, 0.0}},
+        {"mixed", {8.0, 7.0, 7.5, 5.0, 4.0, 3.0, 2.0, 1.0, 0.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        distrFour set(15, 0);
+        fill(set);
+        for (int j = 0; j <= kBins; ++j)
+            set.Spectrum(distrFour::kX).SetBin(j, c.x[j]);
+        distrFour each(set);
+        set.SetAxis(distrFour::kX, false);
+
+        distribution2& previous = each.Spectrum(distrFour::kMomentum);
+        previous.Assign(each.Spectrum(distrFour::kX));
+        previous.SwapXY();
+        for (int i = 0; i < each.Count(); ++i)
+            if (i != distrFour::kMomentum)
+                each.Spectrum(i).CopyGrid(previous);
+        for (int i = 0; i < each.Count(); ++i)
+            each.Spectrum(i).MakeIncreasing();
+        each.SetAxisCode(distrFour::kX);
+        EXPECT_EQ(snapshot(set), snapshot(each));
+        for (int i = 0; i < set.Count(); ++i) {
+            EXPECT_EQ(set.Spectrum(i).GetXMin(), each.Spectrum(i).GetXMin()) << i;
+            EXPECT_EQ(set.Spectrum(i).GetXMax(), each.Spectrum(i).GetXMax()) << i;
+            EXPECT_EQ(set.Spectrum(i).Direction(), each.Spectrum(i).Direction()) << i;
+        }
+        ASSERT_EQ(set.SyncToAxis(), each.SyncToAxis());
+        EXPECT_EQ(snapshot(set), snapshot(each));
+    }
+}
+
+// With realignment the spectra resampled onto the new axis read its grid from the previous axis's spectrum
+// instead of each taking a copy first. The set must come out as the new axis taken without realignment and
+// synchronised, bit for bit: on a rising, a falling and a mixed axis, with zero tails, and when the set
+// fails (no positive intensity: then every spectrum holds the new grid).
+TEST_F(DistrFourTest, ANewAxisRealignedEqualsTheAxisTakenThenSynchronised)
+{
+    const double ragged[kBins + 1] = {0, 0, 2, 0.5, 0, 3, 0.25, 1, 0};
+    const double none[kBins + 1] = {0, 0, 0, -1, 0, 0, -2, 0, 0};
+    const double mixed[kBins + 1] = {8.0, 7.0, 7.5, 5.0, 4.0, 3.0, 2.0, 1.0, 0.0};
+    const struct {
+        const char* name;
+        int axis;
+        const double* intensity;   // null: fill's
+        const double* x;           // null: fill's (falling)
+    } cases[] = {
+        {"rising", distrFour::kEnergy, nullptr, nullptr},
+        {"falling", distrFour::kX, nullptr, nullptr},
+        {"falling, zero tails", distrFour::kX, ragged, nullptr},
+        {"rising, zero tails", distrFour::kAngleX, ragged, nullptr},
+        {"mixed", distrFour::kX, nullptr, mixed},
+        {"no positive intensity", distrFour::kEnergy, none, nullptr},
+        {"no positive intensity, falling", distrFour::kX, none, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        distrFour realigned(15, 0);
+        fill(realigned);
+        for (int j = 0; j <= kBins; ++j) {
+            if (c.intensity)
+                realigned.Spectrum(distrFour::kIntensity).SetBin(j, c.intensity[j]);
+            if (c.x)
+                realigned.Spectrum(distrFour::kX).SetBin(j, c.x[j]);
+            realigned.Spectrum(distrFour::kY).SetBin(j, 0.0);   // a coordinate the line leaves at 0
+        }
+        distrFour taken(realigned);
+        realigned.SetAxis(c.axis, true);
+        taken.SetAxis(c.axis, false);
+        EXPECT_EQ(taken.SyncToAxis(), realigned.IsReady());
+        EXPECT_EQ(snapshot(realigned), snapshot(taken));
+        for (int i = 0; i < realigned.Count(); ++i) {
+            EXPECT_EQ(realigned.Spectrum(i).GetXMin(), taken.Spectrum(i).GetXMin()) << i;
+            EXPECT_EQ(realigned.Spectrum(i).GetXMax(), taken.Spectrum(i).GetXMax()) << i;
+            EXPECT_EQ(realigned.Spectrum(i).Direction(), taken.Spectrum(i).Direction()) << i;
+            EXPECT_EQ(realigned.Spectrum(i).Low(), taken.Spectrum(i).Low()) << i;
+        }
+    }
+}
+
 // A synchronised set is its own fixed point: the narrowed grid starts and ends on non-zero intensity, and
 // every new point is an old grid point. So a new axis taken with realignment and synchronised once more
 // equals, bit for bit, the axis taken without and synchronised once (the steps rely on that).

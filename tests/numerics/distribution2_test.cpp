@@ -660,6 +660,63 @@ TEST(Distribution2, ResamplingTogetherEqualsResamplingEach)
         }
 }
 
+// A coordinate set's intensity is resampled log-linearly on the intervals found for its linear spectra. It
+// must come out as its own ResampleOntoGrid would leave it, bit for bit: with zero tails, equal neighbours,
+// values below the logarithm's floor and lines that fall below -98 in the logarithms; on a grid of its own
+// (or one the walk cannot take) it takes its own call.
+TEST(Distribution2, LogLinearResamplingOnSharedIntervalsEqualsItsOwn)
+{
+    const std::vector<double> common = UnevenGrid(0, 4, 8);
+    const struct {
+        const char* name;
+        std::vector<double> x, y;
+    } intensities[] = {
+        {"zero tails, equal neighbours", common, {0, 0, 0.5, 2, 2, 1, 0.3, 0.2, 0}},
+        {"below the logarithm's floor", common, {1e-50, 2e-43, 1e-42, 3, 1e-44, 7, 0.5, 1e-30, 0}},
+        {"negative values", common, {-1, 0, 2, -0.5, 3, 3, 0, 1, -2}},
+        {"on a grid of its own", UnevenGrid(-1, 5, 8), {0, 1, 2, 3, 4, 3, 2, 1, 0}},
+        {"on a grid with double points", {0, 1, 1, 2, 2.5, 3, 3, 3.5, 4}, {0, 1, 2, 3, 4, 3, 2, 1, 0}},
+    };
+    const std::vector<std::vector<double>> targets = {
+        {-1, 0, 0.3, 0.3, 1.1, 2.5, 3.9, 4, 4.5},     // rising across both ends
+        {3.5, 0.2, 2.2, 1.0, 3.99, 0.01, 4, 0, 2.7},  // falling back
+        {0.5, 1, 1.5, 2, 3.6, 3.7, 3.8, 3.9, 3.95},    // inside, finer at the top
+        {0, 1, 1, 2, 2.5, 3, 3.5, 3.75, 4},           // on grid points, in the last interval
+        UnevenGrid(0, 4, 8),                          // the shared grid itself
+        {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9},   // several points per interval
+    };
+    for (const auto& intensity : intensities)
+        for (std::size_t t = 0; t < targets.size(); ++t)
+            for (int mode = 0; mode < 4; ++mode) {
+                const bool clamp = mode & 1, edge = mode & 2;
+                SCOPED_TRACE(std::string(intensity.name) + " target " + std::to_string(t) +
+                             (clamp ? " clamp" : "") + (edge ? " edge" : ""));
+                const distribution2 grid = Tabulated(targets[t], std::vector<double>(targets[t].size(), 0.0));
+                distribution2 linear = Tabulated(common, {-1, 2, -3, 4, 0, 1, -2, 3, 1});
+                distribution2 together = Tabulated(intensity.x, intensity.y);
+                distribution2 each = together;
+                distribution2* list[] = {&linear};
+                distribution2::SharedIntervals shared;
+                distribution2::ResampleOntoSharedGrid(list, 1, &together, grid, clamp, edge, shared);
+                each.ResampleOntoGrid(grid, 2, true, clamp, edge);
+                EXPECT_EQ(GridOf(together), GridOf(each));
+                EXPECT_EQ(ValuesOf(together), ValuesOf(each));
+                EXPECT_EQ(together.Low(), each.Low());
+                EXPECT_EQ(together.Direction(), each.Direction());
+            }
+    // A grid of one interval: the log-linear rule takes it as the last interval.
+    distribution2 linear = Tabulated({0, 2}, {1, 3});
+    distribution2 together = Tabulated({0, 2}, {1, 4});
+    distribution2 each = together;
+    const distribution2 grid = Tabulated({0.5, 1.5}, {0, 0});
+    distribution2* list[] = {&linear};
+    distribution2::SharedIntervals shared;
+    distribution2::ResampleOntoSharedGrid(list, 1, &together, grid, false, true, shared);
+    each.ResampleOntoGrid(grid, 2, true, false, true);
+    EXPECT_EQ(ValuesOf(together), ValuesOf(each));
+    EXPECT_GT(together.GetBin(0), 1.0);
+}
+
 TEST(Distribution2, DebugDumpWritesTheGrid)
 {
     ScopedSession state;
