@@ -118,6 +118,10 @@ void distribution::rebinOnto(const distribution& grid, int order, bool logFlag, 
                 const double t = (x - GetX(k)) / m_step;
                 if (std::fabs(t) < 1e-10 * m_step) {
                     r = GetBin(k);
+                } else if (!logFlag && !parabolic) {
+                    // interpolateLinear's straight line, inline.
+                    const double a = GetBin(k), b = GetBin(k + 1);
+                    r = a == b ? a : (1.0 - t) * a + t * b;
                 } else if (logFlag && GetBin(k) <= 0.0 && GetBin(k + 1) <= 0.0) {
                     r = 0.0;
                 } else if (!parabolic || (logFlag && (GetBin(k) <= 0.0 || GetBin(k + 1) <= 0.0))) {

@@ -26,9 +26,14 @@ int distribution::ArgMax()
     double largest = -1e50;
     int i = 0;
 #if defined(__SSE2__)
-    __m128d pair = _mm_set1_pd(-1e50);
-    for (; i + 1 < count; i += 2)
-        pair = _mm_max_pd(_mm_loadu_pd(v + i), pair);   // the loaded value where larger, else the kept one
+    // Four running maxima (points 4j, 4j+1 and 4j+2, 4j+3 in two pairs): the loaded value where larger,
+    // else the kept one.
+    __m128d low = _mm_set1_pd(-1e50), high = low;
+    for (; i + 3 < count; i += 4) {
+        low = _mm_max_pd(_mm_loadu_pd(v + i), low);
+        high = _mm_max_pd(_mm_loadu_pd(v + i + 2), high);
+    }
+    const __m128d pair = _mm_max_pd(high, low);
     const double even = _mm_cvtsd_f64(pair), odd = _mm_cvtsd_f64(_mm_unpackhi_pd(pair, pair));
     largest = odd > even ? odd : even;
 #endif
@@ -39,6 +44,17 @@ int distribution::ArgMax()
     if (!(largest > -1e50))
         return 0;
     int i0 = 0;
+#if defined(__SSE2__)
+    const __m128d sought = _mm_set1_pd(largest);
+    for (; i0 + 3 < count; i0 += 4) {
+        const int equal = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(v + i0), sought))
+                          | _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(v + i0 + 2), sought)) << 2;
+        if (equal != 0) {
+            i0 += __builtin_ctz(static_cast<unsigned>(equal));
+            break;
+        }
+    }
+#endif
     while (!(v[i0] == largest))
         ++i0;
     m_max = v[i0];
