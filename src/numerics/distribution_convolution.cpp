@@ -184,18 +184,41 @@ void HalfSpectrumOfSamples(const double* values, Complex* half, double* work, co
     // bit-reversed samples as they are read.
     const int* reversed = tables.reversedQuads.data();
     const int quarterN = n / 4, halfN = n / 2;
-    for (int g = 0; g < n; g += 4) {
+    const auto quad = [&](int g, double& y0, double& y1, double& y2, double& y3) {
         const double* v = values + reversed[g / 4];
         const double x0 = v[0], x1 = v[halfN], x2 = v[quarterN], x3 = v[halfN + quarterN];
         const double a0 = x0 + x1, a1 = x0 - x1, a2 = x2 + x3, a3 = x2 - x3;
-        x[g] = a0 + a2;
-        x[g + 2] = a0 - a2;
-        x[g + 1] = a1 + a3;
-        x[g + 3] = a1 - a3;
-    }
+        y0 = a0 + a2;
+        y2 = a0 - a2;
+        y1 = a1 + a3;
+        y3 = a1 - a3;
+    };
     const double* cosTable = tables.cosTable.data();
     const double* sinTable = tables.sinTable.data();
-    for (int m = 8; m <= n; m *= 2) {
+    int firstBlock = 8;
+    if (n == 4) {
+        quad(0, x[0], x[1], x[2], x[3]);
+    } else {
+        // ... and the blocks of 8 on the two quads they join (angle k 2 pi / 8 for k = 0 .. 3).
+        const double c = cosTable[n / 8], sn = sinTable[n / 8];
+        for (int g = 0; g < n; g += 8) {
+            double a0, a1, a2, a3, b0, b1, b2, b3;
+            quad(g, a0, a1, a2, a3);
+            quad(g + 4, b0, b1, b2, b3);
+            const double tk = c * b1 + sn * b3;
+            const double tk2 = -c * b3 + sn * b1;
+            x[g] = a0 + b0;
+            x[g + 4] = a0 - b0;
+            x[g + 2] = a2 + b2;
+            x[g + 6] = a2 - b2;
+            x[g + 1] = a1 + tk;
+            x[g + 5] = a1 - tk;
+            x[g + 3] = a3 + tk2;
+            x[g + 7] = a3 - tk2;
+        }
+        firstBlock = 16;
+    }
+    for (int m = firstBlock; m <= n; m *= 2) {
         const int halfM = m / 2, quarter = halfM / 2, stride = n / m;
         for (int s = 0; s < n; s += m) {
             double* e = x + s;
@@ -241,7 +264,7 @@ void RealInverseOfHalfSpectrum(const Complex* half, Complex* work, double* out, 
     // conjugates of n/4 - r and of n/2 - r (for r = 0 point n/2 itself).
     const Complex w4 = factors[2];   // block of 4, point 1
     const int* reversed = tables.reversedQuads.data();
-    for (int g = 0; g < n; g += 4) {
+    const auto quad = [&](int g, Complex* y) {
         const int r = reversed[g / 4];
         const Complex c0 = half[r];
         const Complex c1 = r == 0 ? half[halfN] : Complex::Conjugate(half[halfN - r]);
@@ -253,19 +276,42 @@ void RealInverseOfHalfSpectrum(const Complex* half, Complex* work, double* out, 
         const Complex a2 = Complex::Add(c2, t3), a3 = Complex::Subtract(c2, t3);
         const Complex u2 = {a2.re - 0.0 * a2.im, a2.im + 0.0 * a2.re};
         const Complex u3 = Complex::Multiply(w4, a3);
-        d[g] = Complex::Add(a0, u2);
-        d[g + 2] = Complex::Subtract(a0, u2);
-        d[g + 1] = Complex::Add(a1, u3);
-        d[g + 3] = Complex::Subtract(a1, u3);
-    }
+        y[0] = Complex::Add(a0, u2);
+        y[2] = Complex::Subtract(a0, u2);
+        y[1] = Complex::Add(a1, u3);
+        y[3] = Complex::Subtract(a1, u3);
+    };
     const double inverseN = 1.0 / n;
     const auto place = [offset, n](int j) { return j - offset >= 0 ? j - offset : j - offset + n; };
     if (n == 4) {
+        quad(0, d);
         for (int j = 0; j < n; ++j)
             out[place(j)] = d[j].re * inverseN;
         return;
     }
-    for (int m = 8; m < n; m *= 2) {
+    int firstBlock = 8;
+    if (n == 8) {
+        quad(0, d);
+        quad(4, d + 4);
+    } else {
+        // ... and the blocks of 8 on the two quads they join (the last block is n's own, below).
+        const Complex* w8 = factors + 3;
+        for (int g = 0; g < n; g += 8) {
+            Complex y[8];
+            quad(g, y);
+            quad(g + 4, y + 4);
+            const Complex t0 = {y[4].re - 0.0 * y[4].im, y[4].im + 0.0 * y[4].re};
+            d[g] = Complex::Add(y[0], t0);
+            d[g + 4] = Complex::Subtract(y[0], t0);
+            for (int k = 1; k < 4; ++k) {
+                const Complex t = Complex::Multiply(w8[k], y[k + 4]);
+                d[g + k] = Complex::Add(y[k], t);
+                d[g + k + 4] = Complex::Subtract(y[k], t);
+            }
+        }
+        firstBlock = 16;
+    }
+    for (int m = firstBlock; m < n; m *= 2) {
         const int halfM = m / 2;
         const Complex* w = factors + halfM - 1;
         for (int s = 0; s < n; s += m) {
