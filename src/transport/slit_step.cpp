@@ -461,6 +461,7 @@ BlockStepWorkspace::BlockStepWorkspace(int n)
       cutObject{{0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}}, psigma(0, 1, n), cutPsigma(0, 1, n),
       moment(0, 1, n), gate(0, 1, n), mirroredGate(0, 1, n), fold(0, 1, n), passedShare(0, 1, n), image(0, 1, n), angleCut(0, 1, n),
       contribution{{0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}}, centroids(0, 1, n),
+      centroidsAtMomenta(0, 1, n),
       spare{{0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}},
       values(static_cast<std::size_t>(n + 1)), fitted(static_cast<std::size_t>(n + 1)),
       previous(static_cast<std::size_t>(n + 1))
