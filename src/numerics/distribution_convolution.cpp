@@ -157,7 +157,8 @@ TransformTables makeTransformTables(int n)
     t.butterflyFactors.reserve(size - 1);
     for (int m = 2; m <= n; m *= 2)
         for (int k = 0; k < m / 2; ++k)
-            t.butterflyFactors.push_back(Complex::Conjugate(t.conjugates[static_cast<std::size_t>(k * (n / m))]));
+            t.butterflyFactors.push_back(
+                Complex::Conjugate(t.conjugates[static_cast<std::size_t>(k * (n / m))]));
     const int bits = FloorLog2(n);
     for (int g = 0; g < n; g += 4)
         t.reversedQuads.push_back(BitReverse(g, bits));
@@ -172,7 +173,9 @@ const TransformTables& TransformTablesOf(int n)
     static std::array<std::once_flag, 31> made;
     static std::array<std::unique_ptr<const TransformTables>, 31> tables;
     const auto log = static_cast<std::size_t>(FloorLog2(n));
-    std::call_once(made[log], [n, log] { tables[log] = std::make_unique<const TransformTables>(makeTransformTables(n)); });
+    std::call_once(made[log], [n, log] {
+        tables[log] = std::make_unique<const TransformTables>(makeTransformTables(n));
+    });
     return *tables[log];
 }
 
@@ -610,7 +613,8 @@ void distribution::foldByTransformPowerOfTwo(int count, distribution* const* lis
                     FoldWorkspace::KeptSpline& slot = work.splines[work.nextSpline];
                     work.nextSpline = (work.nextSpline + 1) % work.splines.size();
                     slot.step = h;
-                    slot.values.assign(copy.m_values.begin(), copy.m_values.begin() + static_cast<std::ptrdiff_t>(points));
+                    slot.values.assign(copy.m_values.begin(),
+                                       copy.m_values.begin() + static_cast<std::ptrdiff_t>(points));
                     slot.spline.assign(copy.m_spline.begin(), copy.m_spline.end());
                 }
             }
@@ -625,8 +629,8 @@ void distribution::foldByTransformPowerOfTwo(int count, distribution* const* lis
     }
     // The circular convolution of an even number of inputs centred on point n/2 is centred on point 0:
     // exchanging the halves brings it back to the middle.
-    RealInverseOfHalfSpectrum(product.data(), work.inverse.data(), m_values.data(), factors % 2 == 0 ? n / 2 : 0,
-                              tables);
+    RealInverseOfHalfSpectrum(product.data(), work.inverse.data(), m_values.data(),
+                              factors % 2 == 0 ? n / 2 : 0, tables);
     ResetStatistics();
     m_values[static_cast<std::size_t>(n)] = 0.0;   // the period covers points 0 .. n-1
     NormalizeToMax(mode != 0);

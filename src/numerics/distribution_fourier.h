@@ -86,8 +86,9 @@ const TransformTables& TransformTablesOf(int n);
 void HalfSpectrumOfSamples(const double* values, Complex* half, double* work, const TransformTables& tables);
 // The fold's inverse transform: out(j) = (1/n) Re sum over k of X(k) e^(+2 pi i (j + offset) k / n), j = 0 ..
 // n-1, offset 0 or n/2, for the spectrum X of real values (X(n - k) the conjugate of X(k)) given by its
-// points k = 0 .. n/2 (only read; work holds n Complex). Bit for bit the real parts of InverseFFT on the whole spectrum, scaled by the
-// exact 1 / n: the same butterflies in the same order, the last block's imaginary parts left out.
+// points k = 0 .. n/2 (only read; work holds n Complex). Bit for bit the real parts of InverseFFT on the
+// whole spectrum, scaled by the exact 1 / n: the same butterflies in the same order, the last block's
+// imaginary parts left out.
 void RealInverseOfHalfSpectrum(const Complex* half, Complex* work, double* out, int offset,
                                const TransformTables& tables);
 

@@ -79,7 +79,8 @@ void distribution::rebinOnto(const distribution& grid, int order, bool logFlag, 
     adoptGrid(xmin, xmax, n, spare);
 }
 
-void distribution::sampleOnto(int n, double xmin, double step, int order, bool logFlag, bool clamp, double* out)
+void distribution::sampleOnto(int n, double xmin, double step, int order, bool logFlag, bool clamp,
+                              double* out)
 {
     // A negative result of the interpolation becomes 0 with clamp; a spline value is never negative.
     const auto put = [clamp](double r) { return clamp ? std::max(r, 0.0) : r; };

@@ -123,7 +123,8 @@ TEST(FourierTransforms, FoldTransformsAreTheRadixTwoTransformsBitForBit)
                                                                  : -0.0;
             std::vector<double> work(samples);
             std::vector<Complex> whole(size), half(size / 2 + 1);
-            FastHartleyToSpectrum(work.data(), whole.data(), cosTable.data(), sinTable.data(), powers.data(), n);
+            FastHartleyToSpectrum(work.data(), whole.data(), cosTable.data(), sinTable.data(), powers.data(),
+                                  n);
             std::vector<double> fastWork(size);
             HalfSpectrumOfSamples(samples.data(), half.data(), fastWork.data(), tables);
             for (std::size_t k = 0; k <= size / 2; ++k) {
@@ -143,7 +144,8 @@ TEST(FourierTransforms, FoldTransformsAreTheRadixTwoTransformsBitForBit)
                 std::vector<double> out(size);
                 RealInverseOfHalfSpectrum(half.data(), inverseWork.data(), out.data(), offset, tables);
                 for (int j = 0; j < n; ++j) {
-                    const double expected = spectrum[static_cast<std::size_t>((j + offset) % n)].re * (1.0 / n);
+                    const auto from = static_cast<std::size_t>((j + offset) % n);
+                    const double expected = spectrum[from].re * (1.0 / n);
                     ASSERT_TRUE(sameBits(out[static_cast<std::size_t>(j)], expected)) << offset << " " << j;
                 }
             }
@@ -313,9 +315,8 @@ TEST(DistributionFold, VariableGaussIsTheSumOfEveryPointsGaussian)
         for (int kind = 0; kind < 6; ++kind) {
             SCOPED_TRACE(testing::Message() << "n " << n << " kind " << kind);
             const bool falling = kind == 5;
-            distribution d = SampleDistribution(falling ? 30.0 : 10.0, falling ? 10.0 : 30.0, n, [&](double x) {
-                return x > 14.0 && x < 25.0 ? uniform(random) : 0.0;
-            });
+            const auto value = [&](double x) { return x > 14.0 && x < 25.0 ? uniform(random) : 0.0; };
+            distribution d = SampleDistribution(falling ? 30.0 : 10.0, falling ? 10.0 : 30.0, n, value);
             const double step = std::fabs(d.GetStep());
             std::vector<double> left(static_cast<std::size_t>(n) + 1), right(left.size());
             for (std::size_t i = 0; i < left.size(); ++i) {
@@ -336,11 +337,11 @@ TEST(DistributionFold, VariableGaussIsTheSumOfEveryPointsGaussian)
                 const double l = std::max(std::fabs(left[at]), step / 2.0);
                 const double r = std::max(std::fabs(asymmetric ? right[at] : left[at]), step / 2.0);
                 spreads.emplace_back(0.0, 1.0, n);
+                const double from = oneSided ? -3.0 * l : -4.0 * l, to = oneSided ? r : 4.0 * r;
                 if (asymmetric)
-                    spreads.back().SetAsymmetricGauss(oneSided ? -3.0 * l : -4.0 * l, oneSided ? r : 4.0 * r, d.GetX(i),
-                                                      l, r, true);
+                    spreads.back().SetAsymmetricGauss(from, to, d.GetX(i), l, r, true);
                 else
-                    spreads.back().SetGauss(oneSided ? -3.0 * l : -4.0 * l, oneSided ? r : 4.0 * r, d.GetX(i), l);
+                    spreads.back().SetGauss(from, to, d.GetX(i), l);
                 list[at] = &spreads.back();
             }
             longWay.SumOf(n + 1, list.data(), 2, false, weights.data(), 0);
