@@ -176,6 +176,27 @@ static void BM_Distribution_FoldBySpline(benchmark::State& state)
 }
 BENCHMARK(BM_Distribution_FoldBySpline)->Unit(benchmark::kMicrosecond);
 
+// The re-alignment step's spread of a 64-bin energy spectrum: every positive point a two-sided Gaussian of
+// its own widths (one to three bins left, two to five right), summed with the points' values as weights.
+static void BM_Distribution_FoldWithVariableGauss(benchmark::State& state)
+{
+    zefo::distribution spectrum(100.0, 140.0, 64);
+    std::vector<double> left(65), right(65);
+    for (int i = 0; i <= 64; ++i) {
+        const double x = spectrum.GetX(i);
+        spectrum.SetBin(i, x > 110.0 && x < 130.0 ? std::exp(-(x - 120.0) * (x - 120.0) / 18.0) : 0.0);
+        left[static_cast<std::size_t>(i)] = 0.625 * (1.0 + (i % 3));
+        right[static_cast<std::size_t>(i)] = 0.625 * (2.0 + (i % 4));
+    }
+    zefo::distribution folded(spectrum);
+    for (auto _ : state) {
+        folded.Assign(spectrum);
+        folded.FoldWithVariableGauss(left.data(), right.data(), false);
+        benchmark::DoNotOptimize(folded.GetValues());
+    }
+}
+BENCHMARK(BM_Distribution_FoldWithVariableGauss)->Unit(benchmark::kMicrosecond);
+
 // range(0): interpolation order of the shifted copies.
 static void BM_Distribution_FoldDirect(benchmark::State& state)
 {

@@ -456,8 +456,7 @@ void distribution::trimToSignificantRange(int order, bool logFlag, std::optional
         spare.emplace(*this);
     distribution& copy = *spare;
     SetRange(low, high);
-    for (int i = 0; i <= m_n; ++i)
-        m_values[static_cast<std::size_t>(i)] = copy.Interpolate(GetX(i), order, logFlag);
+    copy.sampleOnto(m_n, m_xmin, m_step, order, logFlag, false, m_values.data());
     ResetStatistics();
 }
 
@@ -468,9 +467,7 @@ void distribution::resampleFrom(distribution& source, double xmin, double xmax, 
     widenZeroWidth(xmin, xmax, m_n);
     const double step = (xmax - xmin) / std::max(m_n, 1);
     std::vector<double> values(static_cast<std::size_t>(m_n) + 1);
-    for (int i = 0; i <= m_n; ++i)
-        values[static_cast<std::size_t>(i)] =
-            std::max(source.Interpolate(i * step + xmin, order, logFlag), 0.0);
+    source.sampleOnto(m_n, xmin, step, order, logFlag, true, values.data());
     adoptGrid(xmin, xmax, m_n, values);
 }
 

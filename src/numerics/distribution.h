@@ -383,6 +383,9 @@ private:
                                    FoldWorkspace& work);
     // Rebin with the values computed into spare, which then changes places with them.
     void rebinOnto(const distribution& grid, int order, bool logFlag, std::vector<double>& spare);
+    // Interpolate (order, logFlag) at the n + 1 points i step + xmin into out, bit for bit, the tests of the
+    // order and of the range taken once; with clamp negative values become 0.
+    void sampleOnto(int n, double xmin, double step, int order, bool logFlag, bool clamp, double* out);
     // TrimToSignificantRange reading the old values from spare (made on first use, else assigned).
     void trimToSignificantRange(int order, bool logFlag, std::optional<distribution>& spare);
     // InverseTransformInto with the conjugate twiddle factors of MakeTwiddleTables for n (power-of-two n).

@@ -7,8 +7,11 @@
 #include "numerics/fold_workspace.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -135,6 +138,205 @@ void FastHartleyToSpectrum(double* samples, Complex* spectrum, const double* cos
     }
     for (int k = n / 2 + 1; k < n; ++k)
         spectrum[k] = Complex::Conjugate(spectrum[n - k]);
+}
+
+namespace {
+
+TransformTables makeTransformTables(int n)
+{
+    TransformTables t;
+    const std::size_t size = static_cast<std::size_t>(n);
+    t.n = n;
+    t.cosTable.assign(size / 4 + 1, 0.0);
+    t.sinTable.assign(t.cosTable.size(), 0.0);
+    t.powers.assign(static_cast<std::size_t>(FloorLog2(n)) + 1, 0);
+    MakeHartleyTables(t.cosTable.data(), t.sinTable.data(), t.powers.data(), n);
+    std::vector<Complex> twiddles(size);
+    t.conjugates.assign(size, Complex{});
+    MakeTwiddleTables(twiddles.data(), t.conjugates.data(), n);
+    t.butterflyFactors.reserve(size - 1);
+    for (int m = 2; m <= n; m *= 2)
+        for (int k = 0; k < m / 2; ++k)
+            t.butterflyFactors.push_back(
+                Complex::Conjugate(t.conjugates[static_cast<std::size_t>(k * (n / m))]));
+    const int bits = FloorLog2(n);
+    for (int g = 0; g < n; g += 4)
+        t.reversedQuads.push_back(BitReverse(g, bits));
+    return t;
+}
+
+} // namespace
+
+const TransformTables& TransformTablesOf(int n)
+{
+    // One slot per power of two, each filled once; the tables never change after, so any thread reads them.
+    static std::array<std::once_flag, 31> made;
+    static std::array<std::unique_ptr<const TransformTables>, 31> tables;
+    const auto log = static_cast<std::size_t>(FloorLog2(n));
+    std::call_once(made[log], [n, log] {
+        tables[log] = std::make_unique<const TransformTables>(makeTransformTables(n));
+    });
+    return *tables[log];
+}
+
+void HalfSpectrumOfSamples(const double* values, Complex* half, double* work, const TransformTables& tables)
+{
+    const int n = tables.n;
+    double* x = work;
+    // Blocks of 2 and 4 (FastHartleyToSpectrum's first two stages, whose angles are 0 and pi/2) on the
+    // bit-reversed samples as they are read.
+    const int* reversed = tables.reversedQuads.data();
+    const int quarterN = n / 4, halfN = n / 2;
+    const auto quad = [&](int g, double& y0, double& y1, double& y2, double& y3) {
+        const double* v = values + reversed[g / 4];
+        const double x0 = v[0], x1 = v[halfN], x2 = v[quarterN], x3 = v[halfN + quarterN];
+        const double a0 = x0 + x1, a1 = x0 - x1, a2 = x2 + x3, a3 = x2 - x3;
+        y0 = a0 + a2;
+        y2 = a0 - a2;
+        y1 = a1 + a3;
+        y3 = a1 - a3;
+    };
+    const double* cosTable = tables.cosTable.data();
+    const double* sinTable = tables.sinTable.data();
+    int firstBlock = 8;
+    if (n == 4) {
+        quad(0, x[0], x[1], x[2], x[3]);
+    } else {
+        // ... and the blocks of 8 on the two quads they join (angle k 2 pi / 8 for k = 0 .. 3).
+        const double c = cosTable[n / 8], sn = sinTable[n / 8];
+        for (int g = 0; g < n; g += 8) {
+            double a0, a1, a2, a3, b0, b1, b2, b3;
+            quad(g, a0, a1, a2, a3);
+            quad(g + 4, b0, b1, b2, b3);
+            const double tk = c * b1 + sn * b3;
+            const double tk2 = -c * b3 + sn * b1;
+            x[g] = a0 + b0;
+            x[g + 4] = a0 - b0;
+            x[g + 2] = a2 + b2;
+            x[g + 6] = a2 - b2;
+            x[g + 1] = a1 + tk;
+            x[g + 5] = a1 - tk;
+            x[g + 3] = a3 + tk2;
+            x[g + 7] = a3 - tk2;
+        }
+        firstBlock = 16;
+    }
+    for (int m = firstBlock; m <= n; m *= 2) {
+        const int halfM = m / 2, quarter = halfM / 2, stride = n / m;
+        for (int s = 0; s < n; s += m) {
+            double* e = x + s;
+            double* o = x + s + halfM;
+            const double e0 = e[0], o0 = o[0];
+            e[0] = e0 + o0;
+            o[0] = e0 - o0;
+            const double eq = e[quarter], oq = o[quarter];
+            e[quarter] = eq + oq;
+            o[quarter] = eq - oq;
+            for (int k = 1; k < quarter; ++k) {
+                const int k2 = halfM - k;
+                const double c = cosTable[k * stride], sn = sinTable[k * stride];
+                const double tk = c * o[k] + sn * o[k2];
+                const double tk2 = -c * o[k2] + sn * o[k];
+                const double ek = e[k], ek2 = e[k2];
+                e[k] = ek + tk;
+                o[k] = ek - tk;
+                e[k2] = ek2 + tk2;
+                o[k2] = ek2 - tk2;
+            }
+        }
+    }
+    const double inverseN = 1.0 / n;
+    half[0] = {x[0] * inverseN, 0.0};
+    for (int k = 1; k <= halfN; ++k) {
+        const double h = x[k], hMirror = x[n - k];
+        half[k] = {(h + hMirror) * 0.5 * inverseN, (hMirror - h) * 0.5 * inverseN};
+    }
+}
+
+void RealInverseOfHalfSpectrum(const Complex* half, Complex* work, double* out, int offset,
+                               const TransformTables& tables)
+{
+    const int n = tables.n;
+    const int quarterN = n / 4, halfN = n / 2;
+    Complex* d = work;
+    const Complex* factors = tables.butterflyFactors.data();
+    // Blocks of 2 and 4 on the bit-reversed points of the whole spectrum as they are read. The factor of
+    // point 0 of a block is e^0 = (1, +0): its product keeps InverseFFT's arithmetic (1 x = x exactly, the
+    // products with +0 stay).
+    // The points of a quad, r + 0, n/2, n/4 and 3n/4 with r < n/4, are r and r + n/4 of the half and the
+    // conjugates of n/4 - r and of n/2 - r (for r = 0 point n/2 itself).
+    const Complex w4 = factors[2];   // block of 4, point 1
+    const int* reversed = tables.reversedQuads.data();
+    const auto quad = [&](int g, Complex* y) {
+        const int r = reversed[g / 4];
+        const Complex c0 = half[r];
+        const Complex c1 = r == 0 ? half[halfN] : Complex::Conjugate(half[halfN - r]);
+        const Complex c2 = half[r + quarterN];
+        const Complex c3 = Complex::Conjugate(half[quarterN - r]);
+        const Complex t1 = {c1.re - 0.0 * c1.im, c1.im + 0.0 * c1.re};
+        const Complex t3 = {c3.re - 0.0 * c3.im, c3.im + 0.0 * c3.re};
+        const Complex a0 = Complex::Add(c0, t1), a1 = Complex::Subtract(c0, t1);
+        const Complex a2 = Complex::Add(c2, t3), a3 = Complex::Subtract(c2, t3);
+        const Complex u2 = {a2.re - 0.0 * a2.im, a2.im + 0.0 * a2.re};
+        const Complex u3 = Complex::Multiply(w4, a3);
+        y[0] = Complex::Add(a0, u2);
+        y[2] = Complex::Subtract(a0, u2);
+        y[1] = Complex::Add(a1, u3);
+        y[3] = Complex::Subtract(a1, u3);
+    };
+    const double inverseN = 1.0 / n;
+    const auto place = [offset, n](int j) { return j - offset >= 0 ? j - offset : j - offset + n; };
+    if (n == 4) {
+        quad(0, d);
+        for (int j = 0; j < n; ++j)
+            out[place(j)] = d[j].re * inverseN;
+        return;
+    }
+    int firstBlock = 8;
+    if (n == 8) {
+        quad(0, d);
+        quad(4, d + 4);
+    } else {
+        // ... and the blocks of 8 on the two quads they join (the last block is n's own, below).
+        const Complex* w8 = factors + 3;
+        for (int g = 0; g < n; g += 8) {
+            Complex y[8];
+            quad(g, y);
+            quad(g + 4, y + 4);
+            const Complex t0 = {y[4].re - 0.0 * y[4].im, y[4].im + 0.0 * y[4].re};
+            d[g] = Complex::Add(y[0], t0);
+            d[g + 4] = Complex::Subtract(y[0], t0);
+            for (int k = 1; k < 4; ++k) {
+                const Complex t = Complex::Multiply(w8[k], y[k + 4]);
+                d[g + k] = Complex::Add(y[k], t);
+                d[g + k + 4] = Complex::Subtract(y[k], t);
+            }
+        }
+        firstBlock = 16;
+    }
+    for (int m = firstBlock; m < n; m *= 2) {
+        const int halfM = m / 2;
+        const Complex* w = factors + halfM - 1;
+        for (int s = 0; s < n; s += m) {
+            for (int k = 0; k < halfM; ++k) {
+                const Complex t = Complex::Multiply(w[k], d[s + k + halfM]);
+                const Complex u = d[s + k];
+                d[s + k] = Complex::Add(u, t);
+                d[s + k + halfM] = Complex::Subtract(u, t);
+            }
+        }
+    }
+    // The last block, real parts only, each point scaled and put in its place.
+    const Complex* w = factors + halfN - 1;
+    double* low = out + place(0);
+    double* high = out + place(halfN);
+    for (int k = 0; k < halfN; ++k) {
+        const Complex dk = d[k + halfN];
+        const double t = w[k].re * dk.re - w[k].im * dk.im;
+        const double u = d[k].re;
+        low[k] = (u + t) * inverseN;
+        high[k] = (u - t) * inverseN;
+    }
 }
 
 namespace {
@@ -301,24 +503,14 @@ private:
 
 } // namespace
 
-const FoldWorkspace::Transforms& FoldWorkspace::prepareTransforms(int n)
+const TransformTables& FoldWorkspace::prepareTransforms(int n)
 {
     const std::size_t size = static_cast<std::size_t>(n);
     samples.resize(size);
-    for (const Transforms& t : m_transforms)
-        if (t.size == n)
-            return t;
-    Transforms& t = m_transforms[static_cast<std::size_t>(m_nextTransforms)];
-    m_nextTransforms = (m_nextTransforms + 1) % kKeptSizes;
-    t.size = n;
-    t.cosTable.assign(size / 4 + 1, 0.0);
-    t.sinTable.assign(t.cosTable.size(), 0.0);
-    t.powers.assign(static_cast<std::size_t>(FloorLog2(n)) + 1, 0);
-    MakeHartleyTables(t.cosTable.data(), t.sinTable.data(), t.powers.data(), n);
-    t.twiddles.assign(size, Complex{});
-    t.conjugates.assign(size, Complex{});
-    MakeTwiddleTables(t.twiddles.data(), t.conjugates.data(), n);
-    return t;
+    inverse.resize(size);
+    if (!m_tables || m_tables->n != n)
+        m_tables = &TransformTablesOf(n);
+    return *m_tables;
 }
 
 void distribution::FoldMany(int count, distribution* const* list, int order, bool logFlag, int mode)
@@ -388,29 +580,58 @@ void distribution::foldByTransformPowerOfTwo(int count, distribution* const* lis
                                              int mode, FoldWorkspace& work)
 {
     const int n = m_n;
-    const std::size_t size = static_cast<std::size_t>(n);
-    // The tables made once for every entry, and kept.
-    const FoldWorkspace::Transforms& tables = work.prepareTransforms(n);
+    // The spectra of real samples: points 0 .. n/2 carry them (the others are their conjugates).
+    const std::size_t halfSize = static_cast<std::size_t>(n / 2) + 1;
+    const TransformTables& tables = work.prepareTransforms(n);
     std::vector<Complex>& product = work.product;
     std::vector<Complex>& spectrum = work.spectrum;
-    product.assign(size, Complex::Set(1.0, 0.0));
-    spectrum.resize(size);
+    product.assign(halfSize, Complex::Set(1.0, 0.0));
+    spectrum.resize(halfSize);
     int factors = 0;
     for (int k = 0; k < count; ++k) {
         if (!list[k])
             continue;
         distribution& copy = FoldWorkspace::copyInto(work.entry, *list[k]);
+        if (order == 4 && !logFlag && copy.m_n > 0) {
+            // The spline of the entry's values: that of a recent entry with the same values and step (the
+            // same arithmetic on the same numbers), else made and kept.
+            const std::size_t points = static_cast<std::size_t>(copy.m_n) + 1;
+            const double h = std::fabs(copy.m_step);
+            const FoldWorkspace::KeptSpline* found = nullptr;
+            for (const FoldWorkspace::KeptSpline& kept : work.splines)
+                if (kept.step == h && kept.values.size() == points
+                    && std::memcmp(kept.values.data(), copy.m_values.data(), points * sizeof(double)) == 0) {
+                    found = &kept;
+                    break;
+                }
+            if (found) {
+                copy.m_spline.assign(found->spline.begin(), found->spline.end());
+                copy.m_splineValid = true;
+            } else {
+                copy.PrepareSpline();
+                if (copy.m_splineValid) {
+                    FoldWorkspace::KeptSpline& slot = work.splines[work.nextSpline];
+                    work.nextSpline = (work.nextSpline + 1) % work.splines.size();
+                    slot.step = h;
+                    slot.values.assign(copy.m_values.begin(),
+                                       copy.m_values.begin() + static_cast<std::ptrdiff_t>(points));
+                    slot.spline.assign(copy.m_spline.begin(), copy.m_spline.end());
+                }
+            }
+        }
         copy.rebinOnto(*this, order, logFlag, work.values);
         if (mode == 2)
             copy.FillEmptyTails();
-        std::copy(copy.m_values.begin(), copy.m_values.begin() + n, work.samples.begin());
-        FastHartleyToSpectrum(work.samples.data(), spectrum.data(), tables.cosTable.data(),
-                              tables.sinTable.data(), tables.powers.data(), n);
-        for (std::size_t j = 0; j < size; ++j)
+        HalfSpectrumOfSamples(copy.m_values.data(), spectrum.data(), work.samples.data(), tables);
+        for (std::size_t j = 0; j < halfSize; ++j)
             product[j] = Complex::Multiply(product[j], spectrum[j]);
         ++factors;
     }
-    inverseTransformInto(product.data(), factors, tables.conjugates.data());
+    // The circular convolution of an even number of inputs centred on point n/2 is centred on point 0:
+    // exchanging the halves brings it back to the middle.
+    RealInverseOfHalfSpectrum(product.data(), work.inverse.data(), m_values.data(),
+                              factors % 2 == 0 ? n / 2 : 0, tables);
+    ResetStatistics();
     m_values[static_cast<std::size_t>(n)] = 0.0;   // the period covers points 0 .. n-1
     NormalizeToMax(mode != 0);
 }
@@ -477,25 +698,130 @@ void distribution::FoldWithVariableGauss(const double* leftSigmas, const double*
     }
     if (largest < step)
         return;
-    // Every positive point becomes a Gaussian of its own width carrying its value as sum of values.
+    // Every positive point becomes a Gaussian of its own width carrying its value as sum of values: the
+    // Gaussian SetAsymmetricGauss (normalised halves) or SetGauss lays on n intervals, re-binned onto the
+    // union of their ranges by straight lines and scaled to the point's value (SumOf's order 2, weights as
+    // sums). Only the Gaussians' points that the union's grid falls between are computed, each as the shape
+    // computes it, so that the sum is SumOf's bit for bit.
+    struct Spread {
+        double mean = 0.0, sigmaLeft = 0.0, sigmaRight = 0.0, aLeft = 1.0, aRight = 1.0;
+        double xmin = 0.0, xmax = 0.0, step = 0.0;
+    };
+    const int n = m_n;
+    const std::size_t points = static_cast<std::size_t>(n) + 1;
     const std::vector<double> weights(m_values);
-    std::vector<distribution> spreads;
-    spreads.reserve(static_cast<std::size_t>(m_n) + 1);
-    std::vector<distribution*> list(static_cast<std::size_t>(m_n) + 1, nullptr);
-    for (int i = 0; i <= m_n; ++i) {
+    std::vector<Spread> spreads(points);
+    double lo = 1e50, hi = -1e50;
+    for (int i = 0; i <= n; ++i) {
         if (weights[static_cast<std::size_t>(i)] <= 0.0)
             continue;
+        Spread& g = spreads[static_cast<std::size_t>(i)];
         const double l = std::max(std::fabs(leftSigmas[i]), step / 2.0);
         const double r = std::max(std::fabs(rightSigmas ? rightSigmas[i] : leftSigmas[i]), step / 2.0);
-        const double from = oneSided ? -3.0 * l : -4.0 * l, to = oneSided ? r : 4.0 * r;
-        spreads.emplace_back(0.0, 1.0, m_n);
-        if (rightSigmas)
-            spreads.back().SetAsymmetricGauss(from, to, GetX(i), l, r, true);
-        else
-            spreads.back().SetGauss(from, to, GetX(i), l);
-        list[static_cast<std::size_t>(i)] = &spreads.back();
+        double from = oneSided ? -3.0 * l : -4.0 * l, to = oneSided ? r : 4.0 * r;
+        g.mean = GetX(i);
+        double a = 0.0, b = 0.0;
+        if (rightSigmas) {
+            g.sigmaLeft = std::max(l, 1e-6);
+            g.sigmaRight = std::max(r, 1e-6);
+            g.aLeft = 0.5 / (std::sqrt(6.28318530717958) * g.sigmaLeft);
+            g.aRight = 0.5 / (std::sqrt(6.28318530717958) * g.sigmaRight);
+            a = g.mean + from;
+            b = g.mean + to;
+        } else {
+            g.sigmaLeft = g.sigmaRight = std::max(l, 1e-6);
+            if (std::fabs(from) < 1e-6)
+                from = -3e-6;
+            if (std::fabs(to) < 1e-6)
+                to = 3e-6;
+            a = g.mean + std::min(from, to);
+            b = g.mean + std::max(from, to);
+        }
+        widenZeroWidth(a, b, n);
+        g.xmin = a;
+        g.xmax = b;
+        g.step = (b - a) / (n > 1 ? n : 1);
+        lo = std::min(lo, std::min(a, b));
+        hi = std::max(hi, std::max(a, b));
     }
-    SumOf(m_n + 1, list.data(), 2, false, weights.data(), 0);
+    SetRange(lo, hi);
+    std::fill(m_values.begin(), m_values.end(), 0.0);
+    ResetStatistics();
+
+    const double gridMin = m_xmin, gridStep = m_step;
+    const int gridN = m_n;
+    std::vector<double> shape(points), share(static_cast<std::size_t>(gridN) + 1);
+    std::vector<int> madeFor(points, -1);
+    for (int i = 0; i <= n; ++i) {
+        if (weights[static_cast<std::size_t>(i)] <= 0.0)
+            continue;
+        const Spread& g = spreads[static_cast<std::size_t>(i)];
+        // The Gaussian's value at its point k, made once per spread.
+        const auto value = [&](int k) {
+            double& v = shape[static_cast<std::size_t>(k)];
+            if (madeFor[static_cast<std::size_t>(k)] != i) {
+                madeFor[static_cast<std::size_t>(k)] = i;
+                const double x = k * g.step + g.xmin;
+                if (rightSigmas) {
+                    const double d = x - g.mean;
+                    v = (g.aLeft + g.aRight) / 2.0;
+                    if (d > 0.0)
+                        v = g.aRight * std::exp(-d * d / (2.0 * g.sigmaRight * g.sigmaRight));
+                    else if (d < 0.0)
+                        v = g.aLeft * std::exp(-d * d / (2.0 * g.sigmaLeft * g.sigmaLeft));
+                } else {
+                    const double d = g.mean - x;
+                    v = std::exp(-d * d / (2.0 * g.sigmaLeft * g.sigmaLeft));
+                }
+            }
+            return v;
+        };
+        // The re-binned Gaussian (rebinOnto's straight lines) at the grid points inside its range; the
+        // others are 0 and change neither the sum nor the values.
+        const double low = std::min(g.xmin, g.xmax), high = std::max(g.xmin, g.xmax);
+        int first = gridN + 1, last = -1;
+        double sum = 0.0;
+        for (int j = 0; j <= gridN; ++j) {
+            const double x = j * gridStep + gridMin;
+            double r = 0.0;
+            if (x == g.xmax) {
+                r = value(n);
+            } else if (x == g.xmin) {
+                r = value(0);
+            } else if (x >= low && x <= high) {
+                if (n == 0) {
+                    r = value(0);
+                } else {
+                    const double q = (x - g.xmin) / g.step;
+                    const int k = !(q > 0.0) ? 0 : q < n - 1 ? static_cast<int>(q) : n - 1;
+                    const double t = (x - (k * g.step + g.xmin)) / g.step;
+                    if (std::fabs(t) < 1e-10 * g.step) {
+                        r = value(k);
+                    } else {
+                        const double va = value(k), vb = value(k + 1);
+                        r = va == vb ? va : (1.0 - t) * va + t * vb;
+                    }
+                }
+            } else {
+                share[static_cast<std::size_t>(j)] = 0.0;
+                continue;
+            }
+            r = std::max(r, 0.0);
+            share[static_cast<std::size_t>(j)] = r;
+            sum += r;
+            first = std::min(first, j);
+            last = j;
+        }
+        // NormalizeSumTo(weight): nothing to scale when the sum is not positive.
+        if (sum <= 0.0)
+            continue;
+        const double f = weights[static_cast<std::size_t>(i)] / sum;
+        for (int j = first; j <= last; ++j) {
+            double& v = m_values[static_cast<std::size_t>(j)];
+            v = std::max(v + share[static_cast<std::size_t>(j)] * f, 0.0);
+        }
+    }
+    ResetStatistics();
 }
 
 } // namespace zefo

@@ -3,6 +3,7 @@
 // transform (Bracewell) for the forward spectra of real samples and a complex FFT with the positive exponent
 // for the way back.
 #include <cmath>
+#include <vector>
 
 namespace zefo {
 
@@ -61,6 +62,35 @@ void MakeTwiddleTables(Complex* w, Complex* conjugate, int n);
 // In place: data(j) <- sum over k of data(k) e^(+2 pi i j k / n), n a power of two; conjugate from
 // MakeTwiddleTables.
 void InverseFFT(Complex* data, const Complex* conjugate, int n);
+
+// The tables of the fold's transforms of one power-of-two size n >= 4: made once per process at the first
+// fold on that size (TransformTablesOf) and only read after that, by every fold on every thread.
+struct TransformTables {
+    int n = 0;
+    std::vector<double> cosTable, sinTable;   // MakeHartleyTables: cos(k a), sin(k a), k = 0 .. n/4
+    std::vector<int> powers;                  // 2^j, j = 0 .. log2 n
+    std::vector<Complex> conjugates;          // MakeTwiddleTables' conjugate: e^(-i k a'), k = 0 .. n-1
+    // The factors of the inverse's butterflies, block size after block size: for a block of m points,
+    // conj(conjugates(k n / m)), k = 0 .. m/2 - 1, from entry m/2 - 1 on (n - 1 entries in all).
+    std::vector<Complex> butterflyFactors;
+    // BitReverse(4 g, log2 n) for g = 0 .. n/4 - 1: the places 4g .. 4g+3 of the bit-reversed order hold the
+    // points r, r + n/2, r + n/4 and r + 3n/4 of this r.
+    std::vector<int> reversedQuads;
+};
+// The tables of n points (a power of two, 4 <= n <= 2^30), made on the first call for that n.
+const TransformTables& TransformTablesOf(int n);
+
+// The fold's forward transform: X(k), k = 0 .. n/2, of the first n values (the values are only read; work
+// holds n doubles). Bit for bit FastHartleyToSpectrum's first n/2 + 1 points: the same butterflies in the
+// same order, the bit-reversed samples gathered into the first two blocks' butterflies.
+void HalfSpectrumOfSamples(const double* values, Complex* half, double* work, const TransformTables& tables);
+// The fold's inverse transform: out(j) = (1/n) Re sum over k of X(k) e^(+2 pi i (j + offset) k / n), j = 0 ..
+// n-1, offset 0 or n/2, for the spectrum X of real values (X(n - k) the conjugate of X(k)) given by its
+// points k = 0 .. n/2 (only read; work holds n Complex). Bit for bit the real parts of InverseFFT on the
+// whole spectrum, scaled by the exact 1 / n: the same butterflies in the same order, the last block's
+// imaginary parts left out.
+void RealInverseOfHalfSpectrum(const Complex* half, Complex* work, double* out, int offset,
+                               const TransformTables& tables);
 
 // Quarter-period tables of the Hartley transform: cos(k a), sin(k a) for k = 0 .. n/4 with a = 2 pi / n
 // (n/4 + 1 entries each), powers(j) = 2^j for j = 0 .. log2 n.

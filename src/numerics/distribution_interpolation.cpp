@@ -73,6 +73,17 @@ void distribution::rebinOnto(const distribution& grid, int order, bool logFlag, 
     auto unit = grid.m_unit;
     auto dimension = grid.m_dimension;
     spare.resize(static_cast<std::size_t>(n) + 1);
+    sampleOnto(n, xmin, step, order, logFlag, true, spare.data());
+    m_unit = std::move(unit);
+    m_dimension = std::move(dimension);
+    adoptGrid(xmin, xmax, n, spare);
+}
+
+void distribution::sampleOnto(int n, double xmin, double step, int order, bool logFlag, bool clamp,
+                              double* out)
+{
+    // A negative result of the interpolation becomes 0 with clamp; a spline value is never negative.
+    const auto put = [clamp](double r) { return clamp ? std::max(r, 0.0) : r; };
     if (order == 4 && !logFlag && m_n > 0 && typeid(*this) == typeid(distribution)) {
         // The plain distribution's spline at every new point (a fold's entries): SplineValue's tests of the
         // spline and the range taken once, each point's value from the same arithmetic, bit for bit.
@@ -96,11 +107,11 @@ void distribution::rebinOnto(const distribution& grid, int order, bool logFlag, 
                 r = GetBin(k) + j * (t * t * t * dM + 3.0 * t * t * mi + t * a);
                 r = r < 0.0 ? 0.0 : r;
             }
-            spare[static_cast<std::size_t>(i)] = std::max(r, 0.0);
+            out[i] = std::max(r, 0.0);
         }
     } else if ((order == 4 && !logFlag) || m_n == 0) {
         for (int i = 0; i <= n; ++i)
-            spare[static_cast<std::size_t>(i)] = std::max(Interpolate(i * step + xmin, order, logFlag), 0.0);
+            out[i] = put(Interpolate(i * step + xmin, order, logFlag));
     } else {
         // Interpolate at every new point, its tests of the order and of the range taken once (the same
         // values, bit for bit: the same steps per point).
@@ -118,6 +129,10 @@ void distribution::rebinOnto(const distribution& grid, int order, bool logFlag, 
                 const double t = (x - GetX(k)) / m_step;
                 if (std::fabs(t) < 1e-10 * m_step) {
                     r = GetBin(k);
+                } else if (!logFlag && !parabolic) {
+                    // interpolateLinear's straight line, inline.
+                    const double a = GetBin(k), b = GetBin(k + 1);
+                    r = a == b ? a : (1.0 - t) * a + t * b;
                 } else if (logFlag && GetBin(k) <= 0.0 && GetBin(k + 1) <= 0.0) {
                     r = 0.0;
                 } else if (!parabolic || (logFlag && (GetBin(k) <= 0.0 || GetBin(k + 1) <= 0.0))) {
@@ -126,12 +141,9 @@ void distribution::rebinOnto(const distribution& grid, int order, bool logFlag, 
                     r = interpolateParabolic(k, t, logFlag);
                 }
             }
-            spare[static_cast<std::size_t>(i)] = std::max(r, 0.0);
+            out[i] = put(r);
         }
     }
-    m_unit = std::move(unit);
-    m_dimension = std::move(dimension);
-    adoptGrid(xmin, xmax, n, spare);
 }
 
 double distribution::InterpolateLinear(double x, bool logFlag) const

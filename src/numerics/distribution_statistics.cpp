@@ -9,21 +9,55 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zefo {
 
 // ----- extremes and positions
 
 int distribution::ArgMax()
 {
+    // The largest value (NaN never counts, nor anything at or below -1e50), then its first point: the point
+    // and value a scan keeping the first strictly larger value finds. Two values at a time where SSE2 is.
+    const double* v = m_values.data();
+    const int count = m_n + 1;
+    double largest = -1e50;
+    int i = 0;
+#if defined(__SSE2__)
+    // Four running maxima (points 4j, 4j+1 and 4j+2, 4j+3 in two pairs): the loaded value where larger,
+    // else the kept one.
+    __m128d low = _mm_set1_pd(-1e50), high = low;
+    for (; i + 3 < count; i += 4) {
+        low = _mm_max_pd(_mm_loadu_pd(v + i), low);
+        high = _mm_max_pd(_mm_loadu_pd(v + i + 2), high);
+    }
+    const __m128d pair = _mm_max_pd(high, low);
+    const double even = _mm_cvtsd_f64(pair), odd = _mm_cvtsd_f64(_mm_unpackhi_pd(pair, pair));
+    largest = odd > even ? odd : even;
+#endif
+    for (; i < count; ++i)
+        if (v[i] > largest)
+            largest = v[i];
     m_max = -1e50;
-    int i0 = -1;
-    for (int i = 0; i <= m_n; ++i)
-        if (GetBin(i) > m_max) {
-            m_max = GetBin(i);
-            i0 = i;
-        }
-    if (i0 < 0)
+    if (!(largest > -1e50))
         return 0;
+    int i0 = 0;
+#if defined(__SSE2__)
+    const __m128d sought = _mm_set1_pd(largest);
+    for (; i0 + 3 < count; i0 += 4) {
+        const int equal = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(v + i0), sought))
+                          | _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(v + i0 + 2), sought)) << 2;
+        if (equal != 0) {
+            i0 += __builtin_ctz(static_cast<unsigned>(equal));
+            break;
+        }
+    }
+#endif
+    while (!(v[i0] == largest))
+        ++i0;
+    m_max = v[i0];
     // The middle of a flat top.
     int left = i0, right = i0;
     while (left > 0 && GetBin(left - 1) >= m_max)
@@ -159,26 +193,59 @@ double distribution::MeanHeight() const
 double distribution::ComputeMoments()
 {
     ResetStatistics();
-    // Negative values cleared and the sums taken in one pass.
+    // Negative values cleared and the sums taken in one pass. The points' abscissae and products are made
+    // two at a time where SSE2 is; the sums still add them one by one in the points' order.
     double s0 = 0.0, s1 = 0.0;
     double* values = m_values.data();
     const int count = std::min(m_n + 1, static_cast<int>(m_values.size()));
-    for (int i = 0; i < count; ++i) {
+    const double step = m_step, xmin = m_xmin;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd(), steps = _mm_set1_pd(step), starts = _mm_set1_pd(xmin);
+    const __m128i two = _mm_set_epi32(0, 0, 2, 2);
+    __m128i index = _mm_set_epi32(0, 0, 1, 0);
+    for (; i + 1 < count; i += 2) {
+        __m128d v = _mm_loadu_pd(values + i);
+        v = _mm_andnot_pd(_mm_cmplt_pd(v, zero), v);   // a negative value becomes +0
+        _mm_storeu_pd(values + i, v);
+        const __m128d x = _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(index), steps), starts);
+        const __m128d p = _mm_mul_pd(x, v);
+        s0 += _mm_cvtsd_f64(v);
+        s0 += _mm_cvtsd_f64(_mm_unpackhi_pd(v, v));
+        s1 += _mm_cvtsd_f64(p);
+        s1 += _mm_cvtsd_f64(_mm_unpackhi_pd(p, p));
+        index = _mm_add_epi32(index, two);
+    }
+#endif
+    for (; i < count; ++i) {
         if (values[i] < 0.0)
             values[i] = 0.0;
         s0 += values[i];
-        s1 += GetX(i) * values[i];
+        s1 += (i * step + xmin) * values[i];
     }
-    for (std::size_t i = static_cast<std::size_t>(count); i < m_values.size(); ++i)
-        if (values[i] < 0.0)
-            values[i] = 0.0;
+    for (std::size_t j = static_cast<std::size_t>(count); j < m_values.size(); ++j)
+        if (values[j] < 0.0)
+            values[j] = 0.0;
     if (s0 <= 1e-100)
         return 0.0;
     m_mean = s1 / s0;
+    const double mean = m_mean;
     double s2 = 0.0;
-    for (int i = 0; i <= m_n; ++i) {
-        const double d = GetX(i) - m_mean;
-        s2 += d * d * GetBin(i);
+    i = 0;
+#if defined(__SSE2__)
+    const __m128d means = _mm_set1_pd(mean);
+    __m128i at = _mm_set_epi32(0, 0, 1, 0);
+    for (; i + 1 <= m_n; i += 2) {
+        const __m128d d = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(at), steps), starts), means);
+        const __m128d t = _mm_mul_pd(_mm_mul_pd(d, d), _mm_loadu_pd(values + i));
+        s2 += _mm_cvtsd_f64(t);
+        s2 += _mm_cvtsd_f64(_mm_unpackhi_pd(t, t));
+        at = _mm_add_epi32(at, two);
+    }
+#endif
+    for (; i <= m_n; ++i) {
+        const double d = (i * step + xmin) - mean;
+        s2 += d * d * values[i];
     }
     if (s2 <= 1e-100)
         return 0.0;

@@ -14,16 +14,9 @@ namespace zefo {
 
 class FoldWorkspace {
 public:
-    // The Hartley tables and the inverse transform's factors of one transform size.
-    struct Transforms {
-        int size = 0;
-        std::vector<double> cosTable, sinTable;
-        std::vector<int> powers;
-        std::vector<Complex> twiddles, conjugates;
-    };
-    // The tables for n points (a power of two): those of the last few sizes are kept, so that folds that
-    // alternate between grids (the energy steps fold on two) do not make them again. samples gets n values.
-    const Transforms& prepareTransforms(int n);
+    // The transform tables of n points (a power of two of 4 or more; shared by every fold of the process,
+    // made on first use), with samples and inverse sized to n.
+    const TransformTables& prepareTransforms(int n);
     // slot as a copy of d: made on first use, assigned (in its own storage) after that.
     static distribution& copyInto(std::optional<distribution>& slot, const distribution& d)
     {
@@ -41,13 +34,22 @@ public:
     std::optional<distribution> entry;    // one entry re-binned onto the result's grid
     std::optional<distribution> trimmed;  // the result before it is trimmed to its significant range
     std::vector<double> values;           // re-binned values before they replace an entry's
-    std::vector<Complex> product, spectrum;
-    std::vector<double> samples;
+    std::vector<Complex> product, spectrum;   // points 0 .. n/2 of the spectra
+    std::vector<double> samples;              // the forward transform's work
+    std::vector<Complex> inverse;             // the inverse transform's work
+    // The splines of the last entries re-binned by spline: the transport folds the same few entries again
+    // and again (a block's contributions, each left out in turn), and an entry's spline depends on its
+    // values and step alone.
+    struct KeptSpline {
+        double step = 0.0;            // |step|
+        std::vector<double> values;   // the entry's n + 1 values
+        std::vector<double> spline;   // what PrepareSpline made of them
+    };
+    std::array<KeptSpline, 8> splines;
+    std::size_t nextSpline = 0;       // the slot the next new spline takes
 
 private:
-    static constexpr int kKeptSizes = 3;
-    std::array<Transforms, kKeptSizes> m_transforms;
-    int m_nextTransforms = 0;   // the slot the next new size takes
+    const TransformTables* m_tables = nullptr;   // those of the last size
 };
 
 } // namespace zefo

@@ -56,6 +56,7 @@ struct BlockStepWorkspace {
     // angle) and the new centroid angles against momentum.
     distribution contribution[5];
     distribution2 centroids;
+    distribution2 centroidsAtMomenta;   // the centroids on the set's momentum grid
     // Further working distributions of the acceptance, matter and re-alignment steps, and the working
     // copy of the set that the re-alignment edits (made on first use).
     distribution spare[6];

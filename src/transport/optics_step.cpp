@@ -108,12 +108,17 @@ void TransportOptics(BLOCK_Optic& block, Ccalc& fragment, BlockStepContext& cont
         const bool kicked = block.GetKind() == blockkind::kRFsepar && context.flags.kicked[plane];
         const BLOCK_Kicker::KickCoefficients* kick =
             kicked ? &static_cast<BLOCK_Kicker&>(static_cast<BLOCK&>(block)).Kick() : nullptr;
+        // The centroids' values at the momentum points (outside their range the line through the end and
+        // the middle point, as ValueAtOrEdge), read in one walk along the momentum grid.
+        w.centroidsAtMomenta.Assign(P);
+        w.centroidsAtMomenta.SetResampled(w.centroids, 2, false, false, true);
+        const double* centroid = w.centroidsAtMomenta.GetValues();
+        double* angles = A.GetValues();
         for (int j = 0; j <= P.GetNumberOfBins(); ++j) {
-            const double Pj = P.GetGridX(j);
-            double a = w.centroids.ValueAtOrEdge(Pj, 2, false, false);
+            double a = centroid[j];
             if (kick)
-                a += kick->angleSlope * Pj + kick->angleOffset;
-            A.SetBin(j, a);
+                a += kick->angleSlope * P.GetGridX(j) + kick->angleOffset;
+            angles[j] = a;
         }
         A.ResetStatistics();
         set.ClearReady();

@@ -308,21 +308,22 @@ bool transportPlane(BLOCK& block, Ccalc& fragment, int plane, BlockStepContext& 
     const distribution2& P = set.Spectrum(distrFour::kMomentum);
     const BLOCK_Kicker::KickCoefficients* kick =
         kicked ? &static_cast<BLOCK_Kicker&>(block).Kick() : nullptr;
+    double* downs = dXd.GetValues();
+    double* ups = dXu.GetValues();
     for (int j = 0; j <= n; ++j) {
         const double Pj = P.GetGridX(j);
         const double kj = kick ? kick->positionSlope * Pj + kick->positionOffset : 0.0;
         w.values[j] = k.Down * (Pj - P0) + kj + k.r11 * X.GetBin(j) + k.r12 * set.Spectrum(cA).GetBin(j) +
                       k.r13 * set.Spectrum(cY).GetBin(j) + k.r14 * set.Spectrum(cB).GetBin(j);
         const double spread = k.Dcum - k.v * k.Dprev;
-        const double down = k.v * dXd.GetBin(j) + spread * set.Spectrum(distrFour::kMomentumUp).GetBin(j);
-        const double up = k.v * dXu.GetBin(j) + spread * set.Spectrum(distrFour::kMomentumDown).GetBin(j);
-        dXd.SetBin(j, down);
-        dXu.SetBin(j, up);
+        const double down = k.v * downs[j] + spread * set.Spectrum(distrFour::kMomentumUp).GetBin(j);
+        const double up = k.v * ups[j] + spread * set.Spectrum(distrFour::kMomentumDown).GetBin(j);
+        downs[j] = down;
+        ups[j] = up;
     }
     FitAxisCoordinate(set.Spectrum(distrFour::kIntensity), w.values.data(), w.fitted.data(), false,
                       AxisFitSettingOf(option));
-    for (int j = 0; j <= n; ++j)
-        X.SetBin(j, w.fitted[j]);
+    std::copy(w.fitted.begin(), w.fitted.begin() + n + 1, X.GetValues());
     X.ResetStatistics();
     dXd.ResetStatistics();
     dXu.ResetStatistics();
@@ -461,6 +462,7 @@ BlockStepWorkspace::BlockStepWorkspace(int n)
       cutObject{{0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}}, psigma(0, 1, n), cutPsigma(0, 1, n),
       moment(0, 1, n), gate(0, 1, n), mirroredGate(0, 1, n), fold(0, 1, n), passedShare(0, 1, n), image(0, 1, n), angleCut(0, 1, n),
       contribution{{0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}}, centroids(0, 1, n),
+      centroidsAtMomenta(0, 1, n),
       spare{{0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}},
       values(static_cast<std::size_t>(n + 1)), fitted(static_cast<std::size_t>(n + 1)),
       previous(static_cast<std::size_t>(n + 1))
@@ -529,8 +531,9 @@ void FlattenGateTop(distribution& D, double width, double& low, double& high)
         else
             --a;
     }
+    double* values = D.GetValues();
     for (int i = a; i <= b; ++i)
-        D.SetBin(i, std::max(g, 0.0));
+        values[i] = std::max(g, 0.0);
     D.ResetStatistics();
     low = std::min(D.GetX(a), D.GetX(b));
     high = std::max(D.GetX(a), D.GetX(b));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <random>
 
 using namespace zefo;
@@ -85,6 +86,70 @@ TEST(FourierTransforms, SpectrumAndInverseAgreeWithTheDefinition)
         d.InverseTransformInto(spectrum.data(), 1);
         for (int j = 0; j < n; ++j)
             EXPECT_NEAR(d.GetBin(j), before[static_cast<std::size_t>(j)] / n, 1e-9) << j;
+    }
+}
+
+namespace {
+
+// Equal bit for bit, the sign of a zero included.
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+} // namespace
+
+TEST(FourierTransforms, FoldTransformsAreTheRadixTwoTransformsBitForBit)
+{
+    // The fold's transforms (bit-reversed samples gathered into the first butterflies, half spectra, the
+    // inverse's last block on real parts) against the radix-2 transforms on whole arrays: every value equal
+    // bit for bit, for random samples, zeros and spikes (exact zeros in the spectra) at every size a fold
+    // grid can take.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    for (int n = 4; n <= 1024; n *= 2) {
+        const std::size_t size = static_cast<std::size_t>(n);
+        const TransformTables& tables = TransformTablesOf(n);
+        ASSERT_EQ(tables.n, n);
+        EXPECT_EQ(&TransformTablesOf(n), &tables);   // made once
+        std::vector<double> cosTable(size / 4 + 1), sinTable(size / 4 + 1);
+        std::vector<int> powers(static_cast<std::size_t>(FloorLog2(n)) + 1);
+        MakeHartleyTables(cosTable.data(), sinTable.data(), powers.data(), n);
+        std::vector<Complex> w(size), conjugates(size);
+        MakeTwiddleTables(w.data(), conjugates.data(), n);
+        for (int kind = 0; kind < 4; ++kind) {
+            SCOPED_TRACE(testing::Message() << "n " << n << " kind " << kind);
+            std::vector<double> samples(size + 1, 0.0);
+            for (std::size_t j = 0; j < size; ++j)
+                samples[j] = kind == 0 ? uniform(random) : kind == 1 ? std::max(uniform(random), 0.0)
+                                                     : kind == 2 ? (j == size / 3 ? 1.0 : 0.0)
+                                                                 : -0.0;
+            std::vector<double> work(samples);
+            std::vector<Complex> whole(size), half(size / 2 + 1);
+            FastHartleyToSpectrum(work.data(), whole.data(), cosTable.data(), sinTable.data(), powers.data(),
+                                  n);
+            std::vector<double> fastWork(size);
+            HalfSpectrumOfSamples(samples.data(), half.data(), fastWork.data(), tables);
+            for (std::size_t k = 0; k <= size / 2; ++k) {
+                ASSERT_TRUE(sameBits(half[k].re, whole[k].re)) << k;
+                ASSERT_TRUE(sameBits(half[k].im, whole[k].im)) << k;
+            }
+            // A product of spectra as a fold makes it, back to real values centred either way.
+            for (std::size_t k = 0; k <= size / 2; ++k)
+                half[k] = Complex::Multiply(half[k], Complex::Multiply(half[k], {1.0 - 0.5 * k / n, 0.25}));
+            half[0].im = kind == 3 ? -0.0 : half[0].im;
+            for (int offset : {0, n / 2}) {
+                std::vector<Complex> spectrum(size);
+                for (std::size_t k = 0; k < size; ++k)
+                    spectrum[k] = k <= size / 2 ? half[k] : Complex::Conjugate(half[size - k]);
+                InverseFFT(spectrum.data(), conjugates.data(), n);
+                std::vector<Complex> inverseWork(size);
+                std::vector<double> out(size);
+                RealInverseOfHalfSpectrum(half.data(), inverseWork.data(), out.data(), offset, tables);
+                for (int j = 0; j < n; ++j) {
+                    const auto from = static_cast<std::size_t>((j + offset) % n);
+                    const double expected = spectrum[from].re * (1.0 / n);
+                    ASSERT_TRUE(sameBits(out[static_cast<std::size_t>(j)], expected)) << offset << " " << j;
+                }
+            }
+        }
     }
 }
 
@@ -235,4 +300,59 @@ TEST(DistributionFold, VariableGauss)
     asymmetric.FoldWithVariableGauss(sigmas.data(), right.data(), false);
     EXPECT_NEAR(asymmetric.GetXMax(), 4 + 12.0, 1e-12);
     EXPECT_GT(asymmetric.Mean(), 4.5);
+}
+
+TEST(DistributionFold, VariableGaussIsTheSumOfEveryPointsGaussian)
+{
+    // The long way: every positive point's Gaussian laid on n intervals as a distribution of its own
+    // (SetAsymmetricGauss with normalised halves, or SetGauss), their sum with the points' values as
+    // weights (SumOf, straight lines). The fold makes only the Gaussians' points it needs: the values must
+    // be those of the long way bit for bit, with sigmas from below a step to wider than the range, one-
+    // and two-sided, points of zero weight and a falling range among them.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    for (int n : {16, 64, 65}) {
+        for (int kind = 0; kind < 6; ++kind) {
+            SCOPED_TRACE(testing::Message() << "n " << n << " kind " << kind);
+            const bool falling = kind == 5;
+            const auto value = [&](double x) { return x > 14.0 && x < 25.0 ? uniform(random) : 0.0; };
+            distribution d = SampleDistribution(falling ? 30.0 : 10.0, falling ? 10.0 : 30.0, n, value);
+            const double step = std::fabs(d.GetStep());
+            std::vector<double> left(static_cast<std::size_t>(n) + 1), right(left.size());
+            for (std::size_t i = 0; i < left.size(); ++i) {
+                left[i] = (kind == 4 ? 40.0 : 3.0) * step * uniform(random);
+                right[i] = -(kind == 4 ? 0.5 : 4.0) * step * uniform(random);   // the magnitude counts
+            }
+            const bool asymmetric = kind % 2 == 1, oneSided = kind == 2 || kind == 3;
+
+            distribution longWay = d;
+            std::vector<distribution> spreads;
+            spreads.reserve(left.size());
+            std::vector<distribution*> list(left.size(), nullptr);
+            const std::vector<double> weights = ValuesOf(d);
+            for (int i = 0; i <= n; ++i) {
+                const auto at = static_cast<std::size_t>(i);
+                if (weights[at] <= 0.0)
+                    continue;
+                const double l = std::max(std::fabs(left[at]), step / 2.0);
+                const double r = std::max(std::fabs(asymmetric ? right[at] : left[at]), step / 2.0);
+                spreads.emplace_back(0.0, 1.0, n);
+                const double from = oneSided ? -3.0 * l : -4.0 * l, to = oneSided ? r : 4.0 * r;
+                if (asymmetric)
+                    spreads.back().SetAsymmetricGauss(from, to, d.GetX(i), l, r, true);
+                else
+                    spreads.back().SetGauss(from, to, d.GetX(i), l);
+                list[at] = &spreads.back();
+            }
+            longWay.SumOf(n + 1, list.data(), 2, false, weights.data(), 0);
+
+            d.FoldWithVariableGauss(left.data(), asymmetric ? right.data() : nullptr, oneSided);
+            ASSERT_EQ(d.GetNumberOfBins(), longWay.GetNumberOfBins());
+            EXPECT_TRUE(sameBits(d.GetXMin(), longWay.GetXMin()));
+            EXPECT_TRUE(sameBits(d.GetXMax(), longWay.GetXMax()));
+            for (int i = 0; i <= n; ++i)
+                ASSERT_TRUE(sameBits(d.GetBin(i), longWay.GetBin(i))) << i;
+            EXPECT_GT(d.Sum(), 0.0);
+        }
+    }
 }
