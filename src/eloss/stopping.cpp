@@ -116,7 +116,9 @@ double dedxElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseCollis
     const double w = fastIonWeight(E);
     double s = 0.0;
     if (w < 1.0)
-        s += (1.0 - w) * perMilligram(zblIonStopping_eV(Zp, Zt, E * 1000.0), Mt);
+        s += (1.0 - w) * perMilligram(known ? zblIonStopping_eV(Zp, Zt, E * 1000.0, known->zblProton_eV)
+                                            : zblIonStopping_eV(Zp, Zt, E * 1000.0),
+                                      Mt);
     if (w == 0.0 && !effectiveChargeOut)
         return s;
     const double zEff = chargeState > 0.0 ? chargeState : pierceBlannEffectiveCharge(Zp, E);
@@ -387,12 +389,14 @@ DedxTargetTerms DedxTargetTermsOf(int Zt, double Mt, double E, int gas)
         return terms;
     const double mt = targetMass(Zt, Mt);
     // Where dedx reads them: the Bethe formula from the fast-ion join's lower end (dedxElectronic; in a gas
-    // the form for ions with electrons starts there too), the helium stopping of a solid between the lowest
+    // the form for ions with electrons starts there too), ZBL below its upper end, the helium stopping of a solid between the lowest
     // lower join of that form and its upper end (modelElectronic).
     static_assert(kGasFrom_MeVu >= kFastIonFrom_MeVu && kSolidFrom_MeVu <= kScaledFrom_MeVu,
                   "the terms cover every energy dedx reads them at");
     if (E > kFastIonFrom_MeVu)
         terms.bethe = BetheTargetTermsOf(BetheTargetOf(Zt, mt, gas != 0), E);
+    if (E < kFastIonTo_MeVu)
+        terms.zblProton_eV = zblProtonStopping_eV(Zt, E * 1000.0);
     // The helium's Bethe formula (above kFastIonFrom) reads the solid's terms just taken.
     if (gas == 0 && E > kSolidFrom_MeVu && E < kScaledTo_MeVu)
         terms.heliumPerCharge2 = heliumStoppingPerCharge2(Zt, mt, E, false, &terms);

@@ -52,11 +52,13 @@ double dedx(int Zp, int Zt, double Mp, double Mt, double* effectiveChargeOut, do
             double E, int gas, unsigned char lsOption);
 
 // The parts of dedx (models 2 and 3) that depend on the target element and the energy only, not on the ion:
-// the Bethe formula's target terms (used above 10 MeV/u) and, in a solid, the helium stopping per unit
-// squared charge of the form for ions with electrons (1 to 100 MeV/u); 0 where they are not used. Callers
-// that evaluate many ions at the same energies (the range tables' integration points) keep them.
+// the Bethe formula's target terms (used above 10 MeV/u), ZBL's proton stopping at the energy (below
+// 30 MeV/u) and, in a solid, the helium stopping per unit squared charge of the form for ions with
+// electrons (1 to 100 MeV/u); 0 where they are not used. Callers that evaluate many ions at the same
+// energies (the range tables' integration points) keep them.
 struct DedxTargetTerms {
     BetheTargetTerms bethe;
+    double zblProton_eV = 0.0;       // eV/(1e15 atoms/cm2)
     double heliumPerCharge2 = 0.0;   // MeV/(mg/cm2)
 };
 DedxTargetTerms DedxTargetTermsOf(int Zt, double Mt, double E, int gas);
