@@ -227,13 +227,21 @@ struct BetheKinematics {
     double gamma = 0.0, beta2 = 0.0, betaGamma = 0.0, L0 = 0.0;
 };
 
-BetheKinematics betheKinematics(const BetheTarget& target, double E_MeVu)
+// The velocity terms alone (L0 left 0).
+BetheKinematics betheVelocity(double E_MeVu)
 {
     BetheKinematics k;
     k.gamma = 1.0 + E_MeVu / units::kAmu_MeV;
     const double gamma2 = k.gamma * k.gamma;
     k.beta2 = 1.0 - 1.0 / gamma2;
     k.betaGamma = std::sqrt(gamma2 - 1.0);
+    return k;
+}
+
+BetheKinematics betheKinematics(const BetheTarget& target, double E_MeVu)
+{
+    BetheKinematics k = betheVelocity(E_MeVu);
+    const double gamma2 = k.gamma * k.gamma;
     const double I = target.meanExcitation_eV;
     k.L0 = std::log(2.0 * kElectronMass_eV * k.beta2 * gamma2 / I) - k.beta2;
     k.L0 -= barkasBergerShellCorrection(k.betaGamma, I) / target.Z;
@@ -255,19 +263,46 @@ double betheFromStoppingNumber(double zEff, const BetheTarget& target, double be
 } // namespace
 
 // Ref: Ann. Phys. (Leipzig) 5 (1930) 325; relativistic form with K = 0.307075 MeV cm2/mol (PDG), infinitely heavy projectile.
+namespace {
+// The formula on the velocity terms k (L0 included) and the density effect delta.
+double betheOnTerms(int Zp, double zEff, const BetheTarget& target, const BetheKinematics& k, double delta,
+                    CloseCollisions closeCollisions)
+{
+    double L = k.L0 * barkasFactor(zEff, k.betaGamma, target.Z);
+    if (closeCollisions == CloseCollisions::LindhardSorensen)
+        L += lindhardSorensenDeltaL(Zp, k.gamma);
+    else
+        L += blochCorrection(units::kFineStructure * Zp / std::sqrt(k.beta2));
+    L -= 0.5 * delta;
+    return betheFromStoppingNumber(zEff, target, k.beta2, L);
+}
+} // namespace
+
 double betheStopping_MeVmgcm2(int Zp, double zEff, const BetheTarget& target, double E_MeVu,
                               CloseCollisions closeCollisions)
 {
     if (Zp < 1 || !betheArgumentsValid(zEff, target, E_MeVu))
         return 0.0;
     const BetheKinematics k = betheKinematics(target, E_MeVu);
-    double L = k.L0 * barkasFactor(zEff, k.betaGamma, target.Z);
-    if (closeCollisions == CloseCollisions::LindhardSorensen)
-        L += lindhardSorensenDeltaL(Zp, k.gamma);
-    else
-        L += blochCorrection(units::kFineStructure * Zp / std::sqrt(k.beta2));
-    L -= 0.5 * densityEffectDelta(k.betaGamma, target);
-    return betheFromStoppingNumber(zEff, target, k.beta2, L);
+    return betheOnTerms(Zp, zEff, target, k, densityEffectDelta(k.betaGamma, target), closeCollisions);
+}
+
+BetheTargetTerms BetheTargetTermsOf(const BetheTarget& target, double E_MeVu)
+{
+    if (!betheArgumentsValid(1.0, target, E_MeVu))
+        return {};
+    const BetheKinematics k = betheKinematics(target, E_MeVu);
+    return {k.L0, densityEffectDelta(k.betaGamma, target)};
+}
+
+double betheStopping_MeVmgcm2(int Zp, double zEff, const BetheTarget& target, double E_MeVu,
+                              CloseCollisions closeCollisions, const BetheTargetTerms& terms)
+{
+    if (Zp < 1 || !betheArgumentsValid(zEff, target, E_MeVu))
+        return 0.0;
+    BetheKinematics k = betheVelocity(E_MeVu);
+    k.L0 = terms.L0;
+    return betheOnTerms(Zp, zEff, target, k, terms.delta, closeCollisions);
 }
 
 // Bloch's term for the charge q the ion carries, not for its nucleus: an ion with electrons acts on the
@@ -277,18 +312,35 @@ double betheStopping_MeVmgcm2(int Zp, double zEff, const BetheTarget& target, do
 // its first term says nothing of the sum: a heavy ion near 25 MeV/u has y = 1.5-1.7, and the term, taken
 // for q ~ 50, would add 10-25 % in krypton and xenon. Bloch's closed form holds for every y.
 // Ref: Ann. Phys. (Leipzig) 16 (1933) 285 (Bloch); Phys. Rev. B 6 (1972) 4131 (Barkas term).
-double betheStoppingScreenedIon_MeVmgcm2(double q, const BetheTarget& target, double E_MeVu)
+namespace {
+double screenedIonOnTerms(double q, const BetheTarget& target, const BetheKinematics& k, double delta)
 {
-    if (!betheArgumentsValid(q, target, E_MeVu))
-        return 0.0;
-    const BetheKinematics k = betheKinematics(target, E_MeVu);
     const double y = units::kFineStructure * q / std::sqrt(k.beta2);
     constexpr double kBarkasFullUntil = 0.5, kBarkasGoneFrom = 1.0;
     const double t = std::clamp((y - kBarkasFullUntil) / (kBarkasGoneFrom - kBarkasFullUntil), 0.0, 1.0);
     const double barkasShare = 1.0 - t * t * (3.0 - 2.0 * t);
     const double barkas = barkasShare > 0.0 ? 1.0 + barkasShare * (barkasFactor(q, k.betaGamma, target.Z) - 1.0) : 1.0;
-    const double L = k.L0 * barkas + blochCorrection(y) - 0.5 * densityEffectDelta(k.betaGamma, target);
+    const double L = k.L0 * barkas + blochCorrection(y) - 0.5 * delta;
     return betheFromStoppingNumber(q, target, k.beta2, L);
+}
+} // namespace
+
+double betheStoppingScreenedIon_MeVmgcm2(double q, const BetheTarget& target, double E_MeVu)
+{
+    if (!betheArgumentsValid(q, target, E_MeVu))
+        return 0.0;
+    const BetheKinematics k = betheKinematics(target, E_MeVu);
+    return screenedIonOnTerms(q, target, k, densityEffectDelta(k.betaGamma, target));
+}
+
+double betheStoppingScreenedIon_MeVmgcm2(double q, const BetheTarget& target, double E_MeVu,
+                                         const BetheTargetTerms& terms)
+{
+    if (!betheArgumentsValid(q, target, E_MeVu))
+        return 0.0;
+    BetheKinematics k = betheVelocity(E_MeVu);
+    k.L0 = terms.L0;
+    return screenedIonOnTerms(q, target, k, terms.delta);
 }
 
 } // namespace zefo

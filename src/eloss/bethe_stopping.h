@@ -45,11 +45,26 @@ inline double PierceBlannChargeWithScale(int Zp, double velocityScale, double be
 double betheStopping_MeVmgcm2(int Zp, double zEff, const BetheTarget& target, double E_MeVu,
                               CloseCollisions closeCollisions);
 
+// What the Bethe formula takes from the target at one energy, whatever the ion: the stopping number before
+// the ion's corrections, L0 = ln(2 m c^2 beta^2 gamma^2 / I) - beta^2 - C / Zt, and the density effect delta.
+// Callers that evaluate many ions at the same energies (the range tables' integration points) keep them.
+struct BetheTargetTerms {
+    double L0 = 0.0;
+    double delta = 0.0;
+};
+BetheTargetTerms BetheTargetTermsOf(const BetheTarget& target, double E_MeVu);
+// betheStopping_MeVmgcm2 and betheStoppingScreenedIon_MeVmgcm2 with the target's terms at E_MeVu
+// (BetheTargetTermsOf) given: the same values bit for bit.
+double betheStopping_MeVmgcm2(int Zp, double zEff, const BetheTarget& target, double E_MeVu,
+                              CloseCollisions closeCollisions, const BetheTargetTerms& terms);
+
 // Electronic stopping of an ion that carries the charge q (its mean charge in the layer) after Bethe with the
 // shell correction, Bloch's term for the charge q and the density effect, without the Barkas term: the
 // fast-ion stopping of a heavy ion with its electrons (model 2 in gases). 0 where the stopping number is not
 // positive (for heavy ions below about 2 MeV/u, where Bloch's term outweighs Bethe's logarithm).
 double betheStoppingScreenedIon_MeVmgcm2(double q, const BetheTarget& target, double E_MeVu);
+double betheStoppingScreenedIon_MeVmgcm2(double q, const BetheTarget& target, double E_MeVu,
+                                         const BetheTargetTerms& terms);
 
 // Shell correction C (the stopping number loses C / Zt) at beta gamma = eta >= 0.13.
 double barkasBergerShellCorrection(double betaGamma, double I_eV);

@@ -82,7 +82,7 @@ double protonStopping_eV(int Zt, double E_keVu, bool gas)
     return s;
 }
 
-double heliumStoppingPerCharge2(int Zt, double Mt, double E, bool gas);
+double heliumStoppingPerCharge2(int Zt, double Mt, double E, bool gas, const DedxTargetTerms* known = nullptr);
 
 // Electronic stopping after Hubert, Bimbot and Gauvin at E >= 2.5 MeV/u: helium stopping times
 // (Zp gamma_HI / 2 gamma_He)^2 (heliumStoppingPerCharge2).
@@ -109,20 +109,24 @@ double zblScaledToHubert(int Zp, int Zt, double Mt, double E)
 // 10 MeV/u, the Bethe formula with the Pierce-Blann effective charge above 30 MeV/u, joined in between
 // (fastIonWeight). chargeState > 0 fixes the ion charge of the Bethe formula; effectiveChargeOut receives
 // that charge.
+// known (may be null): the target's terms at E (DedxTargetTermsOf), taken instead of computed.
 double dedxElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseCollisions closeCollisions,
-                      double chargeState, double* effectiveChargeOut)
+                      double chargeState, double* effectiveChargeOut, const DedxTargetTerms* known = nullptr)
 {
     const double w = fastIonWeight(E);
     double s = 0.0;
     if (w < 1.0)
-        s += (1.0 - w) * perMilligram(zblIonStopping_eV(Zp, Zt, E * 1000.0), Mt);
+        s += (1.0 - w) * perMilligram(known ? zblIonStopping_eV(Zp, Zt, E * 1000.0, known->zblProton_eV)
+                                            : zblIonStopping_eV(Zp, Zt, E * 1000.0),
+                                      Mt);
     if (w == 0.0 && !effectiveChargeOut)
         return s;
     const double zEff = chargeState > 0.0 ? chargeState : pierceBlannEffectiveCharge(Zp, E);
     if (effectiveChargeOut)
         *effectiveChargeOut = zEff;
     if (w > 0.0)
-        s += w * betheStopping_MeVmgcm2(Zp, zEff, BetheTargetOf(Zt, Mt, gas), E, closeCollisions);
+        s += w * (known ? betheStopping_MeVmgcm2(Zp, zEff, BetheTargetOf(Zt, Mt, gas), E, closeCollisions, known->bethe)
+                        : betheStopping_MeVmgcm2(Zp, zEff, BetheTargetOf(Zt, Mt, gas), E, closeCollisions));
     return s;
 }
 
@@ -207,9 +211,10 @@ double gasMeanCharge(int Zp, int Zt, double E)
 // Helium stopping per unit squared charge, MeV/(mg/cm2): the fast-ion model's helium stopping (ZBL joined
 // to Bethe, always with the tabulated Lindhard-Sorensen term, within 0.3 % of Bloch's for helium) over
 // 4 gamma_He^2, gamma_He the ZBL fractional effective charge of helium.
-double heliumStoppingPerCharge2(int Zt, double Mt, double E, bool gas)
+// known (may be null): the target's Bethe terms at E (DedxTargetTermsOf), taken instead of computed.
+double heliumStoppingPerCharge2(int Zt, double Mt, double E, bool gas, const DedxTargetTerms* known)
 {
-    const double helium = dedxElectronic(2, Zt, Mt, E, gas, CloseCollisions::LindhardSorensen, 0.0, nullptr);
+    const double helium = dedxElectronic(2, Zt, Mt, E, gas, CloseCollisions::LindhardSorensen, 0.0, nullptr, known);
     return helium / (4.0 * zblEffectiveChargeSquaredFraction(2, Zt, E * 1000.0));
 }
 
@@ -264,15 +269,23 @@ double heavySolidBridge(int Zp, int Zt, double Mt, double E, double chargeState)
 // 100 MeV/u, model 3 keeps the joined formulas throughout. A fixed chargeState replaces the effective or mean
 // charge in both parts; effectiveChargeOut receives the charge of the part that holds, the two mixed as the
 // stoppings are in the joins.
+// known (may be null): the target's terms at E (DedxTargetTermsOf), taken instead of computed.
 double modelElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseCollisions closeCollisions,
-                       double chargeState, double* effectiveChargeOut)
+                       double chargeState, double* effectiveChargeOut, const DedxTargetTerms* known = nullptr)
 {
     const LowerJoin join = lowerJoin(Zp, Zt, gas);
     if (closeCollisions != CloseCollisions::LindhardSorensen || Zp < kScaledFromZ || E <= join.from_MeVu ||
         E >= kScaledTo_MeVu)
-        return dedxElectronic(Zp, Zt, Mt, E, gas, closeCollisions, chargeState, effectiveChargeOut);
+        return dedxElectronic(Zp, Zt, Mt, E, gas, closeCollisions, chargeState, effectiveChargeOut, known);
     const double weight = joinWeight(E, join.from_MeVu, join.full_MeVu) -
                           joinWeight(E, kScaledUntil_MeVu, kScaledTo_MeVu);   // of the form for dressed ions
+    // In a solid above kFastIonFrom the helium stopping and the ion's Bethe formula read the same target
+    // terms at E: taken once.
+    DedxTargetTerms local;
+    if (!known && !gas && E > kFastIonFrom_MeVu) {
+        local = DedxTargetTermsOf(Zt, Mt, E, 0);
+        known = &local;
+    }
     double q, s;
     if (!gas && bridgedHeavySolid(Zp, Zt) && E < kSolidFull_MeVu) {
         q = chargeState > 0.0 ? chargeState : scaledHeliumCharge(Zp, Zt, E);
@@ -286,14 +299,16 @@ double modelElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseColli
     }
     if (gas) {
         q = chargeState > 0.0 ? chargeState : gasMeanCharge(Zp, Zt, E);
-        s = weight * betheStoppingScreenedIon_MeVmgcm2(q, BetheTargetOf(Zt, Mt, true), E);
+        s = weight * (known ? betheStoppingScreenedIon_MeVmgcm2(q, BetheTargetOf(Zt, Mt, true), E, known->bethe)
+                            : betheStoppingScreenedIon_MeVmgcm2(q, BetheTargetOf(Zt, Mt, true), E));
     } else {
         q = chargeState > 0.0 ? chargeState : scaledHeliumCharge(Zp, Zt, E);
-        s = weight * heliumStoppingPerCharge2(Zt, Mt, E, false) * q * q;
+        s = weight * (known ? known->heliumPerCharge2 : heliumStoppingPerCharge2(Zt, Mt, E, false)) * q * q;
     }
     double formulaCharge = 0.0;
     if (weight < 1.0)
-        s += (1.0 - weight) * dedxElectronic(Zp, Zt, Mt, E, gas, closeCollisions, chargeState, &formulaCharge);
+        s += (1.0 - weight) *
+             dedxElectronic(Zp, Zt, Mt, E, gas, closeCollisions, chargeState, &formulaCharge, known);
     if (effectiveChargeOut)
         *effectiveChargeOut = weight * q + (1.0 - weight) * formulaCharge;
     return s;
@@ -365,6 +380,39 @@ double dedx(int Zp, int Zt, double Mp, double Mt, double* effectiveChargeOut, do
     const double s = modelElectronic(Zp, Zt, mt, E, gas != 0, cc, chargeState, effectiveChargeOut) +
                      NuclearStopping(Zp, Mp, Zt, mt, E);
     return s * factor;
+}
+
+DedxTargetTerms DedxTargetTermsOf(int Zt, double Mt, double E, int gas)
+{
+    DedxTargetTerms terms;
+    if (Zt < 1 || !InLibraryEnergySpan(E))
+        return terms;
+    const double mt = targetMass(Zt, Mt);
+    // Where dedx reads them: the Bethe formula from the fast-ion join's lower end (dedxElectronic; in a gas
+    // the form for ions with electrons starts there too), ZBL below its upper end, the helium stopping of a solid between the lowest
+    // lower join of that form and its upper end (modelElectronic).
+    static_assert(kGasFrom_MeVu >= kFastIonFrom_MeVu && kSolidFrom_MeVu <= kScaledFrom_MeVu,
+                  "the terms cover every energy dedx reads them at");
+    if (E > kFastIonFrom_MeVu)
+        terms.bethe = BetheTargetTermsOf(BetheTargetOf(Zt, mt, gas != 0), E);
+    if (E < kFastIonTo_MeVu)
+        terms.zblProton_eV = zblProtonStopping_eV(Zt, E * 1000.0);
+    // The helium's Bethe formula (above kFastIonFrom) reads the solid's terms just taken.
+    if (gas == 0 && E > kSolidFrom_MeVu && E < kScaledTo_MeVu)
+        terms.heliumPerCharge2 = heliumStoppingPerCharge2(Zt, mt, E, false, &terms);
+    return terms;
+}
+
+double dedx(int Zp, int Zt, double Mp, double Mt, double E, int gas, unsigned char lsOption,
+            const DedxTargetTerms& terms)
+{
+    if (Zp < 1 || Zt < 1 || !InLibraryEnergySpan(E))
+        return 0.0;
+    const double mt = targetMass(Zt, Mt);
+    const CloseCollisions cc = lsOption ? CloseCollisions::LindhardSorensen : CloseCollisions::Bloch;
+    const double s = modelElectronic(Zp, Zt, mt, E, gas != 0, cc, 0.0, nullptr, &terms) +
+                     NuclearStopping(Zp, Mp, Zt, mt, E);
+    return s;
 }
 
 double HubertStopping(int Zp, double Mp, int Zt, double Mt, double E, int gas)

@@ -20,6 +20,8 @@
 // Every function returns 0 for E <= 0, Zp < 1 or Zt < 1, and for energies outside the library's span
 // (InLibraryEnergySpan), so that no NaN or infinity reaches a range table or a transport.
 
+#include "eloss/bethe_stopping.h"
+
 namespace zefo {
 
 // Highest energy the library evaluates, MeV/u: far above the range tables (50 GeV/u) and the tabulated
@@ -48,6 +50,22 @@ double NuclearStoppingMassSlope(int Zp, double Mp, int Zt, double Mt, double E);
 // stopping in a solid, the mean charge in a gas); chargeState > 0 replaces that charge by a fixed charge; factor multiplies the result (1 for the plain value).
 double dedx(int Zp, int Zt, double Mp, double Mt, double* effectiveChargeOut, double chargeState, double factor,
             double E, int gas, unsigned char lsOption);
+
+// The parts of dedx (models 2 and 3) that depend on the target element and the energy only, not on the ion:
+// the Bethe formula's target terms (used above 10 MeV/u), ZBL's proton stopping at the energy (below
+// 30 MeV/u) and, in a solid, the helium stopping per unit squared charge of the form for ions with
+// electrons (1 to 100 MeV/u); 0 where they are not used. Callers that evaluate many ions at the same
+// energies (the range tables' integration points) keep them.
+struct DedxTargetTerms {
+    BetheTargetTerms bethe;
+    double zblProton_eV = 0.0;       // eV/(1e15 atoms/cm2)
+    double heliumPerCharge2 = 0.0;   // MeV/(mg/cm2)
+};
+DedxTargetTerms DedxTargetTermsOf(int Zt, double Mt, double E, int gas);
+// dedx(Zp, Zt, Mp, Mt, nullptr, 0.0, 1.0, E, gas, lsOption) with the target's terms at E
+// (DedxTargetTermsOf(Zt, Mt, E, gas)) given: the same value bit for bit.
+double dedx(int Zp, int Zt, double Mp, double Mt, double E, int gas, unsigned char lsOption,
+            const DedxTargetTerms& terms);
 
 // Mass number of the range tables of element Z (clamped to 1..200): the element's standard atomic weight
 // rounded, or the beta-stability line beyond the element table.

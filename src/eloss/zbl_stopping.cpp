@@ -200,6 +200,15 @@ double zblIonStopping_eV(int Zp, int Zt, double E_keVu)
     return scaling.factor > 0.0 ? scaling.factor * zblProtonStoppingImpl(Zt, scaling.protonEnergy_keVu) : 0.0;
 }
 
+double zblIonStopping_eV(int Zp, int Zt, double E_keVu, double protonStoppingAtE_eV)
+{
+    const ZblScaling scaling = zblIonScaling(Zp, Zt, E_keVu);
+    if (!(scaling.factor > 0.0))
+        return 0.0;
+    return scaling.factor * (scaling.protonEnergy_keVu == E_keVu ? protonStoppingAtE_eV
+                                                                  : zblProtonStoppingImpl(Zt, scaling.protonEnergy_keVu));
+}
+
 // Ref: ZBL (1985) ch. 2, universal screened nuclear stopping with reduced energy eps; unscreened above eps = 30.
 NuclearStoppingAndMassSlope zblNuclearStoppingWithMassSlope_eV(int Zp, double Mp_u, int Zt, double Mt_u,
                                                                double E_MeVu)

@@ -42,6 +42,10 @@ ZblScaling zblIonScaling(int Zp, int Zt, double E_keVu);
 
 // Electronic stopping cross section of an ion Zp at energy E per u in element Zt, eV/(1e15 atoms/cm2).
 double zblIonStopping_eV(int Zp, int Zt, double E_keVu);
+// zblIonStopping_eV with the proton stopping at E_keVu itself given (zblProtonStopping_eV(Zt, E_keVu), kept by
+// callers that evaluate many ions at the same energies), taken where the ion's scaled proton energy is
+// E_keVu: the same value bit for bit.
+double zblIonStopping_eV(int Zp, int Zt, double E_keVu, double protonStoppingAtE_eV);
 
 // Squared fractional effective charge (Zeff/Zp)^2 of an ion in element Zt after ZBL.
 double zblEffectiveChargeSquaredFraction(int Zp, int Zt, double E_keVu);

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 namespace zefo {
@@ -49,8 +50,18 @@ constexpr std::array<double, kEnergyGridPoints> kEnergyGrid = {
 static_assert(kEnergyGrid[40] == 2.5, "E41 is the anchor energy of the Hubert tables");
 
 constexpr int kAnchorRow = 40;      // R[40] is the range at E41 = 2.5 MeV/u
-constexpr int kSegmentBins = 10;    // Simpson's rule on 11 points per grid interval
+constexpr int kSegmentBins = kRangeSegmentBins;
 constexpr int kMaxTableZ = 200;
+// The target's terms of this many materials are kept per cache.
+constexpr std::size_t kKeptTargetTerms = 8;
+
+// The energy of integration point i of grid interval b.
+double integrationEnergy(int b, int i)
+{
+    const double low = kEnergyGrid[b - 1];
+    const double step = (kEnergyGrid[b] - low) / kSegmentBins;
+    return low + i * step;
+}
 
 } // namespace
 
@@ -69,16 +80,56 @@ RangeTableCache::RangeTableCache()
         slot = std::make_unique<RangeTable>();
 }
 
-RangeIntegrand::RangeIntegrand(const Options& options, int Zp_, double Mp_, const Compound& material_)
+RangeTargetTerms::RangeTargetTerms(const Compound& material)
+    : m_elements(MassFractionElements::Of(material)), m_gas(material.GasFlag()),
+      m_energy(static_cast<std::size_t>(kRangeIntegrationPoints)),
+      m_terms(static_cast<std::size_t>(kRangeIntegrationPoints) * static_cast<std::size_t>(m_elements.count))
+{
+    std::size_t at = 0;
+    for (int b = 1; b < kEnergyGridPoints; ++b)
+        for (int i = 0; i <= kSegmentBins; ++i) {
+            const double E = integrationEnergy(b, i);
+            m_energy[static_cast<std::size_t>(RangeIntegrationPoint(b, i))] = E;
+            for (const MassFractionElement& e : m_elements)
+                m_terms[at++] = DedxTargetTermsOf(e.Z, e.mass, E, m_gas);
+        }
+}
+
+bool RangeTargetTerms::Of(const Compound& material) const
+{
+    if (material.GasFlag() != m_gas)
+        return false;
+    const MassFractionElements elements = MassFractionElements::Of(material);
+    if (elements.count != m_elements.count)
+        return false;
+    for (int i = 0; i < elements.count; ++i) {
+        const MassFractionElement& a = elements.elements[static_cast<std::size_t>(i)];
+        const MassFractionElement& b = m_elements.elements[static_cast<std::size_t>(i)];
+        if (a.Z != b.Z || a.mass != b.mass)
+            return false;
+    }
+    return true;
+}
+
+RangeIntegrand::RangeIntegrand(const Options& options, int Zp_, double Mp_, const Compound& material_,
+                               const RangeTargetTerms* targetTerms_)
     : material(material_), Zp(Zp_), Mp(Mp_),
       stopping(options.option, Zp_, Mp_, material_, options.option.Mechanism_EnergyLoss),
-      straggling(options, Zp_, material_, -1)
+      straggling(options, Zp_, material_, -1), targetTerms(targetTerms_)
 {
 }
 
 RangeIntegrand::Point RangeIntegrand::At(double E) const
 {
     double S = stopping.At(E);
+    if (S == 0.0)
+        S = 1.0;   // no stopping at a grid point must not divide by zero
+    return {E, 1.0 / S, straggling.At(E) / (S * S * S)};
+}
+
+RangeIntegrand::Point RangeIntegrand::At(double E, int point) const
+{
+    double S = stopping.At(E, targetTerms ? targetTerms->At(point, E) : nullptr);
     if (S == 0.0)
         S = 1.0;   // no stopping at a grid point must not divide by zero
     return {E, 1.0 / S, straggling.At(E) / (S * S * S)};
@@ -91,10 +142,11 @@ RangeSegment RangeSegmentOf(const RangeIntegrand& integrand, int b, int massNumb
     double inverse[kSegmentBins + 1];
     double straggling[kSegmentBins + 1];
     for (int i = 0; i <= kSegmentBins; ++i) {
-        const double E = low + i * step;
+        const double E = low + i * step;   // integrationEnergy(b, i)
         // The first point is the last of the interval before when the two energies agree (they do on this
         // grid): the same values, not computed twice.
-        const RangeIntegrand::Point point = i == 0 && carry && carry->E == E ? *carry : integrand.At(E);
+        const RangeIntegrand::Point point =
+            i == 0 && carry && carry->E == E ? *carry : integrand.At(E, RangeIntegrationPoint(b, i));
         inverse[i] = point.inverse;
         straggling[i] = point.straggling;
         if (i == kSegmentBins && carry)
@@ -133,10 +185,24 @@ RangeTable& RangeTableCache::renewRingSlot()
     return table;
 }
 
+const RangeTargetTerms* RangeTableCache::targetTermsOf(const Options& options, const Compound& material)
+{
+    const int model = options.option.Mechanism_EnergyLoss;
+    if (model != 2 && model != 3)
+        return nullptr;
+    for (const auto& terms : m_targetTerms)
+        if (terms->Of(material))
+            return terms.get();
+    if (m_targetTerms.size() >= kKeptTargetTerms)
+        m_targetTerms.erase(m_targetTerms.begin());
+    m_targetTerms.push_back(std::make_unique<RangeTargetTerms>(material));
+    return m_targetTerms.back().get();
+}
+
 void RangeTableCache::Build(const Options& options, const Celement& ion, const Compound& material)
 {
     const int A = GetRangeBinMass(std::clamp(ion.GetZ(), 1, kMaxTableZ));
-    const RangeIntegrand integrand(options, ion.GetZ(), A, material);
+    const RangeIntegrand integrand(options, ion.GetZ(), A, material, targetTermsOf(options, material));
     RangeIntegrand::Point carry;
     RangeSegments segments;
     for (int b = 1; b < kEnergyGridPoints; ++b)
@@ -249,8 +315,12 @@ public:
     // The published table of the key: when another thread builds it, this one integrates intervals of it and
     // waits for it. Null when none is: claimed is then the caller's to build (BuildClaimed) and publish (or
     // abandon).
+    // targetTerms gives the material's terms of the caller's cache (made when first asked).
+    using TargetTerms = std::function<const RangeTargetTerms*()>;
+
     std::shared_ptr<const Entry> FindOrClaim(const Options& options, int askedZ, int modelKey,
-                                             const Compound& material, std::shared_ptr<Entry>& claimed)
+                                             const Compound& material, const TargetTerms& targetTerms,
+                                             std::shared_ptr<Entry>& claimed)
     {
         const std::uint64_t composition = CompositionKey(material);
         const LayerPrint layer = LayerPrint::Of(material);
@@ -276,7 +346,7 @@ public:
                 return nullptr;
             }
             if (!found->ready && !found->abandoned)
-                integrateSegments(*found, options, material, lock);
+                integrateSegments(*found, options, material, targetTerms, lock);
             m_published.wait(lock, [&] { return found->ready || found->abandoned; });
             if (found->ready)
                 return found;
@@ -285,10 +355,11 @@ public:
     }
 
     // Integrates the claimed table's intervals with the threads that wait for it; false when one failed.
-    bool BuildClaimed(Entry& claimed, const Options& options, const Compound& material)
+    bool BuildClaimed(Entry& claimed, const Options& options, const Compound& material,
+                      const TargetTerms& targetTerms)
     {
         std::unique_lock lock(m_mutex);
-        integrateSegments(claimed, options, material, lock);
+        integrateSegments(claimed, options, material, targetTerms, lock);
         m_published.wait(lock, [&] { return claimed.segmentsDone == kEnergyGridPoints - 1 || claimed.segmentFailed; });
         return !claimed.segmentFailed;
     }
@@ -317,14 +388,14 @@ private:
     // Takes intervals of the entry's table until none is left (lock held on entry and exit, released
     // meanwhile). The material is the caller's own, the very same layer as the entry's.
     void integrateSegments(Entry& entry, const Options& options, const Compound& material,
-                           std::unique_lock<std::mutex>& lock)
+                           const TargetTerms& targetTerms, std::unique_lock<std::mutex>& lock)
     {
         lock.unlock();
         const int A = GetRangeBinMass(std::clamp(entry.askedZ, 1, kMaxTableZ));
         int done = 0;
         bool failed = false;
         try {
-            const RangeIntegrand integrand(options, entry.askedZ, A, material);
+            const RangeIntegrand integrand(options, entry.askedZ, A, material, targetTerms());
             // The threads take intervals in turn: an interval's first point is the last one of the
             // interval before only where this thread took that one too.
             RangeIntegrand::Point carry;
@@ -381,14 +452,15 @@ void RangeTableCache::buildOrCopy(const Options& options, const Celement& ion, c
         return;
     }
     std::shared_ptr<SharedRangeTables::Entry> claimed;
-    const auto published =
-        m_shared->FindOrClaim(options, ion.GetZ(), RangeTableModelKey(options.option), material, claimed);
+    const SharedRangeTables::TargetTerms targetTerms = [&] { return targetTermsOf(options, material); };
+    const auto published = m_shared->FindOrClaim(options, ion.GetZ(), RangeTableModelKey(options.option),
+                                                 material, targetTerms, claimed);
     if (published) {
         copyRangeTable(published->table, renewRingSlot());
         return;
     }
     try {
-        if (m_shared->BuildClaimed(*claimed, options, material))
+        if (m_shared->BuildClaimed(*claimed, options, material, targetTerms))
             buildFromSegments(options, ion.GetZ(), material, claimed->segments);
         else
             Build(options, ion, material);

@@ -9,8 +9,10 @@
 // variances by that ratio, spreads by its square root). Only the nuclear stopping depends on the mass at a
 // given energy per u; the table carries the derivative of its range with respect to ln M, so that the range
 // of mass Mp is (Mp / A_tab) (R + ln(Mp / A_tab) dR/dlnM).
+#include "eloss/stopping.h"
 #include "nucdata/Compound.h"
 #include "nucdata/energy_straggling.h"
+#include "nucdata/mass_fraction_sum.h"
 #include "nucdata/range_row_fits.h"
 #include "nucdata/stopping_power.h"
 #include "options/LayerDefaults.h"
@@ -18,10 +20,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace zefo {
 
 class Celement;
+class RangeTargetTerms;
 class SharedRangeTables;
 struct NuclearData;
 struct Options;
@@ -40,23 +44,60 @@ struct RangeSegment {
 };
 using RangeSegments = std::array<RangeSegment, kEnergyGridPoints>;   // intervals 1..267 (0 unused)
 
+// Simpson's rule on kSegmentBins + 1 points per grid interval: the integration points of a table.
+constexpr int kRangeSegmentBins = 10;
+constexpr int kRangeIntegrationPoints = (kEnergyGridPoints - 1) * (kRangeSegmentBins + 1);
+// The integration point i (0..kRangeSegmentBins) of grid interval b (1..267).
+constexpr int RangeIntegrationPoint(int b, int i) { return (b - 1) * (kRangeSegmentBins + 1) + i; }
+
+// The parts of the stopping that depend on the material's elements and the energy only, not on the ion
+// (DedxTargetTermsOf: the Bethe formula's target terms, the helium stopping of the form for ions with
+// electrons), at every integration point of a table: the same for the tables of all the ions in one
+// material, so a cache takes them once per material. Held by the cache that made them.
+class RangeTargetTerms {
+public:
+    explicit RangeTargetTerms(const Compound& material);
+    // Whether these are the terms of the material's elements (Z and mass in ingredient order, gas flag).
+    bool Of(const Compound& material) const;
+    // The terms of the elements at integration point `point`, for energy E; null unless the point's energy
+    // is E.
+    const DedxTargetTerms* At(int point, double E) const
+    {
+        return m_energy[static_cast<std::size_t>(point)] == E
+                   ? &m_terms[static_cast<std::size_t>(point) * static_cast<std::size_t>(m_elements.count)]
+                   : nullptr;
+    }
+
+private:
+    MassFractionElements m_elements;
+    int m_gas;
+    std::vector<double> m_energy;            // per integration point
+    std::vector<DedxTargetTerms> m_terms;    // per integration point, its elements in order
+};
+
 // What a table integrates for the ion (Z and bare-ion mass) in the material: the inverse stopping power and
 // the straggling term over S^3, with the stopping and straggling models of the options taken once for all
-// the table's points. The material and options must outlive it.
+// the table's points. The material and options (and targetTerms, when given: the material's) must outlive
+// it.
 struct RangeIntegrand {
-    RangeIntegrand(const Options& options, int Zp, double Mp, const Compound& material);
+    RangeIntegrand(const Options& options, int Zp, double Mp, const Compound& material,
+                   const RangeTargetTerms* targetTerms = nullptr);
     struct Point {
         double E = 0.0;            // MeV/u; 0 for none
         double inverse = 0.0;      // 1 / S (mg/cm2 per MeV)
         double straggling = 0.0;   // the straggling term over S^3
     };
     Point At(double E) const;
+    // At(E) bit for bit at integration point `point` (RangeIntegrationPoint), taking the material's terms
+    // there when it has them.
+    Point At(double E, int point) const;
 
     const Compound& material;
     int Zp;
     double Mp;
     StoppingOfIon stopping;
     EnergyStragglingTerms straggling;
+    const RangeTargetTerms* targetTerms;   // null: every point computes its own
 };
 
 // The increments over grid interval b (1..267) of the ion (Z and bare-ion mass) in the material, for a table
@@ -123,6 +164,9 @@ private:
     RangeTable& renewRingSlot();
     // Fills the ring slot with the table of the ion Z and material made of its intervals' increments.
     void buildFromSegments(const Options& options, int ionZ, const Compound& material, const RangeSegments& segments);
+    // The target's terms of the material at the integration points, made on first use; null for the models
+    // that do not read them.
+    const RangeTargetTerms* targetTermsOf(const Options& options, const Compound& material);
 
     std::array<std::unique_ptr<RangeTable>, kSlots> m_slots;
     int m_ring = 0;    // the slot built last
@@ -131,6 +175,8 @@ private:
     std::uint64_t m_builds = 0;
     std::uint64_t m_computed = 0;
     std::shared_ptr<SharedRangeTables> m_shared;   // null: this cache builds every table itself
+    // The target's terms of the materials met last (a few: a line has few materials).
+    std::vector<std::unique_ptr<RangeTargetTerms>> m_targetTerms;
 };
 
 // Hash of the parts of a compound that Compound::SameComposition compares exactly (the ingredients used,

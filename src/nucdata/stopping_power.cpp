@@ -97,6 +97,21 @@ double StoppingOfIon::At(double E) const
     }
 }
 
+double StoppingOfIon::At(double E, const DedxTargetTerms* elementTerms) const
+{
+    if (!elementTerms || !TakesTargetTerms())
+        return At(E);
+    if (E < 1e-50)
+        return 0.0;
+    double total = 0.0;
+    const unsigned char lsOption = m_model == 2 ? 1 : 0;
+    for (int i = 0; i < m_elements.count; ++i) {
+        const MassFractionElement& e = m_elements.elements[static_cast<std::size_t>(i)];
+        total += e.weight * dedx(m_Zp, e.Z, m_Mp, e.mass, E, m_gas, lsOption, elementTerms[i]);
+    }
+    return total;
+}
+
 double StoppingPowerInCompound(const Options& options, const NuclearData& data, const Celement& ion,
                                const Compound& material, double E, int model)
 {

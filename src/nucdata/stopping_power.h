@@ -12,6 +12,7 @@
 namespace zefo {
 
 class Celement;
+struct DedxTargetTerms;
 struct NuclearData;
 struct Options;
 struct s_option;
@@ -33,6 +34,12 @@ class StoppingOfIon {
 public:
     StoppingOfIon(const s_option& option, int Zp, double Mp, const Compound& material, int model);
     double At(double E) const;
+    // At(E) bit for bit with the target's terms at E of each of the material's elements in use, in
+    // ingredient order (DedxTargetTermsOf(Zt, Mt, E, gas flag)); null where there are none. Only models 2
+    // and 3 read them.
+    double At(double E, const DedxTargetTerms* elementTerms) const;
+    // Whether the model reads the target's terms.
+    bool TakesTargetTerms() const { return m_model == 2 || m_model == 3; }
 
 private:
     int m_Zp;

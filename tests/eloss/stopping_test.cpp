@@ -827,3 +827,37 @@ TEST(ElectronicStopping, HasNoStepOrKinkFromOneToThousandMeVu)
                                   << " at " << kinkAt << " MeV/u";
             }
 }
+
+// The target's terms of dedx taken once per target and energy (the range tables keep them at their
+// integration points) give dedx's value bit for bit: every path of models 2 and 3 (ZBL, the joins, the form
+// for ions with electrons in solids, light and heavy, and in gases, the bridge of heavy ions in heavy solids,
+// Bethe), a mass given and one taken from the element table, and the terms left 0 where they are not read.
+TEST(StoppingLibrary, DedxOnTheTargetsTermsIsDedx)
+{
+    struct Target { int Z; double mass; int gas; };
+    const Target targets[] = {{1, 1.008, 0}, {4, 9.012, 0}, {6, 12.011, 0}, {13, 26.982, 0}, {14, 28.086, 0},
+                              {29, 63.546, 0}, {79, 0.0, 0}, {92, 238.03, 0}, {1, 1.008, 1}, {18, 39.948, 1},
+                              {54, 131.29, 1}};
+    const int ions[] = {1, 2, 3, 8, 20, 36, 54, 92};
+    std::vector<double> energies = {1e-3, 0.5, 1.0, 1.7, 2.5, 4.0, 5.0, 7.5, 10.0, 12.0, 20.0, 25.0, 30.0,
+                                    64.0, 100.0, 140.0, 1000.0, 5e4, kLibraryMaxEnergy_MeVu, 0.0,
+                                    -1.0, std::nan("")};
+    for (double E = 0.9; E < 120.0; E *= 1.17)
+        energies.push_back(E);
+    for (const Target& target : targets)
+        for (const double E : energies) {
+            const DedxTargetTerms terms = DedxTargetTermsOf(target.Z, target.mass, E, target.gas);
+            for (const int Zp : ions)
+                for (const unsigned char ls : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << "Z " << Zp << " in Z " << target.Z << (target.gas ? " gas" : "")
+                                                    << " at " << E << " MeV/u, option " << int(ls));
+                    const double Mp = 2.0 * Zp + 0.5;
+                    const double plain = dedx(Zp, target.Z, Mp, target.mass, nullptr, 0.0, 1.0, E, target.gas, ls);
+                    const double onTerms = dedx(Zp, target.Z, Mp, target.mass, E, target.gas, ls, terms);
+                    if (std::isnan(plain))
+                        EXPECT_TRUE(std::isnan(onTerms));
+                    else
+                        EXPECT_EQ(onTerms, plain);
+                }
+        }
+}

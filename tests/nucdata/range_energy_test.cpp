@@ -734,28 +734,46 @@ TEST(LayerEnergyLoss, SweepGivesTheEnergyAtTheRemainingRangeInAnyOrder)
 }
 
 // The range table's intervals integrated on one integrand, each taking its first point from the interval
-// before, are those integrated one by one from the options (as the threads that share a table do), bit for
-// bit, in a solid and a compound and for the stopping models with and without the Lindhard-Sorensen term.
+// before, and on one that takes the material's target terms at the integration points (kept per material
+// for the tables of every ion in it), are those integrated one by one from the options (as the threads that
+// share a table do), bit for bit, in a solid, a compound and a gas, for a light and a heavy ion and for the
+// stopping models with and without the Lindhard-Sorensen term. Terms made for another layer are not taken.
 TEST(RangeTableCache, IntervalsTakingTheirFirstPointFromTheOneBeforeAreUnchanged)
 {
     test::InstalledSession state;
-    const Compound layers[] = {Compound(4, 100.0, 1), test::WaterLayer()};
+    Compound argon(18, 1.0, 1);
+    argon.SetGas();
+    const Compound layers[] = {Compound(4, 100.0, 1), test::WaterLayer(), argon};
+    const RangeTargetTerms otherTerms(Compound(79, 1.0, 1));
     for (int model : {0, 2, 3})
-        for (const Compound& layer : layers) {
-            state.state().options.option.Mechanism_EnergyLoss = model;
-            const RangeIntegrand integrand(Global().options, 16, 32.0, layer);
-            RangeIntegrand::Point carry;
-            for (int b = 1; b < kEnergyGridPoints; ++b) {
-                SCOPED_TRACE(testing::Message() << "model " << model << ", Z " << layer.GetElementZ(0)
-                                                << ", interval " << b);
-                const RangeSegment carried = RangeSegmentOf(integrand, b, 32, &carry);
-                const RangeSegment alone = RangeSegmentOf(Global().options, 16, 32.0, b, layer, 32);
-                EXPECT_EQ(carried.range, alone.range);
-                EXPECT_EQ(carried.variance, alone.variance);
-                EXPECT_EQ(carried.massSlope, alone.massSlope);
-                EXPECT_EQ(carry.E, EnergyGrid()[b]);
+        for (const Compound& layer : layers)
+            for (const int Zp : {6, 54}) {
+                state.state().options.option.Mechanism_EnergyLoss = model;
+                const double Mp = 2.3 * Zp;
+                const int A = static_cast<int>(Mp);
+                const RangeTargetTerms targetTerms(layer);
+                EXPECT_TRUE(targetTerms.Of(layer));
+                EXPECT_FALSE(otherTerms.Of(layer));
+                const RangeIntegrand integrand(Global().options, Zp, Mp, layer);
+                const RangeIntegrand onTerms(Global().options, Zp, Mp, layer, &targetTerms);
+                RangeIntegrand::Point carry, carryOnTerms;
+                for (int b = 1; b < kEnergyGridPoints; ++b) {
+                    SCOPED_TRACE(testing::Message() << "model " << model << ", Z " << Zp << " in Z "
+                                                    << layer.GetElementZ(0) << ", interval " << b);
+                    const RangeSegment carried = RangeSegmentOf(integrand, b, A, &carry);
+                    const RangeSegment taken = RangeSegmentOf(onTerms, b, A, &carryOnTerms);
+                    const RangeSegment alone = RangeSegmentOf(Global().options, Zp, Mp, b, layer, A);
+                    EXPECT_EQ(carried.range, alone.range);
+                    EXPECT_EQ(carried.variance, alone.variance);
+                    EXPECT_EQ(carried.massSlope, alone.massSlope);
+                    EXPECT_EQ(taken.range, alone.range);
+                    EXPECT_EQ(taken.variance, alone.variance);
+                    EXPECT_EQ(taken.massSlope, alone.massSlope);
+                    EXPECT_EQ(carry.E, EnergyGrid()[b]);
+                    const double low = EnergyGrid()[b - 1], step = (EnergyGrid()[b] - low) / kRangeSegmentBins;
+                    EXPECT_NE(targetTerms.At(RangeIntegrationPoint(b, 5), low + 5 * step), nullptr);
+                }
             }
-        }
 }
 
 // The rows' interpolations a table keeps belong to the ion mass they were made for and to the table in the
