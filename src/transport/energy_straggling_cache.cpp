@@ -6,6 +6,8 @@
 #include "nucdata/energy_straggling.h"
 #include "options/Options.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <mutex>
 #include <optional>
@@ -72,9 +74,9 @@ public:
         const std::size_t bucket = bucketOf(material, Z, mass, eBits, tBits);
         std::lock_guard lock(m_stripes[stripeOf(bucket)]);
         for (int k = 0; k < kProbes; ++k) {
-            const EnergyStragglingCache::Entry& e = m_slots[bucket + static_cast<std::size_t>(k)];
-            if (e.used && e.Holds(material, Z, mass, eBits, tBits))
-                return e.spread;
+            const std::uint32_t n = m_slots[bucket + static_cast<std::size_t>(k)];
+            if (n != 0 && m_store[n - 1].Holds(material, Z, mass, eBits, tBits))
+                return m_store[n - 1].spread;
         }
         return std::nullopt;
     }
@@ -83,14 +85,18 @@ public:
     {
         const std::size_t bucket = bucketOf(material, Z, mass, eBits, tBits);
         std::lock_guard lock(m_stripes[stripeOf(bucket)]);
-        EnergyStragglingCache::Entry* free = nullptr;
+        std::uint32_t* free = nullptr;
         for (int k = 0; k < kProbes && !free; ++k) {
-            EnergyStragglingCache::Entry& e = m_slots[bucket + static_cast<std::size_t>(k)];
-            if (!e.used || e.Holds(material, Z, mass, eBits, tBits))
-                free = &e;
+            std::uint32_t& n = m_slots[bucket + static_cast<std::size_t>(k)];
+            if (n == 0 || m_store[n - 1].Holds(material, Z, mass, eBits, tBits))
+                free = &n;
         }
-        EnergyStragglingCache::Entry& slot = free ? *free : m_slots[bucket];   // a full bucket loses its first
-        slot = {true, material, Z, mass, eBits, tBits, spread};
+        std::uint32_t& slot = free ? *free : m_slots[bucket];   // a full bucket loses its first
+        // A slot, once given an entry, keeps it (the bucket's lock guards both), so the count stays within
+        // the store.
+        if (slot == 0)
+            slot = m_count.fetch_add(1, std::memory_order_relaxed) + 1;
+        m_store[slot - 1] = {material, Z, mass, eBits, tBits, spread};
     }
 
 private:
@@ -113,7 +119,11 @@ private:
     std::optional<StragglingSettings> m_settings;
     std::vector<LayerPrint> m_materials;
     std::array<Stripe, kStripes> m_stripes;
-    std::vector<EnergyStragglingCache::Entry> m_slots = std::vector<EnergyStragglingCache::Entry>(kSlots);
+    // Entry numbers and entries as in EnergyStragglingCache: the entries' pages are written as they fill.
+    std::vector<std::uint32_t> m_slots = std::vector<std::uint32_t>(kSlots, 0);
+    std::unique_ptr<EnergyStragglingCache::Entry[]> m_store =
+        std::make_unique_for_overwrite<EnergyStragglingCache::Entry[]>(kSlots);
+    std::atomic<std::uint32_t> m_count{0};
 };
 
 std::shared_ptr<SharedEnergySpreads> MakeSharedEnergySpreads() { return std::make_shared<SharedEnergySpreads>(); }
@@ -160,6 +170,7 @@ void EnergyStragglingCache::ShareWith(std::shared_ptr<SharedEnergySpreads> share
     m_shared = std::move(shared);
     if (!m_shared && !m_slots.empty() && m_slots.size() != kSlots) {
         m_slots = {};
+        m_store.reset();
         m_materials.clear();
         m_entries = 0;
     }
@@ -167,8 +178,7 @@ void EnergyStragglingCache::ShareWith(std::shared_ptr<SharedEnergySpreads> share
 
 void EnergyStragglingCache::Clear()
 {
-    for (Entry& e : m_slots)
-        e.used = false;
+    std::fill(m_slots.begin(), m_slots.end(), 0u);
     m_materials.clear();
     m_entries = 0;
 }
@@ -193,13 +203,13 @@ EnergyStragglingCache::Entry* EnergyStragglingCache::place(int material, int Z, 
     const std::size_t mask = m_slots.size() - 1;
     const std::size_t home = homeSlot(material, Z, mass, eBits, tBits, m_slots.size());
     for (int k = 0; k < kProbes; ++k) {
-        Entry& e = m_slots[(home + static_cast<std::size_t>(k)) & mask];
-        if (!e.used) {
-            ++m_entries;
-            return &e;
+        std::uint32_t& n = m_slots[(home + static_cast<std::size_t>(k)) & mask];
+        if (n == 0) {
+            n = static_cast<std::uint32_t>(++m_entries);   // at most one entry per slot
+            return &m_store[n - 1];
         }
     }
-    return &m_slots[home];   // a full neighbourhood loses its first entry
+    return &m_store[m_slots[home] - 1];   // a full neighbourhood loses its first entry
 }
 
 double EnergyStragglingCache::find(const Layer& layer, double E, double t)
@@ -207,15 +217,18 @@ double EnergyStragglingCache::find(const Layer& layer, double E, double t)
     // The table takes its whole size at the first spread: growing it by doubling placed every entry again
     // at each step and faulted in each new table's pages besides the old ones', a large share of a first
     // run's extra time. A sharing cache keeps its small table (the shared one holds them all).
-    if (m_slots.empty())
-        m_slots.assign(m_shared ? kSharedSlots : kSlots, Entry{});
+    if (m_slots.empty()) {
+        const std::size_t slots = m_shared ? kSharedSlots : kSlots;
+        m_slots.assign(slots, 0u);
+        m_store = std::make_unique_for_overwrite<Entry[]>(slots);
+    }
     const std::uint64_t eBits = bits(E), tBits = bits(t);
     const std::size_t mask = m_slots.size() - 1;
     const std::size_t home = homeSlot(layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits, m_slots.size());
     for (int k = 0; k < kProbes; ++k) {
-        const Entry& e = m_slots[(home + static_cast<std::size_t>(k)) & mask];
-        if (e.used && e.Holds(layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits))
-            return e.spread;
+        const std::uint32_t n = m_slots[(home + static_cast<std::size_t>(k)) & mask];
+        if (n != 0 && m_store[n - 1].Holds(layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits))
+            return m_store[n - 1].spread;
     }
     std::optional<double> shared;
     if (layer.m_sharedMaterial >= 0)
@@ -233,7 +246,7 @@ double EnergyStragglingCache::find(const Layer& layer, double E, double t)
             m_shared->Add(layer.m_sharedMaterial, layer.m_Z, layer.m_mass, eBits, tBits, spread);
     }
     *place(layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits) =
-        {true, layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits, spread};
+        {layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits, spread};
     return spread;
 }
 

@@ -12,9 +12,10 @@
 // it leaves the layer with, which would split identical slices three ways. The table takes its fixed size at
 // the first spread (entries are then overwritten), so that a filling cache neither allocates nor places its
 // entries again. At its full size it holds the spreads of a whole area or batch run over a chart box of
-// a thousand nuclei (3 MB; the sample document's box of 388 nuclei needs 21 000): when the run is made again
-// after a change further down the line, as a user tuning slits does, the layers before the change give
-// their spreads from here instead of integrating them again (a fifth of the instructions of such a run).
+// a thousand nuclei (3 MB, written only as it fills; the sample document's box of 388 nuclei needs 21 000):
+// when the run is made again after a change further down the line, as a user tuning slits does, the layers
+// before the change give their spreads from here instead of integrating them again (a fifth of the
+// instructions of such a run).
 // The caches of a parallel run's workers keep a small table each and share one full one (ShareWith).
 #include "nucdata/layer_print.h"
 
@@ -97,12 +98,13 @@ public:
 
 private:
     friend class SharedEnergySpreads;
+    // Left uninitialised when made (no member initialisers): the entries' storage is written, and its pages
+    // faulted in, only as spreads arrive.
     struct Entry {
-        bool used = false;
-        int material = 0, Z = 0;
-        std::uint64_t mass = 0, E = 0, t = 0;
-        double spread = 0.0;
-        // Whether the entry holds the spread of these inputs (it may be unused: see used).
+        int material, Z;
+        std::uint64_t mass, E, t;
+        double spread;
+        // Whether the entry holds the spread of these inputs.
         bool Holds(int material_, int Z_, std::uint64_t mass_, std::uint64_t E_, std::uint64_t t_) const
         {
             return E == E_ && t == t_ && mass == mass_ && Z == Z_ && material == material_;
@@ -114,7 +116,12 @@ private:
     // The slot for these inputs (an unused one counted as an entry, or the first of a full neighbourhood).
     Entry* place(int material, int Z, std::uint64_t mass, std::uint64_t eBits, std::uint64_t tBits);
 
-    std::vector<Entry> m_slots;              // kSlots once used (kSharedSlots when shared)
+    // The hash table holds entry numbers (0: an empty slot, otherwise the entry's place in m_store plus one);
+    // the entries sit in m_store in the order they came. A table of the entries themselves, 48 bytes a slot,
+    // spread a run's 21 000 spreads over all of its 768 pages, and a fresh page costs a first run some 20 us
+    // on a virtual machine: the numbers take 64 pages, the entries as many as they fill.
+    std::vector<std::uint32_t> m_slots;      // kSlots once used (kSharedSlots when shared)
+    std::unique_ptr<Entry[]> m_store;        // room for one entry per slot
     std::vector<LayerPrint> m_materials;  // at most kMaterials
     StragglingSettings m_settings;
     int m_entries = 0;
