@@ -78,31 +78,16 @@ void InverseFFT(Complex* data, const Complex* conjugate, int n)
     }
 }
 
-void MakeHartleyTables(double* cosTable, double* sinTable, int* powers, int n)
-{
-    const double a = 2.0 * M_PI / n;
-    for (int k = 0; k <= n / 4; ++k) {
-        cosTable[k] = std::cos(k * a);
-        sinTable[k] = std::sin(k * a);
-    }
-    const int log = FloorLog2(n);
-    powers[0] = 1;
-    for (int j = 0; j < log; ++j)
-        powers[j + 1] = 2 * powers[j];
-}
+namespace {
 
-void FastHartleyToSpectrum(double* samples, Complex* spectrum, const double* cosTable, const double* sinTable,
-                           const int* powers, int n)
+// The Hartley transform's blocks of size firstBlock, 2 firstBlock, ... n, each joined from its two halves'
+// transforms (the halves below firstBlock already joined, in bit-reversed order). Radix 2, decimation in
+// time (Bracewell): the transforms E of a block's even and O of its odd samples give H(k) = E(k) +
+// cos(2 pi k/m) O(k) + sin(2 pi k/m) O(m/2 - k), H(k + m/2) the same with a minus.
+void joinHartleyBlocks(double* x, int n, int firstBlock, const double* cosTable, const double* sinTable)
 {
-    if (n <= 0)
-        return;
-    double* x = samples;
-    // Radix-2 Hartley transform, decimation in time (Bracewell): H(k) = sum of x(j) cas(2 pi j k / n) with
-    // cas = cos + sin. A block of size m joins the transforms E of its even and O of its odd samples:
-    // H(k) = E(k) + cos(2 pi k/m) O(k) + sin(2 pi k/m) O(m/2 - k), H(k + m/2) the same with a minus.
-    BitReversePermutation(x, n);
-    for (int stage = 1; powers[stage - 1] < n; ++stage) {
-        const int m = powers[stage], half = m / 2, quarter = half / 2, stride = n / m;
+    for (int m = firstBlock; m <= n; m *= 2) {
+        const int half = m / 2, quarter = half / 2, stride = n / m;
         for (int s = 0; s < n; s += m) {
             double* e = x + s;
             double* o = x + s + half;
@@ -127,6 +112,33 @@ void FastHartleyToSpectrum(double* samples, Complex* spectrum, const double* cos
             }
         }
     }
+}
+
+} // namespace
+
+void MakeHartleyTables(double* cosTable, double* sinTable, int* powers, int n)
+{
+    const double a = 2.0 * M_PI / n;
+    for (int k = 0; k <= n / 4; ++k) {
+        cosTable[k] = std::cos(k * a);
+        sinTable[k] = std::sin(k * a);
+    }
+    const int log = FloorLog2(n);
+    powers[0] = 1;
+    for (int j = 0; j < log; ++j)
+        powers[j + 1] = 2 * powers[j];
+}
+
+void FastHartleyToSpectrum(double* samples, Complex* spectrum, const double* cosTable, const double* sinTable,
+                           [[maybe_unused]] const int* powers, int n)
+{
+    if (n <= 0)
+        return;
+    double* x = samples;
+    // Radix-2 Hartley transform: H(k) = sum of x(j) cas(2 pi j k / n) with cas = cos + sin, its blocks
+    // joined from size 2 up.
+    BitReversePermutation(x, n);
+    joinHartleyBlocks(x, n, 2, cosTable, sinTable);
     // Fourier spectrum from the Hartley transform: Re = (H(k) + H(n-k)) / 2, Im = (H(n-k) - H(k)) / 2. The
     // divisions by 2 and by n (a power of two) are multiplications by their exact inverses: the same
     // correctly rounded results, without the divider's latency.
@@ -221,30 +233,7 @@ void HalfSpectrumOfSamples(const double* values, Complex* half, double* work, co
         }
         firstBlock = 16;
     }
-    for (int m = firstBlock; m <= n; m *= 2) {
-        const int halfM = m / 2, quarter = halfM / 2, stride = n / m;
-        for (int s = 0; s < n; s += m) {
-            double* e = x + s;
-            double* o = x + s + halfM;
-            const double e0 = e[0], o0 = o[0];
-            e[0] = e0 + o0;
-            o[0] = e0 - o0;
-            const double eq = e[quarter], oq = o[quarter];
-            e[quarter] = eq + oq;
-            o[quarter] = eq - oq;
-            for (int k = 1; k < quarter; ++k) {
-                const int k2 = halfM - k;
-                const double c = cosTable[k * stride], sn = sinTable[k * stride];
-                const double tk = c * o[k] + sn * o[k2];
-                const double tk2 = -c * o[k2] + sn * o[k];
-                const double ek = e[k], ek2 = e[k2];
-                e[k] = ek + tk;
-                o[k] = ek - tk;
-                e[k2] = ek2 + tk2;
-                o[k2] = ek2 - tk2;
-            }
-        }
-    }
+    joinHartleyBlocks(x, n, firstBlock, cosTable, sinTable);
     const double inverseN = 1.0 / n;
     half[0] = {x[0] * inverseN, 0.0};
     for (int k = 1; k <= halfN; ++k) {
