@@ -133,7 +133,10 @@ TEST(GlobalState, StagesAndTheirRebuilds)
     // An option file's "NPsimple" of 32: the blocks' momentum distributions, the working distribution and
     // the samplers follow; "NPsecondary_reactions" 17 gives the secondary-reaction distributions 8 bins.
     s.options.values.SecReactions_NPsecondary_reactions = 17;
-    const Base_SR* oldStore = s.calculation.secondaryReactions.curves.get();
+    // The old store is marked (its snapshot's mechanism -777): a rebuilt one starts without a snapshot. Its
+    // address says nothing, since the new store may take the freed one's.
+    ASSERT_TRUE(s.calculation.secondaryReactions.curves);
+    s.calculation.secondaryReactions.curves->Invalidate();
     RecomputeBlocks(s, 32);
     EXPECT_EQ(s.nuclear.SetupStage, 9);
     EXPECT_EQ(s.options.CurrentDistributionPoints, 32);
@@ -142,7 +145,7 @@ TEST(GlobalState, StagesAndTheirRebuilds)
     EXPECT_EQ(s.nuclear.stragglingSamplers->polynomial.GetNumberOfBins(), 32);
     EXPECT_EQ(s.calculation.secondaryReactions.profiles[1][4].GetNumberOfBins(), 8);
     ASSERT_TRUE(s.calculation.secondaryReactions.curves);
-    EXPECT_NE(s.calculation.secondaryReactions.curves.get(), oldStore);   // rebuilt
+    EXPECT_EQ(s.calculation.secondaryReactions.curves->GetMechanismIndex(), -1);   // rebuilt
     for (BLOCK* b = s.lineSetup.line->TargetBlock(); b; b = b->GetNext())
         if (distribution* momentum = b->MomentumDistribution(0)) {
             EXPECT_EQ(momentum->GetNumberOfBins(), 32) << b->GetName();
