@@ -119,14 +119,6 @@ RangeIntegrand::RangeIntegrand(const Options& options, int Zp_, double Mp_, cons
 {
 }
 
-RangeIntegrand::Point RangeIntegrand::At(double E) const
-{
-    double S = stopping.At(E);
-    if (S == 0.0)
-        S = 1.0;   // no stopping at a grid point must not divide by zero
-    return {E, 1.0 / S, straggling.At(E) / (S * S * S)};
-}
-
 RangeIntegrand::Point RangeIntegrand::At(double E, int point) const
 {
     double S = stopping.At(E, targetTerms ? targetTerms->At(point, E) : nullptr);
@@ -137,12 +129,11 @@ RangeIntegrand::Point RangeIntegrand::At(double E, int point) const
 
 RangeSegment RangeSegmentOf(const RangeIntegrand& integrand, int b, int massNumber, RangeIntegrand::Point* carry)
 {
-    const double low = kEnergyGrid[b - 1];
-    const double step = (kEnergyGrid[b] - low) / kSegmentBins;
+    const double step = (kEnergyGrid[b] - kEnergyGrid[b - 1]) / kSegmentBins;   // integrationEnergy's
     double inverse[kSegmentBins + 1];
     double straggling[kSegmentBins + 1];
     for (int i = 0; i <= kSegmentBins; ++i) {
-        const double E = low + i * step;   // integrationEnergy(b, i)
+        const double E = integrationEnergy(b, i);
         // The first point is the last of the interval before when the two energies agree (they do on this
         // grid): the same values, not computed twice.
         const RangeIntegrand::Point point =
@@ -158,7 +149,7 @@ RangeSegment RangeSegmentOf(const RangeIntegrand& integrand, int b, int massNumb
     double slope[3];
     for (int i = 0; i < 3; ++i) {
         const int k = i * kSegmentBins / 2;
-        const double E = low + k * step;
+        const double E = integrationEnergy(b, k);
         const double dS = MassFractionSum(
             integrand.material, [&](int Zt, double Mt) { return NuclearStoppingMassSlope(Zp, Mp, Zt, Mt, E); });
         slope[i] = -dS * inverse[k] * inverse[k];

@@ -87,9 +87,8 @@ struct RangeIntegrand {
         double inverse = 0.0;      // 1 / S (mg/cm2 per MeV)
         double straggling = 0.0;   // the straggling term over S^3
     };
-    Point At(double E) const;
-    // At(E) bit for bit at integration point `point` (RangeIntegrationPoint), taking the material's terms
-    // there when it has them.
+    // The point at energy E, integration point `point` (RangeIntegrationPoint) of the table: the material's
+    // target terms there are taken when given (the same values as without them, bit for bit).
     Point At(double E, int point) const;
 
     const Compound& material;

@@ -329,6 +329,17 @@ protected:
     // Equal bounds would give a zero step that every later interpolation divides by: they become n
     // intervals of 1e-5 centred on the point. A single point (n = 0) stays a point.
     static void widenZeroWidth(double& a, double& b, int n);
+    // The Gaussian SetGauss (symmetric) and SetAsymmetricGauss lay: the widths as they bound them, the
+    // halves' heights, and the value at x (the mean's own: the heights' mean).
+    struct GaussShape {
+        double mean = 0.0, sigmaLeft = 1.0, sigmaRight = 1.0, heightLeft = 1.0, heightRight = 1.0;
+        double At(double x) const;
+    };
+    static GaussShape symmetricGauss(double mean, double sigma);
+    // normalize: each half carries half of a unit area; else both halves reach 1.
+    static GaussShape asymmetricGauss(double mean, double sigmaLeft, double sigmaRight, bool normalize);
+    // SetGauss's range from mean + left to mean + right: offsets below 1e-6 become 3e-6, the ends in order.
+    static void symmetricGaussBounds(double left, double right, double mean, double& a, double& b);
     void invalidateSpline() { m_splineValid = false; }
     void markExtremesStale() { m_max = -1e50; m_min = 1e50; }
     // Replaces the grid and the values in one step (newValues holds newN + 1 doubles): statistics stale.
@@ -388,8 +399,6 @@ private:
     void sampleOnto(int n, double xmin, double step, int order, bool logFlag, bool clamp, double* out);
     // TrimToSignificantRange reading the old values from spare (made on first use, else assigned).
     void trimToSignificantRange(int order, bool logFlag, std::optional<distribution>& spare);
-    // InverseTransformInto with the conjugate twiddle factors of MakeTwiddleTables for n (power-of-two n).
-    void inverseTransformInto(Complex* spectrum, int factorCount, const Complex* conjugates);
 };
 
 // The parabola through (-1, yMinus), (0, y0), (1, yPlus) at t.

@@ -1141,17 +1141,25 @@ void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count
         k = next;
         if (!unchanged)
             resampleRunLinear(xs, points, shared, clamp, edge);
-        // takeGrid's in-place ending, and ResampleOntoGrid's shape.
-        for (distribution2* e : run) {
-            if (!unchanged) {
-                e->m_values.swap(e->m_scratch);
-                std::copy(xs, xs + points, e->m_grid.begin());
-            }
-            e->SyncRange();
-            e->ResetStatistics();
-            e->gridChanged();
-            e->takeShapeOf(gridSource);
-        }
+        endRun(run, gridSource, unchanged);
+    }
+}
+
+void distribution2::endRun(const std::vector<distribution2*>& run, const distribution2& gridSource,
+                           bool unchanged)
+{
+    // takeGrid's in-place ending, and ResampleOntoGrid's shape. Unchanged, a member keeps its values, and
+    // its grid is the new one already or (ResampleFromGridOntoGrid) takes it.
+    const int points = gridSource.m_n + 1;
+    const double* xs = gridSource.m_grid.data();
+    for (distribution2* e : run) {
+        if (!unchanged)
+            e->m_values.swap(e->m_scratch);
+        std::copy(xs, xs + points, e->m_grid.begin());
+        e->SyncRange();
+        e->ResetStatistics();
+        e->gridChanged();
+        e->takeShapeOf(gridSource);
     }
 }
 
@@ -1338,15 +1346,7 @@ void distribution2::ResampleFromGridOntoGrid(distribution2* const* list, int cou
     }
     if (!unchanged && count > 0)
         resampleRunLinear(xs, points, shared, clamp, edge);
-    for (distribution2* e : run) {
-        if (!unchanged)
-            e->m_values.swap(e->m_scratch);
-        std::copy(xs, xs + points, e->m_grid.begin());   // unchanged: the grid it was to take
-        e->SyncRange();
-        e->ResetStatistics();
-        e->gridChanged();
-        e->takeShapeOf(gridSource);
-    }
+    endRun(run, gridSource, unchanged);
     if (logarithmic)
         logarithmic->resampleLogLinearOnShared(gridSource, clamp, edge, shared);
 }

@@ -245,6 +245,8 @@ private:
     // ResampleLinearOntoGrid's values of a run of distributions on shared.grid into their spare values,
     // the points outermost.
     static void resampleRunLinear(const double* xs, int points, SharedIntervals& shared, bool clamp, bool edge);
+    // The run's members take the resampled values (kept where unchanged) and gridSource's grid and shape.
+    static void endRun(const std::vector<distribution2*>& run, const distribution2& gridSource, bool unchanged);
     // ResampleOntoGrid(.., 2, true, clamp, edge) onto the points xs whose intervals on this distribution's
     // grid are codes (ResampleLinearOntoGrid's, found on a grid equal to this one bit for bit).
     void resampleLogLinearByCodes(const double* xs, const int* codes, int points, bool clamp, bool edge);

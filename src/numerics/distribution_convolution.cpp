@@ -161,16 +161,15 @@ TransformTables makeTransformTables(int n)
     t.n = n;
     t.cosTable.assign(size / 4 + 1, 0.0);
     t.sinTable.assign(t.cosTable.size(), 0.0);
-    t.powers.assign(static_cast<std::size_t>(FloorLog2(n)) + 1, 0);
-    MakeHartleyTables(t.cosTable.data(), t.sinTable.data(), t.powers.data(), n);
-    std::vector<Complex> twiddles(size);
-    t.conjugates.assign(size, Complex{});
-    MakeTwiddleTables(twiddles.data(), t.conjugates.data(), n);
+    std::vector<int> powers(static_cast<std::size_t>(FloorLog2(n)) + 1);   // not needed by the folds
+    MakeHartleyTables(t.cosTable.data(), t.sinTable.data(), powers.data(), n);
+    std::vector<Complex> twiddles(size), conjugates(size);
+    MakeTwiddleTables(twiddles.data(), conjugates.data(), n);
     t.butterflyFactors.reserve(size - 1);
     for (int m = 2; m <= n; m *= 2)
         for (int k = 0; k < m / 2; ++k)
             t.butterflyFactors.push_back(
-                Complex::Conjugate(t.conjugates[static_cast<std::size_t>(k * (n / m))]));
+                Complex::Conjugate(conjugates[static_cast<std::size_t>(k * (n / m))]));
     const int bits = FloorLog2(n);
     for (int g = 0; g < n; g += 4)
         t.reversedQuads.push_back(BitReverse(g, bits));
@@ -384,18 +383,13 @@ void distribution::InverseTransformInto(Complex* spectrum, int factorCount)
         conjugate.resize(static_cast<std::size_t>(m_n));
         MakeTwiddleTables(w.data(), conjugate.data(), m_n);
     }
-    inverseTransformInto(spectrum, factorCount, conjugate.data());
-}
-
-void distribution::inverseTransformInto(Complex* spectrum, int factorCount, const Complex* conjugates)
-{
     const int n = m_n;
     if (n <= 0)
         return;
     for (int k = 1; k < (n + 1) / 2; ++k)
         spectrum[n - k] = Complex::Conjugate(spectrum[k]);   // the spectrum of a real result
     if (IsPowerOfTwo(n)) {
-        InverseFFT(spectrum, conjugates, n);
+        InverseFFT(spectrum, conjugate.data(), n);
     } else {
         std::vector<Complex> y(static_cast<std::size_t>(n));
         for (int j = 0; j < n; ++j)
@@ -693,7 +687,7 @@ void distribution::FoldWithVariableGauss(const double* leftSigmas, const double*
     // sums). Only the Gaussians' points that the union's grid falls between are computed, each as the shape
     // computes it, so that the sum is SumOf's bit for bit.
     struct Spread {
-        double mean = 0.0, sigmaLeft = 0.0, sigmaRight = 0.0, aLeft = 1.0, aRight = 1.0;
+        GaussShape shape;
         double xmin = 0.0, xmax = 0.0, step = 0.0;
     };
     const int n = m_n;
@@ -707,24 +701,16 @@ void distribution::FoldWithVariableGauss(const double* leftSigmas, const double*
         Spread& g = spreads[static_cast<std::size_t>(i)];
         const double l = std::max(std::fabs(leftSigmas[i]), step / 2.0);
         const double r = std::max(std::fabs(rightSigmas ? rightSigmas[i] : leftSigmas[i]), step / 2.0);
-        double from = oneSided ? -3.0 * l : -4.0 * l, to = oneSided ? r : 4.0 * r;
-        g.mean = GetX(i);
+        const double from = oneSided ? -3.0 * l : -4.0 * l, to = oneSided ? r : 4.0 * r;
+        const double mean = GetX(i);
         double a = 0.0, b = 0.0;
         if (rightSigmas) {
-            g.sigmaLeft = std::max(l, 1e-6);
-            g.sigmaRight = std::max(r, 1e-6);
-            g.aLeft = 0.5 / (std::sqrt(6.28318530717958) * g.sigmaLeft);
-            g.aRight = 0.5 / (std::sqrt(6.28318530717958) * g.sigmaRight);
-            a = g.mean + from;
-            b = g.mean + to;
+            g.shape = asymmetricGauss(mean, l, r, true);
+            a = mean + from;
+            b = mean + to;
         } else {
-            g.sigmaLeft = g.sigmaRight = std::max(l, 1e-6);
-            if (std::fabs(from) < 1e-6)
-                from = -3e-6;
-            if (std::fabs(to) < 1e-6)
-                to = 3e-6;
-            a = g.mean + std::min(from, to);
-            b = g.mean + std::max(from, to);
+            g.shape = symmetricGauss(mean, l);
+            symmetricGaussBounds(from, to, mean, a, b);
         }
         widenZeroWidth(a, b, n);
         g.xmin = a;
@@ -750,18 +736,7 @@ void distribution::FoldWithVariableGauss(const double* leftSigmas, const double*
             double& v = shape[static_cast<std::size_t>(k)];
             if (madeFor[static_cast<std::size_t>(k)] != i) {
                 madeFor[static_cast<std::size_t>(k)] = i;
-                const double x = k * g.step + g.xmin;
-                if (rightSigmas) {
-                    const double d = x - g.mean;
-                    v = (g.aLeft + g.aRight) / 2.0;
-                    if (d > 0.0)
-                        v = g.aRight * std::exp(-d * d / (2.0 * g.sigmaRight * g.sigmaRight));
-                    else if (d < 0.0)
-                        v = g.aLeft * std::exp(-d * d / (2.0 * g.sigmaLeft * g.sigmaLeft));
-                } else {
-                    const double d = g.mean - x;
-                    v = std::exp(-d * d / (2.0 * g.sigmaLeft * g.sigmaLeft));
-                }
+                v = g.shape.At(k * g.step + g.xmin);   // the shape's GetX(k)
             }
             return v;
         };

@@ -68,10 +68,9 @@ void InverseFFT(Complex* data, const Complex* conjugate, int n);
 struct TransformTables {
     int n = 0;
     std::vector<double> cosTable, sinTable;   // MakeHartleyTables: cos(k a), sin(k a), k = 0 .. n/4
-    std::vector<int> powers;                  // 2^j, j = 0 .. log2 n
-    std::vector<Complex> conjugates;          // MakeTwiddleTables' conjugate: e^(-i k a'), k = 0 .. n-1
     // The factors of the inverse's butterflies, block size after block size: for a block of m points,
-    // conj(conjugates(k n / m)), k = 0 .. m/2 - 1, from entry m/2 - 1 on (n - 1 entries in all).
+    // conj(c(k n / m)), k = 0 .. m/2 - 1, from entry m/2 - 1 on (n - 1 entries in all), c MakeTwiddleTables'
+    // conjugate table.
     std::vector<Complex> butterflyFactors;
     // BitReverse(4 g, log2 n) for g = 0 .. n/4 - 1: the places 4g .. 4g+3 of the bit-reversed order hold the
     // points r, r + n/2, r + n/4 and r + 3n/4 of this r.

@@ -25,6 +25,48 @@ double gaussianPeak(double d, double sigma) { return std::exp(-d * d / (2.0 * si
 
 } // namespace
 
+double distribution::GaussShape::At(double x) const
+{
+    const double d = x - mean;
+    if (d > 0.0)
+        return heightRight * gaussianPeak(d, sigmaRight);
+    if (d < 0.0)
+        return heightLeft * gaussianPeak(d, sigmaLeft);
+    return (heightLeft + heightRight) / 2.0;
+}
+
+distribution::GaussShape distribution::symmetricGauss(double mean, double sigma)
+{
+    GaussShape g;
+    g.mean = mean;
+    g.sigmaLeft = g.sigmaRight = std::max(sigma, 1e-6);
+    return g;
+}
+
+distribution::GaussShape distribution::asymmetricGauss(double mean, double sigmaLeft, double sigmaRight,
+                                                       bool normalize)
+{
+    GaussShape g;
+    g.mean = mean;
+    g.sigmaLeft = std::max(sigmaLeft, 1e-6);
+    g.sigmaRight = std::max(sigmaRight, 1e-6);
+    if (normalize) {
+        g.heightLeft = 0.5 / (std::sqrt(6.28318530717958) * g.sigmaLeft);
+        g.heightRight = 0.5 / (std::sqrt(6.28318530717958) * g.sigmaRight);
+    }
+    return g;
+}
+
+void distribution::symmetricGaussBounds(double left, double right, double mean, double& a, double& b)
+{
+    if (std::fabs(left) < 1e-6)
+        left = -3e-6;
+    if (std::fabs(right) < 1e-6)
+        right = 3e-6;
+    a = mean + std::min(left, right);
+    b = mean + std::max(left, right);
+}
+
 void distribution::layGrid(double a, double b)
 {
     setBounds(a, b);
@@ -33,17 +75,15 @@ void distribution::layGrid(double a, double b)
 
 void distribution::SetGauss(double left, double right, double mean, double sigma)
 {
-    sigma = std::max(sigma, 1e-6);
-    if (std::fabs(left) < 1e-6)
-        left = -3e-6;
-    if (std::fabs(right) < 1e-6)
-        right = 3e-6;
-    layGrid(mean + std::min(left, right), mean + std::max(left, right));
+    const GaussShape g = symmetricGauss(mean, sigma);
+    double a = 0.0, b = 0.0;
+    symmetricGaussBounds(left, right, mean, a, b);
+    layGrid(a, b);
     for (int i = 0; i <= m_n; ++i)
-        m_values[static_cast<std::size_t>(i)] = gaussianPeak(mean - GetX(i), sigma);
+        m_values[static_cast<std::size_t>(i)] = g.At(GetX(i));
     ResetStatistics();
     m_mean = mean;
-    m_sigma = sigma;
+    m_sigma = g.sigmaLeft;
     MinValue();   // caches the minimum
     m_max = 1.0;
 }
@@ -56,15 +96,12 @@ void distribution::SetGaussRange(double x1, double x2, double mean, double sigma
 void distribution::SetAsymmetricGaussRange(double x1, double x2, double mean, double sigmaLeft,
                                            double sigmaRight)
 {
-    sigmaLeft = std::max(sigmaLeft, 1e-6);
-    sigmaRight = std::max(sigmaRight, 1e-6);
+    const GaussShape g = asymmetricGauss(mean, sigmaLeft, sigmaRight, false);
     if (x1 == x2)
         x2 += 0.1;
     layGrid(std::min(x1, x2), std::max(x1, x2));
-    for (int i = 0; i <= m_n; ++i) {
-        const double d = GetX(i) - mean;
-        m_values[static_cast<std::size_t>(i)] = gaussianPeak(d, d > 0.0 ? sigmaRight : sigmaLeft);
-    }
+    for (int i = 0; i <= m_n; ++i)
+        m_values[static_cast<std::size_t>(i)] = g.At(GetX(i));
     ResetStatistics();
 }
 
@@ -77,24 +114,10 @@ void distribution::SetGaussOfSummary(const DistributionSummary& summary, bool no
 void distribution::SetAsymmetricGauss(double left, double right, double mean, double sigmaLeft,
                                       double sigmaRight, bool normalize)
 {
-    sigmaLeft = std::max(sigmaLeft, 1e-6);
-    sigmaRight = std::max(sigmaRight, 1e-6);
-    double aLeft = 1.0, aRight = 1.0;
-    if (normalize) {
-        // Each half carries half of a unit area.
-        aLeft = 0.5 / (std::sqrt(6.28318530717958) * sigmaLeft);
-        aRight = 0.5 / (std::sqrt(6.28318530717958) * sigmaRight);
-    }
+    const GaussShape g = asymmetricGauss(mean, sigmaLeft, sigmaRight, normalize);
     layGrid(mean + left, mean + right);
-    for (int i = 0; i <= m_n; ++i) {
-        const double d = GetX(i) - mean;
-        double v = (aLeft + aRight) / 2.0;
-        if (d > 0.0)
-            v = aRight * gaussianPeak(d, sigmaRight);
-        else if (d < 0.0)
-            v = aLeft * gaussianPeak(d, sigmaLeft);
-        m_values[static_cast<std::size_t>(i)] = v;
-    }
+    for (int i = 0; i <= m_n; ++i)
+        m_values[static_cast<std::size_t>(i)] = g.At(GetX(i));
     ResetStatistics();
     if (!normalize)
         m_max = 1.0;
