@@ -132,6 +132,27 @@ int gridRowOf(double e)
                       kLastRow);
 }
 
+// gridRowOf(e) walked to from the row hint (1..267) when it lies a few rows away (a layer's spreads enter
+// and leave it with energies near those of the spread before), else bisected: the same row either way. hint
+// receives the row. e must be a number.
+int gridRowNear(double e, int& hint)
+{
+    constexpr int kNearRows = 8;
+    const auto& grid = EnergyGrid();
+    int row = hint;
+    if (row >= 1 && row <= kLastRow) {
+        for (int step = 0; step <= kNearRows; ++step) {
+            if (row > 1 && grid[static_cast<std::size_t>(row - 1)] >= e)
+                --row;
+            else if (row < kLastRow && grid[static_cast<std::size_t>(row)] < e)
+                ++row;
+            else
+                return hint = row;
+        }
+    }
+    return hint = gridRowOf(e);
+}
+
 // The number of pieces integralOverPieces cuts [lo, hi] into; loRow, hiRow: gridRowOf(lo), gridRowOf(hi).
 int piecesOf(double lo, double hi, int loRow, int hiRow, const EnergyStragglingTerms::Breaks& breaks)
 {
@@ -243,8 +264,8 @@ double LayerEnergyStraggling::BySteps(double E, double t)
         if (m_layer.EntranceRoundTrip(E, correction)) {
             const double lo = Eend - correction, hi = E - correction;
             if (Eend > 0.0 && E - Eend > 1e-4 * E && lo > EnergyGrid()[0] && lo < hi) {
-                const int loRow = gridRowOf(lo);
-                if (kNodesPerPiece * static_cast<std::size_t>(piecesOf(lo, hi, loRow, gridRowOf(hi), m_breaks)) <=
+                const int loRow = gridRowNear(lo, m_loRow), hiRow = gridRowNear(hi, m_hiRow);
+                if (kNodesPerPiece * static_cast<std::size_t>(piecesOf(lo, hi, loRow, hiRow, m_breaks)) <=
                     static_cast<std::size_t>(steps)) {
                     const double sum = integralOverPieces(lo, hi, loRow, correction) / (Mp * Mp);
                     // A table whose range did not rise across an interval would give no positive integral:

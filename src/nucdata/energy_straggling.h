@@ -153,6 +153,8 @@ private:
     // of a whole interval are the same for every spread. Left uninitialised until kept.
     std::array<std::array<double, kNodesPerPiece>, kGridRows> m_wholeRowSlopes;
     std::array<bool, kGridRows> m_wholeRowKept{};
+    // The grid rows of the last spread's exit and entrance energies: where the next spread's searches start.
+    int m_loRow = 0, m_hiRow = 0;
 };
 
 // EnergyStragglingTerm x dt: the variance (MeV^2) of a thin layer dt.
