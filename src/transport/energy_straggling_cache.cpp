@@ -245,7 +245,7 @@ double EnergyStragglingCache::find(const Layer& layer, double E, double t)
         spread = *shared;
         ++m_taken;
     } else {
-        spread = layer.compute(E, t);   // EnergyStragglingInMaterial(..., s.model, s.method) bit for bit
+        spread = layer.compute(E, t);   // EnergyStragglingInMaterial with the settings' model and method
         ++m_computed;
         if (layer.m_sharedMaterial >= 0)
             m_shared->Add(layer.m_sharedMaterial, layer.m_Z, layer.m_mass, eBits, tBits, spread);
