@@ -214,6 +214,24 @@ static void BM_EnergyStragglingBySteps_SlicesOfAFragmentInBeryllium(benchmark::S
 }
 BENCHMARK(BM_EnergyStragglingBySteps_SlicesOfAFragmentInBeryllium)->Unit(benchmark::kMicrosecond);
 
+// The same 65 spreads from one LayerEnergyStraggling, as the spreads' cache computes a layer's slices: the
+// ion's table, terms and exit stopping set up once, the whole grid intervals' slopes kept.
+static void BM_LayerEnergyStraggling_SlicesOfAFragmentInBeryllium(benchmark::State& state)
+{
+    FragmentsInBeryllium x;
+    const zefo::Celement sulphur(16, 20, 16, 0);
+    benchmark::DoNotOptimize(zefo::RangeInMaterial(sulphur, 100.0, x.target));
+    for (auto _ : state) {
+        zefo::LayerEnergyStraggling layer(x.global.state().options, x.global.state().nuclear, sulphur, x.target, 1, 1);
+        double sum = 0.0;
+        for (int j = 0; j <= 64; ++j)
+            sum += layer.Spread(80.0 + 0.5 * j, 500.0);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * 65);
+}
+BENCHMARK(BM_LayerEnergyStraggling_SlicesOfAFragmentInBeryllium)->Unit(benchmark::kMicrosecond);
+
 // One stepwise energy spread of 36S at 100 MeV/u through beryllium on a warm table, the layer a share of the
 // range in per mille (the argument): the Gauss rule takes two nodes per grid interval the layer spans (10 and
 // 300 per mille), the equal steps serve a layer of more than 32 intervals (950 per mille).

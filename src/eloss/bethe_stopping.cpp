@@ -122,7 +122,15 @@ bool tabulatedDensityEffect(double betaGamma, const BetheTarget& target, double&
     const ElementData* element = FindElementData(target.Z);
     if (p.cBar == 0.0 || !element || element->gas != target.gas)
         return false;
-    const double plasma0_eV = target.meanExcitation_eV * std::exp(-(p.cBar - 1.0) / 2.0);
+    // exp(-(C-bar - 1) / 2) of each row, taken once: a stepwise straggling asks for delta at every spread's
+    // exit energy.
+    static const std::array<double, kSternheimerMaxZ> plasmaFactor = [] {
+        std::array<double, kSternheimerMaxZ> factor{};
+        for (int i = 0; i < kSternheimerMaxZ; ++i)
+            factor[static_cast<std::size_t>(i)] = std::exp(-(kSternheimer[i].cBar - 1.0) / 2.0);
+        return factor;
+    }();
+    const double plasma0_eV = target.meanExcitation_eV * plasmaFactor[static_cast<std::size_t>(target.Z - 1)];
     const double x = std::log10(betaGamma * plasmaEnergy_eV(target) / plasma0_eV);
     if (x < p.x0)
         delta = p.delta0 > 0.0 ? p.delta0 * std::pow(10.0, 2.0 * (x - p.x0)) : 0.0;   // conductors

@@ -120,7 +120,8 @@ double EnergyStragglingFromRangeStraggling(const Options& options, NuclearData& 
 namespace {
 // The Gauss-Legendre rule of each smooth piece of the layer's integral. A layer takes it while it needs no
 // more evaluations than the equal steps would (the step count of the options).
-constexpr std::size_t kNodesPerPiece = 2;
+constexpr std::size_t kNodesPerPiece = LayerEnergyStraggling::kNodesPerPiece;
+static_assert(LayerEnergyStraggling::kGridRows == kEnergyGridPoints, "one kept slope row per grid row");
 
 // The grid row (1..267) of the table interval [grid[row - 1], grid[row]] holding e: the smallest with
 // grid[row] >= e.
@@ -131,31 +132,96 @@ int gridRowOf(double e)
                       kLastRow);
 }
 
+// gridRowOf(e) walked to from the row hint (1..267) when it lies a few rows away (a layer's spreads enter
+// and leave it with energies near those of the spread before), else bisected: the same row either way. hint
+// receives the row. e must be a number.
+int gridRowNear(double e, int& hint)
+{
+    constexpr int kNearRows = 8;
+    const auto& grid = EnergyGrid();
+    int row = hint;
+    if (row >= 1 && row <= kLastRow) {
+        for (int step = 0; step <= kNearRows; ++step) {
+            if (row > 1 && grid[static_cast<std::size_t>(row - 1)] >= e)
+                --row;
+            else if (row < kLastRow && grid[static_cast<std::size_t>(row)] < e)
+                ++row;
+            else
+                return hint = row;
+        }
+    }
+    return hint = gridRowOf(e);
+}
+
+// The number of pieces integralOverPieces cuts [lo, hi] into; loRow, hiRow: gridRowOf(lo), gridRowOf(hi).
+int piecesOf(double lo, double hi, int loRow, int hiRow, const EnergyStragglingTerms::Breaks& breaks)
+{
+    int pieces = hiRow - loRow + 1;
+    for (int k = 0; k < breaks.count; ++k)
+        if (breaks.energy[static_cast<std::size_t>(k)] > lo && breaks.energy[static_cast<std::size_t>(k)] < hi)
+            ++pieces;
+    return pieces;
+}
+} // namespace
+
+LayerEnergyStraggling::LayerEnergyStraggling(const Options& options, NuclearData& data, const Celement& ion,
+                                             const Compound& material, int model, int method)
+    : m_options(options), m_data(data), m_ion(ion), m_material(material),
+      m_model(StragglingModelOf(options, model)),
+      m_method(method == -1 ? options.option.Mechanism_EnerStrag_method : method),
+      m_Mp(ion.GetBareIonMass(data, options.option)), m_layer(options, data, ion, material),
+      m_terms(options, ion.GetZ(), material, m_model), m_breaks(m_terms.SlopeBreaks()),
+      m_stopping(options.option, ion.GetZ(), m_Mp, material, -1)
+{
+}
+
+double LayerEnergyStraggling::Spread(double E, double t)
+{
+    // EnergyStragglingInMaterial's cases, in its order.
+    if (t == 0.0 || m_ion.GetZ() < 1)
+        return 0.0;
+    if (m_model == 2)
+        return 0.0;
+    if (m_method == 0) {
+        const double fromRange = EnergyStragglingFromRangeStraggling(m_options, m_data, m_ion, E, m_material, t);
+        if (fromRange >= 0.0)
+            return fromRange;
+    }
+    return BySteps(E, t);
+}
+
 // The integral of At(E + correction) (dR/dE)^3 over the table energies [lo, hi] (grid[0] <= lo < hi <=
-// grid[last]), dR/dE the slope of the table's range: one parabola on each grid interval, so that the
+// grid[last]; loRow = gridRowOf(lo)), dR/dE the slope of the table's range: one parabola on each grid interval, so that the
 // integrand is smooth on each interval cut at the term's breaks, and each piece takes kNodesPerPiece nodes.
-double integralOverPieces(LayerEnergyLoss& layer, const EnergyStragglingTerms& terms, double lo, double hi,
-                          const EnergyStragglingTerms::Breaks& breaks)
+double LayerEnergyStraggling::integralOverPieces(double lo, double hi, int loRow, double correction)
 {
     static const GaussLegendreRule<kNodesPerPiece> rule = MakeGaussLegendreRule<kNodesPerPiece>();
     const auto& grid = EnergyGrid();
-    const double correction = layer.WalkCorrection();
     double sum = 0.0;
-    for (int row = gridRowOf(lo); row <= kLastRow && grid[static_cast<std::size_t>(row - 1)] < hi; ++row) {
+    for (int row = loRow; row <= kLastRow && grid[static_cast<std::size_t>(row - 1)] < hi; ++row) {
         const double top = std::min(hi, grid[static_cast<std::size_t>(row)]);
         double a = std::max(lo, grid[static_cast<std::size_t>(row - 1)]);
         while (a < top) {
             // The piece ends at the next break inside the interval, or at its top.
             double b = top;
-            for (int k = 0; k < breaks.count; ++k)
-                if (breaks.energy[static_cast<std::size_t>(k)] > a && breaks.energy[static_cast<std::size_t>(k)] < b)
-                    b = breaks.energy[static_cast<std::size_t>(k)];
+            for (int k = 0; k < m_breaks.count; ++k)
+                if (m_breaks.energy[static_cast<std::size_t>(k)] > a &&
+                    m_breaks.energy[static_cast<std::size_t>(k)] < b)
+                    b = m_breaks.energy[static_cast<std::size_t>(k)];
             const double half = 0.5 * (b - a), middle = 0.5 * (a + b);
+            // A whole grid interval has the same nodes in every spread: their slopes are kept.
+            const auto r = static_cast<std::size_t>(row);
+            const bool whole = a == grid[r - 1] && b == grid[r];
+            if (whole && !m_wholeRowKept[r]) {
+                for (std::size_t i = 0; i < kNodesPerPiece; ++i)
+                    m_wholeRowSlopes[r][i] = m_layer.RangeSlopeOnRow(middle + half * rule.node[i], row);
+                m_wholeRowKept[r] = true;
+            }
             double piece = 0.0;
             for (std::size_t i = 0; i < kNodesPerPiece; ++i) {
                 const double e = middle + half * rule.node[i];
-                const double slope = layer.RangeSlopeOnRow(e, row);
-                piece += rule.weight[i] * terms.At(e + correction) * slope * slope * slope;
+                const double slope = whole ? m_wholeRowSlopes[r][i] : m_layer.RangeSlopeOnRow(e, row);
+                piece += rule.weight[i] * m_terms.At(e + correction) * slope * slope * slope;
             }
             sum += half * piece;
             a = b;
@@ -164,33 +230,25 @@ double integralOverPieces(LayerEnergyLoss& layer, const EnergyStragglingTerms& t
     return sum;
 }
 
-// The number of pieces integralOverPieces cuts [lo, hi] into.
-int piecesOf(double lo, double hi, const EnergyStragglingTerms::Breaks& breaks)
-{
-    int pieces = gridRowOf(hi) - gridRowOf(lo) + 1;
-    for (int k = 0; k < breaks.count; ++k)
-        if (breaks.energy[static_cast<std::size_t>(k)] > lo && breaks.energy[static_cast<std::size_t>(k)] < hi)
-            ++pieces;
-    return pieces;
-}
-} // namespace
-
 double EnergyStragglingBySteps(const Options& options, NuclearData& data, const Celement& ion, double E,
                                const Compound& material, double t, int model)
 {
     if (!(t > 0.0) || !(E > 0.0) || !std::isfinite(t) || !std::isfinite(E))
         return 0.0;
-    const int steps = std::max(1, options.option.energyStragglingSteps);
+    return LayerEnergyStraggling(options, data, ion, material, model, 1).BySteps(E, t);
+}
+
+double LayerEnergyStraggling::BySteps(double E, double t)
+{
+    if (!(t > 0.0) || !(E > 0.0) || !std::isfinite(t) || !std::isfinite(E))
+        return 0.0;
+    const int steps = std::max(1, m_options.option.energyStragglingSteps);
     const double dt = t / steps;
-    const double Mp = ion.GetBareIonMass(data, options.option);
-    model = StragglingModelOf(options, model);
+    const double Mp = m_Mp;
     // A spread dsigma^2 added where the stopping power is S reaches the exit multiplied by (S_out / S)^2 (ions
     // that differ in energy by dE there differ by dE S_out / S behind the layer), so the exit variance is
     // S_out^2 times the integral of term / S^2 over the thickness.
     // Ref: Nucl. Instrum. Meth. 61 (1968) 141 (straggling in thick absorbers).
-    LayerEnergyLoss layer(options, data, ion, material);   // one table lookup for all the steps
-    const EnergyStragglingTerms terms(options, ion.GetZ(), material, model);
-    layer.StartWalk(E, dt);
     // The integral on the range table's energies: the energy loss follows the table, whose stopping power is
     // Mp / (dR/dE), so term / S^2 dx = term (dR/dE)^3 dE / Mp^2 between the exit and the entrance energy. The
     // table's range is a parabola on each grid interval: a two-node Gauss rule on each interval (cut where
@@ -198,30 +256,36 @@ double EnergyStragglingBySteps(const Options& options, NuclearData& data, const 
     // 1e-6 to 1e-4 from it, with far fewer evaluations for the layers that span few intervals. Layers that
     // stop the ion, leave it below the table, lose less than the steps resolve (below) or span so many
     // intervals that the steps are cheaper (more nodes than the option's step count) take the steps.
-    if (layer.WalkOnTable() && E < EnergyGrid()[kLastRow]) {
-        const double Eend = layer.After(E, t);
-        const double lo = Eend - layer.WalkCorrection(), hi = E - layer.WalkCorrection();
-        if (Eend > 0.0 && E - Eend > 1e-4 * E && lo > EnergyGrid()[0] && lo < hi) {
-            const EnergyStragglingTerms::Breaks breaks = terms.SlopeBreaks();
-            if (kNodesPerPiece * static_cast<std::size_t>(piecesOf(lo, hi, breaks)) <=
-                static_cast<std::size_t>(steps)) {
-                const double sum = integralOverPieces(layer, terms, lo, hi, breaks) / (Mp * Mp);
-                // A table whose range did not rise across an interval would give no positive integral: the
-                // steps below then answer.
-                if (sum > 0.0 && std::isfinite(sum)) {
-                    const double Sout = StoppingPowerOfIon(options.option, ion.GetZ(), Mp, material, Eend, -1);
-                    return Sout * std::sqrt(sum) / Mp;
+    // The energies are those of a walk through the table (StartWalk): its entrance round trip is the one
+    // After reads, so the rule needs no walk of its own.
+    if (dt > 0.0 && std::isfinite(dt) && m_ion.GetZ() >= 1 && E < EnergyGrid()[kLastRow]) {
+        const double Eend = m_layer.After(E, t);
+        double correction = 0.0;
+        if (m_layer.EntranceRoundTrip(E, correction)) {
+            const double lo = Eend - correction, hi = E - correction;
+            if (Eend > 0.0 && E - Eend > 1e-4 * E && lo > EnergyGrid()[0] && lo < hi) {
+                const int loRow = gridRowNear(lo, m_loRow), hiRow = gridRowNear(hi, m_hiRow);
+                if (kNodesPerPiece * static_cast<std::size_t>(piecesOf(lo, hi, loRow, hiRow, m_breaks)) <=
+                    static_cast<std::size_t>(steps)) {
+                    const double sum = integralOverPieces(lo, hi, loRow, correction) / (Mp * Mp);
+                    // A table whose range did not rise across an interval would give no positive integral:
+                    // the steps below then answer.
+                    if (sum > 0.0 && std::isfinite(sum)) {
+                        const double Sout = m_stopping.At(Eend);
+                        return Sout * std::sqrt(sum) / Mp;
+                    }
                 }
             }
         }
     }
     // Equal steps: each takes the term at its mean energy and its mean stopping power from the energies at
     // its ends, (E_k - E_k+1) Mp / dt.
+    m_layer.StartWalk(E, dt);
     double sum = 0.0;
     double current = E;
     double next = E;
     for (int k = 0; k < steps; ++k) {
-        next = layer.NextInWalk();
+        next = m_layer.NextInWalk();
         if (next <= 0.0)
             break;
         const double middle = 0.5 * (current + next);
@@ -229,14 +293,14 @@ double EnergyStragglingBySteps(const Options& options, NuclearData& data, const 
         // the stopping power at the step's energy.
         double S = (current - next) * Mp / dt;
         if (!(current - next > 1e-9 * current))
-            S = StoppingPowerOfIon(options.option, ion.GetZ(), Mp, material, middle, -1);
+            S = m_stopping.At(middle);
         if (S > 0.0)
-            sum += terms.At(middle) * dt / (S * S);
+            sum += m_terms.At(middle) * dt / (S * S);
         current = next;
     }
     const double Eout = next > kLowestEnergy ? next : kLowestEnergy;
     // StoppingPowerInCompound on the ion's mass read above.
-    const double Sout = StoppingPowerOfIon(options.option, ion.GetZ(), Mp, material, Eout, -1);
+    const double Sout = m_stopping.At(Eout);
     return Sout * std::sqrt(sum) / Mp;
 }
 

@@ -11,6 +11,8 @@
 
 #include "eloss/straggling.h"
 #include "nucdata/mass_fraction_sum.h"
+#include "nucdata/range_energy.h"
+#include "nucdata/stopping_power.h"
 
 #include <array>
 
@@ -110,6 +112,49 @@ private:
     int m_model;
     MassFractionElements m_elements;
     std::array<StragglingTarget, Compound::kIngredients> m_targets{};   // the elements' side of enlost
+};
+
+// The energy spreads of one ion in one layer at many entrance energies and thicknesses (the slices of a
+// coordinate set through a layer, each a spread of its own): what EnergyStragglingBySteps reads once per
+// spread is read once for the layer: the ion's mass, its range table (LayerEnergyLoss: the searches start
+// from the rows the spread before found), the straggling terms with their breaks, the material's elements
+// of the exit's stopping power (StoppingOfIon), and the range slopes at the Gauss rule's nodes of the grid
+// intervals a spread covers whole. Spread(E, t) is EnergyStragglingInMaterial(options, data, ion, E,
+// material, t, model, method) and BySteps(E, t) EnergyStragglingBySteps(options, data, ion, E, material, t,
+// model) bit for bit (the same arithmetic on the same operands). The options, nuclear data, ion and
+// material must outlive it and not change while it is in use.
+class LayerEnergyStraggling {
+public:
+    LayerEnergyStraggling(const Options& options, NuclearData& data, const Celement& ion, const Compound& material,
+                          int model, int method);
+    double Spread(double E, double t);
+    double BySteps(double E, double t);
+
+    // The rows of the table's energy grid (kEnergyGridPoints) and the Gauss rule's nodes per piece.
+    static constexpr int kGridRows = 268;
+    static constexpr int kNodesPerPiece = 2;
+
+private:
+    // The integral of At(e + correction) (dR/dE)^3 over the table energies [lo, hi] (see the .cpp).
+    double integralOverPieces(double lo, double hi, int loRow, double correction);
+
+    const Options& m_options;
+    NuclearData& m_data;
+    const Celement& m_ion;
+    const Compound& m_material;
+    int m_model;
+    int m_method;
+    double m_Mp;
+    LayerEnergyLoss m_layer;
+    EnergyStragglingTerms m_terms;
+    EnergyStragglingTerms::Breaks m_breaks;
+    StoppingOfIon m_stopping;
+    // The range slopes at the nodes of a whole grid interval (row), taken on its first whole use: the nodes
+    // of a whole interval are the same for every spread. Left uninitialised until kept.
+    std::array<std::array<double, kNodesPerPiece>, kGridRows> m_wholeRowSlopes;
+    std::array<bool, kGridRows> m_wholeRowKept{};
+    // The grid rows of the last spread's exit and entrance energies: where the next spread's searches start.
+    int m_loRow = 0, m_hiRow = 0;
 };
 
 // EnergyStragglingTerm x dt: the variance (MeV^2) of a thin layer dt.

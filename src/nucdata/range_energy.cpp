@@ -435,6 +435,15 @@ bool LayerEnergyLoss::findTable()
     return m_table->massNumber != 0;
 }
 
+bool LayerEnergyLoss::EntranceRoundTrip(double E, double& correction) const
+{
+    // The entrance's reads After kept (forgotten when the table was looked up again).
+    if (!m_table || m_table->massNumber == 0 || !m_entryKept || !m_entryTrip || m_entryE != E)
+        return false;
+    correction = E - m_entryTableE;
+    return true;
+}
+
 void LayerEnergyLoss::StartWalk(double E, double dt)
 {
     m_walkEnergy = E;

@@ -61,6 +61,10 @@ public:
     double NextInWalk();
     // Whether the walk runs on the table (else its energies come from After).
     bool WalkOnTable() const { return !m_walkPlain; }
+    // After an After(E, t) that read the ion's table (one with mass) and found the ion's way through the
+    // layer's entrance: true, with correction the entrance's round trip E - E(R(E)), the WalkCorrection a
+    // walk started at E would take (the same table reads), without starting one; false otherwise.
+    bool EntranceRoundTrip(double E, double& correction) const;
     // On a walk that runs on the table: its energies are the table's inverse at the remaining range plus
     // this correction (the entrance's round trip E - E(R(E)), of the order of 1e-12 E).
     double WalkCorrection() const { return m_walkCorrection; }

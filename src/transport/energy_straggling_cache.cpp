@@ -151,6 +151,13 @@ EnergyStragglingCache::Layer::Layer(EnergyStragglingCache& cache, const Options&
 
 double EnergyStragglingCache::Layer::Spread(double E, double t) { return m_cache.find(*this, E, t); }
 
+double EnergyStragglingCache::Layer::compute(double E, double t) const
+{
+    if (!m_spreads)
+        m_spreads.emplace(m_options, m_nuclear, m_ion, m_material, m_settings.model, m_settings.method);
+    return m_spreads->Spread(E, t);
+}
+
 EnergyStragglingCache::Layer EnergyStragglingCache::ForLayer(const Options& options, NuclearData& nuclear,
                                                              const Celement& ion, const Compound& material)
 {
@@ -238,9 +245,7 @@ double EnergyStragglingCache::find(const Layer& layer, double E, double t)
         spread = *shared;
         ++m_taken;
     } else {
-        const StragglingSettings& s = layer.m_settings;
-        spread = EnergyStragglingInMaterial(layer.m_options, layer.m_nuclear, layer.m_ion, E, layer.m_material, t,
-                                            s.model, s.method);
+        spread = layer.compute(E, t);   // EnergyStragglingInMaterial with the settings' model and method
         ++m_computed;
         if (layer.m_sharedMaterial >= 0)
             m_shared->Add(layer.m_sharedMaterial, layer.m_Z, layer.m_mass, eBits, tBits, spread);

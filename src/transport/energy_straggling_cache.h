@@ -17,11 +17,13 @@
 // before the change give their spreads from here instead of integrating them again (a fifth of the
 // instructions of such a run).
 // The caches of a parallel run's workers keep a small table each and share one full one (ShareWith).
+#include "nucdata/energy_straggling.h"
 #include "nucdata/layer_print.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zefo {
@@ -69,6 +71,10 @@ public:
         int m_sharedMaterial = -1;   // the material's index in the shared spreads; -1: not shared
         int m_Z;
         std::uint64_t m_mass;
+        // The spreads this layer computes (those it finds nowhere), on the ion's table, terms and stopping
+        // read once for the layer: made at the first of them.
+        double compute(double E, double t) const;
+        mutable std::optional<LayerEnergyStraggling> m_spreads;
     };
 
     // The layer of this ion and material under the options (their StragglingSettings) with the ion masses and

@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 using namespace zefo;
 
@@ -237,6 +240,78 @@ TEST(EnergyStragglingBySteps, ReachesTheLimitOfFineSteps)
             EXPECT_LE(std::abs(spread - limit), std::max(std::abs(steps64 - limit), 1e-6 * limit));
         }
     }
+}
+
+// One LayerEnergyStraggling asked for a layer's many spreads (as the spreads' cache asks it for a layer's
+// slices) answers each as EnergyStragglingInMaterial does alone, bit for bit: whatever it kept from the
+// spreads before (the table's rows its searches start from, the entrance After read last, the slopes of the
+// whole grid intervals) must not change an answer. Energies rising, falling and repeated; layers thin
+// (steps), of a few intervals (the Gauss rule), of many intervals (steps), stopping the ion, and none;
+// element, compound and gas; both models and both methods.
+TEST(LayerEnergyStraggling, EverySpreadIsTheOneComputedAlone)
+{
+    test::InstalledSession state;
+    Compound mylar(6, 10.0, 1);
+    mylar.SetIngredientUsed(1, true, false);
+    mylar.SetIngredientZ(1, 1, false);
+    mylar.SetIngredientUsed(2, true, false);
+    mylar.SetIngredientZ(2, 8, false);
+    (void)mylar.SetIngredientAtoms(0, 10, false);
+    (void)mylar.SetIngredientAtoms(1, 8, false);
+    (void)mylar.SetIngredientAtoms(2, 4, true);
+    Compound argon(18, 1.0, 1);
+    argon.SetGas();
+    const Compound be(4, 0.0, 1), gold(79, 0.0, 1);
+    struct Case { const char* what; int Z, N; double E; const Compound& material; } cases[] = {
+        {"36S in Be", 16, 20, 100.0, be},       {"p in Be", 1, 0, 200.0, be},
+        {"238U in mylar", 92, 146, 300.0, mylar}, {"40Ar in Ar gas", 18, 22, 50.0, argon},
+        {"48Ca in Au", 20, 28, 5.0, gold},
+    };
+    for (const Case& c : cases)
+        for (int model : {0, 1})
+            for (int method : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << c.what << ", model " << model << ", method " << method);
+                const Celement ion(c.Z, c.N, c.Z, 0);
+                const double range = RangeInMaterial(ion, c.E, c.material);
+                LayerEnergyStraggling layer(Global().options, Global().nuclear, ion, c.material, model, method);
+                std::vector<double> energies;
+                for (int j = 0; j <= 16; ++j)
+                    energies.push_back(c.E * (0.8 + 0.025 * j));
+                for (int j = 16; j >= 0; j -= 3)
+                    energies.push_back(c.E * (0.8 + 0.025 * j));
+                energies.push_back(c.E);
+                energies.push_back(c.E);
+                for (double fraction : {0.0, 1e-5, 0.05, 0.3, 0.97, 1.5})
+                    for (double E : energies) {
+                        const double t = fraction * range;
+                        const double alone = EnergyStragglingInMaterial(ion, E, c.material, t, model, method);
+                        EXPECT_EQ(std::bit_cast<std::uint64_t>(layer.Spread(E, t)), std::bit_cast<std::uint64_t>(alone))
+                            << E << " MeV/u, " << fraction << " of the range";
+                    }
+            }
+}
+
+// After's kept entrance gives the round trip a walk started at the same energy corrects by.
+TEST(LayerEnergyLoss, EntranceRoundTripIsTheWalksCorrection)
+{
+    test::InstalledSession state;
+    const Celement ion(20, 28, 20, 0);
+    const Compound be(4, 0.0, 1);
+    LayerEnergyLoss layer(Global().options, Global().nuclear, ion, be);
+    LayerEnergyLoss walk(Global().options, Global().nuclear, ion, be);
+    double correction = 0.0;
+    EXPECT_FALSE(layer.EntranceRoundTrip(100.0, correction));   // nothing read yet
+    for (double E : {1.0, 35.7, 100.0, 140.0, 999.0}) {
+        const double after = layer.After(E, 0.05);
+        ASSERT_GT(after, 0.0);
+        ASSERT_TRUE(layer.EntranceRoundTrip(E, correction)) << E;
+        walk.StartWalk(E, 1.0);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(correction), std::bit_cast<std::uint64_t>(walk.WalkCorrection())) << E;
+        EXPECT_FALSE(layer.EntranceRoundTrip(E * 1.5, correction)) << E;   // another entrance
+    }
+    // An ion that stops in the layer at a new entrance energy has no round trip read.
+    EXPECT_EQ(layer.After(2.0, 1.0e6), 0.0);
+    EXPECT_FALSE(layer.EntranceRoundTrip(2.0, correction));
 }
 
 TEST(EnergyStragglingInMaterial, NoStragglingModelGivesZeroEverywhere)
