@@ -7,8 +7,8 @@
 // Argument: the threads of the run (1: the serial path; 0: every core): threads - 1 worker threads and the
 // calling thread, each calculating on a session of its own read from the same document (the last nucleus on
 // the main session). The worker sessions are made before the timed loop (the set-up time per worker is the
-// counter setup_s), share the range tables and energy spreads they compute and run on threads kept from
-// run to run, worker w on thread w, as the program's workers do.
+// counter setup_s), share the range tables and energy spreads they compute and run on threads made with
+// them and kept from run to run, worker w on thread w, as the program's workers do.
 //
 // The batch run as the program's batch command makes it (BM_BatchAsTheCommand): the worker sessions from
 // one WorkerSessions (the installation data read once, the set-up handed over before every run: prepare_ms),
@@ -347,6 +347,8 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
     // As the program's worker sessions do: each range table and energy spread is computed once for all of them.
     const SharedWorkerCaches shared = SharedWorkerCaches::Make();
     WorkerThreads workerThreads;   // kept from run to run, worker w on thread w, as the program's are
+    if (threads > 1)
+        workerThreads.Make(threads - 1);   // with the sessions, as WorkerSessions makes them
     for (RunState& worker : workers) {
         workerSteps.push_back(worker.steps.get());
         shared.Join(*worker.session);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <type_traits>
@@ -118,45 +119,61 @@ private:
 static_assert(std::is_trivially_destructible_v<RangeRowFit>);
 
 // The fitted rows of one table, owned by the table's slot and all unmade whenever the slot is built again.
-// A row is valid for the mass key (the bits of ln(Mp / A_tab)) it was made for, once made. The rows' storage
-// (64 kB) is left untouched until a row is made: a transport reads a few rows of each table, and a worker
-// thread's first fragments would otherwise fault in every page of every table's fits.
+// A row is valid for the mass key (the bits of ln(Mp / A_tab)) it was made for, once made. The rows sit in
+// the storage in the order they were first made, each with its mass key, and a row's number leads to its
+// place: a transport reads a few dozen rows of each table, scattered over the grid, and a row kept at its
+// own row's place wrote one page of the 43 kB storage per few rows it made (a fresh page costs a worker
+// thread's first run some 13 us on a virtual machine, far more when eight threads fault at once); packed,
+// the rows of a table fill a page or two. The storage beyond the rows made stays untouched.
 class RangeRowFits {
 public:
     static constexpr int kRows = 268;
 
     // User-provided, so that a value-initialising make_unique does not zero the rows' storage.
-    RangeRowFits() noexcept {}
+    RangeRowFits() noexcept { m_at.fill(kNotMade); }
     RangeRowFits(const RangeRowFits&) = delete;
     RangeRowFits& operator=(const RangeRowFits&) = delete;
 
     // Row j if it was made for this mass key, else null.
     const RangeRowFit* Made(int j, std::uint64_t massKey) const
     {
-        return m_made[static_cast<std::size_t>(j)] && m_massKey[static_cast<std::size_t>(j)] == massKey
-                   ? &m_rows[static_cast<std::size_t>(j)].fit
-                   : nullptr;
+        const std::uint16_t at = m_at[static_cast<std::size_t>(j)];
+        if (at == kNotMade)
+            return nullptr;
+        const Row& row = *std::launder(reinterpret_cast<const Row*>(m_storage + at));
+        return row.massKey == massKey ? &row.fit : nullptr;
     }
-    // Row j, to be filled for this mass key: made (for it) from now on.
+    // Row j, to be filled for this mass key: made (for it) from now on. A row made before for another mass
+    // is made again in its place.
     RangeRowFit& Make(int j, std::uint64_t massKey)
     {
-        const auto k = static_cast<std::size_t>(j);
-        RangeRowFit* row = new (&m_rows[k].fit) RangeRowFit;
-        m_massKey[k] = massKey;
-        m_made[k] = true;
-        return *row;
+        std::uint16_t& at = m_at[static_cast<std::size_t>(j)];
+        if (at == kNotMade)
+            at = static_cast<std::uint16_t>(m_made++ * sizeof(Row));
+        Row* row = new (m_storage + at) Row;
+        row->massKey = massKey;
+        return row->fit;
     }
-    void Forget() { m_made.fill(false); }
+    void Forget()
+    {
+        m_at.fill(kNotMade);
+        m_made = 0;
+    }
+    // The rows made (each row once, whatever masses it was made for).
+    int Count() const { return m_made; }
 
 private:
-    // Storage for a row that constructs nothing: the row is made in place by Make.
-    union Storage {
-        Storage() {}
+    struct Row {
+        std::uint64_t massKey;
         RangeRowFit fit;
     };
-    std::array<bool, kRows> m_made{};
-    std::array<std::uint64_t, kRows> m_massKey{};
-    std::array<Storage, kRows> m_rows;
+    static_assert(std::is_trivially_destructible_v<Row>);
+    // A row's place as the byte offset of its Row in the storage (no multiplication on a read).
+    static constexpr std::uint16_t kNotMade = 0xffff;
+    static_assert(kRows * sizeof(Row) <= kNotMade);
+    std::array<std::uint16_t, kRows> m_at;   // per row number: its place, kNotMade while not made
+    int m_made = 0;                          // the places given
+    alignas(Row) unsigned char m_storage[kRows * sizeof(Row)];   // the rows, made in place by Make
 };
 
 } // namespace zefo

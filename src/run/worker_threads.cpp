@@ -46,13 +46,12 @@ WorkerThreads::~WorkerThreads()
         thread.join();
 }
 
-void WorkerThreads::Start(int count, std::function<void(int)> task)
+void WorkerThreads::makeLocked(int count)
 {
     if (static_cast<int>(m_threads.size()) < count)
         tuneHeapForThreads();
-    std::unique_lock lock(m_mutex);
     // Threads made here wait for a run later than the current one, so they take part in this one only
-    // when asked below.
+    // when asked by Start.
     while (static_cast<int>(m_threads.size()) < count) {
         const int k = static_cast<int>(m_threads.size());
         m_started.push_back(m_run);
@@ -63,6 +62,18 @@ void WorkerThreads::Start(int count, std::function<void(int)> task)
             throw;
         }
     }
+}
+
+void WorkerThreads::Make(int count)
+{
+    std::lock_guard lock(m_mutex);
+    makeLocked(count);
+}
+
+void WorkerThreads::Start(int count, std::function<void(int)> task)
+{
+    std::unique_lock lock(m_mutex);
+    makeLocked(count);
     m_task = std::move(task);
     m_count = count;
     m_running = count;

@@ -28,6 +28,10 @@ public:
     // once; Wait waits for them. The task must not throw. A thread that cannot be had throws
     // (std::system_error) before any task starts. One Start at a time: the next after Wait.
     void Start(int count, std::function<void(int)> task);
+    // Makes threads 0 .. count - 1 now, where not made yet, to wait for the runs: the owner of the workers'
+    // sessions makes them with the sessions, so that the first run neither waits for its threads to start
+    // nor pays for their stacks and heaps. Throws as Start.
+    void Make(int count);
     void Wait();
     // Runs task(k) on thread k for k = 0 .. workers - 2 and task(workers - 1) on the calling thread (the last
     // worker of a parallel run); returns when all are done. The task must not throw.
@@ -37,6 +41,7 @@ public:
 
 private:
     void loop(int k);
+    void makeLocked(int count);   // under m_mutex
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -74,7 +74,7 @@ public:
         const std::size_t bucket = bucketOf(material, Z, mass, eBits, tBits);
         std::lock_guard lock(m_stripes[stripeOf(bucket)]);
         for (int k = 0; k < kProbes; ++k) {
-            const std::uint32_t n = m_slots[bucket + static_cast<std::size_t>(k)];
+            const Number n = m_slots[bucket + static_cast<std::size_t>(k)];
             if (n != 0 && m_store[n - 1].Holds(material, Z, mass, eBits, tBits))
                 return m_store[n - 1].spread;
         }
@@ -85,18 +85,24 @@ public:
     {
         const std::size_t bucket = bucketOf(material, Z, mass, eBits, tBits);
         std::lock_guard lock(m_stripes[stripeOf(bucket)]);
-        std::uint32_t* free = nullptr;
+        Number* free = nullptr;
         for (int k = 0; k < kProbes && !free; ++k) {
-            std::uint32_t& n = m_slots[bucket + static_cast<std::size_t>(k)];
+            Number& n = m_slots[bucket + static_cast<std::size_t>(k)];
             if (n == 0 || m_store[n - 1].Holds(material, Z, mass, eBits, tBits))
                 free = &n;
         }
-        std::uint32_t& slot = free ? *free : m_slots[bucket];   // a full bucket loses its first
+        Number* slot = free ? free : &m_slots[bucket];   // a full bucket loses its first
         // A slot, once given an entry, keeps it (the bucket's lock guards both), so the count stays within
-        // the store.
-        if (slot == 0)
-            slot = m_count.fetch_add(1, std::memory_order_relaxed) + 1;
-        m_store[slot - 1] = {material, Z, mass, eBits, tBits, spread};
+        // the store. Once every entry number is given, the spread takes the bucket's first entry, if any.
+        if (*slot == 0) {
+            const std::uint32_t n = m_count.fetch_add(1, std::memory_order_relaxed) + 1;
+            if (n <= static_cast<std::uint32_t>(EnergyStragglingCache::kMaxEntries))
+                *slot = static_cast<Number>(n);
+            else
+                slot = &m_slots[bucket];
+        }
+        if (*slot != 0)
+            m_store[*slot - 1] = {material, Z, mass, eBits, tBits, spread};
     }
 
 private:
@@ -120,7 +126,9 @@ private:
     std::vector<LayerPrint> m_materials;
     std::array<Stripe, kStripes> m_stripes;
     // Entry numbers and entries as in EnergyStragglingCache: the entries' pages are written as they fill.
-    std::vector<std::uint32_t> m_slots = std::vector<std::uint32_t>(kSlots, 0);
+    using Number = EnergyStragglingCache::EntryNumber;
+    static_assert(kSlots <= std::size_t{EnergyStragglingCache::kMaxEntries} + 1);
+    std::vector<Number> m_slots = std::vector<Number>(kSlots, 0);
     std::unique_ptr<EnergyStragglingCache::Entry[]> m_store =
         std::make_unique_for_overwrite<EnergyStragglingCache::Entry[]>(kSlots);
     std::atomic<std::uint32_t> m_count{0};
@@ -185,7 +193,7 @@ void EnergyStragglingCache::ShareWith(std::shared_ptr<SharedEnergySpreads> share
 
 void EnergyStragglingCache::Clear()
 {
-    std::fill(m_slots.begin(), m_slots.end(), 0u);
+    std::fill(m_slots.begin(), m_slots.end(), EntryNumber{0});
     m_materials.clear();
     m_entries = 0;
 }
@@ -210,13 +218,20 @@ EnergyStragglingCache::Entry* EnergyStragglingCache::place(int material, int Z, 
     const std::size_t mask = m_slots.size() - 1;
     const std::size_t home = homeSlot(material, Z, mass, eBits, tBits, m_slots.size());
     for (int k = 0; k < kProbes; ++k) {
-        std::uint32_t& n = m_slots[(home + static_cast<std::size_t>(k)) & mask];
+        EntryNumber& n = m_slots[(home + static_cast<std::size_t>(k)) & mask];
         if (n == 0) {
-            n = static_cast<std::uint32_t>(++m_entries);   // at most one entry per slot
+            if (m_entries == kMaxEntries)
+                break;
+            n = static_cast<EntryNumber>(++m_entries);   // at most one entry per slot
             return &m_store[n - 1];
         }
     }
-    return &m_store[m_slots[home] - 1];   // a full neighbourhood loses its first entry
+    // A full neighbourhood loses its first entry (the home slot's); with no entry number left, the first
+    // one held there.
+    for (int k = 0; k < kProbes; ++k)
+        if (const EntryNumber n = m_slots[(home + static_cast<std::size_t>(k)) & mask]; n != 0)
+            return &m_store[n - 1];
+    return nullptr;
 }
 
 double EnergyStragglingCache::find(const Layer& layer, double E, double t)
@@ -226,14 +241,14 @@ double EnergyStragglingCache::find(const Layer& layer, double E, double t)
     // run's extra time. A sharing cache keeps its small table (the shared one holds them all).
     if (m_slots.empty()) {
         const std::size_t slots = m_shared ? kSharedSlots : kSlots;
-        m_slots.assign(slots, 0u);
+        m_slots.assign(slots, EntryNumber{0});
         m_store = std::make_unique_for_overwrite<Entry[]>(slots);
     }
     const std::uint64_t eBits = bits(E), tBits = bits(t);
     const std::size_t mask = m_slots.size() - 1;
     const std::size_t home = homeSlot(layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits, m_slots.size());
     for (int k = 0; k < kProbes; ++k) {
-        const std::uint32_t n = m_slots[(home + static_cast<std::size_t>(k)) & mask];
+        const EntryNumber n = m_slots[(home + static_cast<std::size_t>(k)) & mask];
         if (n != 0 && m_store[n - 1].Holds(layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits))
             return m_store[n - 1].spread;
     }
@@ -250,8 +265,8 @@ double EnergyStragglingCache::find(const Layer& layer, double E, double t)
         if (layer.m_sharedMaterial >= 0)
             m_shared->Add(layer.m_sharedMaterial, layer.m_Z, layer.m_mass, eBits, tBits, spread);
     }
-    *place(layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits) =
-        {layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits, spread};
+    if (Entry* entry = place(layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits))
+        *entry = {layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits, spread};
     return spread;
 }
 

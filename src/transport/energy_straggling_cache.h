@@ -99,7 +99,7 @@ public:
     long long TakenFromShared() const { return m_taken; }
 
     static constexpr std::size_t kSlots = 1u << 16;          // a power of two
-    static constexpr std::size_t kSharedSlots = 1u << 12;    // when shared
+    static constexpr std::size_t kSharedSlots = 1u << 9;     // when shared
     static constexpr int kMaterials = 32;
 
 private:
@@ -119,14 +119,20 @@ private:
 
     int materialIndex(const Compound& material);
     double find(const Layer& layer, double E, double t);
-    // The slot for these inputs (an unused one counted as an entry, or the first of a full neighbourhood).
+    // The entry for these inputs: an unused slot's, counted as an entry, or the first held one of a full
+    // neighbourhood (or of any, once kMaxEntries are held); null when none is held there.
     Entry* place(int material, int Z, std::uint64_t mass, std::uint64_t eBits, std::uint64_t tBits);
 
     // The hash table holds entry numbers (0: an empty slot, otherwise the entry's place in m_store plus one);
-    // the entries sit in m_store in the order they came. A table of the entries themselves, 48 bytes a slot,
-    // spread a run's 21 000 spreads over all of its 768 pages, and a fresh page costs a first run some 20 us
-    // on a virtual machine: the numbers take 64 pages, the entries as many as they fill.
-    std::vector<std::uint32_t> m_slots;      // kSlots once used (kSharedSlots when shared)
+    // the entries sit in m_store in the order they came. A table of the entries themselves, 40 bytes a slot,
+    // spread a run's 21 000 spreads over all of its pages, and a fresh page costs a first run some 20 us on a
+    // virtual machine (50 us when eight threads fault at once): the numbers, two bytes each, take 32 pages,
+    // the entries as many as they fill. A table holds at most kMaxEntries entries (the last slot's number
+    // would not fit); beyond them a spread overwrites an entry of its neighbourhood or is not kept.
+    using EntryNumber = std::uint16_t;
+    static constexpr int kMaxEntries = 65535;
+    static_assert(kSlots <= std::size_t{kMaxEntries} + 1);
+    std::vector<EntryNumber> m_slots;        // kSlots once used (kSharedSlots when shared)
     std::unique_ptr<Entry[]> m_store;        // room for one entry per slot
     std::vector<LayerPrint> m_materials;  // at most kMaterials
     StragglingSettings m_settings;

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -70,4 +71,53 @@ TEST(PreparedParabola, PreparingAgainReplacesThePoints)
     parabola.Prepare(general);
     EXPECT_TRUE(parabola.General());
     EXPECT_EQ(parabola.At(general, 1.5), ParabolicInterpolate(0.0, 0.0, 1.0, 1.0, 2.0, 8.0, 1.5));
+}
+
+// A table's fitted rows: a row answers for the mass it was made for only, is made again in its own place for
+// another mass, and all are unmade by Forget. The rows take places in the order they are made, so a table
+// whose reads made a few scattered rows keeps them together.
+TEST(RangeRowFits, RowsAnswerForTheirMassAndArePackedAsMade)
+{
+    RangeRowFits fits;
+    const std::uint64_t light = bitsOf(-0.25), heavy = bitsOf(0.5);
+    const auto make = [&](int j, std::uint64_t key) {
+        RangeRowFit& row = fits.Make(j, key);
+        row.E2 = j + (key == light ? 0.25 : 0.5);   // tells the row and the mass it was made for
+        return &row;
+    };
+    const RangeRowFit* last = make(RangeRowFits::kRows - 1, light);
+    const RangeRowFit* first = make(2, heavy);
+    const RangeRowFit* middle = make(140, light);
+    EXPECT_EQ(fits.Count(), 3);
+    EXPECT_EQ(fits.Made(RangeRowFits::kRows - 1, light), last);
+    EXPECT_EQ(fits.Made(2, heavy), first);
+    EXPECT_EQ(fits.Made(140, light), middle);
+    EXPECT_EQ(fits.Made(2, heavy)->E2, 2.5);
+    EXPECT_EQ(fits.Made(140, light)->E2, 140.25);
+    // Another mass, rows never made.
+    EXPECT_EQ(fits.Made(2, light), nullptr);
+    EXPECT_EQ(fits.Made(140, heavy), nullptr);
+    for (int j : {3, 139, 141, RangeRowFits::kRows - 2})
+        EXPECT_EQ(fits.Made(j, light), nullptr) << j;
+    // Side by side in the order made, whatever their rows.
+    const auto* firstBytes = reinterpret_cast<const char*>(last);
+    EXPECT_LT(reinterpret_cast<const char*>(middle) - firstBytes, static_cast<std::ptrdiff_t>(4 * sizeof(RangeRowFit)));
+
+    // Made again for the other mass: the same place, the first mass no longer answers.
+    const RangeRowFit* remade = make(140, heavy);
+    EXPECT_EQ(remade, middle);
+    EXPECT_EQ(fits.Count(), 3);
+    EXPECT_EQ(fits.Made(140, light), nullptr);
+    EXPECT_EQ(fits.Made(140, heavy)->E2, 140.5);
+
+    fits.Forget();
+    EXPECT_EQ(fits.Count(), 0);
+    for (int j : {2, 140, RangeRowFits::kRows - 1}) {
+        EXPECT_EQ(fits.Made(j, light), nullptr) << j;
+        EXPECT_EQ(fits.Made(j, heavy), nullptr) << j;
+    }
+    // After Forget the places are given again from the first.
+    EXPECT_EQ(make(77, light), last);
+    EXPECT_EQ(fits.Made(77, light)->E2, 77.25);
+    EXPECT_EQ(fits.Made(RangeRowFits::kRows - 1, light), nullptr);
 }

@@ -127,21 +127,39 @@ TEST(EnergyStragglingCache, TheChargeStateSharesOneEntry)
     EXPECT_EQ(cache.Computed(), 1);
 }
 
-// More distinct energies than the table holds: entries are overwritten, the answers stay right.
+// More distinct energies than the table holds: entries are overwritten (and once every entry number is
+// given, a spread takes an entry of its neighbourhood or none), the answers stay right; the same for the
+// spreads a parallel run shares, taken by a cache of the run that computed none of them.
 TEST(EnergyStragglingCache, AFullTableStillGivesTheFreshSpreads)
 {
     test::InstalledSession state;
     state.state().options.option.energyStragglingSteps = 2;   // many computations, each cheap
     const Compound layer(4, 1.0, kMgCm2);
     const Celement ion(6, 6, 6, 0);
-    EnergyStragglingCache cache;
     const int count = static_cast<int>(EnergyStragglingCache::kSlots) + 500;
-    auto spreads = cache.ForLayer(state.state().options, state.state().nuclear, ion, layer);
-    for (int i = 0; i < count; ++i)
-        spreads.Spread(50.0 + 1e-3 * i, 1.0);
-    EXPECT_LE(cache.Entries(), static_cast<int>(EnergyStragglingCache::kSlots));
-    for (int i = 0; i < count; i += 97)
-        EXPECT_EQ(spreads.Spread(50.0 + 1e-3 * i, 1.0), Fresh(ion, 50.0 + 1e-3 * i, layer, 1.0)) << i;
+    const auto energy = [](int i) { return 50.0 + 1e-3 * i; };
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared spreads" : "own table");
+        EnergyStragglingCache cache, other;
+        if (shared) {
+            const std::shared_ptr<SharedEnergySpreads> spreads = MakeSharedEnergySpreads();
+            cache.ShareWith(spreads);
+            other.ShareWith(spreads);
+        }
+        auto spreads = cache.ForLayer(state.state().options, state.state().nuclear, ion, layer);
+        for (int i = 0; i < count; ++i)
+            spreads.Spread(energy(i), 1.0);
+        EXPECT_LE(cache.Entries(), static_cast<int>(EnergyStragglingCache::kSlots));
+        for (int i = 0; i < count; i += 97)
+            EXPECT_EQ(spreads.Spread(energy(i), 1.0), Fresh(ion, energy(i), layer, 1.0)) << i;
+        if (!shared)
+            continue;
+        // The shared spreads kept most of them; what they lost is computed again, the same.
+        auto taken = other.ForLayer(state.state().options, state.state().nuclear, ion, layer);
+        for (int i = 0; i < count; i += 89)
+            EXPECT_EQ(taken.Spread(energy(i), 1.0), Fresh(ion, energy(i), layer, 1.0)) << i;
+        EXPECT_GT(other.TakenFromShared(), other.Computed());
+    }
 }
 
 // Asks the cache for the spreads of count energies of a carbon ion behind a thin beryllium layer (two steps

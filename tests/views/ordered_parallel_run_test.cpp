@@ -210,10 +210,12 @@ TEST(RunInOrderOnWorkers, TheCallersOwnWorkOverlapsTheWorkersItems)
 
 // Threads kept from run to run: each task index runs once per run, always on the same thread, a run may ask
 // for more threads than before (the new ones join) or fewer (the others stay idle), and hundreds of runs in
-// a row lose no wake-up.
+// a row lose no wake-up. Threads made ahead of the runs (Make) run nothing until a run starts, and carry it.
 TEST(WorkerThreads, EachTaskRunsOnceOnItsOwnThreadRunAfterRun)
 {
     WorkerThreads threads;
+    threads.Make(3);
+    EXPECT_EQ(threads.Threads(), 3);
     std::array<std::thread::id, 6> seen{};
     std::array<std::atomic<int>, 6> runs{};
     std::atomic<bool> moved{false};
@@ -233,6 +235,8 @@ TEST(WorkerThreads, EachTaskRunsOnceOnItsOwnThreadRunAfterRun)
         for (int k = 0; k < count; ++k)
             ++expected[static_cast<std::size_t>(k)];
     }
+    EXPECT_EQ(threads.Threads(), 6);
+    threads.Make(2);   // fewer than made: none is ended
     EXPECT_EQ(threads.Threads(), 6);
     EXPECT_FALSE(moved);
     for (std::size_t k = 0; k < 6; ++k) {

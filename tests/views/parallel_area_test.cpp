@@ -233,6 +233,7 @@ TEST(WorkerSessions, TakeTheSetUpAndLeaveTheMainSessionAsItWas)
     auto sessions = pool.Prepare(s, 2);
     ASSERT_TRUE(sessions) << sessions.error.message;
     ASSERT_EQ(sessions.value->size(), 2u);
+    EXPECT_EQ(pool.Threads().Threads(), 1);   // made with the sessions (the calling thread is the last worker)
     EXPECT_EQ(test::StoreValuesOf(s), storeBefore);
     EXPECT_EQ(s.documentTexts.BlockStructure, textsBefore.BlockStructure);
     EXPECT_EQ(s.documentTexts.Date, textsBefore.Date);
