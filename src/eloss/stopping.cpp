@@ -459,7 +459,8 @@ DedxOfIonInElement::DedxOfIonInElement(int Zp, int Zt, double Mp, double Mt, int
 }
 
 // dedxElectronic(Zp, Zt, Mt, E, gas, closeCollisions, 0.0, nullptr, &terms).
-double DedxOfIonInElement::formulas(double E, const DedxTargetTerms& terms, const DedxEnergyTerms* energy) const
+double DedxOfIonInElement::formulas(double E, const DedxTargetTerms& terms, const DedxEnergyTerms* energy,
+                                    const double* charge) const
 {
     const double w = fastIonWeight(E);
     double s = 0.0;
@@ -469,8 +470,13 @@ double DedxOfIonInElement::formulas(double E, const DedxTargetTerms& terms, cons
                                       m_Mt);
     if (w == 0.0)
         return s;
-    const double gamma = 1.0 + E / units::kAmu_MeV;   // pierceBlannEffectiveCharge's
-    const double zEff = PierceBlannChargeWithScale(m_Zp, m_velocityScale, std::sqrt(1.0 - 1.0 / (gamma * gamma)));
+    double zEff;
+    if (charge)
+        zEff = *charge;
+    else {
+        const double gamma = 1.0 + E / units::kAmu_MeV;   // pierceBlannEffectiveCharge's
+        zEff = PierceBlannChargeWithScale(m_Zp, m_velocityScale, std::sqrt(1.0 - 1.0 / (gamma * gamma)));
+    }
     if (energy && m_closeCollisions == CloseCollisions::LindhardSorensen)
         s += w * betheStoppingLindhardSorensen_MeVmgcm2(m_Zp, zEff, m_bethe, E, terms.bethe,
                                                         lindhardSorensenDeltaLAt(m_Zp, energy->lsPosition));
@@ -480,10 +486,11 @@ double DedxOfIonInElement::formulas(double E, const DedxTargetTerms& terms, cons
 }
 
 // modelElectronic(Zp, Zt, Mt, E, gas, closeCollisions, 0.0, nullptr, &terms).
-double DedxOfIonInElement::electronic(double E, const DedxTargetTerms& terms, const DedxEnergyTerms* energy) const
+double DedxOfIonInElement::electronic(double E, const DedxTargetTerms& terms, const DedxEnergyTerms* energy,
+                                      const double* charge) const
 {
     if (!m_scaledForm || E <= m_joinFrom || E >= kScaledTo_MeVu)
-        return formulas(E, terms, energy);
+        return formulas(E, terms, energy, charge);
     const double weight = energy && !m_bridged
                               ? energy->scaledWeight
                               : joinWeight(E, m_joinFrom, m_joinFull) - joinWeight(E, kScaledUntil_MeVu, kScaledTo_MeVu);
@@ -497,15 +504,16 @@ double DedxOfIonInElement::electronic(double E, const DedxTargetTerms& terms, co
         s = weight * terms.heliumPerCharge2 * q * q;
     }
     if (weight < 1.0)
-        s += (1.0 - weight) * formulas(E, terms, energy);
+        s += (1.0 - weight) * formulas(E, terms, energy, charge);
     return s;
 }
 
-double DedxOfIonInElement::at(double E, const DedxTargetTerms& terms, const DedxEnergyTerms* energy) const
+double DedxOfIonInElement::at(double E, const DedxTargetTerms& terms, const DedxEnergyTerms* energy,
+                              const double* charge) const
 {
     if (!m_valid || !InLibraryEnergySpan(E))
         return 0.0;
-    const double s = electronic(E, terms, energy) + m_nuclear.At(E);
+    const double s = electronic(E, terms, energy, charge) + m_nuclear.At(E);
     return s;
 }
 
@@ -514,12 +522,12 @@ DedxEnergyTerms DedxEnergyTermsOf(int Zt, double E, int gas)
     DedxEnergyTerms terms;
     if (Zt < 1 || !InLibraryEnergySpan(E))
         return terms;
-    // Where DedxOfIonInElement reads them: the Bethe formula above the fast-ion join's lower end, ZBL below its
-    // upper end, the scaled helium stopping's charge in a solid and the weight of the form between the lower
-    // join's start and kScaledTo (the lower join of ions that are not bridged: the bridged ones compute their
-    // own).
-    if (E > kFastIonFrom_MeVu)
-        terms.lsPosition = LsTablePosition(1.0 + E / units::kAmu_MeV);
+    // The Lindhard-Sorensen position at every energy (the Bethe formula reads it above the fast-ion join's
+    // lower end, the straggling's factor on the same grid everywhere); ZBL's terms below the join's upper end;
+    // the scaled helium stopping's charge in a solid and the weight of the form between the lower join's start
+    // and kScaledTo (the lower join of ions that are not bridged: the bridged ones compute their own).
+    if (const double gamma = 1.0 + E / units::kAmu_MeV; gamma > 1.0)
+        terms.lsPosition = LsTablePosition(gamma);
     if (E < kFastIonTo_MeVu)
         terms.zbl = ZblEnergyTermsOf(E * 1000.0);
     static_assert(kFastIonTo_MeVu <= kDedxEnergyTermsPositionOnlyFrom_MeVu &&

@@ -86,7 +86,7 @@ double dedx(int Zp, int Zt, double Mp, double Mt, double E, int gas, unsigned ch
 // What the ion's side of dedx (DedxOfIonInElement) takes from the target element and the energy alone,
 // beside DedxTargetTerms: kept with them at the range tables' integration points; 0 where not read.
 struct DedxEnergyTerms {
-    double lsPosition = 0.0;          // LsTablePosition(1 + E / kAmu_MeV), where the Bethe formula is read
+    double lsPosition = 0.0;          // LsTablePosition(1 + E / kAmu_MeV) (0 unless 1 + E / kAmu_MeV > 1)
     double hubertEnergyPower = 0.0;   // E^x3 of the solid's fit of the scaled helium stopping's charge
     double scaledWeight = 0.0;        // model 2's weight of the form for ions with electrons (ions not bridged)
     ZblEnergyTerms zbl;               // at E x 1000 keV/u, where ZBL's stopping is read
@@ -104,10 +104,15 @@ public:
     DedxOfIonInElement() = default;
     DedxOfIonInElement(int Zp, int Zt, double Mp, double Mt, int gas, unsigned char lsOption);
     double At(double E, const DedxTargetTerms& terms) const { return at(E, terms, nullptr); }
-    // The same with the element's energy terms at E (DedxEnergyTermsOf(Zt, E, gas)) given.
+    // The same with the element's energy terms at E (DedxEnergyTermsOf(Zt, E, gas)) given, and the ion's
+    // Pierce-Blann charge at E (pierceBlannEffectiveCharge(Zp, E), which the straggling reads too).
     double At(double E, const DedxTargetTerms& terms, const DedxEnergyTerms& energy) const
     {
         return at(E, terms, &energy);
+    }
+    double At(double E, const DedxTargetTerms& terms, const DedxEnergyTerms& energy, double pierceBlannCharge) const
+    {
+        return at(E, terms, &energy, &pierceBlannCharge);
     }
 
     // The Hubert-Bimbot-Gauvin fraction's terms of one ion and target (hubertEffectiveChargeFraction).
@@ -121,9 +126,10 @@ public:
     };
 
 private:
-    double at(double E, const DedxTargetTerms& terms, const DedxEnergyTerms* energy) const;
-    double electronic(double E, const DedxTargetTerms& terms, const DedxEnergyTerms* energy) const;
-    double formulas(double E, const DedxTargetTerms& terms, const DedxEnergyTerms* energy) const;
+    double at(double E, const DedxTargetTerms& terms, const DedxEnergyTerms* energy,
+              const double* charge = nullptr) const;
+    double electronic(double E, const DedxTargetTerms& terms, const DedxEnergyTerms* energy, const double* charge) const;
+    double formulas(double E, const DedxTargetTerms& terms, const DedxEnergyTerms* energy, const double* charge) const;
 
     int m_Zp = 0, m_Zt = 0;
     double m_Mp = 0.0, m_Mt = 0.0;   // m_Mt: the element's mass as dedx takes it

@@ -1,6 +1,9 @@
 #include "nucdata/RangeTableCache.h"
 
+#include "eloss/lindhard_sorensen_straggling.h"
 #include "eloss/stopping.h"
+#include "eloss/straggling.h"
+#include "numerics/units.h"
 #include "nucdata/CIngradient.h"
 #include "nucdata/Celement.h"
 #include "nucdata/energy_straggling.h"
@@ -131,8 +134,12 @@ RangeIntegrand::RangeIntegrand(const Options& options, int Zp_, double Mp_, cons
     : material(material_), Zp(Zp_), Mp(Mp_),
       stopping(options.option, Zp_, Mp_, material_, options.option.Mechanism_EnergyLoss),
       straggling(options, Zp_, material_, -1), targetTerms(targetTerms_),
-      elements(MassFractionElements::Of(material_)), dedxOnTerms(stopping.TakesTargetTerms())
+      elements(MassFractionElements::Of(material_)), dedxOnTerms(stopping.TakesTargetTerms()), ionValid(Zp_ >= 1)
 {
+    if (ionValid) {   // StragglingIonOf's
+        velocityScale = ThomasFermiVelocityScale(Zp);
+        lsStragglingRow = lindhardSorensenStragglingRow(Zp);
+    }
     const int model = options.option.Mechanism_EnergyLoss;
     for (int i = 0; i < elements.count; ++i) {
         const MassFractionElement& e = elements.elements[static_cast<std::size_t>(i)];
@@ -156,22 +163,36 @@ double RangeIntegrand::MassSlopeAt(double E) const
 RangeIntegrand::Point RangeIntegrand::At(double E, int point) const
 {
     const DedxTargetTerms* terms = targetTerms && dedxOnTerms ? targetTerms->At(point, E) : nullptr;
-    double S;
-    if (!terms)
-        S = stopping.At(E);
-    else if (E < 1e-50)
-        S = 0.0;
-    else {
-        // StoppingOfIon::At on the terms, with the ion's side of each element taken once per table.
-        S = 0.0;
+    if (!terms || elements.count == 0) {
+        double S = stopping.At(E);
+        if (S == 0.0)
+            S = 1.0;   // no stopping at a grid point must not divide by zero
+        return {E, 1.0 / S, straggling.At(E) / (S * S * S)};
+    }
+    // On the kept terms: StoppingOfIon::At and EnergyStragglingTerms::At with the ion's side of each element
+    // taken once per table, and the ion's Pierce-Blann charge and Lindhard-Sorensen position at E, which the
+    // stopping's Bethe formula and the straggling both read, once per point (StragglingIonOf::At's steps).
+    const DedxEnergyTerms first = targetTerms->EnergyTermsAt(point, 0);
+    StragglingIon ion;
+    if (ionValid && InLibraryEnergySpan(E)) {
+        ion.valid = true;
+        ion.gamma = 1.0 + E / units::kAmu_MeV;
+        ion.beta2 = 1.0 - 1.0 / (ion.gamma * ion.gamma);
+        ion.charge = PierceBlannChargeWithScale(Zp, velocityScale, std::sqrt(ion.beta2));
+        ion.lindhardSorensen = ion.gamma > 1.0 ? interpolateLsTableRowAt(lsStragglingRow, first.lsPosition) : 1.0;
+    }
+    double S = 0.0;
+    if (E >= 1e-50)
         for (int i = 0; i < elements.count; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            S += elements.elements[k].weight * dedxInElement[k].At(E, terms[i], targetTerms->EnergyTermsAt(point, i));
+            const DedxEnergyTerms energy = i == 0 ? first : targetTerms->EnergyTermsAt(point, i);
+            S += elements.elements[k].weight *
+                 (ion.valid ? dedxInElement[k].At(E, terms[i], energy, ion.charge) : dedxInElement[k].At(E, terms[i], energy));
         }
-    }
     if (S == 0.0)
-        S = 1.0;   // no stopping at a grid point must not divide by zero
-    return {E, 1.0 / S, straggling.At(E) / (S * S * S)};
+        S = 1.0;
+    const double variance = straggling.ReadsTheIon() ? straggling.AtOnIon(E, ion) : straggling.At(E);
+    return {E, 1.0 / S, variance / (S * S * S)};
 }
 
 RangeSegment RangeSegmentOf(const RangeIntegrand& integrand, int b, int massNumber, RangeIntegrand::Point* carry)
