@@ -346,6 +346,23 @@ double ZblIonInElement::ionStopping(double E_keVu, double protonStoppingAtE_eV, 
     return factor * (e == E_keVu ? protonStoppingAtE_eV : zblProtonStoppingImpl(m_Zt, e));
 }
 
+double ZblIonInElement::Nuclear_eV(double E_MeVu) const
+{
+    // NuclearWithMassSlope_eV's stopping without its slope.
+    if (!m_nuclearValid || !(E_MeVu > 0.0))
+        return 0.0;
+    const double E_keV = E_MeVu * m_Mp * 1000.0;
+    const double eps = m_epsFactor * E_keV / m_epsDivisor;
+    double sn;
+    if (eps <= 30.0) {
+        const double e021 = 0.01321 * std::pow(eps, 0.21226);
+        const double e05 = 0.19593 * std::sqrt(eps);
+        sn = std::log1p(1.1383 * eps) / (2.0 * (eps + e021 + e05));
+    } else
+        sn = std::log(eps) / (2.0 * eps);
+    return m_snFactor * sn / m_snDivisor;
+}
+
 NuclearStoppingAndMassSlope ZblIonInElement::NuclearWithMassSlope_eV(double E_MeVu) const
 {
     if (!m_nuclearValid || !(E_MeVu > 0.0))

@@ -84,7 +84,7 @@ public:
     double IonStopping_eV(double E_keVu, double protonStoppingAtE_eV, const ZblEnergyTerms& energy) const;
     // zblNuclearStopping_eV(Zp, Mp_u, Zt, Mt_u, E_MeVu), with its mass slope.
     NuclearStoppingAndMassSlope NuclearWithMassSlope_eV(double E_MeVu) const;
-    double Nuclear_eV(double E_MeVu) const { return NuclearWithMassSlope_eV(E_MeVu).stopping; }
+    double Nuclear_eV(double E_MeVu) const;
 
 private:
     int m_Zp, m_Zt;
