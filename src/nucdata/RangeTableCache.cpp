@@ -83,6 +83,8 @@ RangeTableCache::RangeTableCache()
         slot = std::make_unique<RangeTable>();
 }
 
+RangeTableCache::~RangeTableCache() = default;
+
 RangeTargetTerms::RangeTargetTerms(const Compound& material)
     : m_elements(MassFractionElements::Of(material)), m_gas(material.GasFlag()),
       m_energy(static_cast<std::size_t>(kRangeIntegrationPoints)),

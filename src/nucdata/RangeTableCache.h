@@ -162,6 +162,7 @@ public:
     static constexpr int kSlots = 100;
 
     RangeTableCache();   // every slot empty (ion Z -1) with a silicon layer
+    ~RangeTableCache();  // out of line: RangeTables(data), read at every energy loss, stays a test and a return
     RangeTableCache(const RangeTableCache&) = delete;
     RangeTableCache& operator=(const RangeTableCache&) = delete;
 
