@@ -313,6 +313,19 @@ double betheStopping_MeVmgcm2(int Zp, double zEff, const BetheTarget& target, do
     return betheOnTerms(Zp, zEff, target, k, terms.delta, closeCollisions);
 }
 
+double betheStoppingLindhardSorensen_MeVmgcm2(int Zp, double zEff, const BetheTarget& target, double E_MeVu,
+                                              const BetheTargetTerms& terms, double lsDeltaL)
+{
+    if (Zp < 1 || !betheArgumentsValid(zEff, target, E_MeVu))
+        return 0.0;
+    const BetheKinematics k = betheVelocity(E_MeVu);
+    // betheOnTerms with the Lindhard-Sorensen term given.
+    double L = terms.L0 * barkasFactor(zEff, k.betaGamma, target.Z);
+    L += lsDeltaL;
+    L -= 0.5 * terms.delta;
+    return betheFromStoppingNumber(zEff, target, k.beta2, L);
+}
+
 // Bloch's term for the charge q the ion carries, not for its nucleus: an ion with electrons acts on the
 // target electrons with its screened charge except in the rare collisions inside its own electron cloud.
 // The Barkas (z^3) term is the next order of the Born series in y = alpha q / beta; it is kept while y is

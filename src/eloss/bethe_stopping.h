@@ -57,6 +57,11 @@ BetheTargetTerms BetheTargetTermsOf(const BetheTarget& target, double E_MeVu);
 // (BetheTargetTermsOf) given: the same values bit for bit.
 double betheStopping_MeVmgcm2(int Zp, double zEff, const BetheTarget& target, double E_MeVu,
                               CloseCollisions closeCollisions, const BetheTargetTerms& terms);
+// The same for the Lindhard-Sorensen close collisions with the ion's term given, lsDeltaL =
+// lindhardSorensenDeltaL(Zp, 1 + E_MeVu / kAmu_MeV) (from the energy's position on its table, kept by callers
+// that evaluate many ions at the same energies): bit for bit.
+double betheStoppingLindhardSorensen_MeVmgcm2(int Zp, double zEff, const BetheTarget& target, double E_MeVu,
+                                              const BetheTargetTerms& terms, double lsDeltaL);
 
 // Electronic stopping of an ion that carries the charge q (its mean charge in the layer) after Bethe with the
 // shell correction, Bloch's term for the charge q and the density effect, without the Barkas term: the

@@ -204,4 +204,11 @@ double lindhardSorensenDeltaL(int Z, double gamma)
     return interpolateLsTableRow(kLsTable[std::min(Z, kLsTableMaxZ) - 1], gamma);
 }
 
+double lindhardSorensenDeltaLAt(int Z, double position)
+{
+    if (Z < 1)
+        return 0.0;
+    return interpolateLsTableRowAt(kLsTable[std::min(Z, kLsTableMaxZ) - 1], position);
+}
+
 } // namespace zefo

@@ -25,6 +25,10 @@ double lindhardSorensenPhaseShift(int kappa, int Z, double A_u, double gamma);
 // last row), interpolated (cubic) in ln(gamma - 1); outside the table's span the value at its nearer end.
 double lindhardSorensenDeltaL(int Z, double gamma);
 
+// lindhardSorensenDeltaL(Z, gamma) at gamma's position on the table's grid (LsTablePosition(gamma), gamma > 1)
+// given: the same value bit for bit.
+double lindhardSorensenDeltaLAt(int Z, double position);
+
 // A row of a table on the grid below at Lorentz factor gamma (cubic in ln(gamma - 1); outside the grid the
 // value at its nearer end). Inline: a stepwise straggling integration reads it at every step.
 inline double interpolateLsTableRow(const double* row, double gamma);
@@ -36,9 +40,16 @@ constexpr int kLsTablePoints = 101;
 constexpr double kLsTableLnGammaMinus1First = -5.298317366548036;   // ln 0.005
 constexpr double kLsTableLnGammaMinus1Step = 0.09903487552536127;   // (ln 100 - ln 0.005) / 100
 
-inline double interpolateLsTableRow(const double* row, double gamma)
+// The position of Lorentz factor gamma (> 1) on the table's grid, in steps from its first point: the same
+// for every row, so callers that read many rows at one energy take it once.
+inline double LsTablePosition(double gamma)
 {
-    const double x = (std::log(gamma - 1.0) - kLsTableLnGammaMinus1First) / kLsTableLnGammaMinus1Step;
+    return (std::log(gamma - 1.0) - kLsTableLnGammaMinus1First) / kLsTableLnGammaMinus1Step;
+}
+
+// interpolateLsTableRow at the grid position x (LsTablePosition).
+inline double interpolateLsTableRowAt(const double* row, double x)
+{
     if (x <= 0.0)
         return row[0];
     if (x >= kLsTablePoints - 1)
@@ -49,6 +60,11 @@ inline double interpolateLsTableRow(const double* row, double gamma)
     const double y0 = row[i], y1 = row[i + 1], y2 = row[i + 2], y3 = row[i + 3];
     return y0 * (t - 1) * (t - 2) * (t - 3) / -6.0 + y1 * t * (t - 2) * (t - 3) / 2.0 +
            y2 * t * (t - 1) * (t - 3) / -2.0 + y3 * t * (t - 1) * (t - 2) / 6.0;
+}
+
+inline double interpolateLsTableRow(const double* row, double gamma)
+{
+    return interpolateLsTableRowAt(row, LsTablePosition(gamma));
 }
 
 } // namespace zefo

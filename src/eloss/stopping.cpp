@@ -1,6 +1,7 @@
 #include "eloss/stopping.h"
 
 #include "eloss/bethe_stopping.h"
+#include "eloss/lindhard_sorensen.h"
 #include "eloss/element_data.h"
 #include "eloss/schiwietz_grande_charge.h"
 #include "eloss/zbl_stopping.h"
@@ -192,11 +193,16 @@ bool bridgedHeavySolid(int Zp, int Zt) { return Zp >= kKrypton && Zt > kSilicon;
 // hardly depends on which light element it crosses, and in a compound it is one charge, set by its heavier
 // atoms. The set from Al up, carried down to oxygen, gives Pb and U at 2.5 MeV/u 4-6 % more charge than the
 // carbon fit, and mylar (C10H8O4) would stop them 3-4 % more than carbon, relative to helium.
-double scaledHeliumCharge(int Zp, int Zt, double E)
+int scaledHeliumFitTarget(int Zt)
 {
     constexpr int kBeryllium = 4, kCarbon = 6, kAluminium = 13;
     const bool ownFit = Zt == kBeryllium || Zt == kCarbon || Zt >= kAluminium;
-    return Zp * hubertEffectiveChargeFraction(Zp, ownFit ? Zt : kCarbon, E);
+    return ownFit ? Zt : kCarbon;
+}
+
+double scaledHeliumCharge(int Zp, int Zt, double E)
+{
+    return Zp * hubertEffectiveChargeFraction(Zp, scaledHeliumFitTarget(Zt), E);
 }
 
 // Mean charge of the ion in a gas: the Schiwietz-Grande fit to measured equilibrium charges behind gases
@@ -317,11 +323,9 @@ double modelElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseColli
 } // namespace
 
 // Ref: At. Data Nucl. Data Tables 46 (1990) 1, eqs. (3)-(4) and the fits for Be and C targets; 2.5-500 MeV/u.
-double hubertEffectiveChargeFraction(int Zp, int Zt, double E_MeVu)
+DedxOfIonInElement::HubertFit::HubertFit(int Zp, int Zt)
 {
-    if (Zp < 1 || Zt < 1 || !(E_MeVu > 0.0))
-        return 0.0;
-    double x1, x2, x3, x4;
+    double x2, x4;
     if (Zt == 4) {
         x1 = 2.045 + 2.000 * std::exp(-0.04369 * Zp);
         x2 = 7.000;
@@ -339,7 +343,15 @@ double hubertEffectiveChargeFraction(int Zp, int Zt, double E_MeVu)
         x3 = 0.3140 + 0.01072 * lnZt;
         x4 = 0.5218 + 0.02521 * lnZt;
     }
-    return 1.0 - x1 * std::exp(-x2 * std::pow(E_MeVu, x3) * std::pow(static_cast<double>(Zp), -x4));
+    minusX2 = -x2;
+    ionPower = std::pow(static_cast<double>(Zp), -x4);
+}
+
+double hubertEffectiveChargeFraction(int Zp, int Zt, double E_MeVu)
+{
+    if (Zp < 1 || Zt < 1 || !(E_MeVu > 0.0))
+        return 0.0;
+    return DedxOfIonInElement::HubertFit(Zp, Zt).Fraction(E_MeVu);
 }
 
 double NuclearStopping(int Zp, double Mp, int Zt, double Mt, double E)
@@ -425,6 +437,133 @@ double HubertStopping(int Zp, double Mp, int Zt, double Mt, double E, int gas)
                                   ? hubertElectronic(Zp, Zt, mt, E, gas != 0)
                                   : zblScaledToHubert(Zp, Zt, mt, E);
     return electronic + NuclearStopping(Zp, Mp, Zt, mt, E);
+}
+
+DedxOfIonInElement::DedxOfIonInElement(int Zp, int Zt, double Mp, double Mt, int gas, unsigned char lsOption)
+    : m_Zp(Zp), m_Zt(Zt), m_Mp(Mp), m_gas(gas != 0), m_valid(Zp >= 1 && Zt >= 1),
+      m_closeCollisions(lsOption ? CloseCollisions::LindhardSorensen : CloseCollisions::Bloch)
+{
+    if (!m_valid)
+        return;
+    m_Mt = targetMass(Zt, Mt);
+    const LowerJoin join = lowerJoin(Zp, Zt, m_gas);
+    m_joinFrom = join.from_MeVu;
+    m_joinFull = join.full_MeVu;
+    m_scaledForm = m_closeCollisions == CloseCollisions::LindhardSorensen && Zp >= kScaledFromZ;
+    m_bridged = !m_gas && bridgedHeavySolid(Zp, Zt);
+    m_bethe = BetheTargetOf(Zt, m_Mt, m_gas);
+    m_velocityScale = ThomasFermiVelocityScale(Zp);
+    m_hubert = HubertFit(Zp, scaledHeliumFitTarget(Zt));
+    m_zbl = ZblIonInElement(Zp, Zt, Mp > 0.0 ? Mp : targetMass(Zp, 0.0), m_Mt);
+    m_nuclear = NuclearStoppingOfIon(Zp, Mp, Zt, m_Mt);
+}
+
+// dedxElectronic(Zp, Zt, Mt, E, gas, closeCollisions, 0.0, nullptr, &terms).
+double DedxOfIonInElement::formulas(double E, const DedxTargetTerms& terms, const DedxEnergyTerms* energy,
+                                    const double* charge) const
+{
+    const double w = fastIonWeight(E);
+    double s = 0.0;
+    if (w < 1.0)
+        s += (1.0 - w) * perMilligram(energy ? m_zbl.IonStopping_eV(E * 1000.0, terms.zblProton_eV, energy->zbl)
+                                             : m_zbl.IonStopping_eV(E * 1000.0, terms.zblProton_eV),
+                                      m_Mt);
+    if (w == 0.0)
+        return s;
+    double zEff;
+    if (charge)
+        zEff = *charge;
+    else {
+        const double gamma = 1.0 + E / units::kAmu_MeV;   // pierceBlannEffectiveCharge's
+        zEff = PierceBlannChargeWithScale(m_Zp, m_velocityScale, std::sqrt(1.0 - 1.0 / (gamma * gamma)));
+    }
+    if (energy && m_closeCollisions == CloseCollisions::LindhardSorensen)
+        s += w * betheStoppingLindhardSorensen_MeVmgcm2(m_Zp, zEff, m_bethe, E, terms.bethe,
+                                                        lindhardSorensenDeltaLAt(m_Zp, energy->lsPosition));
+    else
+        s += w * betheStopping_MeVmgcm2(m_Zp, zEff, m_bethe, E, m_closeCollisions, terms.bethe);
+    return s;
+}
+
+// modelElectronic(Zp, Zt, Mt, E, gas, closeCollisions, 0.0, nullptr, &terms).
+double DedxOfIonInElement::electronic(double E, const DedxTargetTerms& terms, const DedxEnergyTerms* energy,
+                                      const double* charge) const
+{
+    if (!m_scaledForm || E <= m_joinFrom || E >= kScaledTo_MeVu)
+        return formulas(E, terms, energy, charge);
+    const double weight = energy && !m_bridged
+                              ? energy->scaledWeight
+                              : joinWeight(E, m_joinFrom, m_joinFull) - joinWeight(E, kScaledUntil_MeVu, kScaledTo_MeVu);
+    if (m_bridged && E < kSolidFull_MeVu)
+        return heavySolidBridge(m_Zp, m_Zt, m_Mt, E, 0.0);
+    double s;
+    if (m_gas)
+        s = weight * betheStoppingScreenedIon_MeVmgcm2(gasMeanCharge(m_Zp, m_Zt, E), m_bethe, E, terms.bethe);
+    else {
+        const double q = m_Zp * (energy ? m_hubert.FractionOnPower(energy->hubertEnergyPower) : m_hubert.Fraction(E));
+        s = weight * terms.heliumPerCharge2 * q * q;
+    }
+    if (weight < 1.0)
+        s += (1.0 - weight) * formulas(E, terms, energy, charge);
+    return s;
+}
+
+double DedxOfIonInElement::at(double E, const DedxTargetTerms& terms, const DedxEnergyTerms* energy,
+                              const double* charge) const
+{
+    if (!m_valid || !InLibraryEnergySpan(E))
+        return 0.0;
+    const double s = electronic(E, terms, energy, charge) + m_nuclear.At(E);
+    return s;
+}
+
+DedxEnergyTerms DedxEnergyTermsOf(int Zt, double E, int gas)
+{
+    DedxEnergyTerms terms;
+    if (Zt < 1 || !InLibraryEnergySpan(E))
+        return terms;
+    // The Lindhard-Sorensen position at every energy (the Bethe formula reads it above the fast-ion join's
+    // lower end, the straggling's factor on the same grid everywhere); ZBL's terms below the join's upper end;
+    // the scaled helium stopping's charge in a solid and the weight of the form between the lower join's start
+    // and kScaledTo (the lower join of ions that are not bridged: the bridged ones compute their own).
+    if (const double gamma = 1.0 + E / units::kAmu_MeV; gamma > 1.0)
+        terms.lsPosition = LsTablePosition(gamma);
+    if (E < kFastIonTo_MeVu)
+        terms.zbl = ZblEnergyTermsOf(E * 1000.0);
+    static_assert(kFastIonTo_MeVu <= kDedxEnergyTermsPositionOnlyFrom_MeVu &&
+                      kScaledTo_MeVu <= kDedxEnergyTermsPositionOnlyFrom_MeVu,
+                  "above that energy the terms are the Lindhard-Sorensen position alone");
+    const bool isGas = gas != 0;
+    if (!isGas && E > kSolidFrom_MeVu && E < kScaledTo_MeVu)
+        terms.hubertEnergyPower = std::pow(E, DedxOfIonInElement::HubertFit(1, scaledHeliumFitTarget(Zt)).x3);
+    const LowerJoin join = lowerJoin(kScaledFromZ, Zt, isGas);
+    static_assert(kScaledFromZ < kKrypton, "the lower join of the lightest ion with the form is not bridged");
+    if (E > join.from_MeVu && E < kScaledTo_MeVu)
+        terms.scaledWeight = joinWeight(E, join.from_MeVu, join.full_MeVu) - joinWeight(E, kScaledUntil_MeVu, kScaledTo_MeVu);
+    return terms;
+}
+
+NuclearStoppingOfIon::NuclearStoppingOfIon(int Zp, double Mp, int Zt, double Mt)
+    : m_valid(Zp >= 1 && Zt >= 1)
+{
+    if (!m_valid)
+        return;
+    m_Mt = targetMass(Zt, Mt);
+    m_zbl = ZblIonInElement(Zp, Zt, Mp > 0.0 ? Mp : targetMass(Zp, 0.0), m_Mt);
+}
+
+double NuclearStoppingOfIon::At(double E) const
+{
+    if (!m_valid || !InLibraryEnergySpan(E))
+        return 0.0;
+    return perMilligram(m_zbl.Nuclear_eV(E), m_Mt);
+}
+
+double NuclearStoppingOfIon::MassSlopeAt(double E) const
+{
+    if (!m_valid || !InLibraryEnergySpan(E))
+        return 0.0;
+    return perMilligram(m_zbl.NuclearWithMassSlope_eV(E).massSlope, m_Mt);
 }
 
 // Ref: A.E.S. Green, Nuclear Physics, McGraw-Hill (1955); beta-stability line Z = A / (1.98 + 0.0155 A^2/3).

@@ -21,6 +21,7 @@
 // (InLibraryEnergySpan), so that no NaN or infinity reaches a range table or a transport.
 
 #include "eloss/bethe_stopping.h"
+#include "eloss/zbl_stopping.h"
 
 namespace zefo {
 
@@ -44,6 +45,21 @@ double NuclearStopping(int Zp, double Mp, int Zt, double Mt, double E);
 // mass only through the nuclear stopping.
 double NuclearStoppingMassSlope(int Zp, double Mp, int Zt, double Mt, double E);
 
+// NuclearStopping and NuclearStoppingMassSlope of one ion in one element at many energies: the screening and
+// mass factors taken once, the values bit for bit.
+class NuclearStoppingOfIon {
+public:
+    NuclearStoppingOfIon() = default;
+    NuclearStoppingOfIon(int Zp, double Mp, int Zt, double Mt);
+    double At(double E) const;
+    double MassSlopeAt(double E) const;
+
+private:
+    bool m_valid = false;
+    double m_Mt = 0.0;
+    ZblIonInElement m_zbl{0, 0, 0.0, 0.0};
+};
+
 // Electronic plus nuclear stopping, MeV/(mg/cm2), models 2 (lsOption 1) and 3 (lsOption 0).
 // effectiveChargeOut (may be null) receives the ion charge used (that of the fast-ion formula, or where
 // model 2 takes its form for ions with electrons that form's: the effective charge of the scaled helium
@@ -66,6 +82,69 @@ DedxTargetTerms DedxTargetTermsOf(int Zt, double Mt, double E, int gas);
 // (DedxTargetTermsOf(Zt, Mt, E, gas)) given: the same value bit for bit.
 double dedx(int Zp, int Zt, double Mp, double Mt, double E, int gas, unsigned char lsOption,
             const DedxTargetTerms& terms);
+
+// What the ion's side of dedx (DedxOfIonInElement) takes from the target element and the energy alone,
+// beside DedxTargetTerms: kept with them at the range tables' integration points; 0 where not read.
+struct DedxEnergyTerms {
+    double lsPosition = 0.0;          // LsTablePosition(1 + E / kAmu_MeV) (0 unless 1 + E / kAmu_MeV > 1)
+    double hubertEnergyPower = 0.0;   // E^x3 of the solid's fit of the scaled helium stopping's charge
+    double scaledWeight = 0.0;        // model 2's weight of the form for ions with electrons (ions not bridged)
+    ZblEnergyTerms zbl;               // at E x 1000 keV/u, where ZBL's stopping is read
+};
+DedxEnergyTerms DedxEnergyTermsOf(int Zt, double E, int gas);
+// From this energy up DedxEnergyTermsOf gives lsPosition alone (the others 0): keepers store that one only.
+constexpr double kDedxEnergyTermsPositionOnlyFrom_MeVu = 100.0;
+
+// dedx of one ion in one target element (models 2 and 3) at many energies on the target's terms there (the
+// range tables' integration points): what depends on the ion and the element alone (the Bethe target, the
+// joins, the ion's terms of the Hubert-Bimbot-Gauvin charge, of ZBL's effective charge and of the nuclear
+// stopping) is taken once. At(E, terms) is dedx(Zp, Zt, Mp, Mt, E, gas, lsOption, terms) bit for bit.
+class DedxOfIonInElement {
+public:
+    DedxOfIonInElement() = default;
+    DedxOfIonInElement(int Zp, int Zt, double Mp, double Mt, int gas, unsigned char lsOption);
+    double At(double E, const DedxTargetTerms& terms) const { return at(E, terms, nullptr); }
+    // The same with the element's energy terms at E (DedxEnergyTermsOf(Zt, E, gas)) given, and the ion's
+    // Pierce-Blann charge at E (pierceBlannEffectiveCharge(Zp, E), which the straggling reads too).
+    double At(double E, const DedxTargetTerms& terms, const DedxEnergyTerms& energy) const
+    {
+        return at(E, terms, &energy);
+    }
+    double At(double E, const DedxTargetTerms& terms, const DedxEnergyTerms& energy, double pierceBlannCharge) const
+    {
+        return at(E, terms, &energy, &pierceBlannCharge);
+    }
+
+    // The Hubert-Bimbot-Gauvin fraction's terms of one ion and target (hubertEffectiveChargeFraction).
+    struct HubertFit {
+        double x1 = 0.0, minusX2 = 0.0, x3 = 0.0, ionPower = 0.0;   // ionPower: Zp^-x4
+        HubertFit() = default;
+        HubertFit(int Zp, int Zt);
+        double Fraction(double E_MeVu) const { return FractionOnPower(std::pow(E_MeVu, x3)); }
+        // The fraction with E^x3 given.
+        double FractionOnPower(double energyPower) const { return 1.0 - x1 * std::exp(minusX2 * energyPower * ionPower); }
+    };
+
+private:
+    double at(double E, const DedxTargetTerms& terms, const DedxEnergyTerms* energy,
+              const double* charge = nullptr) const;
+    double electronic(double E, const DedxTargetTerms& terms, const DedxEnergyTerms* energy, const double* charge) const;
+    double formulas(double E, const DedxTargetTerms& terms, const DedxEnergyTerms* energy, const double* charge) const;
+
+    int m_Zp = 0, m_Zt = 0;
+    double m_Mp = 0.0, m_Mt = 0.0;   // m_Mt: the element's mass as dedx takes it
+    bool m_gas = false;
+    bool m_valid = false;
+    CloseCollisions m_closeCollisions = CloseCollisions::Bloch;
+    bool m_scaledForm = false;       // model 2 takes the form for ions with electrons between the joins
+    bool m_bridged = false;          // a heavy ion in a heavy solid (heavySolidBridge below its upper end)
+    double m_joinFrom = 0.0, m_joinFull = 0.0;
+    BetheTarget m_bethe;
+    double m_velocityScale = 0.0;    // the Pierce-Blann charge's
+    HubertFit m_hubert;              // the scaled helium stopping's charge in a solid
+    ZblIonInElement m_zbl{0, 0, 0.0, 0.0};   // the ion's ZBL stopping
+    NuclearStoppingOfIon m_nuclear;
+};
 
 // Mass number of the range tables of element Z (clamped to 1..200): the element's standard atomic weight
 // rounded, or the beta-stability line beyond the element table.

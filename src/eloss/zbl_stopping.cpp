@@ -139,6 +139,18 @@ double lowEnergyPower(int Zp, int Zt)
     return 0.5;
 }
 
+// Z^0.23 of the nuclear stopping's screening length, tabulated for Z = 0..200.
+double power023(int z)
+{
+    static const std::array<double, 201> kPower023 = [] {
+        std::array<double, 201> p{};
+        for (int Z = 0; Z <= 200; ++Z)
+            p[Z] = std::pow(Z, 0.23);
+        return p;
+    }();
+    return z <= 200 ? kPower023[z] : std::pow(z, 0.23);
+}
+
 double zblProtonStoppingImpl(int Zt, double E_keVu)
 {
     const ZblTarget& t = rowFor(Zt);
@@ -215,13 +227,6 @@ NuclearStoppingAndMassSlope zblNuclearStoppingWithMassSlope_eV(int Zp, double Mp
 {
     if (Zp < 1 || Zt < 1 || !(Mp_u > 0.0) || !(Mt_u > 0.0) || !(E_MeVu > 0.0))
         return {};
-    static const std::array<double, 201> kPower023 = [] {
-        std::array<double, 201> p{};
-        for (int z = 0; z <= 200; ++z)
-            p[z] = std::pow(z, 0.23);
-        return p;
-    }();
-    const auto power023 = [](int z) { return z <= 200 ? kPower023[z] : std::pow(z, 0.23); };
     const double zPowers = power023(Zp) + power023(Zt);
     const double massSum = Mp_u + Mt_u;
     const double E_keV = E_MeVu * Mp_u * 1000.0;   // kinetic energy of the ion
@@ -247,6 +252,138 @@ NuclearStoppingAndMassSlope zblNuclearStoppingWithMassSlope_eV(int Zp, double Mp
 double zblNuclearStopping_eV(int Zp, double Mp_u, int Zt, double Mt_u, double E_MeVu)
 {
     return zblNuclearStoppingWithMassSlope_eV(Zp, Mp_u, Zt, Mt_u, E_MeVu).stopping;
+}
+
+ZblIonInElement::ZblIonInElement(int Zp, int Zt, double Mp_u, double Mt_u)
+    : m_Zp(Zp), m_Zt(Zt), m_Mp(Mp_u), m_Mt(Mt_u),
+      m_nuclearValid(Zp >= 1 && Zt >= 1 && Mp_u > 0.0 && Mt_u > 0.0)
+{
+    if (m_nuclearValid) {
+        // The factors of zblNuclearStoppingWithMassSlope_eV in its order of operations.
+        const double zPowers = power023(Zp) + power023(Zt);
+        m_massSum = Mp_u + Mt_u;
+        m_epsFactor = 32.53 * Mt_u;
+        m_epsDivisor = Zp * Zt * m_massSum * zPowers;
+        m_snFactor = 8.462 * Zp * Zt * Mp_u;
+        m_snDivisor = m_massSum * zPowers;
+    }
+    if (Zp >= 3 && Zt >= 1) {
+        // heavyIonZeta's and zblIonScaling's terms of the ion and the element.
+        m_vF = fermiVelocity(rowFor(Zt));
+        m_lowEnd = heavyIonLowEnd_keVu(Zp, m_vF);
+        m_lowPower = lowEnergyPower(Zp, Zt);
+        m_z = Zp;
+        m_z13 = cubeRootOf(Zp);
+        m_z23 = m_z13 * m_z13;
+        m_yrFloor = 1.0 / m_z23;
+        m_b = std::clamp(0.12 + 0.025 * m_z, 0.32, 0.43) / m_z13;
+        m_l0Factor = std::min(1.2, 0.6 + m_z / 30.0);
+        m_qLow = std::max(0.0, 0.9 - 0.025 * m_z);
+        m_qHigh = std::max(0.0, 1.0 - 0.025 * std::min(16.0, m_z));
+        m_rampDivisor = std::abs(m_qLow - 0.2000001);
+        m_topDivisor = 0.025 * std::min(16.0, m_z);
+        m_screening = ionScreeningFactor(Zp);
+        m_twoVF2 = 2.0 * m_vF * m_vF;
+        m_lowVelocityFactor = 0.18 + 0.0015 * Zt;
+        m_z2 = m_z * m_z;
+    }
+}
+
+ZblEnergyTerms ZblEnergyTermsOf(double E_keVu)
+{
+    return {std::sqrt(E_keVu / kBohrEnergy_keVu), lowVelocityExponent(E_keVu)};
+}
+
+// heavyIonZeta(Zp, vF, Zt, E_keVu) on the kept terms, energy those of E_keVu.
+double ZblIonInElement::heavyIonZeta(double E_keVu, const ZblEnergyTerms& energy) const
+{
+    const double vF = m_vF;
+    const double v = energy.velocity / vF;
+    const double vr = v >= 1.0 ? v * vF * (1.0 + 1.0 / (5.0 * v * v))
+                               : 0.75 * vF * (1.0 + 2.0 * v * v / 3.0 - v * v * v * v / 15.0);
+    const double yr = std::max({kLowestReducedVelocity, vr / m_z23, m_yrFloor});
+    const double yr03 = std::pow(yr, 0.3);
+    const double a = -0.803 * yr03 + 1.3167 * yr03 * yr03 + 0.38157 * yr + 0.008983 * yr * yr;
+    const double q = std::clamp(1.0 - std::exp(-std::min(a, 50.0)), 0.0, 1.0);
+    const double l0 = (0.8 - q * m_l0Factor) / m_z13;
+    double l1;
+    if (q < 0.2)
+        l1 = 0.0;
+    else if (q < m_qLow)
+        l1 = m_b * (q - 0.2) / m_rampDivisor;
+    else if (q < m_qHigh)
+        l1 = m_b;
+    else
+        l1 = m_b * (1.0 - q) / m_topDivisor;
+    const double lambda = std::max(l1, l0 * m_screening);
+    const double x = 4.0 * lambda * vF / 1.919;
+    double zeta = q + (1.0 - q) / m_twoVF2 * std::log(1.0 + x * x);
+    zeta *= 1.0 + m_lowVelocityFactor * energy.lowVelocity / m_z2;
+    return zeta;
+}
+
+double ZblIonInElement::IonStopping_eV(double E_keVu, double protonStoppingAtE_eV) const
+{
+    return ionStopping(E_keVu, protonStoppingAtE_eV, nullptr);
+}
+
+double ZblIonInElement::IonStopping_eV(double E_keVu, double protonStoppingAtE_eV, const ZblEnergyTerms& energy) const
+{
+    return ionStopping(E_keVu, protonStoppingAtE_eV, &energy);
+}
+
+double ZblIonInElement::ionStopping(double E_keVu, double protonStoppingAtE_eV, const ZblEnergyTerms* energy) const
+{
+    if (m_Zp < 3 || m_Zt < 1 || !(E_keVu > 0.0))
+        return zblIonStopping_eV(m_Zp, m_Zt, E_keVu, protonStoppingAtE_eV);
+    // zblIonScaling of a heavy ion.
+    const double e = std::max(E_keVu, m_lowEnd);
+    const double zeta = heavyIonZeta(e, energy && e == E_keVu ? *energy : ZblEnergyTermsOf(e)) * m_Zp;
+    const double charge = zeta * zeta;
+    const double factor = E_keVu < m_lowEnd ? charge * std::pow(E_keVu / m_lowEnd, m_lowPower) : charge;
+    if (!(factor > 0.0))
+        return 0.0;
+    return factor * (e == E_keVu ? protonStoppingAtE_eV : zblProtonStoppingImpl(m_Zt, e));
+}
+
+double ZblIonInElement::Nuclear_eV(double E_MeVu) const
+{
+    // NuclearWithMassSlope_eV's stopping without its slope.
+    if (!m_nuclearValid || !(E_MeVu > 0.0))
+        return 0.0;
+    const double E_keV = E_MeVu * m_Mp * 1000.0;
+    const double eps = m_epsFactor * E_keV / m_epsDivisor;
+    double sn;
+    if (eps <= 30.0) {
+        const double e021 = 0.01321 * std::pow(eps, 0.21226);
+        const double e05 = 0.19593 * std::sqrt(eps);
+        sn = std::log1p(1.1383 * eps) / (2.0 * (eps + e021 + e05));
+    } else
+        sn = std::log(eps) / (2.0 * eps);
+    return m_snFactor * sn / m_snDivisor;
+}
+
+NuclearStoppingAndMassSlope ZblIonInElement::NuclearWithMassSlope_eV(double E_MeVu) const
+{
+    if (!m_nuclearValid || !(E_MeVu > 0.0))
+        return {};
+    const double E_keV = E_MeVu * m_Mp * 1000.0;
+    const double eps = m_epsFactor * E_keV / m_epsDivisor;
+    double sn, lnSlope;
+    if (eps <= 30.0) {
+        const double e021 = 0.01321 * std::pow(eps, 0.21226);
+        const double e05 = 0.19593 * std::sqrt(eps);
+        const double denominator = eps + e021 + e05;
+        const double log = std::log1p(1.1383 * eps);
+        sn = log / (2.0 * denominator);
+        lnSlope = 1.1383 * eps / ((1.0 + 1.1383 * eps) * log) - (eps + 0.21226 * e021 + 0.5 * e05) / denominator;
+    } else {
+        const double log = std::log(eps);
+        sn = log / (2.0 * eps);
+        lnSlope = 1.0 / log - 1.0;
+    }
+    const double stopping = m_snFactor * sn / m_snDivisor;
+    return {stopping, stopping * m_Mt / m_massSum * (1.0 + lnSlope)};
 }
 
 } // namespace zefo

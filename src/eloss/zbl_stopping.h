@@ -62,4 +62,42 @@ struct NuclearStoppingAndMassSlope {
 NuclearStoppingAndMassSlope zblNuclearStoppingWithMassSlope_eV(int Zp, double Mp_u, int Zt, double Mt_u,
                                                                double E_MeVu);
 
+// What ZBL's heavy-ion effective charge takes from the energy alone (E in keV/u): the velocity
+// sqrt(E / 25 keV/u) in Bohr velocities before the target's Fermi velocity divides it, and the low-velocity
+// term exp(-(7.6 - ln E)^2). Kept by callers that evaluate many ions at the same energies.
+struct ZblEnergyTerms {
+    double velocity = 0.0;
+    double lowVelocity = 0.0;
+};
+ZblEnergyTerms ZblEnergyTermsOf(double E_keVu);
+
+// The stopping of one ion in one element at many energies (the integration points of a range table): what
+// depends on the ion and the element alone (the effective charge's ion terms and low end, the nuclear
+// stopping's screening and mass factors) is taken once. Every value is that of the free function of the same
+// arguments bit for bit (the same operations on the same operands, the constant ones computed beforehand).
+class ZblIonInElement {
+public:
+    ZblIonInElement(int Zp, int Zt, double Mp_u, double Mt_u);
+    // zblIonStopping_eV(Zp, Zt, E_keVu, protonStoppingAtE_eV).
+    double IonStopping_eV(double E_keVu, double protonStoppingAtE_eV) const;
+    // The same with the energy's terms at E_keVu (ZblEnergyTermsOf(E_keVu)) given.
+    double IonStopping_eV(double E_keVu, double protonStoppingAtE_eV, const ZblEnergyTerms& energy) const;
+    // zblNuclearStopping_eV(Zp, Mp_u, Zt, Mt_u, E_MeVu), with its mass slope.
+    NuclearStoppingAndMassSlope NuclearWithMassSlope_eV(double E_MeVu) const;
+    double Nuclear_eV(double E_MeVu) const;
+
+private:
+    int m_Zp, m_Zt;
+    double m_Mp, m_Mt;
+    bool m_nuclearValid;
+    double m_epsFactor = 0.0, m_epsDivisor = 0.0, m_massSum = 0.0, m_snFactor = 0.0, m_snDivisor = 0.0;
+    // Heavy ions (Zp >= 3): the effective charge's terms of the ion and the element.
+    double m_vF = 1.0, m_lowEnd = 0.0, m_lowPower = 0.5;
+    double m_z = 0.0, m_z13 = 0.0, m_z23 = 0.0, m_yrFloor = 0.0, m_b = 0.0, m_l0Factor = 0.0;
+    double m_qLow = 0.0, m_qHigh = 0.0, m_rampDivisor = 0.0, m_topDivisor = 0.0, m_screening = 0.0;
+    double m_twoVF2 = 0.0, m_lowVelocityFactor = 0.0, m_z2 = 0.0;
+    double heavyIonZeta(double E_keVu, const ZblEnergyTerms& energy) const;
+    double ionStopping(double E_keVu, double protonStoppingAtE_eV, const ZblEnergyTerms* energy) const;
+};
+
 } // namespace zefo

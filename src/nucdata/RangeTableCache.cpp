@@ -1,6 +1,9 @@
 #include "nucdata/RangeTableCache.h"
 
+#include "eloss/lindhard_sorensen_straggling.h"
 #include "eloss/stopping.h"
+#include "eloss/straggling.h"
+#include "numerics/units.h"
 #include "nucdata/CIngradient.h"
 #include "nucdata/Celement.h"
 #include "nucdata/energy_straggling.h"
@@ -80,18 +83,35 @@ RangeTableCache::RangeTableCache()
         slot = std::make_unique<RangeTable>();
 }
 
+RangeTableCache::~RangeTableCache() = default;
+
 RangeTargetTerms::RangeTargetTerms(const Compound& material)
     : m_elements(MassFractionElements::Of(material)), m_gas(material.GasFlag()),
       m_energy(static_cast<std::size_t>(kRangeIntegrationPoints)),
       m_terms(static_cast<std::size_t>(kRangeIntegrationPoints) * static_cast<std::size_t>(m_elements.count))
 {
+    // The points rise in energy: the low ones are the first.
+    for (int b = 1; b < kEnergyGridPoints; ++b)
+        for (int i = 0; i <= kSegmentBins; ++i)
+            if (integrationEnergy(b, i) < kDedxEnergyTermsPositionOnlyFrom_MeVu)
+                m_lowPoints = static_cast<std::size_t>(RangeIntegrationPoint(b, i)) + 1;
+    const auto count = static_cast<std::size_t>(m_elements.count);
+    m_energyTerms.resize(m_lowPoints * count);
+    m_lsPosition.resize((static_cast<std::size_t>(kRangeIntegrationPoints) - m_lowPoints) * count);
     std::size_t at = 0;
     for (int b = 1; b < kEnergyGridPoints; ++b)
         for (int i = 0; i <= kSegmentBins; ++i) {
             const double E = integrationEnergy(b, i);
-            m_energy[static_cast<std::size_t>(RangeIntegrationPoint(b, i))] = E;
-            for (const MassFractionElement& e : m_elements)
+            const auto point = static_cast<std::size_t>(RangeIntegrationPoint(b, i));
+            m_energy[point] = E;
+            for (const MassFractionElement& e : m_elements) {
+                const DedxEnergyTerms energy = DedxEnergyTermsOf(e.Z, E, m_gas);
+                if (point < m_lowPoints)
+                    m_energyTerms[at] = energy;
+                else
+                    m_lsPosition[at - m_lowPoints * count] = energy.lsPosition;
                 m_terms[at++] = DedxTargetTermsOf(e.Z, e.mass, E, m_gas);
+            }
         }
 }
 
@@ -115,16 +135,66 @@ RangeIntegrand::RangeIntegrand(const Options& options, int Zp_, double Mp_, cons
                                const RangeTargetTerms* targetTerms_)
     : material(material_), Zp(Zp_), Mp(Mp_),
       stopping(options.option, Zp_, Mp_, material_, options.option.Mechanism_EnergyLoss),
-      straggling(options, Zp_, material_, -1), targetTerms(targetTerms_)
+      straggling(options, Zp_, material_, -1), targetTerms(targetTerms_),
+      elements(MassFractionElements::Of(material_)), dedxOnTerms(stopping.TakesTargetTerms()), ionValid(Zp_ >= 1)
 {
+    if (ionValid) {   // StragglingIonOf's
+        velocityScale = ThomasFermiVelocityScale(Zp);
+        lsStragglingRow = lindhardSorensenStragglingRow(Zp);
+    }
+    const int model = options.option.Mechanism_EnergyLoss;
+    for (int i = 0; i < elements.count; ++i) {
+        const MassFractionElement& e = elements.elements[static_cast<std::size_t>(i)];
+        const auto k = static_cast<std::size_t>(i);
+        nuclearInElement[k] = NuclearStoppingOfIon(Zp, Mp, e.Z, e.mass);
+        if (dedxOnTerms)
+            dedxInElement[k] = DedxOfIonInElement(Zp, e.Z, Mp, e.mass, material.GasFlag(), model == 2 ? 1 : 0);
+    }
+}
+
+double RangeIntegrand::MassSlopeAt(double E) const
+{
+    double sum = 0.0;
+    for (int i = 0; i < elements.count; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        sum += elements.elements[k].weight * nuclearInElement[k].MassSlopeAt(E);
+    }
+    return sum;
 }
 
 RangeIntegrand::Point RangeIntegrand::At(double E, int point) const
 {
-    double S = stopping.At(E, targetTerms ? targetTerms->At(point, E) : nullptr);
+    const DedxTargetTerms* terms = targetTerms && dedxOnTerms ? targetTerms->At(point, E) : nullptr;
+    if (!terms || elements.count == 0) {
+        double S = stopping.At(E);
+        if (S == 0.0)
+            S = 1.0;   // no stopping at a grid point must not divide by zero
+        return {E, 1.0 / S, straggling.At(E) / (S * S * S)};
+    }
+    // On the kept terms: StoppingOfIon::At and EnergyStragglingTerms::At with the ion's side of each element
+    // taken once per table, and the ion's Pierce-Blann charge and Lindhard-Sorensen position at E, which the
+    // stopping's Bethe formula and the straggling both read, once per point (StragglingIonOf::At's steps).
+    const DedxEnergyTerms first = targetTerms->EnergyTermsAt(point, 0);
+    StragglingIon ion;
+    if (ionValid && InLibraryEnergySpan(E)) {
+        ion.valid = true;
+        ion.gamma = 1.0 + E / units::kAmu_MeV;
+        ion.beta2 = 1.0 - 1.0 / (ion.gamma * ion.gamma);
+        ion.charge = PierceBlannChargeWithScale(Zp, velocityScale, std::sqrt(ion.beta2));
+        ion.lindhardSorensen = ion.gamma > 1.0 ? interpolateLsTableRowAt(lsStragglingRow, first.lsPosition) : 1.0;
+    }
+    double S = 0.0;
+    if (E >= 1e-50)
+        for (int i = 0; i < elements.count; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            const DedxEnergyTerms energy = i == 0 ? first : targetTerms->EnergyTermsAt(point, i);
+            S += elements.elements[k].weight *
+                 (ion.valid ? dedxInElement[k].At(E, terms[i], energy, ion.charge) : dedxInElement[k].At(E, terms[i], energy));
+        }
     if (S == 0.0)
-        S = 1.0;   // no stopping at a grid point must not divide by zero
-    return {E, 1.0 / S, straggling.At(E) / (S * S * S)};
+        S = 1.0;
+    const double variance = straggling.ReadsTheIon() ? straggling.AtOnIon(E, ion) : straggling.At(E);
+    return {E, 1.0 / S, variance / (S * S * S)};
 }
 
 RangeSegment RangeSegmentOf(const RangeIntegrand& integrand, int b, int massNumber, RangeIntegrand::Point* carry)
@@ -144,15 +214,11 @@ RangeSegment RangeSegmentOf(const RangeIntegrand& integrand, int b, int massNumb
             *carry = point;
     }
     // d(1/S)/d ln M = -(dS_n/d ln M) / S^2; a small correction, so three of the points suffice.
-    const int Zp = integrand.Zp;
-    const double Mp = integrand.Mp;
     double slope[3];
     for (int i = 0; i < 3; ++i) {
         const int k = i * kSegmentBins / 2;
         const double E = integrationEnergy(b, k);
-        const double dS = MassFractionSum(
-            integrand.material, [&](int Zt, double Mt) { return NuclearStoppingMassSlope(Zp, Mp, Zt, Mt, E); });
-        slope[i] = -dS * inverse[k] * inverse[k];
+        slope[i] = -integrand.MassSlopeAt(E) * inverse[k] * inverse[k];
     }
     RangeSegment segment;
     segment.variance = SimpsonSum(straggling, kSegmentBins, step) * massNumber;
@@ -174,20 +240,6 @@ RangeTable& RangeTableCache::renewRingSlot()
     if (table.rowFits)
         table.rowFits->Forget();   // the fits of the table that was in the slot
     return table;
-}
-
-const RangeTargetTerms* RangeTableCache::targetTermsOf(const Options& options, const Compound& material)
-{
-    const int model = options.option.Mechanism_EnergyLoss;
-    if (model != 2 && model != 3)
-        return nullptr;
-    for (const auto& terms : m_targetTerms)
-        if (terms->Of(material))
-            return terms.get();
-    if (m_targetTerms.size() >= kKeptTargetTerms)
-        m_targetTerms.erase(m_targetTerms.begin());
-    m_targetTerms.push_back(std::make_unique<RangeTargetTerms>(material));
-    return m_targetTerms.back().get();
 }
 
 void RangeTableCache::Build(const Options& options, const Celement& ion, const Compound& material)
@@ -365,6 +417,21 @@ public:
         m_published.notify_all();
     }
 
+    // The target's terms of the material (RangeTargetTerms), made by the first caller and then only read: the
+    // threads that need them meanwhile wait instead of making their own.
+    std::shared_ptr<const RangeTargetTerms> TargetTermsOf(const Compound& material)
+    {
+        std::lock_guard lock(m_termsMutex);
+        for (const auto& terms : m_targetTerms)
+            if (terms->Of(material))
+                return terms;
+        constexpr std::size_t kKeptTerms = 32;   // the caches hold those they took
+        if (m_targetTerms.size() >= kKeptTerms)
+            m_targetTerms.erase(m_targetTerms.begin());
+        m_targetTerms.push_back(std::make_shared<const RangeTargetTerms>(material));
+        return m_targetTerms.back();
+    }
+
     void Abandon(const std::shared_ptr<Entry>& claimed)
     {
         {
@@ -432,7 +499,26 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_published;
     std::deque<std::shared_ptr<Entry>> m_entries;
+    std::mutex m_termsMutex;   // guards m_targetTerms
+    std::vector<std::shared_ptr<const RangeTargetTerms>> m_targetTerms;
 };
+
+const RangeTargetTerms* RangeTableCache::targetTermsOf(const Options& options, const Compound& material)
+{
+    const int model = options.option.Mechanism_EnergyLoss;
+    if (model != 2 && model != 3)
+        return nullptr;
+    for (const auto& terms : m_targetTerms)
+        if (terms->Of(material))
+            return terms.get();
+    if (m_targetTerms.size() >= kKeptTargetTerms)
+        m_targetTerms.erase(m_targetTerms.begin());
+    // The caches of a parallel run take one copy made by the first that needs it (the same values: the terms
+    // depend on the material alone).
+    m_targetTerms.push_back(m_shared ? m_shared->TargetTermsOf(material)
+                                     : std::make_shared<const RangeTargetTerms>(material));
+    return m_targetTerms.back().get();
+}
 
 std::shared_ptr<SharedRangeTables> MakeSharedRangeTables() { return std::make_shared<SharedRangeTables>(); }
 

@@ -53,7 +53,8 @@ constexpr int RangeIntegrationPoint(int b, int i) { return (b - 1) * (kRangeSegm
 // The parts of the stopping that depend on the material's elements and the energy only, not on the ion
 // (DedxTargetTermsOf: the Bethe formula's target terms, the helium stopping of the form for ions with
 // electrons), at every integration point of a table: the same for the tables of all the ions in one
-// material, so a cache takes them once per material. Held by the cache that made them.
+// material, so a cache takes them once per material. Held by the cache that made them, or by the shared
+// tables of a parallel run for all its caches (never changed once made).
 class RangeTargetTerms {
 public:
     explicit RangeTargetTerms(const Compound& material);
@@ -67,12 +68,30 @@ public:
                    ? &m_terms[static_cast<std::size_t>(point) * static_cast<std::size_t>(m_elements.count)]
                    : nullptr;
     }
+    // The energy terms of the ion's side (DedxEnergyTermsOf) of element `element` (in order) at the point At
+    // found: the kept ones, or above kDedxEnergyTermsPositionOnlyFrom_MeVu the kept position alone.
+    DedxEnergyTerms EnergyTermsAt(int point, int element) const
+    {
+        const auto count = static_cast<std::size_t>(m_elements.count);
+        const auto p = static_cast<std::size_t>(point);
+        const auto i = static_cast<std::size_t>(element);
+        if (p < m_lowPoints)
+            return m_energyTerms[p * count + i];
+        DedxEnergyTerms terms;
+        terms.lsPosition = m_lsPosition[(p - m_lowPoints) * count + i];
+        return terms;
+    }
 
 private:
     MassFractionElements m_elements;
     int m_gas;
-    std::vector<double> m_energy;            // per integration point
-    std::vector<DedxTargetTerms> m_terms;    // per integration point, its elements in order
+    std::vector<double> m_energy;                  // per integration point
+    std::vector<DedxTargetTerms> m_terms;          // per integration point, its elements in order
+    // The energy terms in whole below kDedxEnergyTermsPositionOnlyFrom_MeVu (the first m_lowPoints points),
+    // their Lindhard-Sorensen positions alone above (the others are 0 there): a smaller block of fresh memory.
+    std::size_t m_lowPoints = 0;
+    std::vector<DedxEnergyTerms> m_energyTerms;
+    std::vector<double> m_lsPosition;
 };
 
 // What a table integrates for the ion (Z and bare-ion mass) in the material: the inverse stopping power and
@@ -91,12 +110,25 @@ struct RangeIntegrand {
     // target terms there are taken when given (the same values as without them, bit for bit).
     Point At(double E, int point) const;
 
+    // The mass slope of the stopping at E: MassFractionSum of NuclearStoppingMassSlope over the material.
+    double MassSlopeAt(double E) const;
+
     const Compound& material;
     int Zp;
     double Mp;
     StoppingOfIon stopping;
     EnergyStragglingTerms straggling;
     const RangeTargetTerms* targetTerms;   // null: every point computes its own
+    // The material's elements in use, in ingredient order, with the ion's terms in each: its dedx on the
+    // target's terms (models 2 and 3) and its nuclear stopping.
+    MassFractionElements elements;
+    std::array<DedxOfIonInElement, Compound::kIngredients> dedxInElement;
+    std::array<NuclearStoppingOfIon, Compound::kIngredients> nuclearInElement;
+    bool dedxOnTerms = false;   // the model reads the target's terms
+    // The straggling's ion terms (StragglingIonOf): valid for Zp >= 1.
+    bool ionValid = false;
+    double velocityScale = 0.0;
+    const double* lsStragglingRow = nullptr;
 };
 
 // The increments over grid interval b (1..267) of the ion (Z and bare-ion mass) in the material, for a table
@@ -130,6 +162,7 @@ public:
     static constexpr int kSlots = 100;
 
     RangeTableCache();   // every slot empty (ion Z -1) with a silicon layer
+    ~RangeTableCache();  // out of line: RangeTables(data), read at every energy loss, stays a test and a return
     RangeTableCache(const RangeTableCache&) = delete;
     RangeTableCache& operator=(const RangeTableCache&) = delete;
 
@@ -174,8 +207,9 @@ private:
     std::uint64_t m_builds = 0;
     std::uint64_t m_computed = 0;
     std::shared_ptr<SharedRangeTables> m_shared;   // null: this cache builds every table itself
-    // The target's terms of the materials met last (a few: a line has few materials).
-    std::vector<std::unique_ptr<RangeTargetTerms>> m_targetTerms;
+    // The target's terms of the materials met last (a few: a line has few materials); those of shared tables
+    // are the shared ones.
+    std::vector<std::shared_ptr<const RangeTargetTerms>> m_targetTerms;
 };
 
 // Hash of the parts of a compound that Compound::SameComposition compares exactly (the ingredients used,

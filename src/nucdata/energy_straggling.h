@@ -105,6 +105,33 @@ public:
         return sum;
     }
 
+    // Whether At reads the ion's side of the library's term (StragglingIonOf(Zp).At(E)).
+    bool ReadsTheIon() const { return m_model == 1; }
+    // At(E) with that side at E given, made by the caller from what it shares with the stopping at E (the range
+    // tables' integrand): bit for bit when ion is StragglingIonOf(Zp).At(E).
+    double AtOnIon(double E, const StragglingIon& ion) const
+    {
+        if (m_model == 2)
+            return 0.0;
+        if (m_model == 1) {
+            bool complete = true;
+            double sum = 0.0;
+            for (int i = 0; i < m_elements.count; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                const double term = enlost(ion, m_targets[k]);
+                if (term == 0.0)
+                    complete = false;
+                sum += m_elements.elements[k].weight * term;
+            }
+            if (complete)
+                return sum;
+        }
+        double sum = 0.0;
+        for (const MassFractionElement& e : m_elements)
+            sum += e.weight * OwnEnergyStragglingTerm(m_values, m_Zp, e.Z, e.mass, E);
+        return sum;
+    }
+
 private:
     const ProgramOptionValues& m_values;
     int m_Zp;

@@ -832,6 +832,9 @@ TEST(ElectronicStopping, HasNoStepOrKinkFromOneToThousandMeVu)
 // integration points) give dedx's value bit for bit: every path of models 2 and 3 (ZBL, the joins, the form
 // for ions with electrons in solids, light and heavy, and in gases, the bridge of heavy ions in heavy solids,
 // Bethe), a mass given and one taken from the element table, and the terms left 0 where they are not read.
+// The same for the ion's side taken once per ion and element (DedxOfIonInElement, NuclearStoppingOfIon: the
+// range tables' integrands), alone and on the element's energy terms, with the ion's mass given and taken from
+// the element table.
 TEST(StoppingLibrary, DedxOnTheTargetsTermsIsDedx)
 {
     struct Target { int Z; double mass; int gas; };
@@ -847,17 +850,33 @@ TEST(StoppingLibrary, DedxOnTheTargetsTermsIsDedx)
     for (const Target& target : targets)
         for (const double E : energies) {
             const DedxTargetTerms terms = DedxTargetTermsOf(target.Z, target.mass, E, target.gas);
+            const DedxEnergyTerms energyTerms = DedxEnergyTermsOf(target.Z, E, target.gas);
             for (const int Zp : ions)
                 for (const unsigned char ls : {0, 1}) {
                     SCOPED_TRACE(testing::Message() << "Z " << Zp << " in Z " << target.Z << (target.gas ? " gas" : "")
                                                     << " at " << E << " MeV/u, option " << int(ls));
-                    const double Mp = 2.0 * Zp + 0.5;
-                    const double plain = dedx(Zp, target.Z, Mp, target.mass, nullptr, 0.0, 1.0, E, target.gas, ls);
-                    const double onTerms = dedx(Zp, target.Z, Mp, target.mass, E, target.gas, ls, terms);
-                    if (std::isnan(plain))
-                        EXPECT_TRUE(std::isnan(onTerms));
-                    else
-                        EXPECT_EQ(onTerms, plain);
+                    for (const double Mp : {2.0 * Zp + 0.5, 0.0}) {
+                        const double plain =
+                            dedx(Zp, target.Z, Mp, target.mass, nullptr, 0.0, 1.0, E, target.gas, ls);
+                        const double onTerms = dedx(Zp, target.Z, Mp, target.mass, E, target.gas, ls, terms);
+                        const DedxOfIonInElement ion(Zp, target.Z, Mp, target.mass, target.gas, ls);
+                        const double ofIon = ion.At(E, terms);
+                        const double ofIonOnEnergyTerms = ion.At(E, terms, energyTerms);
+                        const NuclearStoppingOfIon nuclear(Zp, Mp, target.Z, target.mass);
+                        const double nuclearPlain = NuclearStopping(Zp, Mp, target.Z, target.mass, E);
+                        const double slopePlain = NuclearStoppingMassSlope(Zp, Mp, target.Z, target.mass, E);
+                        if (std::isnan(plain)) {
+                            EXPECT_TRUE(std::isnan(onTerms));
+                            EXPECT_TRUE(std::isnan(ofIon));
+                            EXPECT_TRUE(std::isnan(ofIonOnEnergyTerms));
+                        } else {
+                            EXPECT_EQ(onTerms, plain);
+                            EXPECT_EQ(ofIon, plain) << "mass " << Mp;
+                            EXPECT_EQ(ofIonOnEnergyTerms, plain) << "mass " << Mp;
+                        }
+                        EXPECT_EQ(nuclear.At(E), nuclearPlain) << "mass " << Mp;
+                        EXPECT_EQ(nuclear.MassSlopeAt(E), slopePlain) << "mass " << Mp;
+                    }
                 }
         }
 }

@@ -736,15 +736,16 @@ TEST(LayerEnergyLoss, SweepGivesTheEnergyAtTheRemainingRangeInAnyOrder)
 // The range table's intervals integrated on one integrand, each taking its first point from the interval
 // before, and on one that takes the material's target terms at the integration points (kept per material
 // for the tables of every ion in it), are those integrated one by one from the options (as the threads that
-// share a table do), bit for bit, in a solid, a compound and a gas, for a light and a heavy ion and for the
-// stopping models with and without the Lindhard-Sorensen term. Terms made for another layer are not taken.
+// share a table do), bit for bit, in a light and a heavy solid (a heavy ion bridged there), a compound and a
+// gas, for a light and a heavy ion and for the stopping models with and without the Lindhard-Sorensen term.
+// Terms made for another layer are not taken.
 TEST(RangeTableCache, IntervalsTakingTheirFirstPointFromTheOneBeforeAreUnchanged)
 {
     test::InstalledSession state;
     Compound argon(18, 1.0, 1);
     argon.SetGas();
-    const Compound layers[] = {Compound(4, 100.0, 1), test::WaterLayer(), argon};
-    const RangeTargetTerms otherTerms(Compound(79, 1.0, 1));
+    const Compound layers[] = {Compound(4, 100.0, 1), Compound(79, 1.0, 1), test::WaterLayer(), argon};
+    const RangeTargetTerms otherTerms(Compound(82, 1.0, 1));
     for (int model : {0, 2, 3})
         for (const Compound& layer : layers)
             for (const int Zp : {6, 54}) {
