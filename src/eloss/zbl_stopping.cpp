@@ -221,6 +221,27 @@ double zblIonStopping_eV(int Zp, int Zt, double E_keVu, double protonStoppingAtE
                                                                   : zblProtonStoppingImpl(Zt, scaling.protonEnergy_keVu));
 }
 
+namespace {
+// The universal reduced nuclear stopping sn(eps) and its logarithmic slope d ln sn / d ln eps.
+// Ref: ZBL (1985) ch. 2, universal screened nuclear stopping with reduced energy eps; unscreened above eps = 30.
+struct ReducedNuclearStopping {
+    double sn, lnSlope;
+};
+ReducedNuclearStopping reducedNuclearStopping(double eps)
+{
+    if (eps <= 30.0) {
+        const double e021 = 0.01321 * std::pow(eps, 0.21226);
+        const double e05 = 0.19593 * std::sqrt(eps);
+        const double denominator = eps + e021 + e05;
+        const double log = std::log1p(1.1383 * eps);
+        return {log / (2.0 * denominator),
+                1.1383 * eps / ((1.0 + 1.1383 * eps) * log) - (eps + 0.21226 * e021 + 0.5 * e05) / denominator};
+    }
+    const double log = std::log(eps);
+    return {log / (2.0 * eps), 1.0 / log - 1.0};
+}
+} // namespace
+
 // Ref: ZBL (1985) ch. 2, universal screened nuclear stopping with reduced energy eps; unscreened above eps = 30.
 NuclearStoppingAndMassSlope zblNuclearStoppingWithMassSlope_eV(int Zp, double Mp_u, int Zt, double Mt_u,
                                                                double E_MeVu)
@@ -231,19 +252,7 @@ NuclearStoppingAndMassSlope zblNuclearStoppingWithMassSlope_eV(int Zp, double Mp
     const double massSum = Mp_u + Mt_u;
     const double E_keV = E_MeVu * Mp_u * 1000.0;   // kinetic energy of the ion
     const double eps = 32.53 * Mt_u * E_keV / (Zp * Zt * massSum * zPowers);
-    double sn, lnSlope;   // lnSlope: d ln sn / d ln eps
-    if (eps <= 30.0) {
-        const double e021 = 0.01321 * std::pow(eps, 0.21226);
-        const double e05 = 0.19593 * std::sqrt(eps);
-        const double denominator = eps + e021 + e05;
-        const double log = std::log1p(1.1383 * eps);
-        sn = log / (2.0 * denominator);
-        lnSlope = 1.1383 * eps / ((1.0 + 1.1383 * eps) * log) - (eps + 0.21226 * e021 + 0.5 * e05) / denominator;
-    } else {
-        const double log = std::log(eps);
-        sn = log / (2.0 * eps);
-        lnSlope = 1.0 / log - 1.0;
-    }
+    const auto [sn, lnSlope] = reducedNuclearStopping(eps);
     const double stopping = 8.462 * Zp * Zt * Mp_u * sn / (massSum * zPowers);
     // At fixed energy per u both eps and the prefactor go as Mp / (Mp + Mt): d ln / d ln Mp = Mt / (Mp + Mt).
     return {stopping, stopping * Mt_u / massSum * (1.0 + lnSlope)};
@@ -369,19 +378,7 @@ NuclearStoppingAndMassSlope ZblIonInElement::NuclearWithMassSlope_eV(double E_Me
         return {};
     const double E_keV = E_MeVu * m_Mp * 1000.0;
     const double eps = m_epsFactor * E_keV / m_epsDivisor;
-    double sn, lnSlope;
-    if (eps <= 30.0) {
-        const double e021 = 0.01321 * std::pow(eps, 0.21226);
-        const double e05 = 0.19593 * std::sqrt(eps);
-        const double denominator = eps + e021 + e05;
-        const double log = std::log1p(1.1383 * eps);
-        sn = log / (2.0 * denominator);
-        lnSlope = 1.1383 * eps / ((1.0 + 1.1383 * eps) * log) - (eps + 0.21226 * e021 + 0.5 * e05) / denominator;
-    } else {
-        const double log = std::log(eps);
-        sn = log / (2.0 * eps);
-        lnSlope = 1.0 / log - 1.0;
-    }
+    const auto [sn, lnSlope] = reducedNuclearStopping(eps);
     const double stopping = m_snFactor * sn / m_snDivisor;
     return {stopping, stopping * m_Mt / m_massSum * (1.0 + lnSlope)};
 }

@@ -82,27 +82,8 @@ public:
     Breaks SlopeBreaks() const;
     double At(double E) const
     {
-        if (m_model == 2)
-            return 0.0;
-        if (m_model == 1) {
-            // The library's terms, unless it has no value for an ingredient.
-            const StragglingIon ion = m_ion.At(E);
-            bool complete = true;
-            double sum = 0.0;
-            for (int i = 0; i < m_elements.count; ++i) {
-                const auto k = static_cast<std::size_t>(i);
-                const double term = enlost(ion, m_targets[k]);
-                if (term == 0.0)
-                    complete = false;
-                sum += m_elements.elements[k].weight * term;
-            }
-            if (complete)
-                return sum;
-        }
-        double sum = 0.0;
-        for (const MassFractionElement& e : m_elements)
-            sum += e.weight * OwnEnergyStragglingTerm(m_values, m_Zp, e.Z, e.mass, E);
-        return sum;
+        // The ion's side is read only where the library's terms are.
+        return AtOnIon(E, m_model == 1 ? m_ion.At(E) : StragglingIon{});
     }
 
     // Whether At reads the ion's side of the library's term (StragglingIonOf(Zp).At(E)).
