@@ -303,8 +303,8 @@ ZblEnergyTerms ZblEnergyTermsOf(double E_keVu)
     return {std::sqrt(E_keVu / kBohrEnergy_keVu), lowVelocityExponent(E_keVu)};
 }
 
-// heavyIonZeta(Zp, vF, Zt, E_keVu) on the kept terms, energy those of E_keVu.
-double ZblIonInElement::heavyIonZeta(double E_keVu, const ZblEnergyTerms& energy) const
+// heavyIonZeta(Zp, vF, Zt, E_keVu) on the kept terms and energy, those of E_keVu.
+double ZblIonInElement::heavyIonZeta(const ZblEnergyTerms& energy) const
 {
     const double vF = m_vF;
     const double v = energy.velocity / vF;
@@ -347,7 +347,7 @@ double ZblIonInElement::ionStopping(double E_keVu, double protonStoppingAtE_eV, 
         return zblIonStopping_eV(m_Zp, m_Zt, E_keVu, protonStoppingAtE_eV);
     // zblIonScaling of a heavy ion.
     const double e = std::max(E_keVu, m_lowEnd);
-    const double zeta = heavyIonZeta(e, energy && e == E_keVu ? *energy : ZblEnergyTermsOf(e)) * m_Zp;
+    const double zeta = heavyIonZeta(energy && e == E_keVu ? *energy : ZblEnergyTermsOf(e)) * m_Zp;
     const double charge = zeta * zeta;
     const double factor = E_keVu < m_lowEnd ? charge * std::pow(E_keVu / m_lowEnd, m_lowPower) : charge;
     if (!(factor > 0.0))

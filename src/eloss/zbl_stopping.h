@@ -96,7 +96,7 @@ private:
     double m_z = 0.0, m_z13 = 0.0, m_z23 = 0.0, m_yrFloor = 0.0, m_b = 0.0, m_l0Factor = 0.0;
     double m_qLow = 0.0, m_qHigh = 0.0, m_rampDivisor = 0.0, m_topDivisor = 0.0, m_screening = 0.0;
     double m_twoVF2 = 0.0, m_lowVelocityFactor = 0.0, m_z2 = 0.0;
-    double heavyIonZeta(double E_keVu, const ZblEnergyTerms& energy) const;
+    double heavyIonZeta(const ZblEnergyTerms& energy) const;
     double ionStopping(double E_keVu, double protonStoppingAtE_eV, const ZblEnergyTerms* energy) const;
 };
 
