@@ -58,14 +58,20 @@ class StragglingIonOf {
 public:
     explicit StragglingIonOf(int Zp);
     StragglingIon At(double E) const;
+    // At(E) with the Lindhard-Sorensen table position of its gamma given (LsTablePosition(1 + E / kAmu_MeV),
+    // read where gamma > 1), as the range tables keep it per integration point.
+    StragglingIon AtPosition(double E, double lsPosition) const;
 
 private:
+    // At's ion without its Lindhard-Sorensen factor (1).
+    StragglingIon withoutFactorAt(double E) const;
+
     int m_Zp = 0;
     double m_velocityScale = 0.0;
     const double* m_lindhardSorensenRow = nullptr;
 };
 
-inline StragglingIon StragglingIonOf::At(double E) const
+inline StragglingIon StragglingIonOf::withoutFactorAt(double E) const
 {
     StragglingIon ion;
     if (m_Zp < 1 || !InLibraryEnergySpan(E))
@@ -77,7 +83,22 @@ inline StragglingIon StragglingIonOf::At(double E) const
     // to the same theory as the stopping it is integrated with in the range tables. Charge-exchange
     // straggling of partially stripped ions (the fluctuation of the charge along the path) is not included.
     ion.charge = PierceBlannChargeWithScale(m_Zp, m_velocityScale, std::sqrt(ion.beta2));
-    ion.lindhardSorensen = lindhardSorensenStragglingOnRow(m_lindhardSorensenRow, ion.gamma);
+    return ion;
+}
+
+inline StragglingIon StragglingIonOf::At(double E) const
+{
+    StragglingIon ion = withoutFactorAt(E);
+    if (ion.valid)
+        ion.lindhardSorensen = lindhardSorensenStragglingOnRow(m_lindhardSorensenRow, ion.gamma);
+    return ion;
+}
+
+inline StragglingIon StragglingIonOf::AtPosition(double E, double lsPosition) const
+{
+    StragglingIon ion = withoutFactorAt(E);
+    if (ion.valid && ion.gamma > 1.0)
+        ion.lindhardSorensen = interpolateLsTableRowAt(m_lindhardSorensenRow, lsPosition);
     return ion;
 }
 

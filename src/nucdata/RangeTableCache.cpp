@@ -1,9 +1,7 @@
 #include "nucdata/RangeTableCache.h"
 
-#include "eloss/lindhard_sorensen_straggling.h"
 #include "eloss/stopping.h"
 #include "eloss/straggling.h"
-#include "numerics/units.h"
 #include "nucdata/CIngradient.h"
 #include "nucdata/Celement.h"
 #include "nucdata/energy_straggling.h"
@@ -136,12 +134,8 @@ RangeIntegrand::RangeIntegrand(const Options& options, int Zp_, double Mp_, cons
     : material(material_), Zp(Zp_), Mp(Mp_),
       stopping(options.option, Zp_, Mp_, material_, options.option.Mechanism_EnergyLoss),
       straggling(options, Zp_, material_, -1), targetTerms(targetTerms_),
-      elements(MassFractionElements::Of(material_)), dedxOnTerms(stopping.TakesTargetTerms()), ionValid(Zp_ >= 1)
+      elements(MassFractionElements::Of(material_)), dedxOnTerms(stopping.TakesTargetTerms()), stragglingIon(Zp_)
 {
-    if (ionValid) {   // StragglingIonOf's
-        velocityScale = ThomasFermiVelocityScale(Zp);
-        lsStragglingRow = lindhardSorensenStragglingRow(Zp);
-    }
     const int model = options.option.Mechanism_EnergyLoss;
     for (int i = 0; i < elements.count; ++i) {
         const MassFractionElement& e = elements.elements[static_cast<std::size_t>(i)];
@@ -175,14 +169,7 @@ RangeIntegrand::Point RangeIntegrand::At(double E, int point) const
     // taken once per table, and the ion's Pierce-Blann charge and Lindhard-Sorensen position at E, which the
     // stopping's Bethe formula and the straggling both read, once per point (StragglingIonOf::At's steps).
     const DedxEnergyTerms first = targetTerms->EnergyTermsAt(point, 0);
-    StragglingIon ion;
-    if (ionValid && InLibraryEnergySpan(E)) {
-        ion.valid = true;
-        ion.gamma = 1.0 + E / units::kAmu_MeV;
-        ion.beta2 = 1.0 - 1.0 / (ion.gamma * ion.gamma);
-        ion.charge = PierceBlannChargeWithScale(Zp, velocityScale, std::sqrt(ion.beta2));
-        ion.lindhardSorensen = ion.gamma > 1.0 ? interpolateLsTableRowAt(lsStragglingRow, first.lsPosition) : 1.0;
-    }
+    const StragglingIon ion = stragglingIon.AtPosition(E, first.lsPosition);
     double S = 0.0;
     if (E >= 1e-50)
         for (int i = 0; i < elements.count; ++i) {

@@ -125,10 +125,8 @@ struct RangeIntegrand {
     std::array<DedxOfIonInElement, Compound::kIngredients> dedxInElement;
     std::array<NuclearStoppingOfIon, Compound::kIngredients> nuclearInElement;
     bool dedxOnTerms = false;   // the model reads the target's terms
-    // The straggling's ion terms (StragglingIonOf): valid for Zp >= 1.
-    bool ionValid = false;
-    double velocityScale = 0.0;
-    const double* lsStragglingRow = nullptr;
+    // The straggling's ion terms, read at each point with the kept Lindhard-Sorensen position.
+    StragglingIonOf stragglingIon;
 };
 
 // The increments over grid interval b (1..267) of the ion (Z and bare-ion mass) in the material, for a table

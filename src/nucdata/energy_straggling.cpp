@@ -83,22 +83,35 @@ double EnergyStragglingOverThickness(const Options& options, const NuclearData& 
     return EnergyStragglingTerm(options, data, ion, E, material, model) * dt;
 }
 
-double EnergyStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
-                                  const Compound& material, double t, int model, int method)
+namespace {
+// The spread of a layer under the model and method taken from the options (StragglingModelOf, -1 for the
+// method): none, from the range straggling (method 0, where it answers) or bySteps().
+template <class BySteps>
+double spreadOfCases(const Options& options, NuclearData& data, const Celement& ion, double E,
+                     const Compound& material, double t, int model, int method, BySteps bySteps)
 {
-    if (t == 0.0 || ion.GetZ() < 1)
+    if (t == 0.0 || ion.GetZ() < 1 || model == 2)
         return 0.0;
-    model = StragglingModelOf(options, model);
-    if (model == 2)
-        return 0.0;
-    if (method == -1)
-        method = options.option.Mechanism_EnerStrag_method;
     if (method == 0) {
         const double fromRange = EnergyStragglingFromRangeStraggling(options, data, ion, E, material, t);
         if (fromRange >= 0.0)
             return fromRange;
     }
-    return EnergyStragglingBySteps(options, data, ion, E, material, t, model);
+    return bySteps();
+}
+
+int stragglingMethodOf(const Options& options, int method)
+{
+    return method == -1 ? options.option.Mechanism_EnerStrag_method : method;
+}
+} // namespace
+
+double EnergyStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
+                                  const Compound& material, double t, int model, int method)
+{
+    model = StragglingModelOf(options, model);
+    return spreadOfCases(options, data, ion, E, material, t, model, stragglingMethodOf(options, method),
+                         [&] { return EnergyStragglingBySteps(options, data, ion, E, material, t, model); });
 }
 
 double EnergyStragglingFromRangeStraggling(const Options& options, NuclearData& data, const Celement& ion,
@@ -168,7 +181,7 @@ LayerEnergyStraggling::LayerEnergyStraggling(const Options& options, NuclearData
                                              const Compound& material, int model, int method)
     : m_options(options), m_data(data), m_ion(ion), m_material(material),
       m_model(StragglingModelOf(options, model)),
-      m_method(method == -1 ? options.option.Mechanism_EnerStrag_method : method),
+      m_method(stragglingMethodOf(options, method)),
       m_Mp(ion.GetBareIonMass(data, options.option)), m_layer(options, data, ion, material),
       m_terms(options, ion.GetZ(), material, m_model), m_breaks(m_terms.SlopeBreaks()),
       m_stopping(options.option, ion.GetZ(), m_Mp, material, -1)
@@ -177,17 +190,8 @@ LayerEnergyStraggling::LayerEnergyStraggling(const Options& options, NuclearData
 
 double LayerEnergyStraggling::Spread(double E, double t)
 {
-    // EnergyStragglingInMaterial's cases, in its order.
-    if (t == 0.0 || m_ion.GetZ() < 1)
-        return 0.0;
-    if (m_model == 2)
-        return 0.0;
-    if (m_method == 0) {
-        const double fromRange = EnergyStragglingFromRangeStraggling(m_options, m_data, m_ion, E, m_material, t);
-        if (fromRange >= 0.0)
-            return fromRange;
-    }
-    return BySteps(E, t);
+    return spreadOfCases(m_options, m_data, m_ion, E, m_material, t, m_model, m_method,
+                         [&] { return BySteps(E, t); });
 }
 
 // The integral of At(E + correction) (dR/dE)^3 over the table energies [lo, hi] (grid[0] <= lo < hi <=
