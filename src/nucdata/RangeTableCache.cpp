@@ -77,8 +77,11 @@ RangeTableCache& RangeTables(NuclearData& data) { return MadeOnFirstUse(data.ran
 
 RangeTableCache::RangeTableCache()
 {
-    for (auto& slot : m_slots)
+    static_assert(kSlots * kEnergyGridPoints <= RangeRowStore::kNoPlace);
+    for (auto& slot : m_slots) {
         slot = std::make_unique<RangeTable>();
+        slot->rowFits.UseStore(m_rowStore);
+    }
 }
 
 RangeTableCache::~RangeTableCache() = default;
@@ -224,8 +227,7 @@ RangeTable& RangeTableCache::renewRingSlot()
 {
     ++m_builds;
     RangeTable& table = *m_slots[m_ring];
-    if (table.rowFits)
-        table.rowFits->Forget();   // the fits of the table that was in the slot
+    table.rowFits.Forget();   // the fits of the table that was in the slot
     return table;
 }
 

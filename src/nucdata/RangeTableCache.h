@@ -150,9 +150,9 @@ struct RangeTable {
     // A_tab d(R / M)/d ln M at M = A_tab, mg/cm2: the range of mass M is (M / A_tab) (range + ln(M / A_tab) x this).
     std::array<double, kEnergyGridPoints> massSlope{};
     // The rows' interpolations for the ion masses read in this table (range_energy.cpp), made on the first
-    // read of each row; dropped when the slot is built again. A cache belongs to one calculating thread
-    // (each session has its own), so reads may fill it.
-    mutable std::unique_ptr<RangeRowFits> rowFits;
+    // read of each row (in the store of the cache's rows); dropped when the slot is built again. A cache
+    // belongs to one calculating thread (each session has its own), so reads may fill it.
+    mutable RangeRowFits rowFits;
 };
 
 class RangeTableCache {
@@ -198,6 +198,9 @@ private:
     // that do not read them.
     const RangeTargetTerms* targetTermsOf(const Options& options, const Compound& material);
 
+    // The row fits of all the slots' tables, packed in the order they are made (before the slots: they
+    // point into it).
+    RangeRowStore m_rowStore{kSlots * kEnergyGridPoints};
     std::array<std::unique_ptr<RangeTable>, kSlots> m_slots;
     int m_ring = 0;    // the slot built last
     int m_found = 0;         // the slot the last lookup returned

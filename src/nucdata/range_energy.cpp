@@ -47,18 +47,14 @@ struct IonTable {
     // Row j fitted for this mass if it was made already, else null.
     const RangeRowFit* madeFit(int j) const
     {
-        if (const RangeRowFits* fits = table.rowFits.get())
-            return fits->Made(j, std::bit_cast<std::uint64_t>(lambda));
-        return nullptr;
+        return table.rowFits.Made(j, std::bit_cast<std::uint64_t>(lambda));
     }
     const RangeRowFit& makeFit(int j) const;
 };
 
 const RangeRowFit& IonTable::makeFit(int j) const
 {
-    if (!table.rowFits)
-        table.rowFits = std::make_unique<RangeRowFits>();
-    RangeRowFit& row = table.rowFits->Make(j, std::bit_cast<std::uint64_t>(lambda));
+    RangeRowFit& row = table.rowFits.Make(j, std::bit_cast<std::uint64_t>(lambda));
     const auto& grid = EnergyGrid();
     const double r0 = column(j - 2), r1 = column(j - 1), r2 = column(j);
     const double x0 = grid[j - 2], x1 = grid[j - 1], x2 = grid[j];
@@ -477,7 +473,7 @@ void LayerEnergyLoss::StartSweep(double t)
         return;
     if (m_table != table || m_builds != builds)   // rows kept from another table's sweep
         m_sweepRangeRow = m_sweepRemainingRow = 0;
-    m_sweepFits = m_table->rowFits.get();
+    m_sweepFits = &m_table->rowFits;
     m_sweepPlain = false;
 }
 
@@ -496,7 +492,7 @@ double LayerEnergyLoss::sweepInverse(double Rn, int& row)
     const double energy = tableEnergy(scaled, Rn, found, row);
     if (found >= 2) {   // the row tableEnergy read, made now for this mass
         row = found;
-        m_sweepFits = m_table->rowFits.get();
+        m_sweepFits = &m_table->rowFits;
     }
     return energy;
 }
@@ -522,7 +518,7 @@ double LayerEnergyLoss::AfterInSweep(double E)
         Rn = tableRange(scaled, E, row, m_sweepRangeRow);
         if (row >= 2) {   // the row tableRange read, made now for this mass
             m_sweepRangeRow = row;
-            m_sweepFits = m_table->rowFits.get();
+            m_sweepFits = &m_table->rowFits;
         }
     }
     const double t = m_sweepThickness;

@@ -117,7 +117,7 @@ private:
     double m_sweepThickness = 0.0;
     bool m_sweepPlain = true;
     int m_sweepRangeRow = 0, m_sweepRemainingRow = 0;
-    const RangeRowFits* m_sweepFits = nullptr;   // the table's made rows (null while none is made)
+    const RangeRowFits* m_sweepFits = nullptr;   // the table's made rows (null before a sweep)
     std::uint64_t m_massKey = 0;                 // the bits of m_lambda: the mass key of the made rows
     // The last entrance energy After was asked for, its range, the row it was read at and, once the ion got
     // through, the round trip's energy E(R) and its row: a layer's production depths and slices enter it

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <type_traits>
 
@@ -71,7 +73,7 @@ private:
 // rows j-2, j-1, j, the energy's parabola in the range through the same points, the Lagrange weights
 // w_i = R_i / prod(E_i - E_k) of the range's parabola (the Newton steps of the inverse); the three points
 // once for both parabolas (152 bytes a row: a worker thread's first fragments fault in every page of the rows
-// they make).
+// they make, so they are packed in a store per cache: RangeRowStore).
 struct RangeRowFit {
     double E0 = 0.0, E1 = 0.0, E2 = 0.0;   // the grid energies of rows j-2, j-1, j
     double R0 = 0.0, R1 = 0.0, R2 = 0.0;   // the ranges per mass of those rows (R1, R2: the row's bounds)
@@ -118,62 +120,138 @@ private:
 };
 static_assert(std::is_trivially_destructible_v<RangeRowFit>);
 
-// The fitted rows of one table, owned by the table's slot and all unmade whenever the slot is built again.
+// The places of fitted rows for the tables of one range table cache. A row sits at a place given when it is
+// first made and kept until its table gives up its rows (its slot built again); places given up are given
+// again first. A cache's tables hold at most capacity rows at once (its slots times the rows of a table).
+// The rows of all the tables share one block, filled in the order the rows are made: a transport reads a few
+// dozen rows of each of some forty tables, and a block per table wrote a page or two of each table's block
+// for its few rows and a heap chunk's header behind every block (a fresh page costs a worker thread's first
+// run some 13 us on a virtual machine, far more when eight threads fault at once); packed together they fill
+// their pages. The block is taken at the first row made and written only as rows are made: its pages
+// beyond the rows made stay untouched.
+class RangeRowStore {
+public:
+    // A place: the row's number in the block.
+    using Place = std::uint16_t;
+    static constexpr Place kNoPlace = 0xffff;
+
+    // capacity: the rows held at once, at most kNoPlace.
+    explicit RangeRowStore(int capacity) : m_capacity(capacity) {}
+    RangeRowStore(const RangeRowStore&) = delete;
+    RangeRowStore& operator=(const RangeRowStore&) = delete;
+
+    // A row kept with the mass key it was made for.
+    struct Row {
+        std::uint64_t massKey;
+        RangeRowFit fit;
+    };
+    static_assert(std::is_trivially_destructible_v<Row>);
+
+    // A place for a row: one given up before, else the next never given; kNoPlace when all capacity places
+    // are held.
+    Place Take()
+    {
+        if (m_free != kNoPlace) {
+            const Place place = m_free;
+            std::memcpy(&m_free, bytesAt(place), sizeof m_free);   // the next place given up
+            return place;
+        }
+        if (m_given == m_capacity)
+            return kNoPlace;
+        if (!m_block)   // not zeroed: written only as rows are made
+            m_block = std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(m_capacity) *
+                                                                      sizeof(Row));
+        return static_cast<Place>(m_given++);
+    }
+    // Gives up the place of a row (taken, not given up since); its row is unmade.
+    void GiveUp(Place place)
+    {
+        std::memcpy(bytesAt(place), &m_free, sizeof m_free);
+        m_free = place;
+    }
+    // The start of the block; null until the first place is taken.
+    unsigned char* Block() const { return m_block.get(); }
+    // Places ever taken from the block's end (the block's rows written so far).
+    int Given() const { return m_given; }
+    int Capacity() const { return m_capacity; }
+
+private:
+    unsigned char* bytesAt(Place place) const { return m_block.get() + place * sizeof(Row); }
+    std::unique_ptr<unsigned char[]> m_block;   // room for m_capacity rows
+    int m_capacity;
+    int m_given = 0;            // the places taken from the block's end
+    Place m_free = kNoPlace;    // the last place given up; each holds the one given up before it
+};
+
+// The fitted rows of one table (a slot of a range table cache), all unmade whenever the slot is built again.
 // A row is valid for the mass key (the bits of ln(Mp / A_tab)) it was made for, once made. The rows sit in
-// the storage in the order they were first made, each with its mass key, and a row's number leads to its
-// place: a transport reads a few dozen rows of each table, scattered over the grid, and a row kept at its
-// own row's place wrote one page of the 43 kB storage per few rows it made (a fresh page costs a worker
-// thread's first run some 13 us on a virtual machine, far more when eight threads fault at once); packed,
-// the rows of a table fill a page or two. The storage beyond the rows made stays untouched.
+// the store the cache gives its slots (UseStore), or in one of the table's own, made at its first row.
 class RangeRowFits {
 public:
     static constexpr int kRows = 268;
+    using Row = RangeRowStore::Row;
 
-    // User-provided, so that a value-initialising make_unique does not zero the rows' storage.
-    RangeRowFits() noexcept { m_at.fill(kNotMade); }
+    RangeRowFits() noexcept { m_at.fill(RangeRowStore::kNoPlace); }
     RangeRowFits(const RangeRowFits&) = delete;
     RangeRowFits& operator=(const RangeRowFits&) = delete;
+
+    // The rows are made in store from now on, which must outlive this (and have room for kRows rows besides
+    // those of the other tables it serves). Called while no row is made.
+    void UseStore(RangeRowStore& store)
+    {
+        Forget();
+        m_store = &store;
+        m_block = store.Block();
+    }
 
     // Row j if it was made for this mass key, else null.
     const RangeRowFit* Made(int j, std::uint64_t massKey) const
     {
-        const std::uint16_t at = m_at[static_cast<std::size_t>(j)];
-        if (at == kNotMade)
+        const RangeRowStore::Place at = m_at[static_cast<std::size_t>(j)];
+        if (at == RangeRowStore::kNoPlace)
             return nullptr;
-        const Row& row = *std::launder(reinterpret_cast<const Row*>(m_storage + at));
+        const Row& row = *std::launder(reinterpret_cast<const Row*>(m_block + at * sizeof(Row)));
         return row.massKey == massKey ? &row.fit : nullptr;
     }
     // Row j, to be filled for this mass key: made (for it) from now on. A row made before for another mass
     // is made again in its place.
     RangeRowFit& Make(int j, std::uint64_t massKey)
     {
-        std::uint16_t& at = m_at[static_cast<std::size_t>(j)];
-        if (at == kNotMade)
-            at = static_cast<std::uint16_t>(m_made++ * sizeof(Row));
-        Row* row = new (m_storage + at) Row;
+        RangeRowStore::Place& at = m_at[static_cast<std::size_t>(j)];
+        if (at == RangeRowStore::kNoPlace) {
+            if (!m_store) {
+                m_own = std::make_unique<RangeRowStore>(kRows);
+                m_store = m_own.get();
+            }
+            at = m_store->Take();   // never kNoPlace: the store has room for this table's rows
+            m_block = m_store->Block();
+            ++m_made;
+        }
+        Row* row = new (m_block + at * sizeof(Row)) Row;
         row->massKey = massKey;
         return row->fit;
     }
+    // Unmakes every row; their places go back to the store.
     void Forget()
     {
-        m_at.fill(kNotMade);
+        if (m_made == 0)
+            return;
+        for (RangeRowStore::Place& at : m_at) {
+            if (at != RangeRowStore::kNoPlace)
+                m_store->GiveUp(at);
+            at = RangeRowStore::kNoPlace;
+        }
         m_made = 0;
     }
     // The rows made (each row once, whatever masses it was made for).
     int Count() const { return m_made; }
 
 private:
-    struct Row {
-        std::uint64_t massKey;
-        RangeRowFit fit;
-    };
-    static_assert(std::is_trivially_destructible_v<Row>);
-    // A row's place as the byte offset of its Row in the storage (no multiplication on a read).
-    static constexpr std::uint16_t kNotMade = 0xffff;
-    static_assert(kRows * sizeof(Row) <= kNotMade);
-    std::array<std::uint16_t, kRows> m_at;   // per row number: its place, kNotMade while not made
-    int m_made = 0;                          // the places given
-    alignas(Row) unsigned char m_storage[kRows * sizeof(Row)];   // the rows, made in place by Make
+    unsigned char* m_block = nullptr;   // the store's block (null until its first row)
+    std::array<RangeRowStore::Place, kRows> m_at;   // per row number: its place, kNoPlace while not made
+    int m_made = 0;
+    RangeRowStore* m_store = nullptr;
+    std::unique_ptr<RangeRowStore> m_own;   // the table's own store, when it was given none
 };
 
 } // namespace zefo

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 using namespace zefo;
 
@@ -120,4 +121,57 @@ TEST(RangeRowFits, RowsAnswerForTheirMassAndArePackedAsMade)
     EXPECT_EQ(make(77, light), last);
     EXPECT_EQ(fits.Made(77, light)->E2, 77.25);
     EXPECT_EQ(fits.Made(RangeRowFits::kRows - 1, light), nullptr);
+}
+
+// The tables of one cache keep their rows in one store: the rows of all of them side by side in the order
+// made, a table's rows given up (its slot built again) taken again by the next rows made, whichever table
+// makes them, while the rows of the other tables keep their places and values. A store full to its capacity
+// gives no place.
+TEST(RangeRowStore, TablesShareOnePackedBlockAndTakeBackGivenUpPlaces)
+{
+    RangeRowStore store(2 * RangeRowFits::kRows);
+    RangeRowFits a, b;
+    a.UseStore(store);
+    b.UseStore(store);
+    const std::uint64_t key = bitsOf(0.125);
+    const auto make = [&](RangeRowFits& fits, int j, double tag) {
+        RangeRowFit& row = fits.Make(j, key);
+        row.E2 = tag;
+        return reinterpret_cast<const char*>(&row);
+    };
+    const char* a10 = make(a, 10, 1.0);
+    const char* b10 = make(b, 10, 2.0);
+    const char* a200 = make(a, 200, 3.0);
+    const char* b3 = make(b, 3, 4.0);
+    const auto rowBytes = static_cast<std::ptrdiff_t>(sizeof(RangeRowFits::Row));
+    EXPECT_EQ(b10 - a10, rowBytes);
+    EXPECT_EQ(a200 - a10, 2 * rowBytes);
+    EXPECT_EQ(b3 - a10, 3 * rowBytes);
+    EXPECT_EQ(store.Given(), 4);
+
+    // Table a built again: its two places are taken again before the block grows, by either table.
+    a.Forget();
+    EXPECT_EQ(a.Made(10, key), nullptr);
+    EXPECT_EQ(a.Made(200, key), nullptr);
+    const char* b50 = make(b, 50, 5.0);
+    const char* a7 = make(a, 7, 6.0);
+    EXPECT_TRUE((b50 == a10 && a7 == a200) || (b50 == a200 && a7 == a10));
+    EXPECT_EQ(store.Given(), 4);
+    EXPECT_EQ(make(a, 8, 7.0) - a10, 4 * rowBytes);
+    EXPECT_EQ(store.Given(), 5);
+    for (const auto& [j, tag] : {std::pair{10, 2.0}, std::pair{3, 4.0}, std::pair{50, 5.0}}) {
+        ASSERT_NE(b.Made(j, key), nullptr) << j;
+        EXPECT_EQ(b.Made(j, key)->E2, tag) << j;
+    }
+    EXPECT_EQ(a.Made(7, key)->E2, 6.0);
+    EXPECT_EQ(a.Count(), 2);
+    EXPECT_EQ(b.Count(), 3);
+
+    // Every place held: none is given until one is given up.
+    RangeRowStore small(2);
+    EXPECT_NE(small.Take(), RangeRowStore::kNoPlace);
+    const RangeRowStore::Place second = small.Take();
+    EXPECT_EQ(small.Take(), RangeRowStore::kNoPlace);
+    small.GiveUp(second);
+    EXPECT_EQ(small.Take(), second);
 }
