@@ -273,6 +273,15 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
             return lo;
         return std::max((depths.leastMadeEnergy[k] - made) * depths.exitPerMade[k] / r, lo);
     };
+    // The storage's most this call can ask for (the depths' stretches and cuts, then the kernel points' data),
+    // taken at once (the contents of an earlier call are not read again): grown as it filled, each step
+    // copied what it held into a larger block and zeroed the rest, and a worker's first fragments wrote every
+    // page of each block. Reserved, only the pages filled are written.
+    if (const std::size_t most = 2 * n + 3 * static_cast<std::size_t>(kernel.GetNumberOfBins() + 1);
+        perDepth.capacity() < most) {
+        perDepth = std::vector<double>();
+        perDepth.reserve(most);
+    }
     // Both once per depth: the loops below ask for them many times over.
     perDepth.resize(2 * n);
     for (std::size_t k = 0; k < n; ++k) {
@@ -333,6 +342,15 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
     for (int i = 0; i <= points; ++i)
         total += std::max(kernelValues[i], 0.0) * (i == 0 || i == points ? 0.5 : 1.0);
     constexpr int kPointwiseSubdivisions = 2;
+    // The exits' most, taken at once as perDepth's above.
+    // Every interval between depths and every step past the last depth carried out point by point (with the
+    // made and least energy of each step).
+    const std::size_t pointsOfALaying = kPointwiseSubdivisions * static_cast<std::size_t>(points + 1);
+    const std::size_t mostExits = 2 * (n - 1) * (2 + pointsOfALaying);
+    if (exits.capacity() < mostExits) {
+        exits = std::vector<double>();
+        exits.reserve(mostExits);
+    }
     // Per kernel point, the same for every depth carried out point by point: its offset, its share of a
     // depth's fragments and that share per bin of the spectrum (made on the first such depth of each laying,
     // since the bins' step may change, after the depths' stretches and cuts in perDepth).
@@ -380,7 +398,7 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
                 makePointData();
             const double* const kept = perDepth.data() + pointData;
             // Room for this interval's exit energies (the storage grows to the largest spectrum's once).
-            const std::size_t room = cursor + kPointwiseSubdivisions * static_cast<std::size_t>(points + 1);
+            const std::size_t room = cursor + pointsOfALaying;
             if (!replay && exits.size() < room)
                 exits.resize(room);
             double* exit = exits.data() + cursor;
