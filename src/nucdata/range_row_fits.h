@@ -191,7 +191,7 @@ public:
     static constexpr int kRows = 268;
     using Row = RangeRowStore::Row;
 
-    RangeRowFits() noexcept { m_at.fill(RangeRowStore::kNoPlace); }
+    RangeRowFits() noexcept { m_at.fill(kNotMade); }
     RangeRowFits(const RangeRowFits&) = delete;
     RangeRowFits& operator=(const RangeRowFits&) = delete;
 
@@ -207,27 +207,28 @@ public:
     // Row j if it was made for this mass key, else null.
     const RangeRowFit* Made(int j, std::uint64_t massKey) const
     {
-        const RangeRowStore::Place at = m_at[static_cast<std::size_t>(j)];
-        if (at == RangeRowStore::kNoPlace)
+        const std::uint32_t at = m_at[static_cast<std::size_t>(j)];
+        if (at == kNotMade)
             return nullptr;
-        const Row& row = *std::launder(reinterpret_cast<const Row*>(m_block + at * sizeof(Row)));
+        const Row& row = *std::launder(reinterpret_cast<const Row*>(m_block + at));
         return row.massKey == massKey ? &row.fit : nullptr;
     }
     // Row j, to be filled for this mass key: made (for it) from now on. A row made before for another mass
     // is made again in its place.
     RangeRowFit& Make(int j, std::uint64_t massKey)
     {
-        RangeRowStore::Place& at = m_at[static_cast<std::size_t>(j)];
-        if (at == RangeRowStore::kNoPlace) {
+        std::uint32_t& at = m_at[static_cast<std::size_t>(j)];
+        if (at == kNotMade) {
             if (!m_store) {
                 m_own = std::make_unique<RangeRowStore>(kRows);
                 m_store = m_own.get();
             }
-            at = m_store->Take();   // never kNoPlace: the store has room for this table's rows
+            // Never kNoPlace: the store has room for this table's rows.
+            at = static_cast<std::uint32_t>(m_store->Take() * sizeof(Row));
             m_block = m_store->Block();
             ++m_made;
         }
-        Row* row = new (m_block + at * sizeof(Row)) Row;
+        Row* row = new (m_block + at) Row;
         row->massKey = massKey;
         return row->fit;
     }
@@ -236,10 +237,10 @@ public:
     {
         if (m_made == 0)
             return;
-        for (RangeRowStore::Place& at : m_at) {
-            if (at != RangeRowStore::kNoPlace)
-                m_store->GiveUp(at);
-            at = RangeRowStore::kNoPlace;
+        for (std::uint32_t& at : m_at) {
+            if (at != kNotMade)
+                m_store->GiveUp(static_cast<RangeRowStore::Place>(at / sizeof(Row)));
+            at = kNotMade;
         }
         m_made = 0;
     }
@@ -247,8 +248,10 @@ public:
     int Count() const { return m_made; }
 
 private:
+    // A row's place as the byte offset of its Row in the block (no multiplication on a read).
+    static constexpr std::uint32_t kNotMade = 0xffffffff;
     unsigned char* m_block = nullptr;   // the store's block (null until its first row)
-    std::array<RangeRowStore::Place, kRows> m_at;   // per row number: its place, kNoPlace while not made
+    std::array<std::uint32_t, kRows> m_at;   // per row number: its place, kNotMade while not made
     int m_made = 0;
     RangeRowStore* m_store = nullptr;
     std::unique_ptr<RangeRowStore> m_own;   // the table's own store, when it was given none
