@@ -232,7 +232,7 @@ RangeTable& RangeTableCache::renewRingSlot()
 void RangeTableCache::Build(const Options& options, const Celement& ion, const Compound& material)
 {
     const int A = GetRangeBinMass(std::clamp(ion.GetZ(), 1, kMaxTableZ));
-    const RangeIntegrand integrand(options, ion.GetZ(), A, material, targetTermsOf(options, material));
+    const RangeIntegrand integrand(options, ion.GetZ(), A, material, targetTermsOf(options, material, true));
     RangeIntegrand::Point carry;
     RangeSegments segments;
     for (int b = 1; b < kEnergyGridPoints; ++b)
@@ -404,19 +404,50 @@ public:
         m_published.notify_all();
     }
 
-    // The target's terms of the material (RangeTargetTerms), made by the first caller and then only read: the
-    // threads that need them meanwhile wait instead of making their own.
+    // The target's terms of the material (RangeTargetTerms), made by the first caller (outside the lock) and
+    // then only read. Null while another thread makes them: the caller integrates without them (the same
+    // values, bit for bit) instead of waiting. The threads of a first run meet the target's terms together,
+    // at their first table: when the thread that claimed it made them first (a few milliseconds), the
+    // others waited for them, and then for the table, with its intervals left to do.
     std::shared_ptr<const RangeTargetTerms> TargetTermsOf(const Compound& material)
+    {
+        const MassFractionElements elements = MassFractionElements::Of(material);
+        const int gas = material.GasFlag();
+        const auto making = [&](const TermsInMaking& other) { return other.gas == gas && sameElements(other.elements, elements); };
+        {
+            std::lock_guard lock(m_termsMutex);
+            for (const auto& terms : m_targetTerms)
+                if (terms->Of(material))
+                    return terms;
+            if (std::any_of(m_termsInMaking.begin(), m_termsInMaking.end(), making))
+                return nullptr;
+            m_termsInMaking.push_back({elements, gas});
+        }
+        std::shared_ptr<const RangeTargetTerms> made;
+        try {
+            made = std::make_shared<const RangeTargetTerms>(material);
+        } catch (...) {
+            std::lock_guard lock(m_termsMutex);
+            std::erase_if(m_termsInMaking, making);
+            throw;
+        }
+        std::lock_guard lock(m_termsMutex);
+        std::erase_if(m_termsInMaking, making);
+        constexpr std::size_t kKeptTerms = 32;   // the caches hold those they took
+        if (m_targetTerms.size() >= kKeptTerms)
+            m_targetTerms.erase(m_targetTerms.begin());
+        m_targetTerms.push_back(made);
+        return made;
+    }
+
+    // The terms of the material when made; null when not (yet).
+    std::shared_ptr<const RangeTargetTerms> KeptTargetTermsOf(const Compound& material)
     {
         std::lock_guard lock(m_termsMutex);
         for (const auto& terms : m_targetTerms)
             if (terms->Of(material))
                 return terms;
-        constexpr std::size_t kKeptTerms = 32;   // the caches hold those they took
-        if (m_targetTerms.size() >= kKeptTerms)
-            m_targetTerms.erase(m_targetTerms.begin());
-        m_targetTerms.push_back(std::make_shared<const RangeTargetTerms>(material));
-        return m_targetTerms.back();
+        return nullptr;
     }
 
     void Abandon(const std::shared_ptr<Entry>& claimed)
@@ -486,11 +517,29 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_published;
     std::deque<std::shared_ptr<Entry>> m_entries;
-    std::mutex m_termsMutex;   // guards m_targetTerms
+    // The elements (Z and mass in order) and gas flag of terms a thread is making: RangeTargetTerms::Of's keys.
+    struct TermsInMaking {
+        MassFractionElements elements;
+        int gas = 0;
+    };
+    static bool sameElements(const MassFractionElements& a, const MassFractionElements& b)
+    {
+        if (a.count != b.count)
+            return false;
+        for (int i = 0; i < a.count; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (a.elements[k].Z != b.elements[k].Z || a.elements[k].mass != b.elements[k].mass)
+                return false;
+        }
+        return true;
+    }
+
+    std::mutex m_termsMutex;   // guards m_targetTerms and m_termsInMaking
     std::vector<std::shared_ptr<const RangeTargetTerms>> m_targetTerms;
+    std::vector<TermsInMaking> m_termsInMaking;
 };
 
-const RangeTargetTerms* RangeTableCache::targetTermsOf(const Options& options, const Compound& material)
+const RangeTargetTerms* RangeTableCache::targetTermsOf(const Options& options, const Compound& material, bool make)
 {
     const int model = options.option.Mechanism_EnergyLoss;
     if (model != 2 && model != 3)
@@ -498,12 +547,18 @@ const RangeTargetTerms* RangeTableCache::targetTermsOf(const Options& options, c
     for (const auto& terms : m_targetTerms)
         if (terms->Of(material))
             return terms.get();
+    // The caches of a parallel run take one copy made by the first that needs it (the same values: the terms
+    // depend on the material alone); while another thread makes it, none (asked again at the next table).
+    std::shared_ptr<const RangeTargetTerms> terms;
+    if (!m_shared)
+        terms = std::make_shared<const RangeTargetTerms>(material);
+    else
+        terms = make ? m_shared->TargetTermsOf(material) : m_shared->KeptTargetTermsOf(material);
+    if (!terms)
+        return nullptr;
     if (m_targetTerms.size() >= kKeptTargetTerms)
         m_targetTerms.erase(m_targetTerms.begin());
-    // The caches of a parallel run take one copy made by the first that needs it (the same values: the terms
-    // depend on the material alone).
-    m_targetTerms.push_back(m_shared ? m_shared->TargetTermsOf(material)
-                                     : std::make_shared<const RangeTargetTerms>(material));
+    m_targetTerms.push_back(std::move(terms));
     return m_targetTerms.back().get();
 }
 
@@ -516,7 +571,10 @@ void RangeTableCache::buildOrCopy(const Options& options, const Celement& ion, c
         return;
     }
     std::shared_ptr<SharedRangeTables::Entry> claimed;
-    const SharedRangeTables::TargetTerms targetTerms = [&] { return targetTermsOf(options, material); };
+    // A shared table is integrated on the material's terms when they are made, without them (the same values)
+    // when not: its builder makes them once the table is published, so that the threads that wait for the
+    // table do not wait for the terms too.
+    const SharedRangeTables::TargetTerms targetTerms = [&] { return targetTermsOf(options, material, false); };
     const auto published = m_shared->FindOrClaim(options, ion.GetZ(), RangeTableModelKey(options.option),
                                                  material, targetTerms, claimed);
     if (published) {
@@ -533,6 +591,7 @@ void RangeTableCache::buildOrCopy(const Options& options, const Celement& ion, c
         throw;
     }
     m_shared->Publish(claimed, *m_slots[m_ring]);
+    targetTermsOf(options, material, true);   // for the material's tables after this one
 }
 
 int RangeTableCache::FindOrBuild(const Options& options, const Celement& ion, const Compound& material)

@@ -194,9 +194,10 @@ private:
     RangeTable& renewRingSlot();
     // Fills the ring slot with the table of the ion Z and material made of its intervals' increments.
     void buildFromSegments(const Options& options, int ionZ, const Compound& material, const RangeSegments& segments);
-    // The target's terms of the material at the integration points, made on first use; null for the models
-    // that do not read them.
-    const RangeTargetTerms* targetTermsOf(const Options& options, const Compound& material);
+    // The target's terms of the material at the integration points, made on first use unless make is false;
+    // null for the models that do not read them, when not made, and while another cache of a parallel run
+    // makes them (a table is integrated without them: the same values).
+    const RangeTargetTerms* targetTermsOf(const Options& options, const Compound& material, bool make);
 
     std::array<std::unique_ptr<RangeTable>, kSlots> m_slots;
     int m_ring = 0;    // the slot built last
