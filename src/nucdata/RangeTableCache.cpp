@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 namespace zefo {
 
@@ -234,18 +235,19 @@ RangeTable& RangeTableCache::renewRingSlot()
 void RangeTableCache::Build(const Options& options, const Celement& ion, const Compound& material)
 {
     const int A = GetRangeBinMass(std::clamp(ion.GetZ(), 1, kMaxTableZ));
-    const RangeIntegrand integrand(options, ion.GetZ(), A, material, targetTermsOf(options, material));
+    const RangeIntegrand integrand(options, ion.GetZ(), A, material, targetTermsOf(options, material, true));
     RangeIntegrand::Point carry;
     RangeSegments segments;
     for (int b = 1; b < kEnergyGridPoints; ++b)
         segments[b] = RangeSegmentOf(integrand, b, A, &carry);
-    buildFromSegments(options, ion.GetZ(), material, segments);
+    buildFromSegments(options, ion.GetZ(), material, segments, true);
 }
 
 void RangeTableCache::buildFromSegments(const Options& options, int ionZ, const Compound& material,
-                                        const RangeSegments& segments)
+                                        const RangeSegments& segments, bool integrated)
 {
-    ++m_computed;
+    if (integrated)
+        ++m_computed;
     RangeTable& table = renewRingSlot();
     const int Z = std::clamp(ionZ, 1, kMaxTableZ);
     const s_option& option = options.option;
@@ -327,8 +329,9 @@ void copyRangeTable(const RangeTable& from, RangeTable& to)
 // the threads start on the same beam and layers and meet the same ions later, and a table costs as much as a
 // few fragments' transport. The thread that builds a table claims it first; the threads that need it meanwhile
 // integrate its intervals with it (each interval is integrated on its own, the table is then summed up by the
-// builder in its order, so the table is the one a single thread builds) and wait for it. Guarded by the mutex;
-// a published table never changes.
+// builder in its order, so the table is the one a single thread builds), and once none is left to take
+// integrate again those still under way and sum the table up themselves instead of waiting for it. Guarded
+// by the mutex; a published table never changes.
 class SharedRangeTables {
 public:
     struct Entry {
@@ -337,22 +340,25 @@ public:
         RangeTable table;     // its row fits stay null: each cache makes its own
         bool ready = false;   // published; before that the claimed key only
         bool abandoned = false;
-        // The intervals while the table is built: the next one to take, those done and whether one failed.
+        // The intervals while the table is built: the next one to take, their increments, whether each is
+        // written (by the thread that took it; read without the lock) and whether one failed.
         RangeSegments segments;
+        std::array<std::atomic<bool>, kEnergyGridPoints> segmentWritten{};
         std::atomic<int> nextSegment{1};
-        int segmentsDone = 0;
         bool segmentFailed = false;
     };
 
-    // The published table of the key: when another thread builds it, this one integrates intervals of it and
-    // waits for it. Null when none is: claimed is then the caller's to build (BuildClaimed) and publish (or
-    // abandon).
-    // targetTerms gives the material's terms of the caller's cache (made when first asked).
+    // The published table of the key: when another thread builds it, this one integrates intervals of it
+    // until none is left to take, then integrates again those still being integrated by others and gives the
+    // whole table's increments in finished (true returned, null published), for the caller to sum up as the
+    // builder does (the same table): it waits neither for the slowest of the threads nor for the builder.
+    // Null published and false when none is: claimed is then the caller's to build (BuildClaimed) and publish
+    // (or abandon). targetTerms gives the material's terms of the caller's cache, null when it has none.
     using TargetTerms = std::function<const RangeTargetTerms*()>;
 
-    std::shared_ptr<const Entry> FindOrClaim(const Options& options, int askedZ, int modelKey,
-                                             const Compound& material, const TargetTerms& targetTerms,
-                                             std::shared_ptr<Entry>& claimed)
+    bool FindOrClaim(const Options& options, int askedZ, int modelKey, const Compound& material,
+                     const TargetTerms& targetTerms, std::shared_ptr<const Entry>& published,
+                     std::shared_ptr<Entry>& claimed, RangeSegments& finished)
     {
         const std::uint64_t composition = CompositionKey(material);
         const LayerPrint layer = LayerPrint::Of(material);
@@ -375,25 +381,38 @@ public:
             if (!found) {
                 claimed = std::move(fresh);
                 insertLocked(claimed);
-                return nullptr;
+                return false;
             }
-            if (!found->ready && !found->abandoned)
+            if (!found->ready && !found->abandoned) {
                 integrateSegments(*found, options, material, targetTerms, lock);
+                if (!found->ready && !found->abandoned && !found->segmentFailed) {
+                    lock.unlock();   // the entry stays (found holds it); its intervals are only read
+                    finishSegments(*found, options, material, targetTerms, finished);
+                    return true;
+                }
+            }
             m_published.wait(lock, [&] { return found->ready || found->abandoned; });
-            if (found->ready)
-                return found;
+            if (found->ready) {
+                published = found;
+                return false;
+            }
             // its builder failed: look again (claimed now by this thread or another)
         }
     }
 
-    // Integrates the claimed table's intervals with the threads that wait for it; false when one failed.
+    // Integrates the claimed table's intervals with the threads that wait for it, then those still under
+    // way again (as FindOrClaim's finished) instead of waiting for them: the whole table's increments in
+    // segments. False when one failed.
     bool BuildClaimed(Entry& claimed, const Options& options, const Compound& material,
-                      const TargetTerms& targetTerms)
+                      const TargetTerms& targetTerms, RangeSegments& segments)
     {
         std::unique_lock lock(m_mutex);
         integrateSegments(claimed, options, material, targetTerms, lock);
-        m_published.wait(lock, [&] { return claimed.segmentsDone == kEnergyGridPoints - 1 || claimed.segmentFailed; });
-        return !claimed.segmentFailed;
+        if (claimed.segmentFailed)
+            return false;
+        lock.unlock();
+        finishSegments(claimed, options, material, targetTerms, segments);
+        return true;
     }
 
     void Publish(const std::shared_ptr<Entry>& claimed, const RangeTable& built)
@@ -406,19 +425,50 @@ public:
         m_published.notify_all();
     }
 
-    // The target's terms of the material (RangeTargetTerms), made by the first caller and then only read: the
-    // threads that need them meanwhile wait instead of making their own.
+    // The target's terms of the material (RangeTargetTerms), made by the first caller (outside the lock) and
+    // then only read. Null while another thread makes them: the caller integrates without them (the same
+    // values, bit for bit) instead of waiting. The threads of a first run meet the target's terms together,
+    // at their first table: when the thread that claimed it made them first (a few milliseconds), the
+    // others waited for them, and then for the table, with its intervals left to do.
     std::shared_ptr<const RangeTargetTerms> TargetTermsOf(const Compound& material)
+    {
+        const MassFractionElements elements = MassFractionElements::Of(material);
+        const int gas = material.GasFlag();
+        const auto making = [&](const TermsInMaking& other) { return other.gas == gas && sameElements(other.elements, elements); };
+        {
+            std::lock_guard lock(m_termsMutex);
+            for (const auto& terms : m_targetTerms)
+                if (terms->Of(material))
+                    return terms;
+            if (std::any_of(m_termsInMaking.begin(), m_termsInMaking.end(), making))
+                return nullptr;
+            m_termsInMaking.push_back({elements, gas});
+        }
+        std::shared_ptr<const RangeTargetTerms> made;
+        try {
+            made = std::make_shared<const RangeTargetTerms>(material);
+        } catch (...) {
+            std::lock_guard lock(m_termsMutex);
+            std::erase_if(m_termsInMaking, making);
+            throw;
+        }
+        std::lock_guard lock(m_termsMutex);
+        std::erase_if(m_termsInMaking, making);
+        constexpr std::size_t kKeptTerms = 32;   // the caches hold those they took
+        if (m_targetTerms.size() >= kKeptTerms)
+            m_targetTerms.erase(m_targetTerms.begin());
+        m_targetTerms.push_back(made);
+        return made;
+    }
+
+    // The terms of the material when made; null when not (yet).
+    std::shared_ptr<const RangeTargetTerms> KeptTargetTermsOf(const Compound& material)
     {
         std::lock_guard lock(m_termsMutex);
         for (const auto& terms : m_targetTerms)
             if (terms->Of(material))
                 return terms;
-        constexpr std::size_t kKeptTerms = 32;   // the caches hold those they took
-        if (m_targetTerms.size() >= kKeptTerms)
-            m_targetTerms.erase(m_targetTerms.begin());
-        m_targetTerms.push_back(std::make_shared<const RangeTargetTerms>(material));
-        return m_targetTerms.back();
+        return nullptr;
     }
 
     void Abandon(const std::shared_ptr<Entry>& claimed)
@@ -439,7 +489,6 @@ private:
     {
         lock.unlock();
         const int A = GetRangeBinMass(std::clamp(entry.askedZ, 1, kMaxTableZ));
-        int done = 0;
         bool failed = false;
         try {
             const RangeIntegrand integrand(options, entry.askedZ, A, material, targetTerms());
@@ -448,16 +497,31 @@ private:
             RangeIntegrand::Point carry;
             for (int b = entry.nextSegment++; b < kEnergyGridPoints; b = entry.nextSegment++) {
                 entry.segments[b] = RangeSegmentOf(integrand, b, A, &carry);
-                ++done;
+                entry.segmentWritten[static_cast<std::size_t>(b)].store(true, std::memory_order_release);
             }
         } catch (...) {   // the builder makes the table on its own
             failed = true;
         }
         lock.lock();
-        entry.segmentsDone += done;
         entry.segmentFailed = entry.segmentFailed || failed;
-        if (entry.segmentsDone == kEnergyGridPoints - 1 || failed)
-            m_published.notify_all();
+    }
+
+    // The entry's increments, every interval taken: those written taken over, the others integrated here (an
+    // interval's increments do not depend on who integrates it, nor on the point carried from the one before).
+    static void finishSegments(const Entry& entry, const Options& options, const Compound& material,
+                               const TargetTerms& targetTerms, RangeSegments& finished)
+    {
+        const int A = GetRangeBinMass(std::clamp(entry.askedZ, 1, kMaxTableZ));
+        std::optional<RangeIntegrand> integrand;   // made when an interval is left
+        for (int b = 1; b < kEnergyGridPoints; ++b) {
+            if (entry.segmentWritten[static_cast<std::size_t>(b)].load(std::memory_order_acquire)) {
+                finished[b] = entry.segments[b];
+                continue;
+            }
+            if (!integrand)
+                integrand.emplace(options, entry.askedZ, A, material, targetTerms());
+            finished[b] = RangeSegmentOf(*integrand, b, A, nullptr);
+        }
     }
 
     std::shared_ptr<Entry> findLocked(int askedZ, int modelKey, std::uint64_t composition,
@@ -488,11 +552,29 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_published;
     std::deque<std::shared_ptr<Entry>> m_entries;
-    std::mutex m_termsMutex;   // guards m_targetTerms
+    // The elements (Z and mass in order) and gas flag of terms a thread is making: RangeTargetTerms::Of's keys.
+    struct TermsInMaking {
+        MassFractionElements elements;
+        int gas = 0;
+    };
+    static bool sameElements(const MassFractionElements& a, const MassFractionElements& b)
+    {
+        if (a.count != b.count)
+            return false;
+        for (int i = 0; i < a.count; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (a.elements[k].Z != b.elements[k].Z || a.elements[k].mass != b.elements[k].mass)
+                return false;
+        }
+        return true;
+    }
+
+    std::mutex m_termsMutex;   // guards m_targetTerms and m_termsInMaking
     std::vector<std::shared_ptr<const RangeTargetTerms>> m_targetTerms;
+    std::vector<TermsInMaking> m_termsInMaking;
 };
 
-const RangeTargetTerms* RangeTableCache::targetTermsOf(const Options& options, const Compound& material)
+const RangeTargetTerms* RangeTableCache::targetTermsOf(const Options& options, const Compound& material, bool make)
 {
     const int model = options.option.Mechanism_EnergyLoss;
     if (model != 2 && model != 3)
@@ -500,12 +582,18 @@ const RangeTargetTerms* RangeTableCache::targetTermsOf(const Options& options, c
     for (const auto& terms : m_targetTerms)
         if (terms->Of(material))
             return terms.get();
+    // The caches of a parallel run take one copy made by the first that needs it (the same values: the terms
+    // depend on the material alone); while another thread makes it, none (asked again at the next table).
+    std::shared_ptr<const RangeTargetTerms> terms;
+    if (!m_shared)
+        terms = std::make_shared<const RangeTargetTerms>(material);
+    else
+        terms = make ? m_shared->TargetTermsOf(material) : m_shared->KeptTargetTermsOf(material);
+    if (!terms)
+        return nullptr;
     if (m_targetTerms.size() >= kKeptTargetTerms)
         m_targetTerms.erase(m_targetTerms.begin());
-    // The caches of a parallel run take one copy made by the first that needs it (the same values: the terms
-    // depend on the material alone).
-    m_targetTerms.push_back(m_shared ? m_shared->TargetTermsOf(material)
-                                     : std::make_shared<const RangeTargetTerms>(material));
+    m_targetTerms.push_back(std::move(terms));
     return m_targetTerms.back().get();
 }
 
@@ -518,16 +606,24 @@ void RangeTableCache::buildOrCopy(const Options& options, const Celement& ion, c
         return;
     }
     std::shared_ptr<SharedRangeTables::Entry> claimed;
-    const SharedRangeTables::TargetTerms targetTerms = [&] { return targetTermsOf(options, material); };
-    const auto published = m_shared->FindOrClaim(options, ion.GetZ(), RangeTableModelKey(options.option),
-                                                 material, targetTerms, claimed);
+    // A shared table is integrated on the material's terms when they are made, without them (the same values)
+    // when not: its builder makes them once the table is published, so that the threads that wait for the
+    // table do not wait for the terms too.
+    const SharedRangeTables::TargetTerms targetTerms = [&] { return targetTermsOf(options, material, false); };
+    std::shared_ptr<const SharedRangeTables::Entry> published;
+    RangeSegments finished;
+    if (m_shared->FindOrClaim(options, ion.GetZ(), RangeTableModelKey(options.option), material, targetTerms,
+                              published, claimed, finished)) {
+        buildFromSegments(options, ion.GetZ(), material, finished, false);
+        return;
+    }
     if (published) {
         copyRangeTable(published->table, renewRingSlot());
         return;
     }
     try {
-        if (m_shared->BuildClaimed(*claimed, options, material, targetTerms))
-            buildFromSegments(options, ion.GetZ(), material, claimed->segments);
+        if (m_shared->BuildClaimed(*claimed, options, material, targetTerms, finished))
+            buildFromSegments(options, ion.GetZ(), material, finished, true);
         else
             Build(options, ion, material);
     } catch (...) {   // the threads waiting for it build it themselves
@@ -535,6 +631,7 @@ void RangeTableCache::buildOrCopy(const Options& options, const Celement& ion, c
         throw;
     }
     m_shared->Publish(claimed, *m_slots[m_ring]);
+    targetTermsOf(options, material, true);   // for the material's tables after this one
 }
 
 int RangeTableCache::FindOrBuild(const Options& options, const Celement& ion, const Compound& material)

@@ -174,15 +174,16 @@ public:
     int RingIndex() const { return m_ring; }
     // Tables built so far: a slot found before holds the same table as long as this count stays.
     std::uint64_t Builds() const { return m_builds; }
-    // Tables integrated by this cache (the others were copied from the shared ones).
+    // Tables integrated by this cache (the others were copied from the shared ones, or summed up from the
+    // intervals the threads building one together integrated).
     std::uint64_t Computed() const { return m_computed; }
     int FoundIndex() const { return m_found; }
 
     // Shares the tables it builds with the other caches of one parallel run (the workers of a batch or area
     // calculation, all with the same options), from MakeSharedRangeTables: a table none of them holds is built
-    // once for all (the others copy it, or wait while another thread builds it). Only a table built for the
-    // very same layer (bit for bit) and ion Z is copied, so that an answer is the one the cache would have
-    // built itself. Whoever hands them out makes new ones when the options the tables read change.
+    // once for all (the others copy it, or integrate intervals of it while another thread builds it and sum it
+    // up themselves). Only a table built for the very same layer (bit for bit) and ion Z is copied, so that an
+    // answer is the one the cache would have built itself. Whoever hands them out makes new ones when the options the tables read change.
     void ShareWith(std::shared_ptr<SharedRangeTables> tables) { m_shared = std::move(tables); }
     const std::shared_ptr<SharedRangeTables>& Shared() const { return m_shared; }
 
@@ -192,11 +193,15 @@ private:
     void buildOrCopy(const Options& options, const Celement& ion, const Compound& material);
     // The ring slot, about to take another table: counted as built, its row fits forgotten.
     RangeTable& renewRingSlot();
-    // Fills the ring slot with the table of the ion Z and material made of its intervals' increments.
-    void buildFromSegments(const Options& options, int ionZ, const Compound& material, const RangeSegments& segments);
-    // The target's terms of the material at the integration points, made on first use; null for the models
-    // that do not read them.
-    const RangeTargetTerms* targetTermsOf(const Options& options, const Compound& material);
+    // Fills the ring slot with the table of the ion Z and material made of its intervals' increments;
+    // integrated: counted as a table this cache integrated (not one whose intervals were mostly the shared
+    // tables' of another thread's build).
+    void buildFromSegments(const Options& options, int ionZ, const Compound& material, const RangeSegments& segments,
+                           bool integrated);
+    // The target's terms of the material at the integration points, made on first use unless make is false;
+    // null for the models that do not read them, when not made, and while another cache of a parallel run
+    // makes them (a table is integrated without them: the same values).
+    const RangeTargetTerms* targetTermsOf(const Options& options, const Compound& material, bool make);
 
     // The row fits of all the slots' tables, packed in the order they are made (before the slots: they
     // point into it).

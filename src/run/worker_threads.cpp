@@ -6,6 +6,7 @@
 #include <malloc.h>
 #endif
 
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -31,6 +32,16 @@ void tuneHeapForThreads()
         mallopt(M_TRIM_THRESHOLD, 32 << 20);
     });
 #endif
+}
+
+// The allocator gives a thread its heap at the thread's first allocation: a mapping of its own (and its cache
+// of small blocks), made under the lock of the process's address space. A kept thread takes it when it is
+// made, so that the first run's workers do not map their heaps side by side, each waiting for the others
+// and for their page faults.
+void takeHeapOfThisThread()
+{
+    void* volatile block = std::malloc(64);   // volatile: the allocation is not left out
+    std::free(block);
 }
 
 } // namespace
@@ -66,8 +77,10 @@ void WorkerThreads::makeLocked(int count)
 
 void WorkerThreads::Make(int count)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     makeLocked(count);
+    // The threads made ready (their heaps taken) before the first run starts.
+    m_changed.wait(lock, [&] { return m_ready == static_cast<int>(m_threads.size()); });
 }
 
 void WorkerThreads::Start(int count, std::function<void(int)> task)
@@ -106,7 +119,10 @@ void WorkerThreads::loop(int k)
     // installing a context there stops the program.
     const WorkerThreadScope onWorker;
     const auto index = static_cast<std::size_t>(k);
+    takeHeapOfThisThread();
     std::unique_lock lock(m_mutex);
+    ++m_ready;
+    m_changed.notify_all();
     for (;;) {
         m_changed.wait(lock, [&] { return m_ending || (m_started[index] != m_run && k < m_count); });
         if (m_ending)

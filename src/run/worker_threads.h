@@ -28,9 +28,10 @@ public:
     // once; Wait waits for them. The task must not throw. A thread that cannot be had throws
     // (std::system_error) before any task starts. One Start at a time: the next after Wait.
     void Start(int count, std::function<void(int)> task);
-    // Makes threads 0 .. count - 1 now, where not made yet, to wait for the runs: the owner of the workers'
-    // sessions makes them with the sessions, so that the first run neither waits for its threads to start
-    // nor pays for their stacks and heaps. Throws as Start.
+    // Makes threads 0 .. count - 1 now, where not made yet, to wait for the runs, and returns once each has
+    // started and taken its heap: the owner of the workers' sessions makes them with the sessions, so that
+    // the first run neither waits for its threads to start nor pays for their stacks and heaps. Throws as
+    // Start.
     void Make(int count);
     void Wait();
     // Runs task(k) on thread k for k = 0 .. workers - 2 and task(workers - 1) on the calling thread (the last
@@ -51,6 +52,7 @@ private:
     std::size_t m_run = 0;                // runs started
     int m_count = 0;                      // threads of the current run
     int m_running = 0;                    // of them, not finished
+    int m_ready = 0;                      // threads started and waiting for runs
     bool m_ending = false;
 };
 

@@ -1,6 +1,5 @@
 #include "transport/energy_straggling_cache.h"
 
-#include "base/cache_line.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/energy_straggling.h"
@@ -47,8 +46,9 @@ std::size_t homeSlot(int material, int Z, std::uint64_t mass, std::uint64_t eBit
 
 // The spreads computed by the caches of one parallel run: the threads carry their nuclei through the same
 // layers, and the beam's slices through the target are the same for every nucleus. A cache asks here only
-// for what it does not hold itself, so the lock is taken once per spread a thread would otherwise compute.
-// All sharing caches calculate with the same settings; a layer of other settings is not shared.
+// for what it does not hold itself, and the materials once each (under the lock); the spreads are found and
+// added without one. All sharing caches calculate with the same settings; a layer of other settings is not
+// shared.
 class SharedEnergySpreads {
 public:
     // The index of the material among the shared ones; -1 when the settings are not those of the spreads
@@ -69,66 +69,67 @@ public:
         return static_cast<int>(m_materials.size()) - 1;
     }
 
-    std::optional<double> Find(int material, int Z, std::uint64_t mass, std::uint64_t eBits, std::uint64_t tBits)
+    // Neither a lookup nor an addition takes a lock: an entry is written before its number is published in
+    // its slot (by the addition that wins the free slot), and neither changes after. The threads of a first
+    // run carry the beam's slices side by side, so they ask for and add the same spreads at the same moments:
+    // with a lock per bucket they queued on the same lock, behind a holder whose first write to a fresh page
+    // of the entries took tens of microseconds.
+    std::optional<double> Find(int material, int Z, std::uint64_t mass, std::uint64_t eBits, std::uint64_t tBits) const
     {
         const std::size_t bucket = bucketOf(material, Z, mass, eBits, tBits);
-        std::lock_guard lock(m_stripes[stripeOf(bucket)]);
         for (int k = 0; k < kProbes; ++k) {
-            const Number n = m_slots[bucket + static_cast<std::size_t>(k)];
+            const Number n = m_slots[bucket + static_cast<std::size_t>(k)].load(std::memory_order_acquire);
             if (n != 0 && m_store[n - 1].Holds(material, Z, mass, eBits, tBits))
                 return m_store[n - 1].spread;
         }
         return std::nullopt;
     }
 
+    // Keeps the spread in the first free slot of its bucket. A full bucket keeps what it holds (a published
+    // entry never changes), and once every entry number is given no spread is kept. A spread another thread
+    // kept meanwhile (the same inputs give the same spread) is not kept again; its entry number, when this
+    // thread had already taken one, stays unused.
     void Add(int material, int Z, std::uint64_t mass, std::uint64_t eBits, std::uint64_t tBits, double spread)
     {
         const std::size_t bucket = bucketOf(material, Z, mass, eBits, tBits);
-        std::lock_guard lock(m_stripes[stripeOf(bucket)]);
-        Number* free = nullptr;
-        for (int k = 0; k < kProbes && !free; ++k) {
-            Number& n = m_slots[bucket + static_cast<std::size_t>(k)];
-            if (n == 0 || m_store[n - 1].Holds(material, Z, mass, eBits, tBits))
-                free = &n;
+        Number mine = 0;   // the entry number taken, its entry written
+        for (int k = 0; k < kProbes; ++k) {
+            std::atomic<Number>& slot = m_slots[bucket + static_cast<std::size_t>(k)];
+            Number n = slot.load(std::memory_order_acquire);
+            if (n == 0) {
+                if (mine == 0) {
+                    const std::uint32_t taken = m_count.fetch_add(1, std::memory_order_relaxed) + 1;
+                    if (taken > static_cast<std::uint32_t>(EnergyStragglingCache::kMaxEntries))
+                        return;
+                    mine = static_cast<Number>(taken);
+                    m_store[mine - 1] = {material, Z, mass, eBits, tBits, spread};
+                }
+                if (slot.compare_exchange_strong(n, mine, std::memory_order_release, std::memory_order_acquire))
+                    return;
+                // another thread's entry took the slot: n is its number
+            }
+            if (m_store[n - 1].Holds(material, Z, mass, eBits, tBits))
+                return;
         }
-        Number* slot = free ? free : &m_slots[bucket];   // a full bucket loses its first
-        // A slot, once given an entry, keeps it (the bucket's lock guards both), so the count stays within
-        // the store. Once every entry number is given, the spread takes the bucket's first entry, if any.
-        if (*slot == 0) {
-            const std::uint32_t n = m_count.fetch_add(1, std::memory_order_relaxed) + 1;
-            if (n <= static_cast<std::uint32_t>(EnergyStragglingCache::kMaxEntries))
-                *slot = static_cast<Number>(n);
-            else
-                slot = &m_slots[bucket];
-        }
-        if (*slot != 0)
-            m_store[*slot - 1] = {material, Z, mass, eBits, tBits, spread};
     }
 
 private:
-    // The spreads sit in buckets of kProbes entries, each bucket under one of kStripes locks, so that the
-    // threads of a run, which all miss at the start of the run, seldom wait for each other.
+    // The spreads sit in buckets of kProbes slots.
     static constexpr std::size_t kSlots = 1u << 16;   // a power of two
-    static constexpr std::size_t kStripes = 256;
     static constexpr std::size_t kMaterials = 64;
     static std::size_t bucketOf(int material, int Z, std::uint64_t mass, std::uint64_t eBits, std::uint64_t tBits)
     {
         return homeSlot(material, Z, mass, eBits, tBits, kSlots) & ~static_cast<std::size_t>(kProbes - 1);
     }
-    static std::size_t stripeOf(std::size_t bucket) { return (bucket / kProbes) % kStripes; }
-
-    // A stripe's lock on a cache line of its own: the threads that take neighbouring stripes do not pass
-    // one line between their cores.
-    struct alignas(kCacheLine_bytes) Stripe : std::mutex {};
 
     std::mutex m_mutex;   // the settings and materials
     std::optional<StragglingSettings> m_settings;
     std::vector<LayerPrint> m_materials;
-    std::array<Stripe, kStripes> m_stripes;
     // Entry numbers and entries as in EnergyStragglingCache: the entries' pages are written as they fill.
     using Number = EnergyStragglingCache::EntryNumber;
     static_assert(kSlots <= std::size_t{EnergyStragglingCache::kMaxEntries} + 1);
-    std::vector<Number> m_slots = std::vector<Number>(kSlots, 0);
+    static_assert(std::atomic<Number>::is_always_lock_free && sizeof(std::atomic<Number>) == sizeof(Number));
+    std::unique_ptr<std::atomic<Number>[]> m_slots = std::make_unique<std::atomic<Number>[]>(kSlots);   // all 0
     std::unique_ptr<EnergyStragglingCache::Entry[]> m_store =
         std::make_unique_for_overwrite<EnergyStragglingCache::Entry[]>(kSlots);
     std::atomic<std::uint32_t> m_count{0};
@@ -175,14 +176,20 @@ EnergyStragglingCache::Layer EnergyStragglingCache::ForLayer(const Options& opti
         m_settings = settings;
     }
     Layer layer(*this, options, nuclear, ion, material, settings, materialIndex(material));
-    if (m_shared)
-        layer.m_sharedMaterial = m_shared->MaterialIndex(settings, m_materials[static_cast<std::size_t>(layer.m_materialIndex)]);
+    if (m_shared) {
+        // Asked of the shared spreads (under their lock) once per material of this cache, not at every layer.
+        int& shared = m_sharedMaterials[static_cast<std::size_t>(layer.m_materialIndex)];
+        if (shared == kSharedMaterialUnknown)
+            shared = m_shared->MaterialIndex(settings, m_materials[static_cast<std::size_t>(layer.m_materialIndex)]);
+        layer.m_sharedMaterial = shared;
+    }
     return layer;
 }
 
 void EnergyStragglingCache::ShareWith(std::shared_ptr<SharedEnergySpreads> shared)
 {
     m_shared = std::move(shared);
+    m_sharedMaterials.fill(kSharedMaterialUnknown);
     if (!m_shared && !m_slots.empty() && m_slots.size() != kSlots) {
         m_slots = {};
         m_store.reset();
@@ -195,6 +202,7 @@ void EnergyStragglingCache::Clear()
 {
     std::fill(m_slots.begin(), m_slots.end(), EntryNumber{0});
     m_materials.clear();
+    m_sharedMaterials.fill(kSharedMaterialUnknown);
     m_entries = 0;
 }
 

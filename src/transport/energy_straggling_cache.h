@@ -135,6 +135,14 @@ private:
     std::vector<EntryNumber> m_slots;        // kSlots once used (kSharedSlots when shared)
     std::unique_ptr<Entry[]> m_store;        // room for one entry per slot
     std::vector<LayerPrint> m_materials;  // at most kMaterials
+    // Per material of m_materials, its index among the shared spreads' (SharedEnergySpreads::MaterialIndex),
+    // once asked.
+    static constexpr int kSharedMaterialUnknown = -2;
+    std::array<int, kMaterials> m_sharedMaterials = [] {
+        std::array<int, kMaterials> unknown;
+        unknown.fill(kSharedMaterialUnknown);
+        return unknown;
+    }();
     StragglingSettings m_settings;
     int m_entries = 0;
     long long m_computed = 0;

@@ -858,9 +858,10 @@ TEST(LayerEnergyLoss, RangesAndTablesBuiltMeanwhile)
 }
 
 // The caches of one parallel run share the tables they build: each table of the run is made by one of them
-// (here eight threads ask for the same tables in different orders, and those that wait for a table integrate
-// some of its intervals) and the others copy it; every copy is bit for bit the table an unshared cache builds. A layer that differs in its last bit of density is
-// another table for the shared ones, although a cache's own lookup would take it for the same.
+// (here eight threads ask for the same tables in different orders, and those that meet a table being built
+// integrate some of its intervals and then sum it up themselves) and the others copy it; every copy is bit for
+// bit the table an unshared cache builds. A layer that differs in its last bit of density is another table for
+// the shared ones, although a cache's own lookup would take it for the same.
 TEST(RangeTableCache, CachesOfOneRunIntegrateEachTableOnce)
 {
     test::InstalledSession state;

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace zefo;
@@ -256,4 +257,70 @@ TEST(EnergyStragglingCache, CachesOfOneRunTakeEachOthersSpreads)
     EXPECT_NE(third.ForLayer(otherOptions, session.nuclear, tin, aluminium).Spread(100.0, 50.0), computed);
     EXPECT_EQ(third.Computed(), 1);
     EXPECT_EQ(third.TakenFromShared(), 0);
+}
+
+// The caches of a parallel run on threads of their own, asking for the same spreads side by side (as the
+// workers of a first run carry the same beam's slices) and then each for a few of its own: every answer is
+// the spread computed alone, bit for bit, whether the thread computed it, found it in its own table or took
+// it from the shared spreads while other threads were adding theirs, and each cache computes or takes each
+// spread once (the second pass finds them all in its own table).
+TEST(EnergyStragglingCache, CachesOfOneRunOnThreadsGiveTheFreshSpreads)
+{
+    constexpr int kThreads = 4, kCommon = 200, kOwn = 20;
+    test::InstalledSession state;   // the fresh spreads, the layer's making
+    state.state().options.option.energyStragglingSteps = 2;   // many spreads, each cheap
+    const Compound aluminium(13, 50.0, kMgCm2);
+    const Celement tin(50, 82, 50, 0);
+    const auto energy = [](int i) { return 80.0 + 0.01 * i; };
+    const auto ownEnergy = [](int thread, int i) { return 20.0 + thread + 1e-3 * i; };
+    std::vector<double> common, own;
+    for (int i = 0; i < kCommon; ++i)
+        common.push_back(Fresh(tin, energy(i), aluminium, 50.0));
+    for (int thread = 0; thread < kThreads; ++thread)
+        for (int i = 0; i < kOwn; ++i)
+            own.push_back(Fresh(tin, ownEnergy(thread, i), aluminium, 50.0));
+    // A session each: a thread calculates with its own options, masses and range tables, as a worker does.
+    std::vector<std::unique_ptr<test::OwnSession>> sessions;
+    std::vector<std::unique_ptr<EnergyStragglingCache>> caches;
+    const std::shared_ptr<SharedEnergySpreads> shared = MakeSharedEnergySpreads();
+    for (int thread = 0; thread < kThreads; ++thread) {
+        sessions.push_back(std::make_unique<test::OwnSession>());
+        sessions.back()->state().options.option.energyStragglingSteps = 2;
+        caches.push_back(std::make_unique<EnergyStragglingCache>());
+        caches.back()->ShareWith(shared);
+    }
+    std::vector<std::vector<double>> commonFound(kThreads), ownFound(kThreads);
+    {
+        std::vector<std::jthread> threads;
+        for (int thread = 0; thread < kThreads; ++thread)
+            threads.emplace_back([&, thread] {
+                Session& session = sessions[static_cast<std::size_t>(thread)]->state();
+                auto layer = caches[static_cast<std::size_t>(thread)]->ForLayer(session.options, session.nuclear, tin,
+                                                                                aluminium);
+                auto& found = commonFound[static_cast<std::size_t>(thread)];
+                for (int i = 0; i < kCommon; ++i)
+                    found.push_back(layer.Spread(energy(i), 50.0));
+                for (int i = 0; i < kOwn; ++i)
+                    ownFound[static_cast<std::size_t>(thread)].push_back(layer.Spread(ownEnergy(thread, i), 50.0));
+                for (int i = kCommon - 1; i >= 0; --i)   // again, backwards: from the cache's own table
+                    found.push_back(layer.Spread(energy(i), 50.0));
+            });
+    }
+    long long computed = 0;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        SCOPED_TRACE(thread);
+        const auto t = static_cast<std::size_t>(thread);
+        ASSERT_EQ(commonFound[t].size(), static_cast<std::size_t>(2 * kCommon));
+        for (int i = 0; i < kCommon; ++i) {
+            EXPECT_EQ(commonFound[t][static_cast<std::size_t>(i)], common[static_cast<std::size_t>(i)]) << i;
+            EXPECT_EQ(commonFound[t][static_cast<std::size_t>(2 * kCommon - 1 - i)], common[static_cast<std::size_t>(i)]) << i;
+        }
+        for (int i = 0; i < kOwn; ++i)
+            EXPECT_EQ(ownFound[t][static_cast<std::size_t>(i)], own[t * kOwn + static_cast<std::size_t>(i)]) << i;
+        const EnergyStragglingCache& cache = *caches[t];
+        EXPECT_EQ(cache.Computed() + cache.TakenFromShared(), kCommon + kOwn);
+        EXPECT_GE(cache.Computed(), kOwn);
+        computed += cache.Computed();
+    }
+    EXPECT_GE(computed, kCommon + kThreads * kOwn);
 }
