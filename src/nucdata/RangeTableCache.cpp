@@ -117,20 +117,25 @@ RangeTargetTerms::RangeTargetTerms(const Compound& material)
         }
 }
 
-bool RangeTargetTerms::Of(const Compound& material) const
+namespace {
+// Whether two materials' elements in use are the same, Z and mass in ingredient order: with the gas flag,
+// what the target's terms of a material are kept under.
+bool sameElementsInOrder(const MassFractionElements& a, const MassFractionElements& b)
 {
-    if (material.GasFlag() != m_gas)
+    if (a.count != b.count)
         return false;
-    const MassFractionElements elements = MassFractionElements::Of(material);
-    if (elements.count != m_elements.count)
-        return false;
-    for (int i = 0; i < elements.count; ++i) {
-        const MassFractionElement& a = elements.elements[static_cast<std::size_t>(i)];
-        const MassFractionElement& b = m_elements.elements[static_cast<std::size_t>(i)];
-        if (a.Z != b.Z || a.mass != b.mass)
+    for (int i = 0; i < a.count; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (a.elements[k].Z != b.elements[k].Z || a.elements[k].mass != b.elements[k].mass)
             return false;
     }
     return true;
+}
+} // namespace
+
+bool RangeTargetTerms::Of(const Compound& material) const
+{
+    return material.GasFlag() == m_gas && sameElementsInOrder(MassFractionElements::Of(material), m_elements);
 }
 
 RangeIntegrand::RangeIntegrand(const Options& options, int Zp_, double Mp_, const Compound& material_,
@@ -434,7 +439,9 @@ public:
     {
         const MassFractionElements elements = MassFractionElements::Of(material);
         const int gas = material.GasFlag();
-        const auto making = [&](const TermsInMaking& other) { return other.gas == gas && sameElements(other.elements, elements); };
+        const auto making = [&](const TermsInMaking& other) {
+            return other.gas == gas && sameElementsInOrder(other.elements, elements);
+        };
         {
             std::lock_guard lock(m_termsMutex);
             for (const auto& terms : m_targetTerms)
@@ -557,17 +564,6 @@ private:
         MassFractionElements elements;
         int gas = 0;
     };
-    static bool sameElements(const MassFractionElements& a, const MassFractionElements& b)
-    {
-        if (a.count != b.count)
-            return false;
-        for (int i = 0; i < a.count; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            if (a.elements[k].Z != b.elements[k].Z || a.elements[k].mass != b.elements[k].mass)
-                return false;
-        }
-        return true;
-    }
 
     std::mutex m_termsMutex;   // guards m_targetTerms and m_termsInMaking
     std::vector<std::shared_ptr<const RangeTargetTerms>> m_targetTerms;

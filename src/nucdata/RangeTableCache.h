@@ -183,7 +183,8 @@ public:
     // calculation, all with the same options), from MakeSharedRangeTables: a table none of them holds is built
     // once for all (the others copy it, or integrate intervals of it while another thread builds it and sum it
     // up themselves). Only a table built for the very same layer (bit for bit) and ion Z is copied, so that an
-    // answer is the one the cache would have built itself. Whoever hands them out makes new ones when the options the tables read change.
+    // answer is the one the cache would have built itself. Whoever hands them out makes new ones when the
+    // options the tables read change.
     void ShareWith(std::shared_ptr<SharedRangeTables> tables) { m_shared = std::move(tables); }
     const std::shared_ptr<SharedRangeTables>& Shared() const { return m_shared; }
 

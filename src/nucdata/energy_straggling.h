@@ -139,7 +139,7 @@ public:
     double BySteps(double E, double t);
 
     // The rows of the table's energy grid (kEnergyGridPoints) and the Gauss rule's nodes per piece.
-    static constexpr int kGridRows = 268;
+    static constexpr int kGridRows = RangeRowFits::kRows;
     static constexpr int kNodesPerPiece = 2;
 
 private:

@@ -342,9 +342,8 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
     for (int i = 0; i <= points; ++i)
         total += std::max(kernelValues[i], 0.0) * (i == 0 || i == points ? 0.5 : 1.0);
     constexpr int kPointwiseSubdivisions = 2;
-    // The exits' most, taken at once as perDepth's above.
-    // Every interval between depths and every step past the last depth carried out point by point (with the
-    // made and least energy of each step).
+    // The exits' most, taken at once as perDepth's above: every interval between depths and every step past
+    // the last depth carried out point by point (with the made and least energy of each step).
     const std::size_t pointsOfALaying = kPointwiseSubdivisions * static_cast<std::size_t>(points + 1);
     const std::size_t mostExits = 2 * (n - 1) * (2 + pointsOfALaying);
     if (exits.capacity() < mostExits) {

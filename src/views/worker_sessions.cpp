@@ -186,14 +186,14 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
     }
     if (const Result<int> made = makeSessions(main, count, folder); !made)
         return Sessions::failure(made.error.code, made.error.message);
+    if (count <= 0)
+        return Sessions::success({});
     // The threads that carry the sessions (the last one calculates on the calling thread), made with them so
     // that the first run does not start them. None to be had: the run that asks for them says so.
     try {
         m_threads.Make(count - 1);
     } catch (const std::system_error&) {
     }
-    if (count <= 0)
-        return Sessions::success({});
     std::string error;
     const std::string text = setupText(main, error);
     if (text.empty())
