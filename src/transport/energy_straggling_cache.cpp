@@ -87,25 +87,28 @@ public:
 
     // Keeps the spread in the first free slot of its bucket. A full bucket keeps what it holds (a published
     // entry never changes), and once every entry number is given no spread is kept. A spread another thread
-    // kept meanwhile (the same inputs give the same spread) is not kept again; its entry number, when this
-    // thread had already taken one, stays unused.
-    void Add(int material, int Z, std::uint64_t mass, std::uint64_t eBits, std::uint64_t tBits, double spread)
+    // kept meanwhile (the same inputs give the same spread) is not kept again. The entry is written at the
+    // next number of the calling cache's block (EntryBlock), which a publication uses up.
+    void Add(int material, int Z, std::uint64_t mass, std::uint64_t eBits, std::uint64_t tBits, double spread,
+             EnergyStragglingCache::EntryBlock& block)
     {
+        if (block.next == block.end && !takeBlock(block))
+            return;
+        const Number mine = static_cast<Number>(block.next);
+        bool written = false;
         const std::size_t bucket = bucketOf(material, Z, mass, eBits, tBits);
-        Number mine = 0;   // the entry number taken, its entry written
         for (int k = 0; k < kProbes; ++k) {
             std::atomic<Number>& slot = m_slots[bucket + static_cast<std::size_t>(k)];
             Number n = slot.load(std::memory_order_acquire);
             if (n == 0) {
-                if (mine == 0) {
-                    const std::uint32_t taken = m_count.fetch_add(1, std::memory_order_relaxed) + 1;
-                    if (taken > static_cast<std::uint32_t>(EnergyStragglingCache::kMaxEntries))
-                        return;
-                    mine = static_cast<Number>(taken);
+                if (!written) {
                     m_store[mine - 1] = {material, Z, mass, eBits, tBits, spread};
+                    written = true;
                 }
-                if (slot.compare_exchange_strong(n, mine, std::memory_order_release, std::memory_order_acquire))
+                if (slot.compare_exchange_strong(n, mine, std::memory_order_release, std::memory_order_acquire)) {
+                    ++block.next;
                     return;
+                }
                 // another thread's entry took the slot: n is its number
             }
             if (m_store[n - 1].Holds(material, Z, mass, eBits, tBits))
@@ -132,7 +135,25 @@ private:
     std::unique_ptr<std::atomic<Number>[]> m_slots = std::make_unique<std::atomic<Number>[]>(kSlots);   // all 0
     std::unique_ptr<EnergyStragglingCache::Entry[]> m_store =
         std::make_unique_for_overwrite<EnergyStragglingCache::Entry[]>(kSlots);
-    std::atomic<std::uint32_t> m_count{0};
+    std::atomic<std::uint32_t> m_count{0};   // entry numbers handed out in blocks
+
+    // The next kEntryBlock entry numbers for one cache: each thread writes its entries into a block of its
+    // own, so that eight threads adding side by side neither write into one another's cache lines nor take
+    // their numbers one by one from one counter. False once every number is given.
+    bool takeBlock(EnergyStragglingCache::EntryBlock& block)
+    {
+        constexpr std::uint32_t kEntryBlock = 128;   // 5 kB: a thread mostly writes pages of its own
+        const auto last = static_cast<std::uint32_t>(EnergyStragglingCache::kMaxEntries);
+        // Once the numbers are gone, the count is not raised further (it would wrap round to given ones).
+        if (m_count.load(std::memory_order_relaxed) >= last)
+            return false;
+        const std::uint32_t first = m_count.fetch_add(kEntryBlock, std::memory_order_relaxed) + 1;
+        if (first > last)
+            return false;
+        block.next = first;
+        block.end = std::min(first + kEntryBlock, last + 1);
+        return true;
+    }
 };
 
 std::shared_ptr<SharedEnergySpreads> MakeSharedEnergySpreads() { return std::make_shared<SharedEnergySpreads>(); }
@@ -190,6 +211,7 @@ void EnergyStragglingCache::ShareWith(std::shared_ptr<SharedEnergySpreads> share
 {
     m_shared = std::move(shared);
     m_sharedMaterials.fill(kSharedMaterialUnknown);
+    m_sharedBlock = {};
     if (!m_shared && !m_slots.empty() && m_slots.size() != kSlots) {
         m_slots = {};
         m_store.reset();
@@ -271,7 +293,7 @@ double EnergyStragglingCache::find(const Layer& layer, double E, double t)
         spread = layer.compute(E, t);   // EnergyStragglingInMaterial with the settings' model and method
         ++m_computed;
         if (layer.m_sharedMaterial >= 0)
-            m_shared->Add(layer.m_sharedMaterial, layer.m_Z, layer.m_mass, eBits, tBits, spread);
+            m_shared->Add(layer.m_sharedMaterial, layer.m_Z, layer.m_mass, eBits, tBits, spread, m_sharedBlock);
     }
     if (Entry* entry = place(layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits))
         *entry = {layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits, spread};

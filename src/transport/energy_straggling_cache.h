@@ -117,6 +117,11 @@ private:
         }
     };
 
+    // The entry numbers of the shared spreads this cache writes its next entries at: [next, end).
+    struct EntryBlock {
+        std::uint32_t next = 0, end = 0;
+    };
+
     int materialIndex(const Compound& material);
     double find(const Layer& layer, double E, double t);
     // The entry for these inputs: an unused slot's, counted as an entry, or the first held one of a full
@@ -148,6 +153,7 @@ private:
     long long m_computed = 0;
     long long m_taken = 0;
     std::shared_ptr<SharedEnergySpreads> m_shared;
+    EntryBlock m_sharedBlock;
 };
 
 // Empty spreads for the caches of one parallel run to share (EnergyStragglingCache::ShareWith).

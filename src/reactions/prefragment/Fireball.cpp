@@ -21,6 +21,14 @@ constexpr double kLeastRemoved = 0.001;
 // Shortest impact parameter the chord formula divides by, fm.
 constexpr double kLeastImpactParameter_fm = 0.0001;
 
+// The hole distributions of the standard hole depth, folded once for the program: every fireball starts from a
+// copy (two per calculating session, made at its first nucleus, where the folds cost a millisecond each).
+const GaimardDistribution& standardGaimard()
+{
+    static const GaimardDistribution made(Fireball::kGaimardHoleDepth_MeV);
+    return made;
+}
+
 } // namespace
 
 FireballParameters FireballParametersFromOptions(const ProgramOptionValues& v)
@@ -34,7 +42,7 @@ FireballParameters FireballParametersFromOptions(const ProgramOptionValues& v)
 Fireball::Fireball(const FireballParameters& parameters) : Fireball(parameters, -1) {}
 
 Fireball::Fireball(const FireballParameters& parameters, int binCount)
-    : m_excitation(0.0, 1.0, binCount), m_gaimard(kGaimardHoleDepth_MeV), m_parameters(parameters),
+    : m_excitation(0.0, 1.0, binCount), m_gaimard(standardGaimard()), m_parameters(parameters),
       m_F(0.0, 1.0, binCount, kTitleF), m_S(0.0, 1.0, binCount, kTitleS),
       m_CpTable(0.0, 1.0, binCount, kTitleChP), m_CtTable(0.0, 1.0, binCount, kTitleChT),
       m_scaled(0.0, 1.0, binCount)
