@@ -209,9 +209,15 @@ EnergyStragglingCache::Layer EnergyStragglingCache::ForLayer(const Options& opti
 
 void EnergyStragglingCache::ShareWith(std::shared_ptr<SharedEnergySpreads> shared)
 {
+    // The block's numbers are those of the spreads it was taken from: kept while no other spreads are shared
+    // (the main session lets go of them after each run and shares them again at the next; a block given up
+    // each time would use up the numbers without entries), given up for others.
+    if (shared && m_sharedBlockOf.lock() != shared) {
+        m_sharedBlock = {};
+        m_sharedBlockOf = shared;
+    }
     m_shared = std::move(shared);
     m_sharedMaterials.fill(kSharedMaterialUnknown);
-    m_sharedBlock = {};
     if (!m_shared && !m_slots.empty() && m_slots.size() != kSlots) {
         m_slots = {};
         m_store.reset();

@@ -50,6 +50,11 @@ struct StragglingSettings {
 
 class EnergyStragglingCache {
 public:
+    EnergyStragglingCache() = default;
+    // Not copied: the entry numbers a cache holds of the shared spreads are its own.
+    EnergyStragglingCache(const EnergyStragglingCache&) = delete;
+    EnergyStragglingCache& operator=(const EnergyStragglingCache&) = delete;
+
     // The spreads of one ion in one layer; made by ForLayer for a step, asked for each of its slices.
     class Layer {
     public:
@@ -154,6 +159,7 @@ private:
     long long m_taken = 0;
     std::shared_ptr<SharedEnergySpreads> m_shared;
     EntryBlock m_sharedBlock;
+    std::weak_ptr<SharedEnergySpreads> m_sharedBlockOf;   // the spreads m_sharedBlock's numbers are of
 };
 
 // Empty spreads for the caches of one parallel run to share (EnergyStragglingCache::ShareWith).

@@ -217,6 +217,43 @@ TEST(EnergyStragglingCache, ASharingCacheTakesBackWhatItLetGoFromTheSharedSpread
     EXPECT_GT(cache.Entries(), static_cast<int>(EnergyStragglingCache::kSharedSlots));
 }
 
+// A cache that lets go of the shared spreads and shares them again, as the main session does around every
+// parallel run, goes on with the entry numbers it had: a thousand runs that each add one spread leave each of
+// them in the shared spreads for the other caches (numbers given up at every run would run out after a few
+// hundred). Shared spreads made anew start from their own numbers.
+TEST(EnergyStragglingCache, SharingTheSameSpreadsAgainKeepsEveryNewSpread)
+{
+    test::InstalledSession state;
+    state.state().options.option.energyStragglingSteps = 2;   // cheap spreads
+    const Compound layer(4, 1.0, kMgCm2);
+    const Celement ion(6, 6, 6, 0);
+    const auto energy = [](int i) { return 50.0 + 1e-3 * i; };
+    constexpr int kRuns = 1000;
+    const std::shared_ptr<SharedEnergySpreads> shared = MakeSharedEnergySpreads();
+    EnergyStragglingCache main;
+    for (int run = 0; run < kRuns; ++run) {
+        main.ShareWith(shared);
+        main.ForLayer(state.state().options, state.state().nuclear, ion, layer).Spread(energy(run), 1.0);
+        main.ShareWith(nullptr);
+    }
+    EnergyStragglingCache worker;
+    worker.ShareWith(shared);
+    auto spreads = worker.ForLayer(state.state().options, state.state().nuclear, ion, layer);
+    for (int run = 0; run < kRuns; ++run)
+        ASSERT_EQ(spreads.Spread(energy(run), 1.0), Fresh(ion, energy(run), layer, 1.0)) << run;
+    EXPECT_EQ(worker.TakenFromShared(), kRuns);
+    EXPECT_EQ(worker.Computed(), 0);
+
+    // Other spreads: the cache takes numbers of theirs, and they keep what it adds.
+    const std::shared_ptr<SharedEnergySpreads> others = MakeSharedEnergySpreads();
+    main.ShareWith(others);
+    main.ForLayer(state.state().options, state.state().nuclear, ion, layer).Spread(energy(kRuns), 1.0);
+    EnergyStragglingCache taker;
+    taker.ShareWith(others);
+    taker.ForLayer(state.state().options, state.state().nuclear, ion, layer).Spread(energy(kRuns), 1.0);
+    EXPECT_EQ(taker.TakenFromShared(), 1);
+}
+
 // The caches of one parallel run share the spreads they compute: a spread one of them computed is taken by
 // the others bit for bit, a layer that differs in the last bit of its density or a thickness of its own is
 // computed again, and a cache whose options differ from the run's keeps to its own spreads.
