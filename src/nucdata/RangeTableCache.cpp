@@ -388,14 +388,10 @@ public:
                 insertLocked(claimed);
                 return false;
             }
-            if (!found->ready && !found->abandoned) {
-                integrateSegments(*found, options, material, targetTerms, lock);
-                if (!found->ready && !found->abandoned && !found->segmentFailed) {
-                    lock.unlock();   // the entry stays (found holds it); its intervals are only read
-                    finishSegments(*found, options, material, targetTerms, finished);
-                    return true;
-                }
-            }
+            // The entry stays while it is integrated (found holds it).
+            if (!found->ready && !found->abandoned &&
+                integrateAndFinish(*found, options, material, targetTerms, lock, finished))
+                return true;
             m_published.wait(lock, [&] { return found->ready || found->abandoned; });
             if (found->ready) {
                 published = found;
@@ -412,12 +408,7 @@ public:
                       const TargetTerms& targetTerms, RangeSegments& segments)
     {
         std::unique_lock lock(m_mutex);
-        integrateSegments(claimed, options, material, targetTerms, lock);
-        if (claimed.segmentFailed)
-            return false;
-        lock.unlock();
-        finishSegments(claimed, options, material, targetTerms, segments);
-        return true;
+        return integrateAndFinish(claimed, options, material, targetTerms, lock, segments);
     }
 
     void Publish(const std::shared_ptr<Entry>& claimed, const RangeTable& built)
@@ -511,6 +502,21 @@ private:
         }
         lock.lock();
         entry.segmentFailed = entry.segmentFailed || failed;
+    }
+
+    // Integrates intervals of the entry until none is left to take, then those still under way again: the
+    // whole table's increments in finished, true returned and the lock released. False, the lock held, when
+    // an interval failed or the table was published or abandoned meanwhile.
+    bool integrateAndFinish(Entry& entry, const Options& options, const Compound& material,
+                            const TargetTerms& targetTerms, std::unique_lock<std::mutex>& lock,
+                            RangeSegments& finished)
+    {
+        integrateSegments(entry, options, material, targetTerms, lock);
+        if (entry.ready || entry.abandoned || entry.segmentFailed)
+            return false;
+        lock.unlock();   // the intervals are only read from now on
+        finishSegments(entry, options, material, targetTerms, finished);
+        return true;
     }
 
     // The entry's increments, every interval taken: those written taken over, the others integrated here (an

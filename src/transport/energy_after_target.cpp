@@ -234,6 +234,16 @@ struct KernelSpreads {
 // perDepth: storage for each depth's stretch and cut and the kernel points' data, kept from call to call;
 // exits: storage for the exit energies of the kernel points carried out point by point, which a second
 // laying of the spectrum takes instead of carrying them out again.
+// Room for at least most values in storage whose contents are not read again: one too small is given up and
+// taken anew at that size, instead of grown step by step (each step copying what it held into a larger block).
+void reserveAnew(std::vector<double>& storage, std::size_t most)
+{
+    if (storage.capacity() < most) {
+        storage = std::vector<double>();
+        storage.reserve(most);
+    }
+}
+
 template <class MadeBehind>
 bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, const KernelSpreads& spreads,
                          distribution& kernel, distribution& out, double& kept, LayerEnergyLoss& fragmentIn,
@@ -277,11 +287,7 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
     // taken at once (the contents of an earlier call are not read again): grown as it filled, each step
     // copied what it held into a larger block and zeroed the rest, and a worker's first fragments wrote every
     // page of each block. Reserved, only the pages filled are written.
-    if (const std::size_t most = 2 * n + 3 * static_cast<std::size_t>(kernel.GetNumberOfBins() + 1);
-        perDepth.capacity() < most) {
-        perDepth = std::vector<double>();
-        perDepth.reserve(most);
-    }
+    reserveAnew(perDepth, 2 * n + 3 * static_cast<std::size_t>(kernel.GetNumberOfBins() + 1));
     // Both once per depth: the loops below ask for them many times over.
     perDepth.resize(2 * n);
     for (std::size_t k = 0; k < n; ++k) {
@@ -345,11 +351,7 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, cons
     // The exits' most, taken at once as perDepth's above: every interval between depths and every step past
     // the last depth carried out point by point (with the made and least energy of each step).
     const std::size_t pointsOfALaying = kPointwiseSubdivisions * static_cast<std::size_t>(points + 1);
-    const std::size_t mostExits = 2 * (n - 1) * (2 + pointsOfALaying);
-    if (exits.capacity() < mostExits) {
-        exits = std::vector<double>();
-        exits.reserve(mostExits);
-    }
+    reserveAnew(exits, 2 * (n - 1) * (2 + pointsOfALaying));
     // Per kernel point, the same for every depth carried out point by point: its offset, its share of a
     // depth's fragments and that share per bin of the spectrum (made on the first such depth of each laying,
     // since the bins' step may change, after the depths' stretches and cuts in perDepth).

@@ -95,16 +95,12 @@ public:
         if (block.next == block.end && !takeBlock(block))
             return;
         const Number mine = static_cast<Number>(block.next);
-        bool written = false;
+        m_store[mine - 1] = {material, Z, mass, eBits, tBits, spread};   // read by no one before it is published
         const std::size_t bucket = bucketOf(material, Z, mass, eBits, tBits);
         for (int k = 0; k < kProbes; ++k) {
             std::atomic<Number>& slot = m_slots[bucket + static_cast<std::size_t>(k)];
             Number n = slot.load(std::memory_order_acquire);
             if (n == 0) {
-                if (!written) {
-                    m_store[mine - 1] = {material, Z, mass, eBits, tBits, spread};
-                    written = true;
-                }
                 if (slot.compare_exchange_strong(n, mine, std::memory_order_release, std::memory_order_acquire)) {
                     ++block.next;
                     return;
