@@ -229,11 +229,7 @@ struct KernelSpreads {
     double beamKernel_MeVu = 0.0;   // that part as an energy width at E0
     double beamEntering_MeVu = 0.0; // the beam's energy width at the target's entrance (per nucleon)
 };
-// madeBehind(x) is the production energy at the depth with the thickness x of the layer behind it; t the
-// layer's thickness; someStop whether the fragments of some depths stop with their mean energy.
-// perDepth: storage for each depth's stretch and cut and the kernel points' data, kept from call to call;
-// exits: storage for the exit energies of the kernel points carried out point by point, which a second
-// laying of the spectrum takes instead of carrying them out again.
+
 // Room for at least most values in storage whose contents are not read again: one too small is given up and
 // taken anew at that size, instead of grown step by step (each step copying what it held into a larger block).
 void reserveAnew(std::vector<double>& storage, std::size_t most)
@@ -244,6 +240,11 @@ void reserveAnew(std::vector<double>& storage, std::size_t most)
     }
 }
 
+// madeBehind(x) is the production energy at the depth with the thickness x of the layer behind it; t the
+// layer's thickness; someStop whether the fragments of some depths stop with their mean energy.
+// perDepth: storage for each depth's stretch and cut and the kernel points' data, kept from call to call;
+// exits: storage for the exit energies of the kernel points carried out point by point, which a second
+// laying of the spectrum takes instead of carrying them out again.
 template <class MadeBehind>
 bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, const KernelSpreads& spreads,
                          distribution& kernel, distribution& out, double& kept, LayerEnergyLoss& fragmentIn,
