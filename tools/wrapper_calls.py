@@ -20,6 +20,8 @@ and its arguments, before its arguments alone or in make_unique<Class>(...); its
 the wrapper's (the defaults of its declaration included), and no other declaration of that name (its
 parameter types differ from the wrapper's) may take that many arguments. Each call is printed as
 "path:line: call of NAME (N arguments)" (Class::member for a member); the last line gives the counts.
+A declaration is told from a call by what stands before the name on its line (a type, or nothing for a
+constructor): a bare call such as "Check();" or "own ? Thickness() : t" ends as a declaration does.
 Files are read as the layer check reads them (comments, strings and preprocessor lines blanked), without a
 compiler.
 """
@@ -161,6 +163,16 @@ def member_declarations(code, head):
         else:
             spans = class_spans(code) if spans is None else spans
             cls = enclosing_class(spans, m.start())
+        # What stands before the name (and its qualifier) on its line: a type, or nothing for a constructor.
+        # Anything else ("return 2 * ", "n < 0 ? ", an indented statement) makes it a call, whose ')' may
+        # well be followed by ';' or ':' as a declaration's is.
+        start = qualifier.start() + max(0, m.start() - 200) if qualifier else m.start()
+        before = code[code.rfind("\n", 0, start) + 1:start]
+        if before.strip() in ("", "explicit", "inline", "constexpr"):
+            if m.group(1) != cls:
+                continue
+        elif not DECLARATION.search(before) or EXPRESSION.search(before):
+            continue
         found.append((m.group(1), cls, params, m.start()))
     return found
 
