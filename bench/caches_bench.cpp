@@ -88,13 +88,16 @@ struct CoulombFissionKey {
     }
 };
 
+// The inputs taken from the session's options and nuclear data at each call, as the transport takes them.
 void BM_FissionCompareMatches_Session(benchmark::State& state)
 {
     CoulombFissionKey f;
-    FissionCompare& key = *FissionKeyOfMechanism(CurrentCalculationState(), 3);
-    key.Take(&f.nucleus, true);
+    const Session& s = f.state.state();
+    FissionCompare& key =
+        *FissionKeyOfMechanism(CurrentCalculationState(), 3, FissionKeyInputsOf(s.options, s.nuclear));
+    key.Take(&f.nucleus, true, FissionKeyInputsOf(s.options, s.nuclear));
     for (auto _ : state)
-        benchmark::DoNotOptimize(key.Matches(&f.nucleus, false));
+        benchmark::DoNotOptimize(key.Matches(&f.nucleus, false, FissionKeyInputsOf(s.options, s.nuclear)));
 }
 BENCHMARK(BM_FissionCompareMatches_Session)->Unit(benchmark::kNanosecond);
 

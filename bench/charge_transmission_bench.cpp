@@ -51,6 +51,7 @@ private:
 
 class FlatCrossSection : public EPAX {
 public:
+    using EPAX::EPAX;
     double CrossSection(int, int, int, bool) override { return 1.0; }
 };
 
@@ -89,7 +90,7 @@ BLOCK* buildLine()
     g.options.option.Display_ChargeState = 1;
     g.options.values.ChargeSuppression_FragmentTotal = 0.0;
     g.options.values.ChargeSuppression_FragmentIndivid = 5e-3;
-    g.calculation.crossSectionModel = std::make_unique<FlatCrossSection>();
+    g.calculation.crossSectionModel = std::make_unique<FlatCrossSection>(CrossSectionFlagsReading(g.options, g.nuclear));
     CurrentBeamLine().StripperBlock()->Material().SetThickness(20.0, 1);
 
     BLOCK* first = nullptr;

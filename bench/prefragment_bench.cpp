@@ -63,7 +63,7 @@ static void BM_Fireball_AbrasionCrossSection(benchmark::State& state)
     int A = 1;
     double above = 0.0, at = 0.0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fireball.AbrasionCrossSection(A, above, at, false));
+        benchmark::DoNotOptimize(fireball.AbrasionCrossSection(A, above, at));
         A = A % 237 + 1;
     }
 }

@@ -249,7 +249,7 @@ static void BM_PrepareCoulombFission_Uranium(benchmark::State& state)
     s.options.option.Fission_FisPostScissionEvaporation = static_cast<int>(state.range(0));
     const zefo::CrossSectionBranchContext context = zefo::CurrentCrossSectionBranchContext();
     zefo::FissionCS cs(s.options, s.nuclear, zefo::Celement(92, 146, 92, 0), 3);
-    zefo::FissionCompare key;
+    zefo::FissionCompare key(zefo::FissionKeyInputsOf(s.options, s.nuclear));
     for (auto _ : state) {
         cs.ResetCache();
         benchmark::DoNotOptimize(zefo::PrepareCoulombFission(context, cs, key, 0.0, 0.0));

@@ -441,7 +441,8 @@ static void BM_TransportReactionInTargetFission(benchmark::State& state)
     g.options.option.Mechanism_Reaction = 3;
     auto& cache = g.calculation.reactionCaches.fissionCaches[zefo::kCoulombFissionCache];
     cache = std::make_unique<zefo::FissileNucleus>(zefo::Celement(92, 146, 92, 0), 12.0, 1000.0, false);
-    zefo::FissionKeyOfMechanism(g.calculation, 3)->Take(cache.get(), true);
+    const zefo::FissionKeyInputs inputs = zefo::FissionKeyInputsOf(g.options, g.nuclear);
+    zefo::FissionKeyOfMechanism(g.calculation, 3, inputs)->Take(cache.get(), true, inputs);
     zefo::Ccalc fragment(50, 82);
     fragment.SetValuesToOne();
     const zefo::CalculationContext context = zefo::CalculationContextOf(g);
@@ -657,7 +658,8 @@ static void BM_TransportFissionProductThroughSeparator(benchmark::State& state)
     g.options.option.Mechanism_Reaction = 3;
     auto& cache = g.calculation.reactionCaches.fissionCaches[zefo::kCoulombFissionCache];
     cache = std::make_unique<zefo::FissileNucleus>(zefo::Celement(92, 146, 92, 0), 12.0, 1000.0, false);
-    zefo::FissionKeyOfMechanism(g.calculation, 3)->Take(cache.get(), true);
+    const zefo::FissionKeyInputs inputs = zefo::FissionKeyInputsOf(g.options, g.nuclear);
+    zefo::FissionKeyOfMechanism(g.calculation, 3, inputs)->Take(cache.get(), true, inputs);
     zefo::UpdateReferenceMomenta(zefo::CalculationContextOf(g));
     zefo::RecalculateBeamLine(zefo::CurrentBeamLine());
     // Carried whatever the cross section the bench's hand-made fission cache gives it.

@@ -28,6 +28,7 @@
 #include "platform/ui/waits.h"
 #include "platform/user_hooks.h"
 #include "reactions/epax/EPAX.h"
+#include "reactions/fission/FissionCompare.h"
 #include "session/Session.h"
 #include "session/global_state.h"
 #include "session/program_start.h"
@@ -217,7 +218,7 @@ void TMainWindow::SetupWindow()
     CreateBaseSR(s, true);
     CreateSwitchObjects(s);
     s.calculation.crossSectionModel = std::make_unique<EPAX>(CrossSectionFlagsOf(CalculationContextOf(s)));
-    MakeFissionKeys(s.calculation);
+    MakeFissionKeys(s.calculation, FissionKeyInputsOf(s.options, s.nuclear));
     ReadIsomerList();
     SeedRandomFromClock();
 

@@ -157,7 +157,7 @@ int ComputePickupChannels(const PickupReaction& reaction, s_pickup_channel* tabl
             Ea = nRem * s.Eabrasion;
             sa = std::sqrt(static_cast<double>(nRem)) * s.Eabrasion * s.Width;
             if (geometric && reaction.projectileFireball)
-                u = reaction.projectileFireball->AbrasionCrossSection(Ap - nRem, above, mean, false);
+                u = reaction.projectileFireball->AbrasionCrossSection(Ap - nRem, above, mean);
         } else {
             c.AbrasionProbability = 1.0;
             u = kNoAbrasionLimit_mb;
@@ -168,7 +168,7 @@ int ComputePickupChannels(const PickupReaction& reaction, s_pickup_channel* tabl
         } else {
             c.PickupProbability = pickupDrawProbability(nPickN, Nt, nPickZ, Zt);
             if (geometric && targetFireball)
-                v = targetFireball->AbrasionCrossSection(At - nPick, above, mean, false);
+                v = targetFireball->AbrasionCrossSection(At - nPick, above, mean);
         }
 
         const double Ep = nPick * s.Epickup;

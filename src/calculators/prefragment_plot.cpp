@@ -65,7 +65,7 @@ std::optional<PrefragmentExcitationWindow> PrefragmentWindowOf(const Evaporation
     default:
         // The geometric model gives only its mean; the width is that of the distribution it fills, so that
         // this model gets a window like the others.
-        m.mean = fireball.PrefragmentExcitation(prefragment.GetA(), true, true, false, thermalize);
+        m.mean = fireball.PrefragmentExcitation(prefragment.GetA(), true, true, thermalize);
         m.sigma = fireball.ExcitationDistribution().RecomputeSigma();
         break;
     }
@@ -154,7 +154,7 @@ PrefragmentPlot BuildPrefragmentPlot(const CalculationContext& calc, const Celem
             const Celement prefragment(cell.Z, cell.N, cell.Z, 0);
             double excitationAbove = 0.0, excitation = 0.0;
             const double cs =
-                fireball->AbrasionCrossSection(prefragment.GetA(), excitationAbove, excitation, false) *
+                fireball->AbrasionCrossSection(prefragment.GetA(), excitationAbove, excitation) *
                 static_cast<double>(AbrasionRemovalProbability(prefragment.GetA(), cell.Z, beam->GetA(),
                                                                beam->GetZ(), targetA, targetZ));
             if (!(cs > 0.0))

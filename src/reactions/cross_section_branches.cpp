@@ -293,7 +293,7 @@ double AnalyticalAbrasionCrossSection(const CrossSectionBranchContext& c, double
         return 0.0;
     c.prefragments->ensureCurrent(c.partners);
     double excitationAbove = 0.0, excitation = 0.0;
-    const double abrasion = c.prefragments->AbrasionCrossSection(A, excitationAbove, excitation, false);
+    const double abrasion = c.prefragments->AbrasionCrossSection(A, excitationAbove, excitation);
     return abrasion * static_cast<double>(AbrasionRemovalProbability(A, Z, Ap, Zp, At, Zt));
 }
 

@@ -67,8 +67,9 @@ public:
     }
     void FreezeFissionCaches() override
     {
-        if (FissionCompare* key =
-                FissionKeyOfMechanism(m_session.calculation, m_session.options.option.Mechanism_Reaction))
+        if (FissionCompare* key = FissionKeyOfMechanism(m_session.calculation,
+                                                        m_session.options.option.Mechanism_Reaction,
+                                                        FissionKeyInputsOf(m_session.options, m_session.nuclear)))
             key->SetCheckFlag(0);
     }
     void SetThickness(double x) override { targetMaterial().SetThickness(x, kTiltedMgcm2); }
@@ -205,7 +206,7 @@ OptimalTargetRestore::~OptimalTargetRestore()
         if (!key || !m_checks[c] || key->GetCheck())
             continue;
         key->SetCheckFlag(1);
-        key->Take(nullptr, true);
+        key->Take(nullptr, true, FissionKeyInputsOf(m_session.options, m_session.nuclear));
         if (auto* fission = dynamic_cast<FissionCS*>(caches.fissionCaches[c].get()))
             fission->ResetCache();
     }

@@ -50,21 +50,21 @@ Base_SR& SecondaryReactionCurvesInUse(CalculationState& state)
     return SecondaryReactionCurvesFor(state.secondaryReactions, state.transportFlags.OptimisationInProgress);
 }
 
-FissionCompare* FissionKeyOfMechanism(CalculationState& state, int mechanism)
+FissionCompare* FissionKeyOfMechanism(CalculationState& state, int mechanism, const FissionKeyInputs& inputs)
 {
     const int cache = FissionCacheOfMechanism(mechanism);
     if (cache < 0)
         return nullptr;
     std::unique_ptr<FissionCompare>& key = state.reactionCaches.fissionKeys[static_cast<std::size_t>(cache)];
     if (!key)
-        key = std::make_unique<FissionCompare>();
+        key = std::make_unique<FissionCompare>(inputs);
     return key.get();
 }
 
-void MakeFissionKeys(CalculationState& state)
+void MakeFissionKeys(CalculationState& state, const FissionKeyInputs& inputs)
 {
     for (int mechanism : {3, 2, 4, 5, 6})
-        FissionKeyOfMechanism(state, mechanism);
+        FissionKeyOfMechanism(state, mechanism, inputs);
 }
 
 FusionDepthTable& CurrentFusionDepths(CalculationState& state) { return MadeOnFirstUse(state.fusionDepths); }

@@ -31,6 +31,7 @@ class Celement;
 class ChargeStateOptimization;
 class EPAX;
 struct CrossSectionFlags;
+struct FissionKeyInputs;
 struct FusionDepthTable;
 struct RadiationChains;
 class FragmentTransport;
@@ -147,12 +148,12 @@ CrossSectionFlags CrossSectionFlagsOf(CalculationState& state);
 Base_SR& SecondaryReactionCurves(CalculationState& state);
 // The curves the transport reads: the optimisations' own store while one runs, else the one above.
 Base_SR& SecondaryReactionCurvesInUse(CalculationState& state);
-// The key of the fission cache of a production mechanism, made (taken from the session in force) on first
-// use; null for a mechanism without fission.
-FissionCompare* FissionKeyOfMechanism(CalculationState& state, int mechanism);
-// Makes the five fission cache keys that do not exist yet (the main window's set-up, with the cross-section
-// model).
-void MakeFissionKeys(CalculationState& state);
+// The key of the fission cache of a production mechanism, made (taken from inputs) on first use; null for a
+// mechanism without fission. An existing key is returned as it is.
+FissionCompare* FissionKeyOfMechanism(CalculationState& state, int mechanism, const FissionKeyInputs& inputs);
+// Makes the five fission cache keys that do not exist yet, taken from inputs (the main window's set-up, with
+// the cross-section model).
+void MakeFissionKeys(CalculationState& state, const FissionKeyInputs& inputs);
 FusionDepthTable& CurrentFusionDepths(CalculationState& state);
 // The radiation calculator's chains and list file, made (empty) on first use.
 RadiationChains& RadiationChainsOf(CalculationState& state);

@@ -125,8 +125,9 @@ double fillKinematics(const CalculationContext& c, const Ccalc& F, BLOCK_Cible& 
 
     const double Er = KinematicsReactionEnergy(c, Emid);
     if (!twoBody) {
-        FissionCompare* key = FissionKeyOfMechanism(state, mechanism);
-        if (!key || !key->Matches(cache, false, fissionKeyInputs(c)))
+        const FissionKeyInputs keyInputs = fissionKeyInputs(c);
+        FissionCompare* key = FissionKeyOfMechanism(state, mechanism, keyInputs);
+        if (!key || !key->Matches(cache, false, keyInputs))
             return kStaleFissionCache;
     }
     const double excitation = cache ? cache->GetExcitationEnergy() : 0.0;

@@ -216,9 +216,9 @@ TEST(PickupChannels, GeometricModeUsesTheSwappedSystem)
     Fireball direct(FireballParameters{});
     direct.Update(beryllium, calcium);
     double above = 0.0, mean = 0.0;
-    const double v = direct.AbrasionCrossSection(8, above, mean, false);
+    const double v = direct.AbrasionCrossSection(8, above, mean);
     EXPECT_GT(v, 0.0);
-    EXPECT_DOUBLE_EQ(targetSide.AbrasionCrossSection(8, above, mean, false), v);
+    EXPECT_DOUBLE_EQ(targetSide.AbrasionCrossSection(8, above, mean), v);
 
     f.reaction.settings.CS = 0;
     f.compute(100.0, &targetSide);

@@ -222,10 +222,11 @@ TEST(AbrasionAblationBranch, AnalyticalFormulaWithoutAblation)
     struct Row { const char* what; int A, Z; bool made; };
     const Row rows[] = {{"one neutron removed", 47, 20, true}, {"one proton removed", 47, 19, true},
                         {"one neutron from the target", 49, 20, false}};
+    ASSERT_TRUE(f.fireball.ensureCurrent(f.c.partners));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         double above = 0.0, excitation = 0.0;
-        const double expected = f.fireball.AbrasionCrossSection(row.A, above, excitation, true)
+        const double expected = f.fireball.AbrasionCrossSection(row.A, above, excitation)
                                 * static_cast<double>(AbrasionRemovalProbability(row.A, row.Z, 48, 20, 9, 4));
         EXPECT_EQ(expected > 0.0, row.made);
         EXPECT_DOUBLE_EQ(AbrasionAblationCrossSection(f.c, row.A, row.Z, 48, 20, 9, 4), expected);

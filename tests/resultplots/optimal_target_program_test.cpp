@@ -70,8 +70,9 @@ TEST(OptimalTargetProgram, AFissionCacheFrozenDuringTheSearchIsArmedAgain)
 {
     test::SeparatorFixture line;
     Session& s = line.state();
-    FissionCompare* coulomb = FissionKeyOfMechanism(s.calculation, 3);
-    FissionCompare* fusion = FissionKeyOfMechanism(s.calculation, 2);
+    const FissionKeyInputs inputs = FissionKeyInputsOf(s.options, s.nuclear);
+    FissionCompare* coulomb = FissionKeyOfMechanism(s.calculation, 3, inputs);
+    FissionCompare* fusion = FissionKeyOfMechanism(s.calculation, 2, inputs);
     ASSERT_NE(coulomb, nullptr);
     ASSERT_NE(fusion, nullptr);
     fusion->SetCheckFlag(0);   // frozen by someone else before the search: stays so

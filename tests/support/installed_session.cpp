@@ -35,7 +35,8 @@ void InstallCoulombFissionOfUranium(Session& session)
     session.options.option.Mechanism_Reaction = 3;
     auto& cache = session.calculation.reactionCaches.fissionCaches[kCoulombFissionCache];
     cache = std::make_unique<FissileNucleus>(Celement(92, 146, 92, 0), 12.0, 1000.0, false);
-    FissionKeyOfMechanism(session.calculation, 3)->Take(cache.get(), true);
+    const FissionKeyInputs inputs = FissionKeyInputsOf(session.options, session.nuclear);
+    FissionKeyOfMechanism(session.calculation, 3, inputs)->Take(cache.get(), true, inputs);
 }
 
 } // namespace zefo::test

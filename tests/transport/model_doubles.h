@@ -21,6 +21,8 @@ namespace zefo::test {
 // The cross-section model: answer(Z, A, model) with the production mechanism in force at the call.
 class FakeCrossSectionModel : public EPAX {
 public:
+    using EPAX::EPAX;
+
     struct Call {
         int Z, A, model;
         bool followMechanism;
@@ -50,12 +52,14 @@ public:
     }
 };
 
-// Puts a fake model into the state in force and returns it (owned by the state).
+// Puts a fake model into the state in force and returns it (owned by the state); its inputs are those of
+// the state's options and reaction partners.
 inline FakeCrossSectionModel& InstallFakeCrossSectionModel()
 {
-    auto model = std::make_unique<FakeCrossSectionModel>();
+    Session& g = Global();
+    auto model = std::make_unique<FakeCrossSectionModel>(CrossSectionFlagsReading(g.options, g.nuclear));
     FakeCrossSectionModel& fake = *model;
-    Global().calculation.crossSectionModel = std::move(model);
+    g.calculation.crossSectionModel = std::move(model);
     return fake;
 }
 

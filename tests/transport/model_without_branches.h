@@ -2,9 +2,11 @@
 // A cross-section model whose branches calculate nothing (no evaporation run, no fissioning nucleus), for
 // the tests of what the transport does while a fission cache is missing.
 #include "reactions/epax/EPAX.h"
+#include "session/Session.h"
 #include "transport/CalculationState.h"
 
 #include <memory>
+#include <utility>
 
 namespace zefo::test {
 
@@ -16,10 +18,13 @@ protected:
     double branchCrossSection(const CrossSectionInputs&, int, int, int, int) override { return 0.0; }
 };
 
-// Puts the model in the place of the state's cross-section model.
-inline void InstallModelWithoutBranches(CalculationState& state)
+// Puts the model in the place of the session's cross-section model, reading the session's options and
+// reaction partners.
+inline void InstallModelWithoutBranches(Session& session)
 {
-    state.crossSectionModel = std::make_unique<ModelWithoutBranches>(CrossSectionFlagsOf(state));
+    CrossSectionFlags flags = CrossSectionFlagsOf(session.calculation);
+    flags.inputs = CrossSectionFlagsReading(session.options, session.nuclear).inputs;
+    session.calculation.crossSectionModel = std::make_unique<ModelWithoutBranches>(std::move(flags));
 }
 
 } // namespace zefo::test

@@ -323,9 +323,11 @@ TEST(UpdateReferenceMomenta, Failures)
 
         // A model that gives no cross section for it stops the calculation before the kinematics.
         struct NoCrossSection : EPAX {
+            using EPAX::EPAX;
             double CrossSection(int, int, int, bool) override { return -1.0; }
         };
-        state.state().calculation.crossSectionModel = std::make_unique<NoCrossSection>();
+        state.state().calculation.crossSectionModel =
+            std::make_unique<NoCrossSection>(CrossSectionFlagsReading(state.state().options, state.state().nuclear));
         EXPECT_EQ(UpdateReferenceMomenta(), -780);
         // The beam itself needs no cross section.
         Setting().SetNucleusFullyStripped(20, 28, 20);
@@ -337,15 +339,16 @@ TEST(UpdateReferenceMomenta, Failures)
         test::InstalledSession state;
         state.state().options.option.Mechanism_Reaction = 3;
         Setting().SetNucleusFullyStripped(10, 12, 10);
-        test::InstallModelWithoutBranches(state.state().calculation);
+        test::InstallModelWithoutBranches(state.state());
         auto* dipole = new TunedBlock();
         dipole->TuneToMomentum(5000.0);
         EXPECT_EQ(UpdateReferenceMomenta(), -778);
         CalculationState& calculation = state.state().calculation;
         auto& cache = calculation.reactionCaches.fissionCaches[kCoulombFissionCache];
         cache = std::make_unique<FissileNucleus>(Celement(20, 28, 20, 0), 20.0, 100.0, false);
-        FissionCompare* key = FissionKeyOfMechanism(calculation, 3);
-        key->Take(cache.get(), true);
+        const FissionKeyInputs inputs = FissionKeyInputsOf(state.state().options, state.state().nuclear);
+        FissionCompare* key = FissionKeyOfMechanism(calculation, 3, inputs);
+        key->Take(cache.get(), true, inputs);
         key->MarkStale();
         EXPECT_EQ(UpdateReferenceMomenta(), -779);
         EXPECT_EQ(dipole->Momentum(), 5000.0);

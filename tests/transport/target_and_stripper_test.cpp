@@ -302,7 +302,7 @@ TEST(TransportReactionInTarget, AngularFactorAndFailures)
     // Coulomb fission without a fissioning nucleus from the cross section; a fragment that stops gives 0
     // and closes the acceptance.
     state.state().options.option.Mechanism_Reaction = 3;
-    test::InstallModelWithoutBranches(state.state().calculation);
+    test::InstallModelWithoutBranches(state.state());
     EXPECT_EQ(TransportReactionInTarget(context(), argon), -778.0);
     state.state().options.option.Mechanism_Reaction = 0;
     Target().SetThickness(20000.0, kMgCm2);

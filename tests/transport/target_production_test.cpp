@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 using namespace zefo;
 
@@ -350,7 +351,7 @@ TEST(TargetReaction, FissionCacheMissingOrStale)
     Target().SetThickness(200.0, kMgCm2);
     CalculationState& calculation = state.state().calculation;
     Ccalc neon = Fragment(10, 12);
-    test::InstallModelWithoutBranches(calculation);
+    test::InstallModelWithoutBranches(state.state());
     struct Case {
         const char* what;
         int mechanism;
@@ -366,10 +367,21 @@ TEST(TargetReaction, FissionCacheMissingOrStale)
         const auto slot = static_cast<std::size_t>(FissionCacheOfMechanism(c.mechanism));
         calculation.reactionCaches.fissionCaches[slot] =
             std::make_unique<FissileNucleus>(Celement(20, 28, 20, 0), 20.0, 100.0, false);
-        FissionCompare* key = FissionKeyOfMechanism(calculation, c.mechanism);
-        key->Take(calculation.reactionCaches.fissionCaches[slot].get(), true);
+        const FissionKeyInputs inputs = FissionKeyInputsOf(state.state().options, state.state().nuclear);
+        FissionCompare* key = FissionKeyOfMechanism(calculation, c.mechanism, inputs);
+        key->Take(calculation.reactionCaches.fissionCaches[slot].get(), true, inputs);
         key->MarkStale();
         EXPECT_EQ(TransportReactionInTarget(context(), neon), -779.0);
+
+        // The cache without its key, met on a worker thread, where no session is installed: the key is made
+        // from the calculation's inputs, and a key made for no nucleus yet does not match the cache.
+        calculation.reactionCaches.fissionKeys[slot].reset();
+        const CalculationContext calc = context();
+        double onWorker = 0.0;
+        std::thread([&] { onWorker = TransportReactionInTarget(calc, neon); }).join();
+        EXPECT_EQ(onWorker, -779.0);
+        ASSERT_NE(calculation.reactionCaches.fissionKeys[slot], nullptr);
+        EXPECT_EQ(calculation.reactionCaches.fissionKeys[slot]->GetMechanism(), c.mechanism);
     }
 }
 

@@ -87,7 +87,7 @@ GeometricalModelDisplay ShowGeometricalModel(const ExcitationContext& c, const C
     if (!prepare(c, nullptr))
         return d;
     Fireball& f = c.fireball;
-    d.mean_MeV = f.PrefragmentExcitation(nucleus.GetA(), true, false, false, false);
+    d.mean_MeV = f.PrefragmentExcitation(nucleus.GetA(), true, false, false);
     d.distortionFactor = f.distortionFactor();
     d.Cp_fm = f.chordProjectile();
     d.Ct_fm = f.chordTarget();

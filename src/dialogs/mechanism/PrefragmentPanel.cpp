@@ -38,7 +38,7 @@ PrefragmentPanelValues RefreshPrefragmentPanel(const Options& options, Fireball&
             column.correctedProbability = found.weightedProbability;
             column.last = nameOf(fireball.foundPrefragment());
             column.previous = nameOf(fireball.previousNucleus());
-            column.excitation_MeV = fireball.PrefragmentExcitation(static_cast<int>(found.A), false, false, false, true);
+            column.excitation_MeV = fireball.PrefragmentExcitation(static_cast<int>(found.A), false, false, true);
         } else {
             column.mass = nucleus.GetA();
             column.last = column.previous = nucleus.Name(0);
@@ -48,7 +48,7 @@ PrefragmentPanelValues RefreshPrefragmentPanel(const Options& options, Fireball&
     }
     values.massEstimate = std::min(static_cast<double>(nucleus.GetA()), chosenMass);
     if (reaction)
-        values.excitation_MeV = fireball.PrefragmentExcitation(nucleus.GetA(), false, false, false, true);
+        values.excitation_MeV = fireball.PrefragmentExcitation(nucleus.GetA(), false, false, true);
     return values;
 }
 

@@ -239,7 +239,7 @@ PlotWindowContents ExcitationEnergyPlotContents(const ExcitationContext& c,
     contents.curves.reserve(4 + 8 + 7);
     for (int m = 0; m < kExcitationModelCount; ++m) {
         switch (m) {
-        case 0: f.PrefragmentExcitation(nucleus.GetA(), true, true, false, true); break;
+        case 0: f.PrefragmentExcitation(nucleus.GetA(), true, true, true); break;
         case 1: PrefragmentExcitationGaimard(projectile, f, nucleus, working.holeDepth_MeV, false); break;
         case 2: PrefragmentExcitationParametrised(projectile, f, nucleus, working.coefficients, false); break;
         default: PrefragmentExcitationExponential(projectile, f, nucleus, working.meanTemperature_MeV, false); break;
@@ -266,7 +266,7 @@ PlotWindowContents ExcitationEnergyPlotContents(const ExcitationContext& c,
             const Celement prefragment(Zj, j - Zj, 0, 0);
             double E = 0.0;
             switch (m) {
-            case 0: E = f.PrefragmentExcitation(j, true, false, false, false); break;
+            case 0: E = f.PrefragmentExcitation(j, true, false, false); break;
             case 1: E = PrefragmentExcitationGaimard(projectile, f, prefragment, working.holeDepth_MeV, false).mean; break;
             case 2: E = PrefragmentExcitationParametrised(projectile, f, prefragment, working.coefficients, false).mean; break;
             default:
@@ -305,8 +305,8 @@ PlotWindowContents ExcitationEnergyPlotContents(const ExcitationContext& c,
     const FireballParameters saved = f.Parameters();
     double sigmaMax = 0.0, sigmaMin = std::numeric_limits<double>::max(), bMax = 0.0, LMax = 0.0;
     const auto impact = [&](int j) {
-        const double b = f.ImpactParameter(j, false);
-        const double next = j + 1 == Ap ? R : f.ImpactParameter(j + 1, false);
+        const double b = f.ImpactParameter(j);
+        const double next = j + 1 == Ap ? R : f.ImpactParameter(j + 1);
         return (b + next) / 2.0;
     };
     for (const int correction : {1, 0}) {
@@ -316,7 +316,7 @@ PlotWindowContents ExcitationEnergyPlotContents(const ExcitationContext& c,
         f.ensureCurrent(*c.partners);
         for (int j = 1; j <= Ap - 1; ++j) {
             double above = 0.0, at = 0.0;
-            const double sigma = f.AbrasionCrossSection(j, above, at, false);
+            const double sigma = f.AbrasionCrossSection(j, above, at);
             const double b = impact(j);
             curve(correction ? 0 : 2).SetBin(j - 1, sigma);
             curve(correction ? 3 : 4).SetBin(j - 1, b);

@@ -88,7 +88,7 @@ CrossSectionFlags CrossSectionFlagsReading(const Options& options, const Nuclear
 
 CrossSectionInputs EPAX::inputsInForce() const
 {
-    CrossSectionInputs in = m_flags.inputs ? m_flags.inputs() : partnersInForceInputs();
+    CrossSectionInputs in = m_flags.inputs ? m_flags.inputs() : CrossSectionInputs{};
     in.suppressed = m_flags.suppressed && *m_flags.suppressed;
     in.busyCount = m_flags.busyCount;
     in.branches = m_flags.branches ? &m_flags.branches : nullptr;

@@ -56,17 +56,18 @@ CrossSectionInputs CrossSectionInputsOf(const Options& options, const ReactionPa
 // each component loop, further by nested calls; the set-up panel does not refresh while it is positive),
 // the suppression flag (CalculationState::CrossSectionSuppressed, see there), and the inputs and
 // branches of the owner's calculation for CrossSection. A model made without them counts nothing, is
-// never suppressed, takes the options and reaction partners of the session in force, and its branches
-// give 0.
+// never suppressed, has no inputs (no projectile and no target: CrossSection gives 0; crossSectionWith
+// takes its inputs as arguments) and its branches give 0. It reads no session.
 struct CrossSectionFlags {
     int* busyCount = nullptr;           // not owned
     const bool* suppressed = nullptr;   // not owned
-    std::function<CrossSectionInputs()> inputs;   // the options and partners of a call; flags not set
+    std::function<CrossSectionInputs()> inputs;   // the options and partners of a call; flags not set.
+                                                  // Empty: the default inputs, without partners
     CrossSectionBranches branches;
 };
 
 // Flags whose inputs are, at each call, those of these options and the partners of this nuclear data (both
-// must outlive the model): a model for a window that has its session, instead of the session in force.
+// must outlive the model): a model for a window that has its session, or for a test's records.
 CrossSectionFlags CrossSectionFlagsReading(const Options& options, const NuclearData& nuclear);
 
 class EPAX {
@@ -104,11 +105,9 @@ public:
     double CrossSectionOf(const Celement& nucleus, int model, bool followMechanism);
     // CrossSection with its inputs given.
     double crossSectionWith(const CrossSectionInputs& inputs, int Z, int A, int model, bool followMechanism);
-    // The inputs of CrossSection: those of the owner's calculation (of the session in force without one),
-    // with this model's flags and branches.
+    // The inputs of CrossSection: those of the owner's calculation (the default inputs, without partners,
+    // for a model made without them), with this model's flags and branches.
     CrossSectionInputs inputsInForce() const;
-    // The inputs of the options and partners in force (a model made without flags).
-    static CrossSectionInputs partnersInForceInputs();
 
     // The parametrisations for the fragment (Z, A) from the stored projectile on the stored component.
     // Epax31a: flag unused.

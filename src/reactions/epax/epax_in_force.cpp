@@ -2,20 +2,11 @@
 // installed session may call these; calculation code passes its inputs or parameters.
 #include "reactions/epax/epax_in_force.h"
 
-#include "nucdata/ReactionPartners.h"
-#include "nucdata/nuclear_data_in_force.h"
 #include "options/Options.h"
 #include "options/options_in_force.h"
-#include "reactions/epax/EPAX.h"
 #include "reactions/epax/fragmentation_parametrisations.h"
 
 namespace zefo {
-
-// An EPAX model made without flags reads the options and partners in force at each call.
-CrossSectionInputs EPAX::partnersInForceInputs()
-{
-    return CrossSectionInputsOf(CurrentOptions(), CurrentReactionPartners());
-}
 
 double Epax215CrossSection(double Ap, double Zp, double At, double Zt, double A, double Z, int userFlag)
 {

@@ -53,7 +53,6 @@ public:
     // The region-0 defaults as nucleus, default shells and excitation coefficients, then Take (no nucleus,
     // with the beam energy).
     explicit FissionCompare(const FissionKeyInputs& inputs);
-    FissionCompare();   // with the inputs of the session in force
     ~FissionCompare();
     FissionCompare(const FissionCompare&) = delete;
     FissionCompare& operator=(const FissionCompare&) = delete;
@@ -62,7 +61,6 @@ public:
     // withEnergy the beam energy is stored as -1. The manual Coulomb-fission values are taken only in the
     // manual excitation mode (2).
     void Take(const AF_FissileNucleus* nucleus, bool withEnergy, const FissionKeyInputs& inputs);
-    void Take(const AF_FissileNucleus* nucleus, bool withEnergy);
 
     // Whether results cached under this key apply to nucleus with the current inputs. Check off: true; no
     // nucleus: false. A mismatch in the nucleus, the beam, the target material, a fission switch or model,
@@ -70,7 +68,6 @@ public:
     // mismatch in the barrier and odd-even strengths, the beam energy, the target thickness or the manual
     // Coulomb-fission values does not renew it.
     [[nodiscard]] bool Matches(const AF_FissileNucleus* nucleus, bool retake, const FissionKeyInputs& inputs);
-    [[nodiscard]] bool Matches(const AF_FissileNucleus* nucleus, bool retake);
     using AF_FissileNucleus::Matches;
 
     // Makes the next Matches fail: the stored projectile mass number becomes -|A| - 1.

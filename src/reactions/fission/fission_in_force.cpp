@@ -3,7 +3,6 @@
 // an installed session may call these; calculation code passes the contexts it was given.
 #include "reactions/fission/fission_in_force.h"
 
-#include "base/installed.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
@@ -11,7 +10,6 @@
 #include "nucdata/ReactionPartners.h"
 #include "nucdata/fission_barriers.h"
 #include "nucdata/nuclear_data_in_force.h"
-#include "nucdata/s_mass.h"
 #include "options/Options.h"
 #include "options/options_in_force.h"
 #include "options/s_option.h"
@@ -19,7 +17,6 @@
 #include "reactions/fission/AF_FissileRegion.h"
 #include "reactions/fission/BeamState.h"
 #include "reactions/fission/FissileNucleus.h"
-#include "reactions/fission/FissionCompare.h"
 #include "reactions/fission/scission.h"
 #include "reactions/kinematics/fragment_velocity.h"
 #include "reactions/kinematics/kinematics_in_force.h"
@@ -29,18 +26,6 @@
 #include <numbers>
 
 namespace zefo {
-
-namespace {
-
-// The fission key inputs of the session in force.
-FissionKeyInputs fissionKeyInputsInForce()
-{
-    if (!Installed<NuclearData>::present())
-        return {CurrentOptions()};
-    return FissionKeyInputsOf(CurrentOptions(), CurrentNuclearData());
-}
-
-} // namespace
 
 // AF_FissileRegion
 AF_FissileRegion::AF_FissileRegion() : AF_FissileRegion(CurrentReactionPartners()) {}
@@ -60,19 +45,6 @@ bool BeamState::IsCurrent() const { return IsCurrent(CurrentReactionPartners());
 FissileNucleus::FissileNucleus(const Celement& nucleus, double excitation_MeV, double crossSection_mb, bool keep)
     : FissileNucleus(CurrentOptions(), CurrentNuclearData(), nucleus, excitation_MeV, crossSection_mb, keep)
 {
-}
-
-// FissionCompare
-FissionCompare::FissionCompare() : FissionCompare(fissionKeyInputsInForce()) {}
-
-void FissionCompare::Take(const AF_FissileNucleus* nucleus, bool withEnergy)
-{
-    Take(nucleus, withEnergy, fissionKeyInputsInForce());
-}
-
-bool FissionCompare::Matches(const AF_FissileNucleus* nucleus, bool retake)
-{
-    return Matches(nucleus, retake, fissionKeyInputsInForce());
 }
 
 // scission

@@ -91,7 +91,7 @@ double PrefragmentExcitationOf(const FragmentModels& models, Fireball* fireball,
 {
     if (!fireball || !fireball->ensureCurrent(models.partners))
         return 0.0;
-    return fireball->PrefragmentExcitation(static_cast<int>(A), false, false, false, false);
+    return fireball->PrefragmentExcitation(static_cast<int>(A), false, false, false);
 }
 
 double SeparationFromProjectile(const FragmentModels& models, const Celement& nucleus)

@@ -91,7 +91,7 @@ void AbraAbla::setAbrasionPopulation()
 
     // The ring of impact parameters that leads to this mass, with the mean excitations of the masses A + 1
     // (the lower edge) and A.
-    geometricCS = fireball->AbrasionCrossSection(GetA(), excitationLow, excitationHigh, false);
+    geometricCS = fireball->AbrasionCrossSection(GetA(), excitationLow, excitationHigh);
     removalFactor = static_cast<double>(AbrasionRemovalProbability(GetA(), GetZ(), projectile->GetA(),
                                                                    projectile->GetZ(), target->GetElementValue(0),
                                                                    target->GetElementZ(0)));

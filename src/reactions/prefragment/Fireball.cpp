@@ -205,10 +205,8 @@ double Fireball::removedNucleons(double A) const
     return dA == 0.0 ? kLeastRemoved : dA;
 }
 
-void Fireball::SetPrefragmentMass(double A, bool force, bool check)
+void Fireball::SetPrefragmentMass(double A, bool force)
 {
-    if (check)
-        ensureCurrentInForce();
     if (!force && A == m_lastMass)
         return;
     m_lastMass = A;
@@ -254,15 +252,15 @@ void Fireball::SetPrefragmentMass(double A, bool force, bool check)
         m_friction = m_parameters.frictionCoef1 * m_Cp + m_parameters.frictionCoef2 * m_Cp * m_Ct;
 }
 
-double Fireball::meanExcitation(double A, bool force, bool check)
+double Fireball::meanExcitation(double A, bool force)
 {
-    SetPrefragmentMass(A, force, check);
+    SetPrefragmentMass(A, force);
     return m_parameters.gammaSurface * m_deltaSf + m_friction;
 }
 
-double Fireball::PrefragmentExcitation(int A, bool force, bool fill, bool check, bool thermalize)
+double Fireball::PrefragmentExcitation(int A, bool force, bool fill, bool thermalize)
 {
-    const double mean = meanExcitation(A, force, check);
+    const double mean = meanExcitation(A, force);
     if (fill) {
         const double sigma = std::sqrt(removedNucleons(A)) * m_parameters.sigmaCoefA;
         m_excitation.SetGaussRange(std::max(mean - 7.0 * sigma, 0.001), mean + 3.0 * sigma, mean, sigma);
@@ -274,28 +272,26 @@ double Fireball::PrefragmentExcitation(int A, bool force, bool fill, bool check,
     return mean;
 }
 
-double Fireball::AbrasionCrossSection(double A, double& excitationAbove, double& excitation, bool check)
+double Fireball::AbrasionCrossSection(double A, double& excitationAbove, double& excitation)
 {
     excitationAbove = 0.0;
-    excitation = meanExcitation(A, false, check);
+    excitation = meanExcitation(A, false);
     if (m_singleNucleon) {
-        excitationAbove = meanExcitation(A + 1.0, false, check);
+        excitationAbove = meanExcitation(A + 1.0, false);
         return glauberTable().CrossSection(static_cast<int>(std::lround(projectileA() - A)));
     }
     const double b1 = m_deltaSf > 0.0 || A == 1.0 ? m_b : 0.0;
     if (!(b1 > 0.0))
         return 0.0;
-    excitationAbove = meanExcitation(A + 1.0, false, check);
+    excitationAbove = meanExcitation(A + 1.0, false);
     const double b2 = m_b;
     // Beyond the projectile's mass the ring would turn inside out: no abrasion leads there.
     return std::max(kPi * (b2 * b2 - b1 * b1) * units::kMillibarnPerFm2, 0.0);
 }
 
-double Fireball::ImpactParameter(double A) { return ImpactParameter(A, true); }
-
-double Fireball::ImpactParameter(double A, bool check)
+double Fireball::ImpactParameter(double A)
 {
-    SetPrefragmentMass(A, true, check);
+    SetPrefragmentMass(A, true);
     return m_b;
 }
 
@@ -303,7 +299,7 @@ double Fireball::ApplyThermalization(int A, double& mean, double& sigma)
 {
     double factor = 1.0;
     if (m_cachedThermalization != 0) {
-        SetPrefragmentMass(A, true, false);
+        SetPrefragmentMass(A, true);
         const int n = m_excitation.GetNumberOfBins();
         m_scaledEnergies.resize(static_cast<std::size_t>(n) + 1);
         const int Ap = projectileA();

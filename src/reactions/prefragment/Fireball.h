@@ -11,8 +11,9 @@
 //
 // The program keeps two: the first with the parameters of the options, the second with fixed ones. The
 // tables belong to one projectile, target material, geometric correction switch and thermalization switch;
-// a request with check set compares that key with the reaction in force and rebuilds. Requests are cached
-// by prefragment mass.
+// ensureCurrent compares that key with the reaction it is given and rebuilds. The requests work on the
+// tables as they stand: a caller whose reaction may have changed makes the object current first. Requests
+// are cached by prefragment mass.
 //
 // A hydrogen target is one nucleon, not a sphere that blackens what it overlaps: its abrasion cross
 // sections and the chords of its prefragments' friction come from the Glauber table of the nucleons
@@ -85,7 +86,7 @@ public:
     Fireball(const FireballParameters& parameters, int binCount);
 
     const FireballParameters& Parameters() const { return m_parameters; }
-    // A new record; a changed correction or thermalization switch rebuilds at the next checked request.
+    // A new record; a changed correction or thermalization switch rebuilds at the next ensureCurrent.
     void SetParameters(const FireballParameters& parameters);
 
     // Overlap geometry of nuclei of radii Rp and Rt at the impact parameter b (fm).
@@ -107,19 +108,18 @@ public:
     void BuildTables();
 
     // The geometry of a prefragment of mass A: impact parameter, excess surface times the distortion factor,
-    // the chords at that impact parameter and the friction energy. check: first ensureCurrent with the
-    // reaction in force. A repeated A is not recomputed unless force is set.
-    void SetPrefragmentMass(double A, bool force, bool check);
+    // the chords at that impact parameter and the friction energy. A repeated A is not recomputed unless
+    // force is set.
+    void SetPrefragmentMass(double A, bool force);
     // Mean excitation energy (MeV) of the prefragment A: surface energy of the excess surface plus friction.
     // fill: the excitation distribution becomes a Gaussian of width sqrt(dA) x the width coefficient;
     // thermalize: then ApplyThermalization. The mean returned is the unthermalized one.
-    double PrefragmentExcitation(int A, bool force, bool fill, bool check, bool thermalize);
+    double PrefragmentExcitation(int A, bool force, bool fill, bool thermalize);
     // Cross section (mb) of the ring of impact parameters between the prefragments A and A + 1, with their
     // mean excitations (MeV). 0 where the ring is empty or A has no impact parameter.
-    double AbrasionCrossSection(double A, double& excitationAbove, double& excitation, bool check);
-    // The impact parameter (fm) of the prefragment A, recomputed (with check by default).
+    double AbrasionCrossSection(double A, double& excitationAbove, double& excitation);
+    // The impact parameter (fm) of the prefragment A, recomputed.
     double ImpactParameter(double A);
-    double ImpactParameter(double A, bool check);
     // Thermalizes the excitation distribution of the prefragment A when the record's switch is on: each
     // energy E is scaled by ThermalizationFactor (with the chords at A and the record's time coefficient)
     // and the distribution becomes the density of the scaled energies, peak 1. mean and sigma: those of the
@@ -168,10 +168,8 @@ public:
     void setLastSearch(double P, double Q) { m_lastP = P; m_lastQ = Q; }
 
 private:
-    // ensureCurrent with the reaction partners in force (a request with check set).
-    void ensureCurrentInForce();
     // Mean excitation of the prefragment A (real), no fill.
-    double meanExcitation(double A, bool force, bool check);
+    double meanExcitation(double A, bool force);
     // |Ap - A| for the geometry, 0.001 when 0.
     double removedNucleons(double A) const;
 

@@ -164,7 +164,7 @@ PrefragmentExcitationInUse AbrasionPrefragmentExcitation(const Cproj& projectile
     if (!holeModel) {
         // The geometric model: the Gaussian of its mean (surface energy and friction) and width.
         ExcitationMoments& m = used.moments;
-        m.mean = fireball.PrefragmentExcitation(A, true, true, false, false);
+        m.mean = fireball.PrefragmentExcitation(A, true, true, false);
         m.sigma = std::sqrt(std::max(std::fabs(static_cast<double>(projectile.GetA() - A)), 0.001)) *
                   fireball.Parameters().sigmaCoefA;
         if (thermalize)
@@ -189,7 +189,7 @@ PrefragmentExcitationInUse AbrasionPrefragmentExcitation(const Cproj& projectile
     used.moments = holes;
     // The friction of the participants crossing the spectator, as the geometric model takes it into its mean
     // (with the friction switch, at this mass).
-    fireball.SetPrefragmentMass(A, true, false);
+    fireball.SetPrefragmentMass(A, true);
     double friction = fireball.frictionEnergy();
     if (!fireball.singleNucleonTarget())
         friction = PeripheralFriction(friction, holes.mean, RemovedNucleons(projectile, prefragment));

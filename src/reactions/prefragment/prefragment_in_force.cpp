@@ -133,9 +133,6 @@ double BuildDecayDaughters(Fireball& fireball, const Celement& fragment, Celemen
     return result.A;
 }
 
-// Fireball: a checked request compares its key with the reaction in force
-void Fireball::ensureCurrentInForce() { ensureCurrent(CurrentReactionPartners()); }
-
 // reactions/prefragment/prefragment_search.h
 PrefragmentSearchResult BuildDecayDaughters(const PrefragmentSearchSettings& settings, Fireball& fireball,
                                             const Celement& fragment)

@@ -57,7 +57,7 @@ public:
         return std::max(NuclearTemperature(settings.levelDensity, current, accumulated, false),
                         kLeastTemperature_MeV);
     }
-    double excitationAt(int A) { return fireball.PrefragmentExcitation(A, false, false, false, false); }
+    double excitationAt(int A) { return fireball.PrefragmentExcitation(A, false, false, false); }
     // The emission from the new current nucleus costs S + B + 2T.
     void addEmission(double S, double B, double T)
     {

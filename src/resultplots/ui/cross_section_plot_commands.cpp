@@ -403,7 +403,7 @@ TGraph* PlotCrossSections(QWidget* parent, Session& session, int mode, const Cro
             memory.differentialCS = 0.0;
         }
         if (setup.projectile) {
-            auto key = std::make_unique<FissionCompare>();
+            auto key = std::make_unique<FissionCompare>(FissionKeyInputsOf(o, session.nuclear));
             auto cache = std::make_unique<FissionCS>(o, session.nuclear, *setup.projectile, 3);
             // (0, 0): the excitation-weighted calculation of the electromagnetic excitation.
             if (memory.differentialExcitation != 0.0 || memory.differentialCS != 0.0) {

@@ -111,7 +111,7 @@ TGraph* PlotFissionFragmentProperties(QWidget* parent, Session& session, const F
     const auto cacheOf = [&](int slot) { return dynamic_cast<FissionCS*>(caches.fissionCaches[slot].get()); };
     if (m == 3) {
         E = r != 0 ? memory.excitation : o.plotEnergies[3];
-        auto key = std::make_unique<FissionCompare>();
+        auto key = std::make_unique<FissionCompare>(FissionKeyInputsOf(o, session.nuclear));
         auto cache = std::make_unique<FissionCS>(o, session.nuclear, *setup.projectile, 3);
         FissionCompare& newKey = *key;
         FissionCS& newCache = *cache;

@@ -1,7 +1,7 @@
 // The cross-section model: the extrapolation beyond the projectile, the sum over the target's components,
 // the mechanism switch, the inputs and branches of the model's owner, the light-fragment factors of the
 // user-parameter model, the main component of abrasion-ablation, the busy count and the answers without
-// partners.
+// partners or inputs.
 #include "reactions/epax/EPAX.h"
 
 #include "nucdata/Compound.h"
@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace zefo;
@@ -423,6 +424,28 @@ TEST(EPAX, MissingPartnersGiveZero)
     EXPECT_EQ(model.crossSectionWith(noBeam, 16, 44, -1, true), 0.0);
     CrossSectionInputs noCompound = s.inputs(2);
     EXPECT_EQ(model.crossSectionWith(noCompound, 16, 44, -1, true), 0.0);
+}
+
+// A model made without inputs reads no session: on a worker thread, where none is installed, it answers for
+// no partners (0) and still uses its own flags.
+TEST(EPAX, ModelWithoutInputsReadsNoSessionOnAWorkerThread)
+{
+    int busy = 0;
+    CrossSectionFlags flags;
+    flags.busyCount = &busy;
+    double sigma = -1.0;
+    CrossSectionInputs seen;
+    std::thread worker([&] {
+        EPAX model(flags);
+        sigma = model.CrossSection(16, 44, -1, true);
+        seen = model.inputsInForce();
+    });
+    worker.join();
+    EXPECT_EQ(sigma, 0.0);
+    EXPECT_EQ(seen.projectile, nullptr);
+    EXPECT_EQ(seen.target, nullptr);
+    EXPECT_EQ(seen.busyCount, &busy);
+    EXPECT_EQ(busy, 0);
 }
 
 TEST(Epax215CrossSectionOnCompound, SumsThePublishedModelWithoutTheMechanismOrTheLimit)

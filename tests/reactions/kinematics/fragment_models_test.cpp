@@ -240,7 +240,7 @@ TEST(FragmentVelocityModels, RamiTakesTheExcitationFromTheMotion)
         for (bool prefragment : {true, false}) {
             ca.velocity().ramiPrefragment = prefragment;
             const double A = prefragment ? Apf : fragment.GetAValue();
-            const double Ex = ca.first.PrefragmentExcitation(static_cast<int>(A), false, false, false, false);
+            const double Ex = ca.first.PrefragmentExcitation(static_cast<int>(A), false, false, false);
             ASSERT_GT(Ex, 0.0);
             const double expected = std::sqrt(1.0 - 2.0 * Ex / (140.0 * A));
             EXPECT_NEAR(RamiVelocityRatio(ca.models, fragment, 140.0), expected, 1e-12);
@@ -452,7 +452,7 @@ TEST(MomentumWidthModels, FriedmanWithEvaporationFromThePrefragment)
     EXPECT_NE(withEvaporation, own);
 
     const double w = 60.0;
-    const double Ex = ca.second.PrefragmentExcitation(found.nucleus.GetA(), false, false, false, false);
+    const double Ex = ca.second.PrefragmentExcitation(found.nucleus.GetA(), false, false, false);
     const LevelDensitySettings& levels = ca.models.settings.search.decay.levelDensity;
     const double T = NuclearTemperature(levels, found.nucleus, Ex, false);
     const double t = std::sqrt(T * T + 2.0 * T * 931.494061);   // a nucleon's momentum at kinetic energy T

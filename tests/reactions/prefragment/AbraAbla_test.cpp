@@ -163,7 +163,7 @@ TEST(AbraAbla, AbrasionPrefragments)
         test::EvaporationRunDouble run(settings, reaction.reaction, r.mode, 0);
         const AbraAbla& nucleus = run.Add(92, 144, 3.0, 4.0, r.initialGiven, 0);
         double above = 0.0, at = 0.0;
-        const double ring = reaction.fireball.AbrasionCrossSection(236, above, at, false);
+        const double ring = reaction.fireball.AbrasionCrossSection(236, above, at);
         EXPECT_GT(ring, 0.0);
         EXPECT_NEAR(nucleus.geometricCS, ring, 1e-12 * ring);
         // Two neutrons abraded: C(146, 144) / C(238, 236).
@@ -201,7 +201,7 @@ TEST(AbraAbla, AbrasionPrefragments)
         for (const FrictionRow& f : frictionRows) {
             SCOPED_TRACE(f.what);
             const double holes = 13.3 * f.dA;
-            reaction.fireball.SetPrefragmentMass(92 + f.N, true, false);
+            reaction.fireball.SetPrefragmentMass(92 + f.N, true);
             const double chords = 6.5 * reaction.fireball.chordProjectile();
             ASSERT_GT(chords, 20.0);   // a 238U spectator is crossed over more than 3 fm
             const double friction = f.chords ? chords : 27.0 * f.dA - holes;

@@ -32,7 +32,7 @@ double summedAbrasionCrossSection(Fireball& fireball)
 {
     double sum = 0.0, above = 0.0, at = 0.0;
     for (int A = 1; A < fireball.projectileA(); ++A)
-        sum += fireball.AbrasionCrossSection(A, above, at, false);
+        sum += fireball.AbrasionCrossSection(A, above, at);
     return sum;
 }
 
@@ -123,7 +123,7 @@ TEST(Fireball, AbrasionCrossSectionsTileTheGeometricCrossSection)
         Fireball fireball(FireballParameters{});
         fireball.Update();
         const double geometric = kPi * std::pow(fireball.Rp() + fireball.Rt(), 2) * 10.0;
-        const double central = kPi * std::pow(fireball.ImpactParameter(1.0, false), 2) * 10.0;
+        const double central = kPi * std::pow(fireball.ImpactParameter(1.0), 2) * 10.0;
         const double sum = summedAbrasionCrossSection(fireball);
         EXPECT_NEAR(sum + (row.Zt > row.Zp ? central : 0.0), geometric, 0.01 * geometric);
         EXPECT_LT(central, 0.01 * geometric + (row.Zt > row.Zp ? geometric : 0.0));
@@ -142,27 +142,27 @@ TEST(Fireball, PrefragmentGeometryAtTheEdges)
 
     // The projectile itself counts as 0.001 removed nucleons: a grazing b and a tiny surface; one removed
     // nucleon already takes the outer 16 % of the disc.
-    plain.SetPrefragmentMass(238.0, true, false);
+    plain.SetPrefragmentMass(238.0, true);
     EXPECT_GT(plain.impactParameter(), 0.99 * top);
     EXPECT_LE(plain.impactParameter(), top);
     distribution surface = plain.ExcessSurface();
     EXPECT_LT(plain.excessSurfaceTimesFactor(), 0.01 * surface.MaxValue());
-    EXPECT_NEAR(plain.AbrasionCrossSection(237.0, above, at, false), 0.16 * kPi * top * top * 10.0,
+    EXPECT_NEAR(plain.AbrasionCrossSection(237.0, above, at), 0.16 * kPi * top * top * 10.0,
                 0.02 * kPi * top * top * 10.0);
 
     // More nucleons than a central collision abrades (about 34 without the correction): b = 0 and the
     // central geometry, the distortion factor of the removed share.
-    plain.SetPrefragmentMass(100.0, true, false);
+    plain.SetPrefragmentMass(100.0, true);
     EXPECT_EQ(plain.impactParameter(), 0.0);
     const double x = 138.0 / 238.0;
     EXPECT_NEAR(plain.distortionFactor(), 1.0 + 1.5 * x + 2.5 * x * x, 1e-12);
     EXPECT_NEAR(plain.excessSurfaceTimesFactor(), plain.ExcessSurface().GetBin(0) * plain.distortionFactor(),
                 1e-12);
-    EXPECT_EQ(plain.AbrasionCrossSection(100.0, above, at, false), 0.0);   // no surface, no ring
+    EXPECT_EQ(plain.AbrasionCrossSection(100.0, above, at), 0.0);   // no surface, no ring
 
     // No ring leads beyond the projectile.
-    EXPECT_EQ(plain.AbrasionCrossSection(238.0, above, at, false), 0.0);
-    EXPECT_EQ(plain.AbrasionCrossSection(250.0, above, at, false), 0.0);
+    EXPECT_EQ(plain.AbrasionCrossSection(238.0, above, at), 0.0);
+    EXPECT_EQ(plain.AbrasionCrossSection(250.0, above, at), 0.0);
 }
 
 // A target larger than the projectile abrades it wholly below b = Rt - Rp, with no excess surface; the
@@ -179,7 +179,7 @@ TEST(Fireball, LargeTargetAbradesTheWholeProjectileInside)
         EXPECT_EQ(fireball.ExcessSurface().GetBin(i), 0.0);
     }
     double above = 0.0, at = 0.0;
-    const double ring = fireball.AbrasionCrossSection(1.0, above, at, false);
+    const double ring = fireball.AbrasionCrossSection(1.0, above, at);
     EXPECT_EQ(fireball.CentralIndex(), 0);
     EXPECT_GT(ring, 0.0);
     EXPECT_GT(above, 0.0);
@@ -195,8 +195,8 @@ TEST(Fireball, PrefragmentExcitationAndItsDistribution)
     FireballParameters parameters;
     parameters.frictionCoef2 = 0.25;
     Fireball fireball(parameters);
-    const double mean = fireball.PrefragmentExcitation(200, false, true, true, false);
-    ASSERT_TRUE(fireball.IsCurrent());
+    ASSERT_TRUE(fireball.ensureCurrent(CurrentReactionPartners()));
+    const double mean = fireball.PrefragmentExcitation(200, false, true, false);
     const double surface = 0.95 * fireball.excessSurfaceTimesFactor();
     const double friction =
         6.5 * fireball.chordProjectile() + 0.25 * fireball.chordProjectile() * fireball.chordTarget();
@@ -210,31 +210,34 @@ TEST(Fireball, PrefragmentExcitationAndItsDistribution)
     EXPECT_NEAR(d.High(), mean + 3.0 * sigma, 1e-9);
     EXPECT_NEAR(d.GetBin(d.BinOf(mean)), 1.0, 0.01);
     // Heavier prefragments: fewer removed nucleons, less excitation.
-    EXPECT_LT(fireball.PrefragmentExcitation(220, false, false, false, false), mean);
+    EXPECT_LT(fireball.PrefragmentExcitation(220, false, false, false), mean);
 }
 
-// The tables follow the reaction in force: a checked request rebuilds them for another beam, another
-// target material or another switch of the record, and forgets the prefragment of the old geometry.
-TEST(Fireball, CheckedRequestsFollowTheReaction)
+// The tables follow the reaction they are made current for: ensureCurrent rebuilds them for another beam,
+// another target material or another switch of the record, and forgets the prefragment of the old geometry.
+TEST(Fireball, EnsureCurrentFollowsTheReaction)
 {
     ScopedSession state;
     test::ReactionInForce reaction(state.state(), 92, 146, 500.0, 4);
     Fireball fireball(FireballParameters{});
-    EXPECT_FALSE(fireball.IsCurrent());
+    EXPECT_FALSE(fireball.IsCurrent(CurrentReactionPartners()));
+    ASSERT_TRUE(fireball.ensureCurrent(CurrentReactionPartners()));
     const double onBeryllium = fireball.ImpactParameter(200.0);
-    EXPECT_TRUE(fireball.IsCurrent());
+    EXPECT_TRUE(fireball.IsCurrent(CurrentReactionPartners()));
 
     reaction.target = Compound(6, 1000.0, 0);
-    EXPECT_FALSE(fireball.IsCurrent());
-    fireball.SetPrefragmentMass(200.0, false, true);   // same mass, new geometry
-    EXPECT_TRUE(fireball.IsCurrent());
+    EXPECT_FALSE(fireball.IsCurrent(CurrentReactionPartners()));
+    ASSERT_TRUE(fireball.ensureCurrent(CurrentReactionPartners()));
+    fireball.SetPrefragmentMass(200.0, false);   // same mass, new geometry
+    EXPECT_TRUE(fireball.IsCurrent(CurrentReactionPartners()));
     EXPECT_NE(fireball.impactParameter(), onBeryllium);
 
     FireballParameters noCorrection;
     noCorrection.geomAACorrection = 0;
     fireball.SetParameters(noCorrection);
-    EXPECT_FALSE(fireball.IsCurrent());
-    fireball.SetPrefragmentMass(200.0, false, true);
+    EXPECT_FALSE(fireball.IsCurrent(CurrentReactionPartners()));
+    ASSERT_TRUE(fireball.ensureCurrent(CurrentReactionPartners()));
+    fireball.SetPrefragmentMass(200.0, false);
     EXPECT_LT(fireball.AbradedNucleons().GetBin(0), 238.0);   // the central value without the correction
 
     reaction.beam.SetZNQ(82, 126, 82);
@@ -251,7 +254,8 @@ TEST(Fireball, ApplyThermalization)
     ScopedSession state;
     test::ReactionInForce reaction(state.state(), 92, 146, 100.0, 4);
     Fireball off(FireballParameters{});
-    off.PrefragmentExcitation(200, false, true, true, false);
+    ASSERT_TRUE(off.ensureCurrent(CurrentReactionPartners()));
+    off.PrefragmentExcitation(200, false, true, false);
     const distribution before = off.ExcitationDistribution();
     double mean = 0.0, sigma = 0.0;
     EXPECT_EQ(off.ApplyThermalization(200, mean, sigma), 1.0);
@@ -264,7 +268,8 @@ TEST(Fireball, ApplyThermalization)
     parameters.thermalization = 1;
     parameters.thermaTimeCoef = 1e-21;
     Fireball on(parameters);
-    on.PrefragmentExcitation(200, false, true, true, false);
+    ASSERT_TRUE(on.ensureCurrent(CurrentReactionPartners()));
+    on.PrefragmentExcitation(200, false, true, false);
     distribution original = on.ExcitationDistribution();
     const Cproj& beam = reaction.beam;
     // The expected mean: the original density weighted by E w(E), by Simpson's rule over its points.

@@ -260,7 +260,7 @@ TEST(PrefragmentExcitation, TheAbrasionRunsExcitationOfAPrefragment)
         EXPECT_NEAR(used.friction_MeV, 27.0 - 13.3, 1e-9);
         EXPECT_NEAR(used.moments.mean, 27.0, 1e-9);
         used = AbrasionPrefragmentExcitation(beam, fireball, u228, settings);
-        fireball.SetPrefragmentMass(228, true, false);
+        fireball.SetPrefragmentMass(228, true);
         EXPECT_NEAR(used.friction_MeV, fireball.frictionEnergy(), 1e-9);
         EXPECT_NEAR(used.moments.mean, 133.0 + fireball.frictionEnergy(), 1e-9);
 
@@ -275,7 +275,7 @@ TEST(PrefragmentExcitation, TheAbrasionRunsExcitationOfAPrefragment)
         settings.method = 0;
         used = AbrasionPrefragmentExcitation(beam, fireball, u237, settings);
         EXPECT_FALSE(used.holeModel);
-        EXPECT_NEAR(used.moments.mean, fireball.PrefragmentExcitation(237, true, false, false, false), 1e-9);
+        EXPECT_NEAR(used.moments.mean, fireball.PrefragmentExcitation(237, true, false, false), 1e-9);
         settings.method = 2;
     }
     {
@@ -284,7 +284,7 @@ TEST(PrefragmentExcitation, TheAbrasionRunsExcitationOfAPrefragment)
         Fireball fireball(FireballParameters{}, 256);
         ASSERT_TRUE(fireball.ensureCurrent(on(hydrogen)));
         const PrefragmentExcitationInUse used = AbrasionPrefragmentExcitation(beam, fireball, u237, settings);
-        fireball.SetPrefragmentMass(237, true, false);
+        fireball.SetPrefragmentMass(237, true);
         EXPECT_GT(fireball.frictionEnergy(), 0.0);
         EXPECT_NEAR(used.friction_MeV, fireball.frictionEnergy(), 1e-9);
     }

@@ -101,17 +101,17 @@ TEST(GlauberAbrasion, HydrogenTargetAbradesAFewNucleons)
     const double reactionCS = fireball.glauberTable().ReactionCrossSection();
     double sum = 0.0, deep = 0.0, above = 0.0, at = 0.0;
     for (int A = 1; A < 208; ++A) {
-        const double cs = fireball.AbrasionCrossSection(A, above, at, false);
+        const double cs = fireball.AbrasionCrossSection(A, above, at);
         sum += cs;
         if (A < 180)
             deep += cs;
     }
     EXPECT_NEAR(sum, reactionCS, 1e-6 * reactionCS);
     EXPECT_LT(deep, 1e-6 * reactionCS);
-    const double tenStruck = fireball.AbrasionCrossSection(198, above, at, false);
-    fireball.SetPrefragmentMass(207, true, false);
+    const double tenStruck = fireball.AbrasionCrossSection(198, above, at);
+    fireball.SetPrefragmentMass(207, true);
     const double single = fireball.chordProjectile();
-    fireball.SetPrefragmentMass(198, true, false);
+    fireball.SetPrefragmentMass(198, true);
     EXPECT_LT(single, fireball.chordProjectile());
     EXPECT_LT(fireball.chordProjectile(), 2.0 * fireball.Rp());
     // At 300 MeV/u sigma_NN is smaller: the beam's new energy rebuilds the table, fewer nucleons are struck
@@ -122,8 +122,8 @@ TEST(GlauberAbrasion, HydrogenTargetAbradesAFewNucleons)
     partners.target = &reaction.target;
     ASSERT_TRUE(fireball.ensureCurrent(partners));
     EXPECT_LT(fireball.glauberTable().ReactionCrossSection(), 0.95 * reactionCS);
-    EXPECT_LT(fireball.AbrasionCrossSection(198, above, at, false), 0.7 * tenStruck);
-    fireball.SetPrefragmentMass(198, false, false);
+    EXPECT_LT(fireball.AbrasionCrossSection(198, above, at), 0.7 * tenStruck);
+    fireball.SetPrefragmentMass(198, false);
     EXPECT_DOUBLE_EQ(fireball.chordProjectile(), fireball.glauberTable().MeanChord(10));
     // A beryllium target keeps the geometric abrasion.
     test::ReactionInForce beryllium(state.state(), 82, 126, 1000.0, 4);

@@ -311,7 +311,7 @@ TEST(CrossSectionPlotCommand, CoulombDifferentialNamesItsUnitsAndRestoresTheCach
     o.option.Mechanism_Reaction = 3;
     o.option.CoulombFission_FisDeexcitFunctionPoints = 1;
     ReactionCaches& caches = s.calculation.reactionCaches;
-    caches.fissionKeys[kCoulombFissionCache] = std::make_unique<FissionCompare>();
+    caches.fissionKeys[kCoulombFissionCache] = std::make_unique<FissionCompare>(FissionKeyInputsOf(o, s.nuclear));
     const FissionCompare* programKey = caches.fissionKeys[kCoulombFissionCache].get();
 
     SetupAnswer answer;

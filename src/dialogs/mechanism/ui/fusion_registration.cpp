@@ -42,7 +42,7 @@ FusionLimits limitsOf(Session& session, const ReactionPartners& partners, const 
     Fireball& fireball = *session.calculation.fireballs[0];
     if (fireball.ensureCurrent(partners))
         limits.LdirectAA = DirectAngularMomentumAA(
-            reaction.k, fireball.ImpactParameter(reaction.projectile.GetA() - 1.0, false), fireball.SumOfRadii());
+            reaction.k, fireball.ImpactParameter(reaction.projectile.GetA() - 1.0), fireball.SumOfRadii());
     return limits;
 }
 
