@@ -45,7 +45,7 @@ void BM_ChargeStateFractions(benchmark::State& state)   // range(0): 1 cached, 0
     bench::InstalledSession scoped;
     scoped.state().options.option.Mechanism_ChargeState = 3;
     const Celement uranium(92, 146, 92, 0);
-    const Compound copper(29, 100.0, 3);
+    const Compound copper(LayerDefaults{}, 29, 100.0, 3);
     const bool cached = state.range(0) != 0;
     for (auto _ : state) {
         if (!cached)

@@ -16,7 +16,7 @@ namespace {
 // Mylar, C10H8O4: a three-element foil of every beam line.
 zefo::Compound mylar()
 {
-    zefo::Compound c(6, 10.0, 1);
+    zefo::Compound c(zefo::LayerDefaults{}, 6, 10.0, 1);
     c.SetIngredientUsed(1, true, false);
     c.SetIngredientZ(1, 1, false);
     c.SetIngredientUsed(2, true, false);
@@ -178,7 +178,7 @@ struct FragmentsInBeryllium {
         global.state().options.option.Mechanism_EnergyStraggling = 1;
     }
     zefo::bench::InstalledSession global;
-    const zefo::Compound target{4, 1000.0, 1};
+    const zefo::Compound target{zefo::LayerDefaults{}, 4, 1000.0, 1};
 };
 } // namespace
 

@@ -103,7 +103,8 @@ struct UraniumOnBeryllium {
     UraniumOnBeryllium(zefo::Session& session, int NP)
         : settings(zefo::test::RunSettingsOf(session.options, NP)), beam(92, 146, 92, 1000.0, 1.0,
                                                                           zefo::Cproj::kPnA),
-          target(4, 1000.0, 0), fireball(zefo::FireballParametersFromOptions(session.options.values))
+          target(zefo::LayerDefaults{}, 4, 1000.0, 0),
+          fireball(zefo::FireballParametersFromOptions(session.options.values))
     {
         reaction.partners.beam = &beam;
         reaction.partners.target = &target;

@@ -75,7 +75,7 @@ BENCHMARK(BM_FragmentCS_Cached);
 struct UraniumOnLead {
     bench::InstalledSession state;
     Cproj uranium{92, 146, 92, 500.0, 1.0, Cproj::kPnA};
-    Compound lead{82, 1000.0, 0};
+    Compound lead{LayerDefaults{}, 82, 1000.0, 0};
     FissionPlotContext context()
     {
         EvaporationReaction reaction;

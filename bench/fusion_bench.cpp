@@ -40,9 +40,9 @@ struct FilledMasses {
 static void BM_FusionCrossSectionOnCompound(benchmark::State& state)
 {
     FilledMasses masses;
-    zefo::Compound material(4, 1000.0, 1);
+    zefo::Compound material(zefo::LayerDefaults{}, 4, 1000.0, 1);
     if (state.range(0) == 2) {
-        material = zefo::Compound(6, 100.0, 1);
+        material = zefo::Compound(zefo::LayerDefaults{}, 6, 100.0, 1);
         material.SetIngredientUsed(1, true, true);
         material.SetIngredientZ(1, 1, true);
     }

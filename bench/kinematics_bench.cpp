@@ -136,7 +136,7 @@ static void BM_ReactionKinematicsPlot(benchmark::State& state)
 {
     zefo::bench::InstalledSession session;
     zefo::Session& s = session.state();
-    const zefo::Compound gold(79, 20.0, 1);
+    const zefo::Compound gold(zefo::LayerDefaults{}, 79, 20.0, 1);
     zefo::ReactionKinematicsArgs args;
     args.E = 50.0;
     args.A = args.C = zefo::Celement(6, 6, 6, 1);
@@ -158,7 +158,7 @@ static void BM_KinematicsCalculatorKeystroke(benchmark::State& state)
     zefo::Session& s = session.state();
     zefo::s_monitor_settings settings;
     zefo::KinematicsCalculatorModel model({s.options, s.nuclear, settings, &s.options.CurrentDistributionPoints});
-    zefo::Compound tantalum(73, 2.0, 1);
+    zefo::Compound tantalum(zefo::LayerDefaults{}, 73, 2.0, 1);
     tantalum.SetIngredientName(0, "181Ta", true);
     tantalum.SetThickness(2.0, 1);
     model.Start(zefo::Cproj(18, 22, 18, 10.0, 1e10, zefo::Cproj::kPps), tantalum, zefo::Celement(17, 21, 17, 0), 7);

@@ -38,7 +38,7 @@ void BM_EquilibriumThicknessPlot(benchmark::State& state)
     bench::InstalledSession installed;
     Session& s = installed.state();
     const Celement uranium(92, 146, 92, 1);
-    Compound carbon(6, 10.0, 1);
+    Compound carbon(LayerDefaults{}, 6, 10.0, 1);
     const int points = static_cast<int>(state.range(0));
     for (auto _ : state) {
         const MatterPlot plot = ComputeMatterPlot(MatterPlotKind::EquilibriumThickness, uranium, carbon,
@@ -53,7 +53,7 @@ void BM_AngularStragglingPlot(benchmark::State& state)
     bench::InstalledSession installed;
     Session& s = installed.state();
     const Celement carbon12(6, 6, 6, 1);
-    Compound beryllium(4, 10.0, 1);
+    Compound beryllium(LayerDefaults{}, 4, 10.0, 1);
     for (auto _ : state) {
         const MatterPlot plot = ComputeMatterPlot(MatterPlotKind::AngularStraggling, carbon12, beryllium,
                                                   s.options.option, 64, {});

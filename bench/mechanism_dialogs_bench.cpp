@@ -48,7 +48,7 @@ static void BM_PrefragmentPanelRefresh(benchmark::State& state)
 {
     zefo::bench::InstalledSession session;
     const zefo::Cproj beam(20, 28, 20, 140.0, 1.0, zefo::Cproj::kPnA);
-    zefo::Compound beryllium(4, 1000.0, 0);
+    zefo::Compound beryllium(zefo::LayerDefaults{}, 4, 1000.0, 0);
     zefo::ReactionPartners partners;
     partners.beam = &beam;
     partners.target = &beryllium;

@@ -61,7 +61,7 @@ void BM_RepaintStoppingPowerWindow(benchmark::State& state)
     bench::InstalledSession session;
     Options& options = session.state().options;
     const Celement ion(6, 6, 6, 1);
-    Compound beryllium(4, 1800.0, 1);
+    Compound beryllium(LayerDefaults{}, 4, 1800.0, 1);
     beryllium.SetThickness(10.0, 1);
     const MatterPlot curves =
         ComputeMatterPlot(MatterPlotKind::StoppingPower, ion, beryllium, options.option, 64, {});

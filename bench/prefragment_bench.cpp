@@ -34,7 +34,7 @@ const zefo::Cproj& uranium()
 static void BM_Fireball_BuildTables(benchmark::State& state)
 {
     zefo::bench::InstalledSession session;
-    const zefo::Compound beryllium(4, 1000.0, 0);
+    const zefo::Compound beryllium(zefo::LayerDefaults{}, 4, 1000.0, 0);
     zefo::Fireball fireball(zefo::FireballParameters{});
     for (auto _ : state) {
         fireball.Update(uranium(), beryllium);
@@ -57,7 +57,7 @@ BENCHMARK(BM_GaimardDistribution)->Unit(benchmark::kMicrosecond);
 static void BM_Fireball_AbrasionCrossSection(benchmark::State& state)
 {
     zefo::bench::InstalledSession session;
-    const zefo::Compound beryllium(4, 1000.0, 0);
+    const zefo::Compound beryllium(zefo::LayerDefaults{}, 4, 1000.0, 0);
     zefo::Fireball fireball(zefo::FireballParameters{});
     fireball.Update(uranium(), beryllium);
     int A = 1;
@@ -74,7 +74,7 @@ BENCHMARK(BM_Fireball_AbrasionCrossSection);
 static void BM_BuildDecayDaughters(benchmark::State& state)
 {
     zefo::bench::InstalledSession session;
-    zefo::Compound beryllium(4, 1000.0, 0);
+    zefo::Compound beryllium(zefo::LayerDefaults{}, 4, 1000.0, 0);
     zefo::ReactionPartners partners;
     partners.beam = &uranium();
     partners.target = &beryllium;

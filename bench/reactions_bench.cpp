@@ -151,7 +151,7 @@ BENCHMARK(BM_ManagementAbrationAblation_Mode0)->Arg(32)->Arg(8)->Unit(benchmark:
 static void BM_RuthDistr_SampleAngle(benchmark::State& state)
 {
     zefo::bench::InstalledSession session;
-    const zefo::Compound gold(79, 10.0, 3);
+    const zefo::Compound gold(zefo::LayerDefaults{}, 79, 10.0, 3);
     zefo::RuthDistr scattering(session.state().options, session.state().nuclear, zefo::Celement(6, 6, 6, 1),
                                50.0,
                                gold, 10.0, 30.0, 10.0);
@@ -170,7 +170,7 @@ BENCHMARK(BM_RuthDistr_SampleAngle)->Unit(benchmark::kNanosecond);
 static void BM_RuthDistr_Construct(benchmark::State& state)
 {
     zefo::bench::InstalledSession session;
-    const zefo::Compound gold(79, 10.0, 3);
+    const zefo::Compound gold(zefo::LayerDefaults{}, 79, 10.0, 3);
     for (auto _ : state) {
         zefo::RuthDistr scattering(session.state().options, session.state().nuclear, zefo::Celement(6, 6, 6,
                                                                                                     1),
@@ -185,7 +185,7 @@ BENCHMARK(BM_RuthDistr_Construct)->Unit(benchmark::kMillisecond);
 static void BM_MonteCarloFissionPlot_NextEvent(benchmark::State& state)
 {
     zefo::bench::InstalledSession session;
-    const zefo::Compound beryllium(4, 100.0, 3);
+    const zefo::Compound beryllium(zefo::LayerDefaults{}, 4, 100.0, 3);
     const zefo::Celement argon(18, 22, 18, 1), be(4, 5, 4, 1);
     zefo::Session& s = session.state();
     const zefo::ReactionCinematiqueDistribution reaction(s.nuclear, s.options.option, 50.0, argon, beryllium,

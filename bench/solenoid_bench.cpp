@@ -23,7 +23,7 @@
 static void BM_TraceRay_TwoSolenoids(benchmark::State& state)   // range(0): output points
 {
     zefo::bench::InstalledSession global;
-    zefo::G_twinsol system;
+    zefo::G_twinsol system{zefo::LayerDefaults{}};
     system.solenoid[1].UseSolenoid = true;
     system.UpdateOffsets();
     system.initialRay(zefo::kCoordX, 0) = 5.0;
@@ -75,7 +75,7 @@ BENCHMARK(BM_SolenoidTuningScan)->Unit(benchmark::kMillisecond);
 static void BM_TwinsolDefaultCalculation(benchmark::State& state)
 {
     zefo::bench::InstalledSession global;
-    zefo::G_twinsol system;
+    zefo::G_twinsol system{zefo::LayerDefaults{}};
     system.beamSigmas = zefo::BEAM(1, 20, 1, 20, 0, 0);
     system.initialRay = zefo::BEAM(5, 20, -5, 25, 0, 0);
     zefo::TwinsolCalculation calculation(global.state().options, global.state().nuclear);
@@ -89,7 +89,7 @@ BENCHMARK(BM_TwinsolDefaultCalculation)->Unit(benchmark::kMillisecond);
 static void BM_TwinsolScan(benchmark::State& state)
 {
     zefo::bench::InstalledSession global;
-    zefo::G_twinsol system;
+    zefo::G_twinsol system{zefo::LayerDefaults{}};
     system.solenoid[1].UseSolenoid = true;
     system.beamSigmas = zefo::BEAM(1, 20, 1, 20, 0, 0);
     system.initialRay = zefo::BEAM(5, 20, -5, 25, 0, 0);

@@ -38,7 +38,7 @@ struct UraniumInMylar {
     }
     zefo::bench::InstalledSession global;
     zefo::Celement uranium{92, 146, 92, 0};
-    zefo::Compound foil{6, 10.0, 1};
+    zefo::Compound foil{zefo::LayerDefaults{}, 6, 10.0, 1};
     double E = 300.0;
 };
 } // namespace

@@ -23,7 +23,7 @@ struct Records {
     Options options;
     CSfile csFile;
     s_gamma_detector gamma;
-    Compound detector{13, 0.0, 0};
+    Compound detector{LayerDefaults{}, 13, 0.0, 0};
     OptionFileContext context{options, csFile, gamma, &detector, nullptr, {}, CalendarDate{2024, 28, 2}};
 
     Records()

@@ -16,7 +16,7 @@ using namespace zefo;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto& in = fuzz::WriteInput(fuzz::Scratch() / "in.twnsl", data, size);
-    G_twinsol system;
+    G_twinsol system{LayerDefaults{}};
     TwinsolPlotOptions options;
     fuzz::Require(ReadTwinsolFile(system, options, in), "twinsol: a readable file was not opened");
     fuzz::Require(std::isfinite(system.MaxDistance) && system.MaxDistance > 0.0 && std::isfinite(system.Step) &&
@@ -40,12 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first save rounds what was read to the file's digits; from then on a save reads back to itself.
     const auto a = fuzz::Scratch() / "a.twnsl";
     fuzz::Require(WriteTwinsolFile(system, options, a) == 1, "twinsol: the save failed");
-    G_twinsol back;
+    G_twinsol back{LayerDefaults{}};
     TwinsolPlotOptions backOptions;
     fuzz::Require(ReadTwinsolFile(back, backOptions, a), "twinsol: its own save was not read");
     const auto b = fuzz::Scratch() / "b.twnsl";
     fuzz::Require(WriteTwinsolFile(back, backOptions, b) == 1, "twinsol: the second save failed");
-    G_twinsol again;
+    G_twinsol again{LayerDefaults{}};
     TwinsolPlotOptions againOptions;
     fuzz::Require(ReadTwinsolFile(again, againOptions, b), "twinsol: its second save was not read");
     fuzz::Require(TwinsolFileText(again, againOptions) == fuzz::ReadBytes(b),

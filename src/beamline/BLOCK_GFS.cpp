@@ -1,6 +1,7 @@
 #include "beamline/BLOCK_GFS.h"
 #include "base/missing_value.h"
 
+#include "beamline/BLOCK_Compound.h"
 #include "beamline/BeamLine.h"
 
 #include "nucdata/Creglage.h"
@@ -46,7 +47,8 @@ double ElectronCaptureCrossSection(double E, double q, double Z)
 }
 
 BLOCK_GFS::BLOCK_GFS(const char* name, BLOCK* insertAfter, BeamLine* line)
-    : BLOCK_D(blockkind::kGasFS, name, insertAfter, line), Compound(kHelium, 0.0, kMicronTilted)
+    : BLOCK_D(blockkind::kGasFS, name, insertAfter, line),
+      Compound(NewLayerDefaults(BLOCK::Line()), kHelium, 0.0, kMicronTilted)
 {
     SetGas();
     m_density = ComputeDensity();

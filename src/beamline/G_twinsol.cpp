@@ -65,8 +65,8 @@ void recordPoint(int i, const Vec3& p, const Vec3& v, double time_ns, double Br,
 }
 } // namespace
 
-G_twinsol::G_twinsol()
-    : particle(kArgon, kArgonN, kArgon, kDefaultEnergy_MeVu, 1.0, Cproj::kEnA)
+G_twinsol::G_twinsol(const LayerDefaults& defaults)
+    : o_twinsol(defaults), particle(kArgon, kArgonN, kArgon, kDefaultEnergy_MeVu, 1.0, Cproj::kEnA)
 {
     ZmQ = particle.GetZ() - particle.GetQ();
 }

@@ -23,8 +23,9 @@ public:
     // The ion turned back in the field (its axial velocity is no longer positive).
     static constexpr int kTurnedBack = -780;
 
-    // 40Ar18+ at 10 MeV/u, intensity 1 in unit 0; Z - Q after the absorber that of the ion.
-    G_twinsol();
+    // 40Ar18+ at 10 MeV/u, intensity 1 in unit 0; Z - Q after the absorber that of the ion. The absorber
+    // layer takes the defaults given.
+    explicit G_twinsol(const LayerDefaults& defaults);
     ~G_twinsol() override;
 
     // Every setting of the other system (then UpdateOffsets), its ion, both beams, matrix and Z - Q.

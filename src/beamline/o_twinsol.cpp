@@ -14,7 +14,8 @@ constexpr double kSecondCurrent_A = 41.0;
 constexpr double kThirdCurrent_A = 30.0;
 } // namespace
 
-o_twinsol::o_twinsol() : absorber(kSilicon, kAbsorberThickness_mgcm2, kAlongBeamUnit)
+o_twinsol::o_twinsol(const LayerDefaults& defaults)
+    : absorber(defaults, kSilicon, kAbsorberThickness_mgcm2, kAlongBeamUnit)
 {
     solenoid[1].UseSolenoid = false;
     solenoid[1].Current = kSecondCurrent_A;

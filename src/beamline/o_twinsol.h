@@ -22,8 +22,8 @@ public:
     static constexpr int kSolenoids = 3;
 
     // The first solenoid on, the others off with currents 41 and 30 A; the absorber 1 mg/cm2 of silicon,
-    // placed at the end of the first solenoid.
-    o_twinsol();
+    // placed at the end of the first solenoid, a layer with these defaults.
+    explicit o_twinsol(const LayerDefaults& defaults);
     o_twinsol(const o_twinsol&) = delete;
     o_twinsol& operator=(const o_twinsol&) = delete;
     virtual ~o_twinsol();

@@ -16,8 +16,6 @@ constexpr double kMillibarn_cm2 = 1e-27;
 constexpr int kSecondaryZ = 14;   // silicon waits in the unused slots
 } // namespace
 
-Compound::Compound(int Z, double thickness, int unit) : Ctarget(thickness, unit) { initElement(Z); }
-
 Compound::Compound(const LayerDefaults& defaults, int Z, double thickness, int unit)
     : Ctarget(defaults, thickness, unit)
 {

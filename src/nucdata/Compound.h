@@ -20,7 +20,6 @@ public:
 
     // Element Z as ingredient 0; ingredients 1..4 silicon, not in use; density from the element.
     Compound(const LayerDefaults& defaults, int Z, double thickness, int unit);
-    Compound(int Z, double thickness, int unit);   // the layer defaults of the options in force
     Compound(const Compound& other);
     Compound& operator=(const Compound& other) { Assign(other); return *this; }
     ~Compound() override;

@@ -19,8 +19,6 @@ Ctarget::Ctarget(const LayerDefaults& defaults, double thickness, int unit)
     Init(defaults, thickness, unit);
 }
 
-Ctarget::Ctarget(double thickness, int unit) { Init(thickness, unit); }
-
 Ctarget::Ctarget(const Ctarget& other)
 {
     // Assign overwrites every value the defaults give, so the copy needs no options.

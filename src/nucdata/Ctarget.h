@@ -6,11 +6,12 @@
 // of normal to the layer, 4 thousand-fold (mm, g/cm2):
 //   0 micron, 1 mg/cm2, 2 micron tilted, 3 mg/cm2 tilted, 4 mm, 5 g/cm2, 6 mm tilted, 7 g/cm2 tilted.
 // The eight values always agree with the last value set, and the slot of that unit holds it exactly.
+#include "options/LayerDefaults.h"
+
 #include <string>
 
 namespace zefo {
 
-struct LayerDefaults;
 
 class Ctarget {
 public:
@@ -20,9 +21,8 @@ public:
         kDefectInMicronFlag = 16, // the thickness defect is held in micron (clear: in percent)
     };
 
-    // Defect and resolutions from the layer defaults (those of the options in force when not given); solid.
+    // Defect and resolutions from the layer defaults; solid.
     Ctarget(const LayerDefaults& defaults, double thickness, int unit);
-    Ctarget(double thickness, int unit);
     Ctarget(const Ctarget& other);
     Ctarget& operator=(const Ctarget& other) { Assign(other); return *this; }
     virtual ~Ctarget() = default;
@@ -94,7 +94,6 @@ public:
 
 protected:
     void Init(const LayerDefaults& defaults, double thickness, int unit);
-    void Init(double thickness, int unit);   // the layer defaults of the options in force
 
 private:
     bool m_recompute = true;

@@ -144,9 +144,6 @@ bool Creglage::SameChargeStates(const Creglage& other) const
 
 bool Creglage::IsBeam() const { return IsBeam(CurrentReactionPartners().beam); }
 
-// Ctarget
-void Ctarget::Init(double thickness, int unit) { Init(CurrentOptions().layerDefaults, thickness, unit); }
-
 // DifCcross
 std::string PathUnderCrossSections(const std::string& name, bool full)
 {

@@ -226,7 +226,7 @@ void BuildGlobalState(Session& s, LineAtStart lineAtStart)
     o.option.AbrasionFission_HML = 7;
     o.scheme.angle = 0.0;
     s.nuclear.shell = std::make_unique<Shell>();
-    s.msp144Detector = std::make_unique<Compound>(13, 0.0, 0);
+    s.msp144Detector = std::make_unique<Compound>(o.layerDefaults, 13, 0.0, 0);
     RaiseSetupStage(s, 1);
     o.CurrentDistributionPoints = kStartPoints;
 

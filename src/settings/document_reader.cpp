@@ -118,7 +118,7 @@ void resetForDocument(DocumentFileContext& context, DocumentSchema& schema)
     ProgramOptionValues& v = b.options.values;
     o.Mechanism_Reaction = 0;
     BeamLine& line = lineOf(context);
-    const Compound defaultMaterial(kDefaultMaterialZ, 0.0, 0);
+    const Compound defaultMaterial(b.options.layerDefaults, kDefaultMaterialZ, 0.0, 0);
     if (BLOCK_Cible* target = line.TargetBlock())
         target->Material() = defaultMaterial;
     if (BLOCK_Stripper* stripper = line.StripperBlock())

@@ -518,7 +518,7 @@ Result<int> ReadOldFormatFile(DocumentFileContext& context, DocumentText& file, 
 
     const int secondaryPoints = options.values.SecReactions_NPsecondary_reactions;
     if (document) {
-        const Compound defaultMaterial(kDefaultMaterialZ, 0.0, 0);
+        const Compound defaultMaterial(options.layerDefaults, kDefaultMaterialZ, 0.0, 0);
         options.option.Mechanism_Reaction = 0;
         if (BLOCK_Cible* target = line.TargetBlock())
             target->Material() = defaultMaterial;

@@ -44,16 +44,6 @@ o_isol_catcher::o_isol_catcher(const LayerDefaults& defaults)
 {
 }
 
-o_isol_catcher::o_isol_catcher()
-    : projectile(3, 4, 3, 35.0, 1.0, Cproj::kPnA),
-      fragment(2, 4, -1, 1),
-      target(4, 2.0, 4),
-      catcher(6, 10.0, 4),
-      emittance(1.0, 5.0, 1.0, 5.0, 0.0, 0.1),
-      layers(makeLayers([] { return Compound(6, 0.0, 3); }))
-{
-}
-
 o_isol_catcher::o_isol_catcher(const o_isol_catcher& other)
     : projectile(other.projectile), fragment(other.fragment), target(other.target), catcher(other.catcher),
       layers(other.layers)

@@ -42,7 +42,6 @@ public:
 
     // The default set-up: 7Li3+ at 35 MeV/u, 1 pnA on 2 mm of Be, 6He followed, a 10 mm C catcher.
     explicit o_isol_catcher(const LayerDefaults& defaults);
-    o_isol_catcher();   // the layer defaults of the options in force
     o_isol_catcher(const o_isol_catcher& other);
     o_isol_catcher& operator=(const o_isol_catcher& other);
     ~o_isol_catcher();

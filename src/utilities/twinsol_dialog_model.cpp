@@ -1,5 +1,6 @@
 #include "utilities/twinsol_dialog_model.h"
 
+#include "options/Options.h"
 #include "utilities/twinsol_plots.h"
 
 #include <algorithm>
@@ -11,8 +12,8 @@ TwinsolBeamTexts TwinsolDialogModel::BeamTexts() const
     return MakeTwinsolBeamTexts(m_calculation.options(), m_calculation.data(), m_system);
 }
 
-TwinsolDialogModel::TwinsolDialogModel(const Options& options, NuclearData& data) : m_calculation(options,
-                                                                                                  data)
+TwinsolDialogModel::TwinsolDialogModel(const Options& options, NuclearData& data)
+    : m_system(options.layerDefaults), m_calculation(options, data)
 {
     const double sigma[6] = {1.0, 20.0, 1.0, 20.0, 0.0, 0.0};
     const double ray[6] = {5.0, 20.0, -5.0, 25.0, 0.0, 0.0};

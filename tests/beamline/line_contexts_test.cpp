@@ -245,6 +245,41 @@ TEST(LineContexts, ALineWithoutSetUpHasNoReferenceIon)
     EXPECT_EQ(calls, 0);
 }
 
+// A matter layer made on a line starts with the layer defaults (detector resolutions, defect) of that
+// line's options, a layer of a line without options bound with those of a fresh options record: never
+// with those installed for the program.
+TEST(LineContexts, NewLayersTakeTheLayerDefaultsOfTheirOwnLine)
+{
+    ScopedSession installed;
+    installed.state().options.layerDefaults.tofResolution_ns = 0.7;
+    SecondSession own;
+    own.s.options.layerDefaults.tofResolution_ns = 0.3;
+    own.s.options.layerDefaults.xResolution_mm = 1.5;
+    BeamLine bare;
+    bare.CreatePermanentBlocks();
+    const LayerDefaults fresh;
+
+    struct Row {
+        const char* what;
+        BeamLine* line;
+        int kind;
+        double tof_ns, x_mm;
+    } rows[] = {
+        {"material on its own line", &own.line, blockkind::kMaterial, 0.3, 1.5},
+        {"wedge on its own line", &own.line, blockkind::kWedge, 0.3, 1.5},
+        {"gas-filled separator on its own line", &own.line, blockkind::kGasFS, 0.3, 1.5},
+        {"material on a line without options", &bare, blockkind::kMaterial, fresh.tofResolution_ns,
+         fresh.xResolution_mm},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto* layer = dynamic_cast<const Compound*>(CreateBlock(*row.line, row.kind, nullptr, nullptr));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->GetTofResolution(), row.tof_ns);
+        EXPECT_EQ(layer->GetXResolution(), row.x_mm);
+    }
+}
+
 // A line has no fallback on the options or nuclear data installed: asked for what it has not got, it stops.
 TEST(LineContextsDeathTest, ALineWithoutOptionsStops)
 {

@@ -86,7 +86,7 @@ protected:
 
 TEST_F(Twinsol, DefaultSystem)
 {
-    const G_twinsol system;
+    const G_twinsol system{LayerDefaults{}};
     EXPECT_TRUE(system.solenoid[0].UseSolenoid);
     EXPECT_FALSE(system.solenoid[1].UseSolenoid);
     EXPECT_FALSE(system.solenoid[2].UseSolenoid);
@@ -118,7 +118,7 @@ TEST_F(Twinsol, SwitchedOffSolenoidsTakeNoRoom)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        G_twinsol system;
+        G_twinsol system{LayerDefaults{}};
         system.solenoid[1].SecondHalf = 0.8 - system.solenoid[1].FirstHalf;
         for (int i = 0; i < 3; ++i)
             system.solenoid[i].UseSolenoid = row.use[i];
@@ -135,7 +135,7 @@ TEST_F(Twinsol, SwitchedOffSolenoidsTakeNoRoom)
 
 TEST_F(Twinsol, GlobalMatrixAlongTheSystem)
 {
-    G_twinsol system;
+    G_twinsol system{LayerDefaults{}};
     system.solenoid[1].UseSolenoid = true;
     system.solenoid[1].Direct = -1;
     system.UpdateOffsets();
@@ -174,7 +174,7 @@ TEST_F(Twinsol, GlobalMatrixAlongTheSystem)
 
 TEST_F(Twinsol, StraightRayWithoutField)
 {
-    G_twinsol system;
+    G_twinsol system{LayerDefaults{}};
     system.solenoid[0].UseSolenoid = false;
     system.UpdateOffsets();
     system.initialRay(x, 0) = 1.0;
@@ -209,7 +209,7 @@ TEST_F(Twinsol, LarmorRotationAndThinLensFocusing)
     // Ref: Ann. Phys. 81 (1926) 974: the thin magnetic lens, 1/f = integral of (e B / 2 p)^2 dz.
     for (double energy : {1.0, 10.0, 100.0}) {
         SCOPED_TRACE(energy);
-        G_twinsol system;
+        G_twinsol system{LayerDefaults{}};
         system.particle.SetEnergy(energy);
         const double brho = BrhoFromEnergy(energy, system.particle.GetIonMass(CurrentNuclearData(),
                 CurrentOptions().option), system.particle.GetQ());
@@ -242,7 +242,7 @@ TEST_F(Twinsol, BuschTheoremHoldsInsideAndBehindTheField)
 {
     // An ion that enters without angular momentum keeps gamma m (x v_y - y v_x) + q r^2 Bz / 2 constant;
     // behind the field it has none again.
-    G_twinsol system;
+    G_twinsol system{LayerDefaults{}};
     centreTheCoil(system, 1.5);
     system.initialRay(x, 0) = 3.0;
     system.initialRay(y, 0) = 4.0;
@@ -275,7 +275,7 @@ TEST_F(Twinsol, ElectrodeHitEndsTheTrace)
     const Row rows[] = {{"first solenoid", 0, -777}, {"second solenoid", 1, -1554}, {"third", 2, -2331}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        G_twinsol system;
+        G_twinsol system{LayerDefaults{}};
         for (o_solenoid& s : system.solenoid)
             s.UseSolenoid = true;
         system.solenoid[row.solenoid].electrode.Use = true;
@@ -293,7 +293,7 @@ TEST_F(Twinsol, ElectrodeHitEndsTheTrace)
 
 TEST_F(Twinsol, ElectrodeBendsIonsInTheGapRadially)
 {
-    G_twinsol system;
+    G_twinsol system{LayerDefaults{}};
     system.solenoid[0].BfieldMax = 1e-9;   // practically no magnetic field
     system.solenoid[0].electrode.Use = true;
     system.UpdateOffsets();
@@ -316,7 +316,7 @@ TEST_F(Twinsol, ElectrodeBendsIonsInTheGapRadially)
 TEST_F(Twinsol, AbsorberSlowsTheIonAndChangesItsCharge)
 {
     // Two weak solenoids in long bodies, the foil in the field-free gap between them.
-    G_twinsol system;
+    G_twinsol system{LayerDefaults{}};
     for (int i = 0; i < 2; ++i) {
         o_solenoid& s = system.solenoid[i];
         s.UseSolenoid = true;
@@ -354,7 +354,7 @@ TEST_F(Twinsol, AbsorberSlowsTheIonAndChangesItsCharge)
 
 TEST_F(Twinsol, IonStoppedInTheAbsorber)
 {
-    G_twinsol system;
+    G_twinsol system{LayerDefaults{}};
     system.MiddleAbsorber = true;
     system.absorber.SetThickness(1000.0, 3);   // far beyond the range of 10 MeV/u argon
     const Trace t(state.state(), system, 30);
@@ -366,7 +366,7 @@ TEST_F(Twinsol, IonStoppedInTheAbsorber)
 
 TEST_F(Twinsol, AssignCopiesTheSystemAndItsIon)
 {
-    G_twinsol source;
+    G_twinsol source{LayerDefaults{}};
     source.solenoid[2].UseSolenoid = true;
     source.solenoid[2].BfieldMax = 0.7;
     source.MiddleAbsorber = true;
@@ -378,7 +378,7 @@ TEST_F(Twinsol, AssignCopiesTheSystemAndItsIon)
     source.beamSigmas(y, 0) = 1.5;
     source.systemMatrix(x, a) = 4.0;
     source.ZmQ = 2;
-    G_twinsol copy;
+    G_twinsol copy{LayerDefaults{}};
     copy.Assign(source);
     EXPECT_TRUE(copy.solenoid[2].UseSolenoid);
     EXPECT_DOUBLE_EQ(copy.solenoid[2].BfieldMax, 0.7);

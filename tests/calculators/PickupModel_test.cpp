@@ -24,7 +24,7 @@ struct PickupModelTest : ::testing::Test {
     std::string fileName = PickupModel::kNoFile;
     test::TempDir folder;
     Cproj beam{20, 28, 20, 50.0, 1.0, Cproj::kPnA};
-    Compound target{4, 1000.0, 0};
+    Compound target{LayerDefaults{}, 4, 1000.0, 0};
 
     PickupReaction reaction()
     {

@@ -28,7 +28,8 @@ namespace {
 // [ProtonPickup] settings.
 struct PickupFixture {
     PickupFixture(int Zp, int Np, const char* targetIsotope, int mode)
-        : beam(Zp, Np, Zp, 50.0, 1.0, Cproj::kPnA), material(4, 1000.0, 0), tables(MakePickupTables())
+        : beam(Zp, Np, Zp, 50.0, 1.0, Cproj::kPnA), material(LayerDefaults{}, 4, 1000.0, 0),
+          tables(MakePickupTables())
     {
         material.SetIngredientName(0, targetIsotope, true);
         reaction.projectile = &beam;
@@ -211,7 +212,7 @@ TEST(PickupChannels, GeometricModeUsesTheSwappedSystem)
 
     // The same model made directly: 9Be at 50 MeV/u on 48Ca.
     Cproj beryllium(4, 5, 4, 50.0, 1.0, Cproj::kPnA);
-    Compound calcium(4, 1000.0, 0);
+    Compound calcium(LayerDefaults{}, 4, 1000.0, 0);
     calcium.SetIngredientName(0, "48Ca", true);
     Fireball direct(FireballParameters{});
     direct.Update(beryllium, calcium);

@@ -232,7 +232,7 @@ TEST(ReactionKinematicsPlot, MarkersOnlyForPositiveHalfWidths)
 TEST(ReactionKinematicsPlot, EnergiesAtTheDetectorsFromTheExitOfTheTarget)
 {
     Fixture f;
-    const Compound gold(79, 20.0, 1);
+    const Compound gold(LayerDefaults{}, 79, 20.0, 1);
     ASSERT_GT(gold.GetThicknessUnit3(), 0.0);
     ReactionKinematicsArgs args = Elastic(Nucleus(2, 2), Nucleus(79, 118), 5.0);
     ReactionKinematicsPlot after = f.build(args);

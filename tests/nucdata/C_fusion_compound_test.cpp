@@ -16,7 +16,7 @@ TEST(C_fusion_compound, BeamOnTheTargetsMainElement)
 {
     test::InstalledSession state;
     const Cproj beam(20, 28, 20, 5.0, 1.0, Cproj::kPnA);   // 48Ca at 5 MeV/u
-    Compound target(1, 1.0, 1);                           // H2O with oxygen as main element
+    Compound target(LayerDefaults{}, 1, 1.0, 1);                           // H2O with oxygen as main element
     target.SetIngredientUsed(1, true, false);
     target.SetIngredientZ(1, 8, false);
     ASSERT_TRUE(target.SetIngredientAtoms(0, 2, true));
@@ -60,9 +60,9 @@ TEST(C_fusion_compound, NewPartnersEnergyAndCopies)
     EXPECT_EQ(Global().lineSetup.fusion->GetZ(), 24);
     EXPECT_EQ(Global().lineSetup.fusion->GetA(), 57);
 
-    C_fusion_compound fusion(*Global().lineSetup.projectile, Compound(4, 0.0, 0));
+    C_fusion_compound fusion(*Global().lineSetup.projectile, Compound(LayerDefaults{}, 4, 0.0, 0));
     const Cproj beam(8, 8, 8, 10.0, 1.0, Cproj::kPnA);
-    fusion.SetPartners(beam, Compound(79, 1.0, 1));
+    fusion.SetPartners(beam, Compound(LayerDefaults{}, 79, 1.0, 1));
     EXPECT_EQ(fusion.GetZ(), 87);
     EXPECT_EQ(fusion.GetTarget().GetA(), 197);
     EXPECT_EQ(fusion.GetA(), 213);
@@ -82,7 +82,7 @@ TEST(C_fusion_compound, NewPartnersEnergyAndCopies)
 
     fusion.SetEnergy(10.0);
     C_fusion_compound copy(fusion);
-    C_fusion_compound assigned(*Global().lineSetup.projectile, Compound(4, 0.0, 0));
+    C_fusion_compound assigned(*Global().lineSetup.projectile, Compound(LayerDefaults{}, 4, 0.0, 0));
     assigned = fusion;
     for (const C_fusion_compound* c : {&copy, &assigned}) {
         EXPECT_TRUE(c->SameNucleus(fusion));

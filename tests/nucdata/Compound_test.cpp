@@ -12,7 +12,7 @@ using namespace zefo;
 namespace {
 Compound water(double thickness_mgcm2 = 10.0)
 {
-    Compound c(1, thickness_mgcm2, 1);
+    Compound c(LayerDefaults{}, 1, thickness_mgcm2, 1);
     c.SetIngredientUsed(1, true, false);
     c.SetIngredientZ(1, 8, false);
     EXPECT_TRUE(c.SetIngredientAtoms(0, 2, true));
@@ -23,7 +23,7 @@ Compound water(double thickness_mgcm2 = 10.0)
 TEST(Compound, SingleElementTakesTheElementDensity)
 {
     ScopedSession state;
-    Compound silicon(14, 100.0, 0);
+    Compound silicon(LayerDefaults{}, 14, 100.0, 0);
     EXPECT_EQ(silicon.GetDensity(), ElementOf(14).density_gcm3);
     EXPECT_EQ(silicon.GetThickness(), 100.0);
     EXPECT_NEAR(silicon.ThicknessInUnit(1), 10.0 * ElementOf(14).density_gcm3, 1e-12);
@@ -81,7 +81,7 @@ TEST(Compound, WaterFractionsFormulaAndMainIngredient)
 TEST(Compound, GasLayers)
 {
     ScopedSession state;
-    Compound nitrogen(7, 1.0, 1);
+    Compound nitrogen(LayerDefaults{}, 7, 1.0, 1);
     nitrogen.SetGas();
     ASSERT_TRUE(nitrogen.SetIngredientAtoms(0, 2, true));
     EXPECT_EQ(nitrogen.FormulaText(-1), "N2");
@@ -92,7 +92,7 @@ TEST(Compound, GasLayers)
     EXPECT_EQ(nitrogen.GasFlag(), 1);
 
     // A solid single element writes no count, whatever it is.
-    Compound carbon(6, 1.0, 1);
+    Compound carbon(LayerDefaults{}, 6, 1.0, 1);
     ASSERT_TRUE(carbon.SetIngredientAtoms(0, 2, true));
     EXPECT_EQ(carbon.FormulaText(-1), "C");
     carbon.SetGas();   // the formula follows the gas flag
@@ -108,7 +108,7 @@ TEST(Compound, GasLayers)
 TEST(Compound, FormulaTextWithThickness)
 {
     ScopedSession state;
-    Compound carbon(6, 12.5, 1);
+    Compound carbon(LayerDefaults{}, 6, 12.5, 1);
     struct Row { int mode; const char* text; } rows[] = {
         {-1, "C"}, {0, "C12.5 mg/cm2"}, {1, "C 12.5 mg/cm2"}, {2, "C (12.5 mg/cm2)"}, {3, "C (12.5 mg/cm$2$)"},
     };
@@ -119,7 +119,7 @@ TEST(Compound, FormulaTextWithThickness)
     EXPECT_EQ(carbon.FormulaText(-1), "C");
 
     // Five ingredients with three-digit counts and a thickness: the text is not cut.
-    Compound big(6, 1234.5, 1);
+    Compound big(LayerDefaults{}, 6, 1234.5, 1);
     const int Z[] = {6, 1, 8, 7, 16};
     for (int i = 0; i < 5; ++i) {
         big.SetIngredientUsed(i, true, false);
@@ -133,7 +133,7 @@ TEST(Compound, FormulaTextWithThickness)
 TEST(Compound, IngredientSwitchesAndRefusals)
 {
     ScopedSession state;
-    Compound c(6, 1.0, 1);
+    Compound c(LayerDefaults{}, 6, 1.0, 1);
     c.SetIngredientUsed(0, false, true);   // the first element cannot be switched off
     EXPECT_TRUE(c.IngredientUsed(0));
 
@@ -192,7 +192,7 @@ TEST(Compound, AtomsPerMillibarn)
     ScopedSession state;
     // 12.5 mg/cm2 of carbon: N_A t / M atoms per cm2, times 1e-27 cm2 per mb. The atomic mass unit in use
     // (CODATA 2010) and N_A (CODATA 2018) agree to 1e-7.
-    Compound carbon(6, 12.5, 1);
+    Compound carbon(LayerDefaults{}, 6, 12.5, 1);
     const double expected = 6.02214076e23 * 12.5e-3 / ElementOf(6).weight_u * 1e-27;
     EXPECT_NEAR(carbon.AtomsPerMillibarn(), expected, 1e-6 * expected);
     carbon.SetAngle(60.0);   // twice the path through the layer
@@ -213,7 +213,7 @@ TEST(Compound, CopiesAndSameComposition)
     source.SetMainIngredient(0);
 
     Compound copy(source);
-    Compound assigned(79, 1.0, 0);
+    Compound assigned(LayerDefaults{}, 79, 1.0, 0);
     assigned = source;
     for (const Compound* c : {&copy, &assigned}) {
         EXPECT_TRUE(c->SameComposition(source));
@@ -225,7 +225,7 @@ TEST(Compound, CopiesAndSameComposition)
         EXPECT_EQ(c->MainIngredientIndex(), 0);
     }
 
-    Compound gas(7, 1.0, 1);
+    Compound gas(LayerDefaults{}, 7, 1.0, 1);
     gas.SetGas();
     ASSERT_TRUE(gas.SetIngredientAtoms(0, 2, true));
     const Compound gasCopy(gas);
@@ -275,7 +275,7 @@ TEST(Compound, IngredientNucleusWeightAndSymbol)
     EXPECT_EQ(h2o.Ingredient(1)->DisplayName(), "O");
     h2o.SetMainIngredient(4);
     EXPECT_EQ(h2o.MainIngredientName(), "O");
-    Compound lead(82, 0.0, 0);
+    Compound lead(LayerDefaults{}, 82, 0.0, 0);
     EXPECT_EQ(lead.MainIngredientName(), "Pb");
     nucleus.SetFromCompound(lead);
     EXPECT_EQ(nucleus.GetZ(), 82);
@@ -288,7 +288,7 @@ TEST(Compound, EqualityComparesLayerAndIngredients)
     ScopedSession state;
     Compound source = water(25.0);
     source.SetAngle(20.0);
-    Compound assigned(79, 1.0, 0);
+    Compound assigned(LayerDefaults{}, 79, 1.0, 0);
     assigned = source;
     EXPECT_TRUE(Compound(source) == source);
     EXPECT_TRUE(assigned == source);

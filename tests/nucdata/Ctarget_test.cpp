@@ -1,6 +1,5 @@
 #include "nucdata/Ctarget.h"
 
-#include "session/Session.h"
 #include "snapshot_changes.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +15,7 @@ constexpr double kSilicon60[8] = {100.0, 23.3, 200.0, 46.6, 0.1, 0.0233, 0.2, 0.
 
 Ctarget siliconLayer()
 {
-    Ctarget layer(100.0, 0);
+    Ctarget layer(LayerDefaults{}, 100.0, 0);
     layer.SetDensity(2.33);
     return layer;
 }
@@ -24,7 +23,6 @@ Ctarget siliconLayer()
 
 TEST(Ctarget, SiliconThicknessInEveryUnit)
 {
-    ScopedSession state;
     Ctarget layer = siliconLayer();
     EXPECT_DOUBLE_EQ(layer.ThicknessInUnit(0), 100.0);
     EXPECT_NEAR(layer.ThicknessInUnit(1), 23.3, 1e-12);
@@ -41,7 +39,6 @@ TEST(Ctarget, SiliconThicknessInEveryUnit)
 
 TEST(Ctarget, EachUnitKeepsItsValueExactlyAndGivesTheOthers)
 {
-    ScopedSession state;
     for (int unit = 0; unit < 8; ++unit) {
         SCOPED_TRACE(unit);
         Ctarget layer = siliconLayer();
@@ -60,7 +57,6 @@ TEST(Ctarget, EachUnitKeepsItsValueExactlyAndGivesTheOthers)
 
 TEST(Ctarget, DensityAndAngleHoldTheCurrentUnit)
 {
-    ScopedSession state;
     Ctarget layer = siliconLayer();
     layer.SetThickness(23.3, 1);
     layer.SetDensity(0.0);
@@ -84,8 +80,7 @@ TEST(Ctarget, DensityAndAngleHoldTheCurrentUnit)
 
 TEST(Ctarget, ThicknessDefect)
 {
-    ScopedSession state;
-    Ctarget layer(2.0, 0);
+    Ctarget layer(LayerDefaults{}, 2.0, 0);
     layer.SetThicknessDefect(5.0, 1);   // 5 micron on 2 micron cannot be: 0.1 percent
     EXPECT_TRUE(layer.IsDefectInMicron());
     EXPECT_DOUBLE_EQ(layer.DefectInUnit(0), 0.002);
@@ -119,12 +114,11 @@ TEST(Ctarget, ThicknessDefect)
 
 TEST(Ctarget, DefaultsResolutionsAndCopies)
 {
-    ScopedSession state;
-    Ctarget fresh(10.0, 1);
+    Ctarget fresh(LayerDefaults{}, 10.0, 1);
     EXPECT_TRUE(fresh.IsSolid());
     EXPECT_EQ(fresh.GasFlag(), 0);
     EXPECT_EQ(fresh.GetDensity(), 0.5);
-    EXPECT_TRUE(fresh.IsDefectInMicron());           // start-up defaults: 1 micron
+    EXPECT_TRUE(fresh.IsDefectInMicron());           // fresh defaults: 1 micron
     EXPECT_NEAR(fresh.GetThicknessDefect(), 1.0, 1e-12);
     EXPECT_EQ(fresh.GetEnergyResolutionUnit(), 1);
     EXPECT_EQ(fresh.GetEnergyResolutionInUse(), 0.2);
@@ -133,10 +127,11 @@ TEST(Ctarget, DefaultsResolutionsAndCopies)
     EXPECT_EQ(fresh.GetXResolution(), 0.2);
     EXPECT_EQ(fresh.GetYResolution(), 0.2);
 
-    state.state().options.layerDefaults.defectInMicron = 0;
-    state.state().options.layerDefaults.defectPercent = 3.0;
-    state.state().options.layerDefaults.tofResolution_ns = 0.25;
-    Ctarget changed(10.0, 1);
+    LayerDefaults edited;
+    edited.defectInMicron = 0;
+    edited.defectPercent = 3.0;
+    edited.tofResolution_ns = 0.25;
+    Ctarget changed(edited, 10.0, 1);
     EXPECT_FALSE(changed.IsDefectInMicron());
     EXPECT_EQ(changed.GetThicknessDefect(), 3.0);
     EXPECT_EQ(changed.GetTofResolution(), 0.25);
@@ -159,7 +154,7 @@ TEST(Ctarget, DefaultsResolutionsAndCopies)
     source.SetEnergyResolution(0, 0.7);
     source.SetXResolution(1.5);
     Ctarget copy(source);
-    Ctarget assigned(1.0, 0);
+    Ctarget assigned(LayerDefaults{}, 1.0, 0);
     assigned = source;
     for (const Ctarget* target : {&copy, &assigned}) {
         EXPECT_EQ(target->GetFlags(), source.GetFlags());
@@ -177,7 +172,6 @@ TEST(Ctarget, DefaultsResolutionsAndCopies)
 
 TEST(Ctarget, UnitNamesAndThicknessText)
 {
-    ScopedSession state;
     Ctarget layer = siliconLayer();
     struct Row { int variant, unit; const char* name; } names[] = {
         {0, 0, "micron"}, {0, 3, "mg/cm2"}, {0, 6, "mm"}, {0, 7, "g/cm2"},
@@ -202,16 +196,15 @@ TEST(Ctarget, UnitNamesAndThicknessText)
 // Snapshots compare every stored value: a copy or an assignment is equal, and each kind of change is seen.
 TEST(Ctarget, EqualityComparesEveryStoredValue)
 {
-    ScopedSession state;
     Ctarget source = siliconLayer();
     source.SetAngle(30.0);
     source.SetThicknessDefect(2.5, 1);
-    Ctarget assigned(7.0, 3);
+    Ctarget assigned(LayerDefaults{}, 7.0, 3);
     assigned = source;
     EXPECT_TRUE(Ctarget(source) == source);
     EXPECT_TRUE(assigned == source);
     // A defect in micron survives a copy onto a layer thinner than the defect.
-    Ctarget thin(0.5, 0);
+    Ctarget thin(LayerDefaults{}, 0.5, 0);
     thin = source;
     EXPECT_EQ(thin.GetThicknessDefect(), 2.5);
 

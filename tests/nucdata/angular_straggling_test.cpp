@@ -23,7 +23,7 @@ TEST(AngularStragglingInMaterial, NothingToScatterGivesZero)
 {
     test::InstalledSession state;
     const Celement ion(18, 22, 18, 0);
-    const Compound carbon(6, 0.0, 1);
+    const Compound carbon(LayerDefaults{}, 6, 0.0, 1);
     for (int method : {kAnne, kMoliere, kHighland}) {
         EXPECT_GT(AngularStragglingInMaterial(ion, 100.0, carbon, 50.0, method), 0.0);
         EXPECT_EQ(AngularStragglingInMaterial(ion, 100.0, carbon, 0.0, method), 0.0);
@@ -41,14 +41,14 @@ TEST(AngularStragglingInMaterial, LayersBeyondTheRangeCountAsTheRangeAndAnglesAr
 {
     test::InstalledSession state;
     const Celement ion(18, 22, 18, 0);
-    const Compound carbon(6, 0.0, 1);
+    const Compound carbon(LayerDefaults{}, 6, 0.0, 1);
     const double range = RangeInMaterial(ion, 50.0, carbon);
     for (int method : {kAnne, kMoliere, kHighland})
         EXPECT_DOUBLE_EQ(AngularStragglingInMaterial(ion, 50.0, carbon, 3.0 * range, method),
                          AngularStragglingInMaterial(ion, 50.0, carbon, range, method));
     // A slow uranium ion through a thick lead layer scatters beyond 174 mrad: cut there.
     const Celement uranium(92, 146, 92, 0);
-    const Compound lead(82, 0.0, 1);
+    const Compound lead(LayerDefaults{}, 82, 0.0, 1);
     for (int method : {kAnne, kMoliere, kHighland})
         EXPECT_EQ(AngularStragglingInMaterial(uranium, 0.1, lead, 1000.0, method), kMaxStragglingAngle);
 }
@@ -60,7 +60,7 @@ TEST(AngularStragglingInMaterial, CompoundAddsTheElementVariances)
     test::InstalledSession state;
     const Celement ion(6, 6, 6, 0);
     const Compound water = test::WaterLayer();
-    const Compound hydrogen(1, 0.0, 1), oxygen(8, 0.0, 1);
+    const Compound hydrogen(LayerDefaults{}, 1, 0.0, 1), oxygen(LayerDefaults{}, 8, 0.0, 1);
     const double wH = water.GetElementWeight(0), wO = water.GetElementWeight(1);
     for (int method : {kAnne, kMoliere}) {
         const double thetaH = AngularStragglingInMaterial(ion, 200.0, hydrogen, 100.0, method);
@@ -78,7 +78,7 @@ TEST(AngularStragglingInMaterial, MoliereAndHighlandAgreeForFastProtons)
     test::InstalledSession state;
     const Celement proton(1, 0, 1, 0);
     for (int Z : {4, 6, 29, 82}) {
-        const Compound element(Z, 0.0, 1);
+        const Compound element(LayerDefaults{}, Z, 0.0, 1);
         for (double t : {100.0, 1000.0}) {
             const double highland = AngularStragglingInMaterial(proton, 1000.0, element, t, kHighland);
             EXPECT_NEAR(AngularStragglingInMaterial(proton, 1000.0, element, t, kMoliere), highland,
@@ -114,7 +114,7 @@ TEST(LateralStragglingInMaterial, ThinLayerSpreadsAsTheAngleTimesThicknessOverRo
 {
     test::InstalledSession state;
     const Celement ion(18, 22, 18, 0);
-    const Compound carbon(6, 0.0, 1);
+    const Compound carbon(LayerDefaults{}, 6, 0.0, 1);
     for (int method : {kAnne, kMoliere, kHighland})
         for (double t : {10.0, 100.0}) {
             const double theta = AngularStragglingInMaterial(ion, 100.0, carbon, t, method) * 1e-3;

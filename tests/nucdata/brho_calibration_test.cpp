@@ -15,7 +15,7 @@ namespace {
 
 Compound Beryllium(double thickness_mgcm2)
 {
-    Compound be(4, thickness_mgcm2, 3);
+    Compound be(LayerDefaults{}, 4, thickness_mgcm2, 3);
     be.SetFlag16(false);
     return be;
 }

@@ -246,7 +246,7 @@ TEST(EquilibriumThicknessFromCrossSections, MissingDataCountsNoNonRadiativeCaptu
     ScriptedUserHooks hooks;
     ScopedUserHooks scope(hooks);
     const Celement uranium(92, 146, 92, 0);
-    const Compound copper(29, 100.0, 3);
+    const Compound copper(LayerDefaults{}, 29, 100.0, 3);
     const double first = EquilibriumThicknessFromCrossSections(uranium, 500.0, copper);
     const double second = EquilibriumThicknessFromCrossSections(uranium, 600.0, copper);
     ASSERT_EQ(hooks.messages.size(), 1u);
@@ -277,7 +277,8 @@ TEST(EquilibriumThicknessFromCrossSections, InstalledDataAddCaptureAndShortenThe
     }
     // U at 200 MeV/u in gold: charge-changing cross sections of 1e-21 .. 1e-19 cm2 per atom give
     // 1 .. 100 mg/cm2.
-    const double thickness = EquilibriumThicknessFromCrossSections(uranium, 200.0, Compound(79, 100.0, 3));
+    const double thickness =
+        EquilibriumThicknessFromCrossSections(uranium, 200.0, Compound(LayerDefaults{}, 79, 100.0, 3));
     EXPECT_GT(thickness, 1.0);
     EXPECT_LT(thickness, 100.0);
     EXPECT_TRUE(hooks.messages.empty());

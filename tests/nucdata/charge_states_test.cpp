@@ -199,7 +199,7 @@ TEST(ChargeStateModels, BelowTheLowestEnergyTheIonIsSinglyCharged)
         default: {
             Global().options.option.Mechanism_ChargeState = model;
             Global().nuclear.ChargeStateFractionTable.fill(0.5);
-            q = ChargeStateFractions(ion, 0.0, Compound(6, 1.0, 1), false);
+            q = ChargeStateFractions(ion, 0.0, Compound(LayerDefaults{}, 6, 1.0, 1), false);
             std::copy(table(), table() + 18, f.begin());
         }
         }
@@ -266,7 +266,7 @@ TEST(LeonChargeStates, WidthIsTheGaussianWidthAndZeroWidthStaysFinite)
     ScopedSession state;
     const Celement ion(54, 78, 54, 0);
     state.state().options.option.Mechanism_ChargeState = 1;
-    const Compound aluminium(13, 1.0, 1);
+    const Compound aluminium(LayerDefaults{}, 13, 1.0, 1);
     double width = 0.0;
     const double q = MeanChargeAndWidth(ion, 10.0, aluminium, width, false);
     // Leon et al.'s width: sqrt(s q) x 1.1432 with s = 0.07535 + 0.19 (q/Z) - 0.2654 (q/Z)^2.
@@ -407,7 +407,7 @@ TEST(GlobalChargeStateModel, NonEquilibriumModeFollowsTheLayer)
 // A material of carbon and gold, 1:1 in atoms.
 Compound carbonGold()
 {
-    Compound c(6, 50.0, 3);
+    Compound c(LayerDefaults{}, 6, 50.0, 3);
     c.SetIngredientUsed(1, true, false);
     c.SetIngredientZ(1, 79, true);
     return c;
@@ -457,7 +457,7 @@ TEST(ChargeStateFractions, ForcedEquilibriumIgnoresTheIncomingDistributionAndRes
     g.options.option.Mechanism_ChargeState = 4;
     g.options.option.Mechanism_EquilibriumMode = 1;
     const Celement uranium(92, 146, 92, 0);
-    const Compound copper(29, 0.001, 3);
+    const Compound copper(LayerDefaults{}, 29, 0.001, 3);
     g.nuclear.ChargeStateFractionTable.fill(0.0);
     g.nuclear.ChargeStateFractionTable[20] = 1.0;
     const double forced = ChargeStateFractions(uranium, 400.0, copper, true);
@@ -475,7 +475,7 @@ TEST(ChargeStateFractions, CacheServesTheSameCaseWithin0Point1Percent)
     Session& g = state.state();
     g.options.option.Mechanism_ChargeState = 1;
     const Celement ion(54, 78, 54, 0);
-    const Compound carbon(6, 1.0, 1);
+    const Compound carbon(LayerDefaults{}, 6, 1.0, 1);
     const double first = ChargeStateFractions(ion, 20.0, carbon, false);
     // A changed model parameter shows whether the next result was computed or came from the cache.
     g.options.values.Mechanism_G_LeonA = 3.0;
@@ -545,7 +545,7 @@ TEST(SampleChargeStateAfterMaterial, DrawsFromTheDistributionBehindTheLayer)
     ScopedSession state;
     state.state().options.option.Mechanism_ChargeState = 1;
     const Celement ion(36, 48, 36, 0);
-    const Compound carbon(6, 1.0, 1);
+    const Compound carbon(LayerDefaults{}, 6, 1.0, 1);
     ChargeStateFractions(ion, 10.0, carbon, false);
     const Fractions expected = state.state().nuclear.ChargeStateFractionTable;
     std::array<int, 37> counts{};
@@ -570,7 +570,7 @@ TEST(ChargeStateEquilibriumThickness, MethodsFollowTheirLabels)
     std::filesystem::create_directory_symlink(test::SourceDataDir(), dir / "bin");
     state.state().options.paths.programFolder = dir.path().string() + "/";
     const Celement uranium(92, 146, 92, 0);
-    const Compound copper(29, 100.0, 3);
+    const Compound copper(LayerDefaults{}, 29, 100.0, 3);
     EXPECT_STREQ(EquilibriumThicknessMethodLabel(0), "0 - \"Charge\": NIM B142(1998)441");
     EXPECT_STREQ(EquilibriumThicknessMethodLabel(1), "1 - \"GLOBAL\": NIM B142(1998)441");
     const double charge = ChargeStateEquilibriumThickness(0, uranium, 500.0, copper);
@@ -630,7 +630,7 @@ TEST(ChargeStateModelDomainNote, NamesTheModelOnlyOutsideItsEnergies)
 TEST(ChargeStateFractions, ExplicitFormReturnsWhatTheTableFormWrites)
 {
     ScopedSession state;
-    Compound carbon(6, 0.0, 0);
+    Compound carbon(LayerDefaults{}, 6, 0.0, 0);
     carbon.SetThickness(50.0, 1);
     const Celement uranium(92, 146, 92, 1);
     for (int model : {0, 1, 5}) {

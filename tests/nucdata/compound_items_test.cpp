@@ -15,7 +15,7 @@ namespace {
 // Polyethylene, CH2.
 Compound polyethylene()
 {
-    Compound c(6, 10.0, 1);
+    Compound c(LayerDefaults{}, 6, 10.0, 1);
     c.SetIngredientUsed(1, true, false);
     c.SetIngredientZ(1, 1, false);
     EXPECT_TRUE(c.SetIngredientAtoms(1, 2, true));
@@ -33,7 +33,7 @@ TEST(CompoundItems, MeanAtomicMassOfTheUsedIngredients)
     EXPECT_DOUBLE_EQ(GetRefreshedDouble(ch2), (ElementOf(6).weight_u + 2 * ElementOf(1).weight_u) / 3.0);
 
     // An ingredient switched off between used ones does not count.
-    Compound mixture(6, 10.0, 1);
+    Compound mixture(LayerDefaults{}, 6, 10.0, 1);
     mixture.SetIngredientUsed(1, true, false);
     mixture.SetIngredientZ(1, 79, false);
     mixture.SetIngredientUsed(2, true, false);

@@ -77,7 +77,7 @@ TEST(EvaporationCoulombBarrier, RadiusTermFollowsTheMode)
 TEST(CoulombTransmissionFactor, OneMinusBarrierOverEcm)
 {
     ScopedSession state;
-    Compound gold(79, 100.0, 1);
+    Compound gold(LayerDefaults{}, 79, 100.0, 1);
     const Celement oxygen = nucleus(8, 16);
     const Celement target(79, gold.IngredientN(0), 0, 1);
     const double V = CoulombBarrier(oxygen, target);
@@ -89,7 +89,7 @@ TEST(CoulombTransmissionFactor, OneMinusBarrierOverEcm)
     EXPECT_EQ(CoulombTransmissionFactor(oxygen, gold, energyOf(0.5 * V)), 0.0);
     EXPECT_EQ(CoulombTransmissionFactor(oxygen, gold, 0.0), 0.0);
     // Only the first element counts: a second one changes nothing.
-    Compound mixture(79, 100.0, 1);
+    Compound mixture(LayerDefaults{}, 79, 100.0, 1);
     mixture.SetIngredientUsed(1, true, true);
     mixture.SetIngredientZ(1, 6, true);
     EXPECT_EQ(CoulombTransmissionFactor(oxygen, mixture, 40.0),

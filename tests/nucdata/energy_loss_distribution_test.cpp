@@ -20,7 +20,7 @@ const Celement kCalcium(20, 28, 20, 1);   // 48Ca
 
 Compound aluminium(double thickness_mgcm2)
 {
-    Compound layer(13, 0.0, 3);
+    Compound layer(LayerDefaults{}, 13, 0.0, 3);
     layer.SetThickness(thickness_mgcm2, 3);
     return layer;
 }

@@ -37,7 +37,7 @@ TEST(EnergyStragglingTerm, ModelsAndCompounds)
 {
     test::InstalledSession state;
     const Celement ion(18, 22, 18, 0);
-    Compound ch(6, 1.0, 1);
+    Compound ch(LayerDefaults{}, 6, 1.0, 1);
     ch.SetIngredientUsed(1, true, false);
     ch.SetIngredientZ(1, 1, true);
     const double E = 80.0;
@@ -62,7 +62,7 @@ TEST(EnergyStragglingTerm, ModelsAndCompounds)
 TEST(EnergyStragglingTerm, LibraryGapTurnsTheCompoundToTheOwnFormula)
 {
     test::InstalledSession state;
-    Compound ch(6, 1.0, 1);
+    Compound ch(LayerDefaults{}, 6, 1.0, 1);
     ch.SetIngredientUsed(1, true, false);
     ch.SetIngredientZ(1, 1, true);
     const double E = 80.0;
@@ -96,7 +96,7 @@ TEST(EnergyStragglingInMaterial, ThinLayersFollowBohrWithLindhardSorensen)
         {1, 0, 10.0, 1.0, 1.0},       {1, 0, 200.0, 1.0, 1.0},       {2, 2, 50.0, 1.0, 2.0},
         {92, 146, 93.1494, 1.56898, 85.57}, {92, 146, 996.9855, 1.836528, 91.66},
     };
-    const Compound carbon(6, 0.0, 1);
+    const Compound carbon(LayerDefaults{}, 6, 0.0, 1);
     for (const Case& c : cases) {
         const Celement ion(c.Z, c.N, c.Z, 0);
         const double t = 0.01 * RangeInMaterial(ion, c.E, carbon);
@@ -115,7 +115,7 @@ TEST(EnergyStragglingInMaterial, MethodsAgreeAndEdgesGiveZero)
 {
     test::InstalledSession state;
     const Celement ion(54, 78, 54, 0);
-    const Compound be(4, 0.0, 1);
+    const Compound be(LayerDefaults{}, 4, 0.0, 1);
     // The spread from the range straggling and the stepwise one describe the same layer: within 5 % up to
     // half the range.
     for (double E : {10.0, 100.0, 1000.0})
@@ -157,13 +157,18 @@ TEST(EnergyStragglingInMaterial, ThickLayersCarryEachStepsSpreadToTheExit)
     test::InstalledSession state;
     state.state().options.option.Mechanism_EnergyStraggling = 1;
     struct Case { const char* what; int Z, N; double E; Compound material; } cases[] = {
-        {"p in Be", 1, 0, 200.0, Compound(4, 0.0, 1)},      {"12C in C", 6, 6, 100.0, Compound(6, 0.0, 1)},
-        {"48Ca in Be", 20, 28, 300.0, Compound(4, 0.0, 1)}, {"132Sn in Al", 50, 82, 250.0, Compound(13, 0.0, 1)},
-        {"238U in Cu", 92, 146, 500.0, Compound(29, 0.0, 1)}, {"86Kr in Au", 36, 50, 60.0, Compound(79, 0.0, 1)},
+        {"p in Be", 1, 0, 200.0, Compound(LayerDefaults{}, 4, 0.0, 1)},
+        {"12C in C", 6, 6, 100.0, Compound(LayerDefaults{}, 6, 0.0, 1)},
+        {"48Ca in Be", 20, 28, 300.0, Compound(LayerDefaults{}, 4, 0.0, 1)},
+        {"132Sn in Al", 50, 82, 250.0, Compound(LayerDefaults{}, 13, 0.0, 1)},
+        {"238U in Cu", 92, 146, 500.0, Compound(LayerDefaults{}, 29, 0.0, 1)},
+        {"86Kr in Au", 36, 50, 60.0, Compound(LayerDefaults{}, 79, 0.0, 1)},
         // 1-10 MeV/u: the Lindhard-Scharff factor and the effective charge change fast along the path.
-        {"238U in C", 92, 146, 5.0, Compound(6, 0.0, 1)},    {"132Xe in Al", 54, 78, 2.0, Compound(13, 0.0, 1)},
-        {"40Ar in Au", 18, 22, 8.0, Compound(79, 0.0, 1)},   {"208Pb in Be", 82, 126, 10.0, Compound(4, 0.0, 1)},
-        {"58Ni in Cu", 28, 30, 1.0, Compound(29, 0.0, 1)},
+        {"238U in C", 92, 146, 5.0, Compound(LayerDefaults{}, 6, 0.0, 1)},
+        {"132Xe in Al", 54, 78, 2.0, Compound(LayerDefaults{}, 13, 0.0, 1)},
+        {"40Ar in Au", 18, 22, 8.0, Compound(LayerDefaults{}, 79, 0.0, 1)},
+        {"208Pb in Be", 82, 126, 10.0, Compound(LayerDefaults{}, 4, 0.0, 1)},
+        {"58Ni in Cu", 28, 30, 1.0, Compound(LayerDefaults{}, 29, 0.0, 1)},
     };
     for (const Case& c : cases)
         for (double fraction : {0.5, 0.8}) {
@@ -230,7 +235,7 @@ TEST(EnergyStragglingBySteps, ReachesTheLimitOfFineSteps)
     };
     for (const Case& c : cases) {
         const Celement ion(c.Z, c.N, c.Z, 0);
-        const Compound material(c.target, 0.0, 1);
+        const Compound material(LayerDefaults{}, c.target, 0.0, 1);
         const double range = RangeInMaterial(ion, c.E, material);
         for (double fraction : {1e-3, 0.01, 0.1, 0.3, 0.5, 0.8, 0.95, 0.99, 0.999}) {
             SCOPED_TRACE(testing::Message() << "Z " << c.Z << " at " << c.E << " MeV/u in Z " << c.target << ", "
@@ -253,7 +258,7 @@ TEST(EnergyStragglingBySteps, ReachesTheLimitOfFineSteps)
 TEST(LayerEnergyStraggling, EverySpreadIsTheOneComputedAlone)
 {
     test::InstalledSession state;
-    Compound mylar(6, 10.0, 1);
+    Compound mylar(LayerDefaults{}, 6, 10.0, 1);
     mylar.SetIngredientUsed(1, true, false);
     mylar.SetIngredientZ(1, 1, false);
     mylar.SetIngredientUsed(2, true, false);
@@ -261,9 +266,9 @@ TEST(LayerEnergyStraggling, EverySpreadIsTheOneComputedAlone)
     (void)mylar.SetIngredientAtoms(0, 10, false);
     (void)mylar.SetIngredientAtoms(1, 8, false);
     (void)mylar.SetIngredientAtoms(2, 4, true);
-    Compound argon(18, 1.0, 1);
+    Compound argon(LayerDefaults{}, 18, 1.0, 1);
     argon.SetGas();
-    const Compound be(4, 0.0, 1), gold(79, 0.0, 1);
+    const Compound be(LayerDefaults{}, 4, 0.0, 1), gold(LayerDefaults{}, 79, 0.0, 1);
     struct Case { const char* what; int Z, N; double E; const Compound& material; } cases[] = {
         {"36S in Be", 16, 20, 100.0, be},       {"p in Be", 1, 0, 200.0, be},
         {"238U in mylar", 92, 146, 300.0, mylar}, {"40Ar in Ar gas", 18, 22, 50.0, argon},
@@ -298,7 +303,7 @@ TEST(LayerEnergyLoss, EntranceRoundTripIsTheWalksCorrection)
 {
     test::InstalledSession state;
     const Celement ion(20, 28, 20, 0);
-    const Compound be(4, 0.0, 1);
+    const Compound be(LayerDefaults{}, 4, 0.0, 1);
     LayerEnergyLoss layer(Global().options, Global().nuclear, ion, be);
     LayerEnergyLoss walk(Global().options, Global().nuclear, ion, be);
     double correction = 0.0;
@@ -321,7 +326,7 @@ TEST(EnergyStragglingInMaterial, NoStragglingModelGivesZeroEverywhere)
     test::InstalledSession state;
     state.state().options.option.Mechanism_EnergyStraggling = 2;
     const Celement ion(18, 22, 18, 0);
-    const Compound be(4, 0.0, 1);
+    const Compound be(LayerDefaults{}, 4, 0.0, 1);
     for (int method : {0, 1})
         EXPECT_EQ(EnergyStragglingInMaterial(ion, 100.0, be, 200.0, -1, method), 0.0);
     // The range table built now has no range-variance column.
@@ -348,7 +353,7 @@ TEST(RangeStragglingInMaterial, ProtonsInWaterFollowBortfeld)
     EXPECT_NEAR(RangeStragglingInMaterial(proton, 0.0005, water), first / 2.0, 1e-12 * first);
     // Ions of one Z share a table; their range spreads scale with the root of the mass.
     const Celement ca40(20, 20, 20, 0), ca48(20, 28, 20, 0);
-    const Compound be(4, 0.0, 1);
+    const Compound be(LayerDefaults{}, 4, 0.0, 1);
     EXPECT_NEAR(RangeStragglingInMaterial(ca48, 100.0, be) / RangeStragglingInMaterial(ca40, 100.0, be),
                 std::sqrt(ca48.GetBareIonMass(CurrentNuclearData(),
                                               CurrentOptions().option) / ca40.GetBareIonMass(CurrentNuclearData(), CurrentOptions().option)), 1e-12);

@@ -23,7 +23,7 @@ Celement Argon40() { return Celement(18, 22, 18, 1); }
 // A silicon detector of the given areal thickness (mg/cm2) and thickness spread (percent).
 Compound Silicon(double thickness_mgcm2, double defectPercent = 0.0)
 {
-    Compound si(14, thickness_mgcm2, 3);
+    Compound si(LayerDefaults{}, 14, thickness_mgcm2, 3);
     si.SetFlag16(false);
     si.SetThicknessDefect(defectPercent, 0);
     return si;

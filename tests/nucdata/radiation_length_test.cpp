@@ -42,7 +42,7 @@ TEST(RadiationLengthOfCompound, MassFractionsAddInverseLengths)
     // Water, 36.08 g/cm2 (Particle Data Group, Atomic and nuclear properties of materials).
     EXPECT_NEAR(RadiationLengthOfCompound(water, 0) / 1000.0, 36.08, 0.1);
     // A single element is its own radiation length.
-    const Compound lead(82, 0.0, 0);
+    const Compound lead(LayerDefaults{}, 82, 0.0, 0);
     EXPECT_DOUBLE_EQ(RadiationLengthOfCompound(lead, 0),
                      ElementRadiationLength(lead.GetElementValue(0), 82, 0));
     EXPECT_DOUBLE_EQ(RadiationLengthOfCompound(lead, 1),

@@ -83,7 +83,7 @@ TEST(RangeInMaterial, InterpolationBranches)
 {
     test::InstalledSession state;
     const Celement ion(18, 22, 18, 0);
-    const Compound aluminium(13, 100.0, 1);
+    const Compound aluminium(LayerDefaults{}, 13, 100.0, 1);
     const auto& E = EnergyGrid();
     const double R1 = RangeInMaterial(ion, E[0], aluminium);
     const RangeTable& table = foundTable();
@@ -107,7 +107,10 @@ TEST(EnergyFromRange, InvertsTheRange)
 {
     test::InstalledSession state;
     struct Case { int Z, N; Compound material; } cases[] = {
-        {1, 0, water()}, {6, 6, Compound(4, 1.0, 1)}, {54, 78, Compound(13, 1.0, 1)}, {92, 146, Compound(79, 1.0, 1)},
+        {1, 0, water()},
+        {6, 6, Compound(LayerDefaults{}, 4, 1.0, 1)},
+        {54, 78, Compound(LayerDefaults{}, 13, 1.0, 1)},
+        {92, 146, Compound(LayerDefaults{}, 79, 1.0, 1)},
     };
     for (int model : {0, 2}) {
         state.state().options.option.Mechanism_EnergyLoss = model;
@@ -127,7 +130,7 @@ TEST(EnergyFromRange, CurrentTableReportsTheBracketingRow)
 {
     test::InstalledSession state;
     const Celement ion(8, 8, 8, 0);
-    const Compound carbon(6, 1.0, 1);
+    const Compound carbon(LayerDefaults{}, 6, 1.0, 1);
     const double R = RangeInMaterial(ion, 100.0, carbon);
     const RangeTable& table = foundTable();
     int row = -1;
@@ -145,7 +148,7 @@ TEST(EnergyAfterMaterial, ThinThickAndBackwardLayers)
 {
     test::InstalledSession state;
     const Celement ion(36, 50, 36, 0);
-    const Compound silicon(14, 1.0, 1);
+    const Compound silicon(LayerDefaults{}, 14, 1.0, 1);
     EXPECT_EQ(EnergyAfterMaterial(ion, 123.456, silicon, 0.0), 123.456);   // exactly E
     EXPECT_EQ(EnergyAfterMaterial(ion, 0.0, silicon, 10.0), 0.0);
     EXPECT_EQ(EnergyAfterMaterial(ion, -5.0, silicon, 10.0), 0.0);
@@ -168,7 +171,7 @@ TEST(EnergyAfterMaterial, ThinThickAndBackwardLayers)
     // A layer thicker than the range stops the ion.
     EXPECT_EQ(EnergyAfterMaterial(ion, E, silicon, 1.01 * R), 0.0);
 
-    Compound layer(14, 0.0, 3);
+    Compound layer(LayerDefaults{}, 14, 0.0, 3);
     layer.SetThickness(t, 3);
     EXPECT_DOUBLE_EQ(EnergyAfterCompound(ion, E, layer), after);
 }
@@ -182,7 +185,7 @@ TEST(MomentumAfterMaterial, FollowsTheEnergyThroughTheLayer)
         return zefo::MomentumAfterMaterial(options, data, ion, p, layer, t);
     };
     const Celement ion(20, 28, 20, 0);
-    const Compound beryllium(4, 1.0, 1);
+    const Compound beryllium(LayerDefaults{}, 4, 1.0, 1);
     const double E = 80.0;
     const double p = MomentumFromEnergyPerNucleon(CurrentOptions(), CurrentNuclearData(), ion, E, 0.0);
     const double t = 0.3 * RangeInMaterial(ion, E, beryllium);
@@ -203,7 +206,7 @@ TEST(EnergyBeforeMaterial, SignedResults)
 {
     test::InstalledSession state;
     const Celement ion(20, 28, 20, 0);
-    const Compound beryllium(4, 1.0, 1);
+    const Compound beryllium(LayerDefaults{}, 4, 1.0, 1);
     const double E = 80.0;
     const double R = RangeInMaterial(ion, E, beryllium);
     const double t = 0.3 * R;
@@ -225,7 +228,7 @@ TEST(RangeTableCache, IonsOfOneZShareATableScaledByMass)
     test::InstalledSession state;
     const Celement u238(92, 146, 92, 0);
     const Celement u235(92, 143, 92, 0);
-    const Compound carbon(6, 1.0, 1);
+    const Compound carbon(LayerDefaults{}, 6, 1.0, 1);
     const double R238 = RangeInMaterial(u238, 300.0, carbon);
     const int slot = cache().FoundIndex();
     const double R235 = RangeInMaterial(u235, 300.0, carbon);
@@ -243,7 +246,7 @@ TEST(RangeTableCache, ResultsDoNotDependOnTheIsotopesAskedBefore)
 {
     test::InstalledSession outer;   // the records below read the options while they are built
     const Celement ca48(20, 28, 20, 0);
-    const Compound gold(79, 1.0, 1);
+    const Compound gold(LayerDefaults{}, 79, 1.0, 1);
     struct Results { double range01, range1, after, spread; };
     const auto ask = [&](const std::vector<Celement>& before) {
         test::InstalledSession state;
@@ -269,7 +272,7 @@ TEST(RangeTableCache, ResultsDoNotDependOnTheIsotopesAskedBefore)
 TEST(RangeTableCache, SharedTablesHoldForDistantIsotopes)
 {
     test::InstalledSession state;
-    const Compound gold(79, 1.0, 1);
+    const Compound gold(LayerDefaults{}, 79, 1.0, 1);
     const auto integral = [&](const Celement& ion, double E) {   // Mp x integral of dE / S(E), trapezoids in ln E
         constexpr int kSteps = 4000;
         const double Mp = ion.GetBareIonMass(CurrentNuclearData(), CurrentOptions().option);
@@ -296,7 +299,7 @@ TEST(RangeTableCache, ModelOptionsBuildNewTablesAndKeepTheOld)
 {
     test::InstalledSession state;
     const Celement ion(10, 10, 10, 0);
-    const Compound aluminium(13, 1.0, 1);
+    const Compound aluminium(LayerDefaults{}, 13, 1.0, 1);
     state.state().options.option.Mechanism_EnergyLoss = 2;
     const double R2 = RangeInMaterial(ion, 50.0, aluminium);
     const int slot2 = cache().FoundIndex();
@@ -319,7 +322,7 @@ TEST(RangeTableCache, ModelOptionsBuildNewTablesAndKeepTheOld)
 TEST(RangeTableCache, TheRingOverwritesTheOldestTable)
 {
     test::InstalledSession state;
-    const Compound carbon(6, 1.0, 1);
+    const Compound carbon(LayerDefaults{}, 6, 1.0, 1);
     // 100 distinct ions fill slots 1..99 and then slot 0; the 101st replaces slot 1, the 102nd slot 2.
     for (int Z = 1; Z <= 102; ++Z) {
         RangeInMaterial(Celement(Z, Z, Z, 0), 100.0, carbon);
@@ -335,7 +338,7 @@ TEST(RangeTableCache, ClampedZIsNotRebuiltOnEveryCall)
 {
     test::InstalledSession state;
     const Celement noCharge(0, 1, 0, 0);
-    const Compound carbon(6, 1.0, 1);
+    const Compound carbon(LayerDefaults{}, 6, 1.0, 1);
     RangeInMaterial(noCharge, 10.0, carbon);
     const int ring = cache().RingIndex();
     EXPECT_EQ(cache().Slot(ring).ionZ, 1);
@@ -397,7 +400,7 @@ TEST(RangeTableCache, VarianceColumnIsCumulative)
 {
     test::InstalledSession state;
     const Celement ion(8, 8, 8, 0);
-    const Compound carbon(6, 1.0, 1);
+    const Compound carbon(LayerDefaults{}, 6, 1.0, 1);
     RangeInMaterial(ion, 10.0, carbon);
     const RangeTable& table = foundTable();
     EXPECT_GT(table.variance[0], 0.0);
@@ -419,8 +422,10 @@ TEST(RangeInMaterial, HeavyIonRangesIntegrateTheStoppingThroughTheJoin)
     state.state().options.option.Mechanism_EnergyLoss = 2;
     struct Ion { const char* name; int Z, N; } ions[] = {{"Xe", 54, 78}, {"Pb", 82, 126}, {"U", 92, 146}};
     struct Target { const char* name; Compound material; } targets[] = {
-        {"C", Compound(6, 1.0, 1)}, {"Al", Compound(13, 1.0, 1)}, {"Au", Compound(79, 1.0, 1)},
-        {"Ar gas", Compound(18, 1.0, 1)},
+        {"C", Compound(LayerDefaults{}, 6, 1.0, 1)},
+        {"Al", Compound(LayerDefaults{}, 13, 1.0, 1)},
+        {"Au", Compound(LayerDefaults{}, 79, 1.0, 1)},
+        {"Ar gas", Compound(LayerDefaults{}, 18, 1.0, 1)},
     };
     targets[3].material.SetGas();
     for (const auto& ion : ions)
@@ -457,7 +462,7 @@ TEST(RangeInMaterial, BadInputGivesTheErrorValuesNotNaN)
 {
     test::InstalledSession state;
     const Celement ion(92, 146, 92, 0);
-    const Compound carbon(6, 1.0, 1);
+    const Compound carbon(LayerDefaults{}, 6, 1.0, 1);
     const double nan = std::nan("");
     const double inf = HUGE_VAL;
     for (double E : {nan, inf, -inf, -3.0}) {
@@ -513,8 +518,8 @@ TEST(RangeInMaterial, BadInputGivesTheErrorValuesNotNaN)
 TEST(LayerEnergyLoss, GivesEnergyAfterMaterialBitForBit)
 {
     test::InstalledSession state;
-    const Compound silicon(14, 1.0, 1);
-    const Compound carbon(6, 1.0, 1);
+    const Compound silicon(LayerDefaults{}, 14, 1.0, 1);
+    const Compound carbon(LayerDefaults{}, 6, 1.0, 1);
     const Celement uranium(92, 146, 92, 0);
     const Celement lightArgon(18, 14, 18, 0);   // far from the table's mass: the mass slope matters
     const Celement nothing(0, 0, 0, 0);
@@ -572,7 +577,7 @@ TEST(LayerEnergyLoss, GivesEnergyAfterMaterialBitForBit)
 TEST(LayerEnergyLoss, SearchesFromTheRowBeforeGiveEnergyAfterMaterialBitForBit)
 {
     test::InstalledSession state;
-    const Compound beryllium(4, 1.0, 1);
+    const Compound beryllium(LayerDefaults{}, 4, 1.0, 1);
     const Celement sulfur(16, 26, 16, 0);
     const Celement lightArgon(18, 14, 18, 0);   // far from the table's mass: the mass slope matters
     std::vector<double> energies;
@@ -604,7 +609,7 @@ TEST(LayerEnergyLoss, SearchesFromTheRowBeforeGiveEnergyAfterMaterialBitForBit)
 TEST(LayerEnergyLoss, WalksThroughSublayersAsOneThickLayer)
 {
     test::InstalledSession state;
-    const Compound silicon(14, 1.0, 1);
+    const Compound silicon(LayerDefaults{}, 14, 1.0, 1);
     const Celement uranium(92, 146, 92, 0);
     const Celement lightArgon(18, 14, 18, 0);
     const Celement nothing(0, 0, 0, 0);
@@ -655,7 +660,7 @@ TEST(LayerEnergyLoss, WalksThroughSublayersAsOneThickLayer)
 TEST(LayerEnergyLoss, WalkKeepsItsRowWhileAnotherIsotopeReadsTheTable)
 {
     test::InstalledSession state;
-    const Compound silicon(14, 1.0, 1);
+    const Compound silicon(LayerDefaults{}, 14, 1.0, 1);
     const Celement ca48(20, 28, 20, 0), ca40(20, 20, 20, 0);
     const double E = 60.0;
     const double dt = 0.004 * RangeInMaterial(ca48, E, silicon);
@@ -681,7 +686,7 @@ TEST(LayerEnergyLoss, WalkKeepsItsRowWhileAnotherIsotopeReadsTheTable)
 TEST(LayerEnergyLoss, SweepGivesTheEnergyAtTheRemainingRangeInAnyOrder)
 {
     test::InstalledSession state;
-    const Compound silicon(14, 1.0, 1);
+    const Compound silicon(LayerDefaults{}, 14, 1.0, 1);
     const Celement uranium(92, 146, 92, 0);
     const Celement lightArgon(18, 14, 18, 0);   // far from the table's mass: the mass slope matters
     const Celement ca40(20, 20, 20, 0);
@@ -746,10 +751,11 @@ TEST(LayerEnergyLoss, SweepGivesTheEnergyAtTheRemainingRangeInAnyOrder)
 TEST(RangeTableCache, IntervalsTakingTheirFirstPointFromTheOneBeforeAreUnchanged)
 {
     test::InstalledSession state;
-    Compound argon(18, 1.0, 1);
+    Compound argon(LayerDefaults{}, 18, 1.0, 1);
     argon.SetGas();
-    const Compound layers[] = {Compound(4, 100.0, 1), Compound(79, 1.0, 1), test::WaterLayer(), argon};
-    const RangeTargetTerms otherTerms(Compound(82, 1.0, 1));
+    const Compound layers[] = {Compound(LayerDefaults{}, 4, 100.0, 1), Compound(LayerDefaults{}, 79, 1.0, 1),
+                               test::WaterLayer(), argon};
+    const RangeTargetTerms otherTerms(Compound(LayerDefaults{}, 82, 1.0, 1));
     for (int model : {0, 2, 3})
         for (const Compound& layer : layers)
             for (const int Zp : {6, 54}) {
@@ -788,8 +794,8 @@ TEST(RangeTableCache, KeptRowInterpolationsFollowTheMassAndTheSlot)
 {
     test::InstalledSession outer;
     const Celement ca48(20, 28, 20, 0), ca40(20, 20, 20, 0);
-    const Compound gold(79, 1.0, 1);
-    const Compound aluminium(13, 1.0, 1);
+    const Compound gold(LayerDefaults{}, 79, 1.0, 1);
+    const Compound aluminium(LayerDefaults{}, 13, 1.0, 1);
     struct Reads { double range, after, energy; };
     // The same energies for every isotope: the same rows of the shared table.
     const auto read = [](const Celement& ion, const Compound& material) {
@@ -840,8 +846,8 @@ TEST(RangeTableCache, KeptRowInterpolationsFollowTheMassAndTheSlot)
 TEST(LayerEnergyLoss, RangesAndTablesBuiltMeanwhile)
 {
     test::InstalledSession state;
-    const Compound silicon(14, 1.0, 1);
-    const Compound carbon(6, 1.0, 1);
+    const Compound silicon(LayerDefaults{}, 14, 1.0, 1);
+    const Compound carbon(LayerDefaults{}, 6, 1.0, 1);
     const Celement argon(18, 22, 18, 0);
     LayerEnergyLoss layer(Global().options, Global().nuclear, argon, silicon);
     const double nan = std::nan("");
@@ -870,8 +876,8 @@ TEST(RangeTableCache, CachesOfOneRunIntegrateEachTableOnce)
 {
     test::InstalledSession state;
     const Options& options = Global().options;
-    const Compound gold(79, 1.0, 1);
-    const Compound carbon(6, 1.0, 1);
+    const Compound gold(LayerDefaults{}, 79, 1.0, 1);
+    const Compound carbon(LayerDefaults{}, 6, 1.0, 1);
     const Compound water = test::WaterLayer();
     const std::vector<const Compound*> layers = {&gold, &carbon, &water};
     std::vector<Celement> ions;

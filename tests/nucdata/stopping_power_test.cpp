@@ -33,7 +33,7 @@ TEST(StoppingPowerInCompound, NoEnergyGivesZeroForEveryModel)
 {
     ScopedSession state;
     const Celement ion(6, 6, 6, 0);
-    const Compound carbon(6, 100.0, 1);
+    const Compound carbon(LayerDefaults{}, 6, 100.0, 1);
     for (int model = -1; model <= 3; ++model)
         for (double E : {0.0, -1.0, 1e-60}) {
             EXPECT_EQ(StoppingPowerInCompound(ion, carbon, E, model), 0.0) << model << " " << E;
@@ -44,7 +44,7 @@ TEST(StoppingPowerInCompound, ModelSelection)
 {
     ScopedSession state;
     const Celement ion(18, 22, 18, 0);
-    const Compound aluminium(13, 100.0, 1);
+    const Compound aluminium(LayerDefaults{}, 13, 100.0, 1);
     state.state().options.option.Mechanism_EnergyLoss = 2;
     const double model2 = StoppingPowerInCompound(ion, aluminium, 50.0, 2);
     EXPECT_GT(model2, 0.0);
@@ -60,7 +60,7 @@ TEST(StoppingPowerInCompound, OneElementGivesTheLibraryValue)
 {
     ScopedSession state;
     const Celement ion(26, 30, 26, 0);
-    const Compound carbon(6, 100.0, 1);
+    const Compound carbon(LayerDefaults{}, 6, 100.0, 1);
     const double Mp = ion.GetBareIonMass(CurrentNuclearData(), CurrentOptions().option);
     const double Mt = carbon.GetElementValue(0);
     for (int model = 0; model <= 3; ++model)
@@ -94,7 +94,7 @@ TEST(StoppingPowerInCompound, GasLayerPassesTheGasState)
 {
     ScopedSession state;
     const Celement ion(10, 10, 10, 0);
-    Compound argon(18, 1.0, 1);
+    Compound argon(LayerDefaults{}, 18, 1.0, 1);
     argon.SetGas();
     const double Mp = ion.GetBareIonMass(CurrentNuclearData(), CurrentOptions().option);
     const double Mt = argon.GetElementValue(0);
@@ -112,9 +112,9 @@ TEST(StoppingOfIon, GivesStoppingPowerOfIonBitForBit)
 {
     ScopedSession state;
     state.state().options.option.Mechanism_EnergyLoss = 1;
-    Compound argon(18, 1.0, 1);
+    Compound argon(LayerDefaults{}, 18, 1.0, 1);
     argon.SetGas();
-    const Compound layers[] = {water(), Compound(4, 100.0, 1), argon};
+    const Compound layers[] = {water(), Compound(LayerDefaults{}, 4, 100.0, 1), argon};
     const int ions[][2] = {{1, 1}, {20, 48}, {92, 238}};
     for (const Compound& layer : layers)
         for (const auto& ion : ions)

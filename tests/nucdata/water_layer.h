@@ -8,7 +8,7 @@ namespace zefo::test {
 
 inline Compound WaterLayer()
 {
-    Compound c(1, 10.0, 1);
+    Compound c(LayerDefaults{}, 1, 10.0, 1);
     c.SetIngredientUsed(1, true, false);
     c.SetIngredientZ(1, 8, false);
     EXPECT_TRUE(c.SetIngredientAtoms(0, 2, true));

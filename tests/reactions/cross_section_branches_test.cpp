@@ -43,7 +43,7 @@ constexpr int kFissionCacheFilled = 26203;
 // abort flag the test reads, and scripted user hooks.
 struct Branches {
     Branches(int Zp, int Np, double energy_MeVu, const char* targetName)
-        : beam(Zp, Np, Zp, energy_MeVu, 1.0, Cproj::kPnA), target(4, 1000.0, 0),
+        : beam(Zp, Np, Zp, energy_MeVu, 1.0, Cproj::kPnA), target(LayerDefaults{}, 4, 1000.0, 0),
           fireball(FireballParametersFromOptions(state.state().options.values)), installed(hooks)
     {
         target.SetIngredientName(0, targetName, true);

@@ -96,7 +96,7 @@ protected:
     std::function<void(int)> record() { return [this](int p) { percents.push_back(p); }; }
 
     test::InstalledSession state;
-    Compound carbon{6, 100.0, 1};   // mg/cm2
+    Compound carbon{LayerDefaults{}, 6, 100.0, 1};   // mg/cm2
     Creglage fragment{16, 26, 16};   // 42S
     ChargeStatePlotInput input;
     std::vector<int> percents;

@@ -227,7 +227,7 @@ TEST(EMExcitationPlot, UraniumOnLeadWithTheProgramsModels)
     test::InstalledSession installed;
     Session& s = installed.state();
     Cproj uranium(92, 146, 92, 500.0, 1.0, Cproj::kPnA);
-    Compound lead(82, 1000.0, 0);
+    Compound lead(LayerDefaults{}, 82, 1000.0, 0);
     lead.SetIngredientName(0, "208Pb", true);
     EvaporationReaction reaction;
     reaction.partners.beam = &uranium;

@@ -34,7 +34,7 @@ struct MatterPlotTest : ::testing::Test {
 
     Compound material(int Z, int unit) const
     {
-        Compound m(Z, 10.0, unit);
+        Compound m(LayerDefaults{}, Z, 10.0, unit);
         m.SetThickness(10.0, unit);
         return m;
     }

@@ -28,7 +28,7 @@ struct RutherfordTest : ::testing::Test {
     // A compound of the elements given, one atom each, ingredient i from Zs[i]; 0 leaves it unused.
     static Compound compound(std::initializer_list<int> Zs)
     {
-        Compound c(*Zs.begin(), 100.0, 3);
+        Compound c(LayerDefaults{}, *Zs.begin(), 100.0, 3);
         int i = 0;
         for (const int Z : Zs) {
             if (i > 0 && Z > 0) {
@@ -45,7 +45,7 @@ struct RutherfordTest : ::testing::Test {
 
 TEST_F(RutherfordTest, OneElementGivesItsScatteringTheStragglingAndTheTotal)
 {
-    const Compound beryllium(4, 100.0, 3);
+    const Compound beryllium(LayerDefaults{}, 4, 100.0, 3);
     RutherfordPlot plot = ComputeRutherfordPlot(options(), nuclear(), calcium48, 140.0, beryllium, 100.0);
     ASSERT_TRUE(plot.error.empty()) << plot.error;
     ASSERT_EQ(plot.angleCurves.size(), 3u);
@@ -120,7 +120,7 @@ TEST_F(RutherfordTest, OneElementGivesItsScatteringTheStragglingAndTheTotal)
 TEST_F(RutherfordTest, ZoomShowsTheWholeRangeWhenTheCoreIsWide)
 {
     // A thick layer: the straggling is so wide that 1.5 sigma + 2 degrees passes the end of the total.
-    const Compound gold(79, 1000.0, 3);
+    const Compound gold(LayerDefaults{}, 79, 1000.0, 3);
     const RutherfordPlot plot = ComputeRutherfordPlot(options(), nuclear(), calcium48, 140.0, gold, 1000.0);
     ASSERT_TRUE(plot.error.empty()) << plot.error;
     const RuthDistr model(options(), nuclear(), calcium48, 140.0, gold, 1000.0, 90.0, 2.0);
@@ -169,7 +169,7 @@ TEST_F(RutherfordTest, UsedIngredientsOnlyWithTheirOwnIndexes)
 
 TEST_F(RutherfordTest, ModelFailuresGiveTheirMessageAndNoCurves)
 {
-    const Compound beryllium(4, 100.0, 3);
+    const Compound beryllium(LayerDefaults{}, 4, 100.0, 3);
     struct Row {
         double energy, thickness;
         const char* message;
@@ -217,8 +217,8 @@ TEST_F(RutherfordTest, NoticeFollowsTheTailShare)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const RutherfordPlot plot =
-            ComputeRutherfordPlot(options(), nuclear(), calcium48, row.energy, Compound(4, row.thickness,
-                                                                                        3), row.thickness);
+            ComputeRutherfordPlot(options(), nuclear(), calcium48, row.energy,
+                                  Compound(LayerDefaults{}, 4, row.thickness, 3), row.thickness);
         ASSERT_TRUE(plot.error.empty());
         EXPECT_EQ(plot.notice, row.notice);
         // The full plot also without a tail.

@@ -238,7 +238,7 @@ TEST(ApplyEntryValue, RefusesNumbersItsFieldCannotHold)
     IntTarget wedge = IntTarget::Of(wedgePoints);
     wedge.highest = 1024;
     wedge.limit = "the points a degrader profile holds";
-    Compound layer(14, 0.0, 0);
+    Compound layer(LayerDefaults{}, 14, 0.0, 0);
     layer.SetThickness(100.0, 1);
     struct Row {
         const char* what;
@@ -368,7 +368,7 @@ TEST(ApplyEntryValue, ReadsATwoWayChoiceByItsCaption)
 TEST(ApplyEntryValue, ReadsCompoundIngredientsAndLayer)
 {
     ScopedSession state;   // a layer starts from the layer defaults of the options
-    Compound layer(4, 1800.0, 1);
+    Compound layer(LayerDefaults{}, 4, 1800.0, 1);
     const SchemaEntry ingredient0 = MakeEntry("contents1", valuekind::kIngredient, CompoundTarget(&layer), "0");
     const SchemaEntry ingredient2 = MakeEntry("contents3", valuekind::kIngredient, CompoundTarget(&layer), "2");
     EXPECT_EQ(ValueOf(Written(ingredient0)), "0,4,1,9.012");
@@ -404,7 +404,7 @@ TEST(ApplyEntryValue, ReadsCompoundIngredientsAndLayer)
 TEST(ApplyEntryValue, ReadsDetectorResolutionsAsACommaList)
 {
     ScopedSession state;   // a layer starts from the layer defaults of the options
-    Compound layer(14, 300.0, 0);
+    Compound layer(LayerDefaults{}, 14, 300.0, 0);
     const SchemaEntry entry = MakeEntry("Resolution2", valuekind::kResolutions, CompoundTarget(&layer), nullptr,
                                         "ns,mm,mm", "Time&X&Y space");
     ApplyEntryValue(entry, " 0.25,1.5,2.125   ns,mm,mm ; Time&X&Y space\n", 1001071);
@@ -521,7 +521,7 @@ TEST(FormatEntryLine, ExactDigitsReadBackBitForBit)
     roundTrip(MakeEntry("La", 36, RealTarget::Of(whole), "%d"), MakeEntry("La", 36, RealTarget::Of(wholeRead), "%d"));
     EXPECT_EQ(wholeRead, whole);
 
-    Compound layer(4, 1800.0 / 7.0, 1), layerRead(6, 1.0, 0);
+    Compound layer(LayerDefaults{}, 4, 1800.0 / 7.0, 1), layerRead(LayerDefaults{}, 6, 1.0, 0);
     layer.SetDensity(1.848 + 1e-12);
     layer.SetTofResolution(0.1 / 3.0);
     for (int kind : {valuekind::kLayerThickness, valuekind::kResolutions})

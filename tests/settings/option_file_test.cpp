@@ -36,7 +36,7 @@ struct OptionFiles {
     test::TempDir dir;
     CSfile csFile;
     s_gamma_detector gamma;
-    Compound detector{13, 0.0, 0};
+    Compound detector{LayerDefaults{}, 13, 0.0, 0};
     Options& options = session.state().options;
     OptionFileContext context{options, csFile, gamma, &detector, nullptr, {}, kToday};
 

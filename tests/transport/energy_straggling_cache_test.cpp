@@ -35,8 +35,8 @@ TEST(EnergyStragglingCache, GivesTheFreshSpreadsAndComputesEachOnce)
     test::InstalledSession state;
     const Options& options = state.state().options;
     NuclearData& nuclear = state.state().nuclear;
-    Compound aluminium(13, 50.0, kMgCm2);
-    Compound mylar(6, 20.0, kMgCm2);
+    Compound aluminium(LayerDefaults{}, 13, 50.0, kMgCm2);
+    Compound mylar(LayerDefaults{}, 6, 20.0, kMgCm2);
     mylar.SetIngredientUsed(1, true, false);
     mylar.SetIngredientZ(1, 1, false);
     mylar.SetIngredientUsed(2, true, false);
@@ -75,7 +75,7 @@ TEST(EnergyStragglingCache, AChangedInputIsComputedAfresh)
     NuclearData& nuclear = state.state().nuclear;
     const Celement tin(50, 82, 50, 0);
     const double E = 100.0, t = 50.0;
-    Compound layer(13, t, kMgCm2);
+    Compound layer(LayerDefaults{}, 13, t, kMgCm2);
     EnergyStragglingCache cache;
     const auto spread = [&](const Celement& ion, double thickness) {
         return cache.ForLayer(options, nuclear, ion, layer).Spread(E, thickness);
@@ -116,7 +116,7 @@ TEST(EnergyStragglingCache, AChangedInputIsComputedAfresh)
 TEST(EnergyStragglingCache, TheChargeStateSharesOneEntry)
 {
     test::InstalledSession state;
-    const Compound layer(13, 50.0, kMgCm2);
+    const Compound layer(LayerDefaults{}, 13, 50.0, kMgCm2);
     EnergyStragglingCache cache;
     Session& session = state.state();
     for (int Q : {50, 49, 48}) {
@@ -135,7 +135,7 @@ TEST(EnergyStragglingCache, AFullTableStillGivesTheFreshSpreads)
 {
     test::InstalledSession state;
     state.state().options.option.energyStragglingSteps = 2;   // many computations, each cheap
-    const Compound layer(4, 1.0, kMgCm2);
+    const Compound layer(LayerDefaults{}, 4, 1.0, kMgCm2);
     const Celement ion(6, 6, 6, 0);
     const int count = static_cast<int>(EnergyStragglingCache::kSlots) + 500;
     const auto energy = [](int i) { return 50.0 + 1e-3 * i; };
@@ -169,7 +169,7 @@ namespace {
 void askEachTwice(test::InstalledSession& state, EnergyStragglingCache& cache, int count)
 {
     state.state().options.option.energyStragglingSteps = 2;
-    const Compound layer(4, 1.0, kMgCm2);
+    const Compound layer(LayerDefaults{}, 4, 1.0, kMgCm2);
     const Celement ion(6, 6, 6, 0);
     auto spreads = cache.ForLayer(state.state().options, state.state().nuclear, ion, layer);
     std::vector<double> first;
@@ -209,7 +209,7 @@ TEST(EnergyStragglingCache, ASharingCacheTakesBackWhatItLetGoFromTheSharedSpread
     // it computes on its own again.
     cache.ShareWith(nullptr);
     EXPECT_EQ(cache.Entries(), 0);
-    const Compound layer(4, 1.0, kMgCm2);
+    const Compound layer(LayerDefaults{}, 4, 1.0, kMgCm2);
     const Celement ion(6, 6, 6, 0);
     auto spreads = cache.ForLayer(state.state().options, state.state().nuclear, ion, layer);
     for (int i = 0; i < count; ++i)
@@ -225,7 +225,7 @@ TEST(EnergyStragglingCache, SharingTheSameSpreadsAgainKeepsEveryNewSpread)
 {
     test::InstalledSession state;
     state.state().options.option.energyStragglingSteps = 2;   // cheap spreads
-    const Compound layer(4, 1.0, kMgCm2);
+    const Compound layer(LayerDefaults{}, 4, 1.0, kMgCm2);
     const Celement ion(6, 6, 6, 0);
     const auto energy = [](int i) { return 50.0 + 1e-3 * i; };
     constexpr int kRuns = 1000;
@@ -262,8 +262,8 @@ TEST(EnergyStragglingCache, CachesOfOneRunTakeEachOthersSpreads)
     test::InstalledSession state;
     Session& session = state.state();
     const Celement tin(50, 82, 50, 0);
-    const Compound aluminium(13, 50.0, kMgCm2);
-    Compound denser(13, 50.0, kMgCm2);
+    const Compound aluminium(LayerDefaults{}, 13, 50.0, kMgCm2);
+    Compound denser(LayerDefaults{}, 13, 50.0, kMgCm2);
     denser.SetDensity(std::nextafter(aluminium.GetDensity(), 10.0));
     const std::shared_ptr<SharedEnergySpreads> shared = MakeSharedEnergySpreads();
     EnergyStragglingCache first, second;
@@ -306,7 +306,7 @@ TEST(EnergyStragglingCache, CachesOfOneRunOnThreadsGiveTheFreshSpreads)
     constexpr int kThreads = 4, kCommon = 200, kOwn = 20;
     test::InstalledSession state;   // the fresh spreads, the layer's making
     state.state().options.option.energyStragglingSteps = 2;   // many spreads, each cheap
-    const Compound aluminium(13, 50.0, kMgCm2);
+    const Compound aluminium(LayerDefaults{}, 13, 50.0, kMgCm2);
     const Celement tin(50, 82, 50, 0);
     const auto energy = [](int i) { return 80.0 + 0.01 * i; };
     const auto ownEnergy = [](int thread, int i) { return 20.0 + thread + 1e-3 * i; };

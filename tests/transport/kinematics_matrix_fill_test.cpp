@@ -426,7 +426,7 @@ TEST(MatrixKinemEnergies, StripperLayerAndMomentumRemap)
 
     // Through 100 mg/cm2 of carbon every energy loses what the layer takes at that energy.
     LayEnergyRamp(m);
-    const Compound carbon(6, 100.0, 3);
+    const Compound carbon(LayerDefaults{}, 6, 100.0, 3);
     EXPECT_EQ(m.PassStripper(s.options, s.nuclear, ion, 100.0, carbon), 1);
     for (int i : {0, 8, 16}) {
         EXPECT_NEAR(cell(2, i), EnergyAfterMaterial(ion, 92.0 + i, carbon, 100.0), 1e-6) << i;
@@ -436,7 +436,7 @@ TEST(MatrixKinemEnergies, StripperLayerAndMomentumRemap)
     EXPECT_NEAR(m.GetDistribution()->Mean(), EnergyAfterMaterial(ion, 100.0, carbon, 100.0), 0.2);
     // A layer that stops every ion leaves no weight behind.
     LayEnergyRamp(m);
-    EXPECT_EQ(m.PassStripper(s.options, s.nuclear, ion, 100.0, Compound(82, 1e5, 3)), 1);
+    EXPECT_EQ(m.PassStripper(s.options, s.nuclear, ion, 100.0, Compound(LayerDefaults{}, 82, 1e5, 3)), 1);
     EXPECT_EQ(m.LayerIntegral(0) + m.LayerIntegral(1), 0.0);
     EXPECT_EQ(cell(2, 16), 0.0);
 
@@ -469,7 +469,7 @@ TEST(MatrixKinemEnergies, ThroughTheStripperWithTheContextsGiven)
     o.option.Mechanism_EnergyLoss = installed.state().options.option.Mechanism_EnergyLoss == 1 ? 0 : 1;
     NuclearData& nuclear = own.state().nuclear;
     const Celement ion(20, 28, 20, 0);
-    const Compound carbon(6, 100.0, 3);
+    const Compound carbon(LayerDefaults{}, 6, 100.0, 3);
     MatrixKinem m;
     LayEnergyRamp(m);
     ASSERT_EQ(m.PassStripper(o, nuclear, ion, 100.0, carbon), 1);

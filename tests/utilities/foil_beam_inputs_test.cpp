@@ -18,7 +18,7 @@ TEST(FoilBeamInputs, ProjectileAndTiltedFoilAlongTheBeam)
     test::InstalledSession session;
     Session& s = session.state();
     const Cproj argon{18, 22, 18, 10.0, 1000.0, Cproj::kPnA};   // 40Ar at 10 MeV/u, 1 particle uA
-    Compound carbon{6, 0.2, 1};                                  // 0.2 mg/cm2 normal to the foil
+    Compound carbon{LayerDefaults{}, 6, 0.2, 1};                 // 0.2 mg/cm2 normal to the foil
     carbon.SetAngle(60.0);                                       // 0.4 mg/cm2 along the beam
 
     const FoilBeamInputs in = MakeFoilBeamInputs(s.options, s.nuclear, argon, carbon, 2.0, 3.0);

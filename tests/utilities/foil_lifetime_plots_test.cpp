@@ -39,7 +39,7 @@ TEST(FoilDamageIons, ProjectileNamedLikeAStandardIonIsNotAddedAgain)
 {
     test::InstalledSession session;
     Session& s = session.state();
-    const Compound carbon{6, 0.2, 1};
+    const Compound carbon{LayerDefaults{}, 6, 0.2, 1};
     struct Case {
         int Z, N;
         std::size_t ions;

@@ -37,7 +37,7 @@ class TwinsolCalculationTest : public testing::Test {
 protected:
     TwinsolCalculationTest() { utilitySystem(system); }
     test::InstalledSession state;
-    G_twinsol system;
+    G_twinsol system{LayerDefaults{}};
     TwinsolCalculation calc{state.state().options, state.state().nuclear};
 };
 

@@ -112,7 +112,7 @@ protected:
         s.initialRay = BEAM(3.5, -12.5, 4.25, 8.75, 0.5, -0.25);
         s.absorberPosition = 0.825;
         s.ZmQ = 4;
-        s.absorber = Compound(6, 2.5, 3);
+        s.absorber = Compound(LayerDefaults{}, 6, 2.5, 3);
         s.UpdateOffsets();
     }
 
@@ -172,12 +172,12 @@ protected:
 
 TEST_F(TwinsolFile, SystemAndPlotOptionsReadBackIntoDefaults)
 {
-    G_twinsol written;
+    G_twinsol written{LayerDefaults{}};
     setEveryField(written);
     const TwinsolPlotOptions options{1, 0, 1, 1, 4};
     ASSERT_EQ(WriteTwinsolFile(written, options, dir / "all.twnsl"), 1);
 
-    G_twinsol read;
+    G_twinsol read{LayerDefaults{}};
     TwinsolPlotOptions readOptions;
     ASSERT_TRUE(ReadTwinsolFile(read, readOptions, dir / "all.twnsl"));
     expectSameSystem(read, written);
@@ -188,7 +188,7 @@ TEST_F(TwinsolFile, SystemAndPlotOptionsReadBackIntoDefaults)
 
 TEST_F(TwinsolFile, SectionsAndKeysInTheirOrderAndFormats)
 {
-    G_twinsol s;
+    G_twinsol s{LayerDefaults{}};
     setEveryField(s);
     const std::string text = TwinsolFileText(s, TwinsolPlotOptions{});
     const char* sections[] = {"[twinsol]",  "[solenoid_1]", "[solenoid_1_electrode]", "[solenoid_2]",
@@ -224,11 +224,11 @@ TEST_F(TwinsolFile, SectionsAndKeysInTheirOrderAndFormats)
 
 TEST_F(TwinsolFile, MissingKeysKeepThePresentValuesToSixDigits)
 {
-    G_twinsol s;
+    G_twinsol s{LayerDefaults{}};
     setEveryField(s);
     const std::string text = TwinsolFileText(s, TwinsolPlotOptions{});
     // A present value with more digits than "%g" prints.
-    G_twinsol into;
+    G_twinsol into{LayerDefaults{}};
     into.solenoid[0].FirstHalf = 0.123456789;
     into.MaxDistance = 7.123456789;
     into.Step = 0.00123456789;
@@ -246,19 +246,19 @@ TEST_F(TwinsolFile, MissingKeysKeepThePresentValuesToSixDigits)
 
 TEST_F(TwinsolFile, PlotOptionsWithoutTheirSectionAreTheFixedOnes)
 {
-    G_twinsol s;
+    G_twinsol s{LayerDefaults{}};
     std::string text = TwinsolFileText(s, TwinsolPlotOptions{1, 0, 0, 1, 5});
     const std::string section = twinsolSection(text, "plot_options");
     text.erase(text.find(section), section.size());
     TwinsolPlotOptions options{1, 0, 0, 1, 5};
-    G_twinsol into;
+    G_twinsol into{LayerDefaults{}};
     readText(text, into, options);
     EXPECT_EQ(options, (TwinsolPlotOptions{0, 1, 1, 0, 0}));
 }
 
 TEST_F(TwinsolFile, SoftEdgeFlagUnderEitherName)
 {
-    const std::string base = TwinsolFileText(G_twinsol(), TwinsolPlotOptions{});
+    const std::string base = TwinsolFileText(G_twinsol(LayerDefaults{}), TwinsolPlotOptions{});
     const std::string edgeLine = "EdgeCorrection=1";
     struct Row {
         const char* what;
@@ -277,7 +277,7 @@ TEST_F(TwinsolFile, SoftEdgeFlagUnderEitherName)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         test::WriteFile(dir / "edge.twnsl", row.text);
-        G_twinsol s;
+        G_twinsol s{LayerDefaults{}};
         s.EdgeCorrection = row.present;
         TwinsolPlotOptions options;
         ASSERT_TRUE(ReadTwinsolFile(s, options, dir / "edge.twnsl"));
@@ -287,8 +287,8 @@ TEST_F(TwinsolFile, SoftEdgeFlagUnderEitherName)
 
 TEST_F(TwinsolFile, DamagedValuesAreRepairedSoThatACalculationEnds)
 {
-    const std::string base = TwinsolFileText(G_twinsol(), TwinsolPlotOptions{});
-    const G_twinsol fresh;
+    const std::string base = TwinsolFileText(G_twinsol(LayerDefaults{}), TwinsolPlotOptions{});
+    const G_twinsol fresh{LayerDefaults{}};
     const o_solenoid& d = fresh.solenoid[0];
     struct Row {
         const char* what;
@@ -329,7 +329,7 @@ TEST_F(TwinsolFile, DamagedValuesAreRepairedSoThatACalculationEnds)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         TwinsolPlotOptions options;
-        G_twinsol s;
+        G_twinsol s{LayerDefaults{}};
         readText(twinsolReplaced(base, row.line, row.by), s, options);
         EXPECT_TRUE(row.repaired(s, options));
         // A calculation of what was read ends, on a grid of finite size.
@@ -342,7 +342,7 @@ TEST_F(TwinsolFile, DamagedValuesAreRepairedSoThatACalculationEnds)
 
 TEST_F(TwinsolFile, AFileThatCannotBeOpenedChangesNothing)
 {
-    G_twinsol s;
+    G_twinsol s{LayerDefaults{}};
     s.MaxDistance = 3.0;
     s.solenoid[0].FirstHalf = 0.7;
     TwinsolPlotOptions options{1, 1, 0, 0, 3};
@@ -356,9 +356,9 @@ TEST_F(TwinsolFile, AFileThatCannotBeOpenedChangesNothing)
 TEST_F(TwinsolFile, AFailedSaveAnswersMinusOneAndKeepsTheOldFile)
 {
     const auto path = dir / "kept.twnsl";
-    ASSERT_EQ(WriteTwinsolFile(G_twinsol(), TwinsolPlotOptions{}, path), 1);
+    ASSERT_EQ(WriteTwinsolFile(G_twinsol(LayerDefaults{}), TwinsolPlotOptions{}, path), 1);
     const std::string old = test::ReadFile(path);
-    G_twinsol changed;
+    G_twinsol changed{LayerDefaults{}};
     setEveryField(changed);
     {
         TwinsolFileSizeLimit limit(64);

@@ -38,7 +38,7 @@ protected:
         calc.Calculate(system, TwinsolMode::Interactive);
     }
     test::InstalledSession state;
-    G_twinsol system;
+    G_twinsol system{LayerDefaults{}};
     TwinsolCalculation calc{state.state().options, state.state().nuclear};
 };
 

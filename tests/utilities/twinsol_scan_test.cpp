@@ -34,7 +34,7 @@ protected:
     template <class Set>
     double singleValue(const Set& set, int curve, double z)
     {
-        G_twinsol other;
+        G_twinsol other{LayerDefaults{}};
         other.Assign(system);
         set(other);
         TwinsolCalculation single(state.state().options, state.state().nuclear);
@@ -43,7 +43,7 @@ protected:
     }
 
     test::InstalledSession state;
-    G_twinsol system;
+    G_twinsol system{LayerDefaults{}};
     TwinsolCalculation calc{state.state().options, state.state().nuclear};
 };
 
@@ -109,7 +109,7 @@ TEST_F(TwinsolScan, ValuesAreThoseOfSingleCalculationsAtThePlace)
     const TwinsolScanResult matrix = RunTwinsolScan(system, calc, {0, kMatrixXX, place}, {});
     ASSERT_EQ(matrix.window.plots.size(), 4u);
     const double v = matrix.window.plots[0].curves[0].data.GetGridX(64);
-    G_twinsol other;
+    G_twinsol other{LayerDefaults{}};
     other.Assign(system);
     other.solenoid[0].BfieldMax = v;
     other.UpdateOffsets();

@@ -423,7 +423,7 @@ TEST(WorkerSessions, TheMainSessionSharesTheWorkersCachesForARunOnly)
     ASSERT_NE(pool.SharedCaches(), nullptr);
     Session& worker = *sessions.value->front();
     const Celement tin(50, 82, 50, 0);
-    const Compound aluminium(13, 50.0, 1);   // 50 mg/cm2
+    const Compound aluminium(LayerDefaults{}, 13, 50.0, 1);   // 50 mg/cm2
     const auto mainSpreads = [&]() -> EnergyStragglingCache& {
         return WorkspaceFor(s.calculation, s.options.CurrentDistributionPoints).straggling;
     };

@@ -328,7 +328,7 @@ TEST_F(RangeDialogsTest, ASweepAsksOnceThroughTheProgramsHooks)
     // 48Ca on 9Be at 140 MeV/u, abrasion-ablation in the fast mode.
     Session& s = state();
     Cproj& beam = *s.lineSetup.projectile;
-    Compound target(4, 1000.0, 0);
+    Compound target(LayerDefaults{}, 4, 1000.0, 0);
     target.SetIngredientName(0, "9Be", true);
     Fireball fireball(FireballParametersFromOptions(s.options.values));
     ReactionCaches caches;

@@ -19,7 +19,7 @@ inline std::unique_ptr<ReactionCinematiqueDistribution> UraniumBreakUp(double eC
                                                                        bool withMaterial = false)
 {
     if (withMaterial) {
-        const Compound carbon(6, 100.0, 1);
+        const Compound carbon(LayerDefaults{}, 6, 100.0, 1);
         return std::make_unique<ReactionCinematiqueDistribution>(CurrentNuclearData(),
                                                                  CurrentOptions().option, 50.0, kUranium238, carbon, kTin132,
                                                                  kMolybdenum106, 0.0, 0.0, eC, eD, true, 36);

@@ -340,14 +340,14 @@ TEST(TGraphCommands, OptimalMaterialsGoToTheTargetAndStripperOfTheWindowsLine)
     EXPECT_FALSE(curves.PutOptimalMaterials(line));   // no materials: nothing
     TGraph lineless(nullptr, kGraphOptimalTarget, 1, 0, session.options, session.calculation,
                     session.windows);
-    lineless.SetMaterials(Compound(4, 500.0, 1), Compound(79, 20.0, 1));
+    lineless.SetMaterials(Compound(LayerDefaults{}, 4, 500.0, 1), Compound(LayerDefaults{}, 79, 20.0, 1));
     SendCommand(&lineless, 12039);
     EXPECT_EQ(materials(line), before);
     EXPECT_EQ(materials(*lines[1]), beforeInForce);
 
     TGraph optimal(nullptr, kGraphOptimalTarget, 1, 0, session.options, session.calculation, session.windows,
                    {session.lineSetup, session.monteCarloGates});
-    optimal.SetMaterials(Compound(4, 500.0, 1), Compound(79, 20.0, 1));
+    optimal.SetMaterials(Compound(LayerDefaults{}, 4, 500.0, 1), Compound(LayerDefaults{}, 79, 20.0, 1));
     SendCommand(&optimal, 12039);
     EXPECT_EQ(materials(line), std::pair(4, 79));
     EXPECT_EQ(materials(*lines[1]), beforeInForce);

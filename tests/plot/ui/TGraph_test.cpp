@@ -414,7 +414,7 @@ TEST(TGraph, MaterialsOnlyForTheOptimalTargetWindow)
 {
     GraphState s;
     ScopedInstall<Options> installed(s.options);   // new materials take the layer defaults
-    const Compound target(4, 100.0, 1), stripper(6, 10.0, 1);
+    const Compound target(LayerDefaults{}, 4, 100.0, 1), stripper(LayerDefaults{}, 6, 10.0, 1);
     TGraph curves(nullptr, kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
     curves.SetMaterials(target, stripper);
     EXPECT_FALSE(curves.optimalMaterials[0]);

@@ -22,12 +22,12 @@ using namespace zefo;
 
 namespace {
 
-Compound beryllium() { return Compound(4, 100.0, 0); }
+Compound beryllium() { return Compound(LayerDefaults{}, 4, 100.0, 0); }
 
 // C with two deuterons per atom: atom fractions 1/3 and 2/3, carbon the main (heaviest) component.
 Compound cd2()
 {
-    Compound c(6, 100.0, 0);
+    Compound c(LayerDefaults{}, 6, 100.0, 0);
     c.SetIngredientUsed(1, true, false);
     c.SetIngredientName(1, "2H", false);
     EXPECT_TRUE(c.SetIngredientAtoms(1, 2, true));
@@ -309,7 +309,7 @@ TEST(EPAX, AbrasionAblationAsksOnlyTheMainComponent)
 {
     ScopedSession state;
     // Deuterium listed before carbon, the heavier share; the user picked deuterium as the main one.
-    System s{"48Ca on D2C", systems()[0].beam, Compound(1, 100.0, 0)};
+    System s{"48Ca on D2C", systems()[0].beam, Compound(LayerDefaults{}, 1, 100.0, 0)};
     s.target.SetIngredientName(0, "2H", false);
     s.target.SetIngredientUsed(1, true, false);
     s.target.SetIngredientZ(1, 6, false);

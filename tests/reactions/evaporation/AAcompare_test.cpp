@@ -18,7 +18,7 @@ namespace {
 EvaporationSnapshotReaction reactionAt(double energy_MeVu)
 {
     Cproj beam(20, 28, 20, energy_MeVu, 1.0, Cproj::kPnA);
-    Compound material(4, 500.0, 0);
+    Compound material(LayerDefaults{}, 4, 500.0, 0);
     return SnapshotReactionOf(&beam, &material, 500.0);
 }
 

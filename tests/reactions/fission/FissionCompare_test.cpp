@@ -18,7 +18,7 @@ struct KeyFixture {
     Options options;
     ScopedInstall<Options> installed{options};
     Cproj beam{92, 146, 92, 1000.0, 1.0, Cproj::kPnA};
-    Compound target{4, 1000.0, 1};   // mg/cm2
+    Compound target{LayerDefaults{}, 4, 1000.0, 1};   // mg/cm2
     int massTable = 10000;
 
     FissionKeyInputs inputs() { return {options, &beam, &target, massTable}; }

@@ -34,7 +34,7 @@ ReactionCinematiqueDistribution ArgonOnBeryllium(const Compound& target, double 
                                            argonExcitation, 0.0, false, 256);
 }
 
-Compound BerylliumTarget(double thickness_mgcm2) { return Compound(4, thickness_mgcm2, 3); }
+Compound BerylliumTarget(double thickness_mgcm2) { return Compound(LayerDefaults{}, 4, thickness_mgcm2, 3); }
 
 struct EventTally {
     std::map<int, int> codes;   // code -> count
@@ -260,7 +260,7 @@ TEST(MonteCarloFissionPlot, BackwardFragmentsInTargetModeAreRejected)
     Session& s = state.state();
     const s_option& option = state.state().options.option;
     // Normal kinematics: protons on gold scatter backwards too.
-    const Compound gold(79, 10.0, 3);
+    const Compound gold(LayerDefaults{}, 79, 10.0, 3);
     const Celement proton(1, 0, 1, 1), au(79, 118, 79, 1);
     s_kinematics_plot_settings settings;
     settings.detectorMode = 1;

@@ -29,7 +29,7 @@ constexpr double kUntouched = -5.0;
 // decay columns marked as not yet written.
 struct CompoundDecay {
     CompoundDecay(int Z, int N, double E0, double E1, double E2)
-        : compound(Z, N, Z, 0), beam(18, 22, 18, 10.0, 1.0, Cproj::kPnA), target(4, 1.0, 0)
+        : compound(Z, N, Z, 0), beam(18, 22, 18, 10.0, 1.0, Cproj::kPnA), target(LayerDefaults{}, 4, 1.0, 0)
     {
         target.SetIngredientName(0, "160Gd", true);
         reaction.partners.beam = &beam;

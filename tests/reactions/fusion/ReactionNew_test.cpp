@@ -435,7 +435,7 @@ TEST(ReactionNew, AngularMomentumLimits)
 TEST(ReactionNew, ConstructedOnAMaterial)
 {
     test::InstalledSession state;
-    Compound water(8, 100.0, 1);
+    Compound water(LayerDefaults{}, 8, 100.0, 1);
     const ReactionNew single(FusionSettingsFrom(CurrentOptions(), CurrentNuclearData()), kCa48, water, 10.0,
                              true);
     EXPECT_TRUE(single.singleElementTarget);

@@ -27,7 +27,7 @@ Celement nucleus(int Z, int A) { return Celement(Z, A - Z, 0, 1); }
 // Polyethylene, CH2: one carbon and two hydrogen atoms per formula unit.
 Compound polyethylene()
 {
-    Compound ch2(6, 100.0, 1);
+    Compound ch2(LayerDefaults{}, 6, 100.0, 1);
     ch2.SetIngredientUsed(1, true, true);
     ch2.SetIngredientZ(1, 1, true);
     EXPECT_TRUE(ch2.SetIngredientAtoms(1, 2, true));
@@ -50,7 +50,7 @@ TEST(FusionCrossSectionOnCompound, LargerOfSharpAndKoxWeightedByAtoms)
 {
     test::InstalledSession state;
     const Celement ion = nucleus(18, 40);
-    const Compound carbon(6, 100.0, 1);
+    const Compound carbon(LayerDefaults{}, 6, 100.0, 1);
     for (double E : {5.0, 30.0, 100.0, 500.0}) {
         SCOPED_TRACE(E);
         // One element of share 1: exactly the value of one quick record.
@@ -68,9 +68,9 @@ TEST(FusionCrossSectionOnCompound, LargerOfSharpAndKoxWeightedByAtoms)
     }
     // Below the Coulomb barrier neither the sharp cut-off nor Kox gives anything.
     EXPECT_EQ(FusionCrossSectionOnCompound(CurrentNuclearData(), CurrentOptions().option, nucleus(82, 208),
-                                           Compound(82, 100.0, 1), 2.0), 0.0);
+                                           Compound(LayerDefaults{}, 82, 100.0, 1), 2.0), 0.0);
     EXPECT_EQ(FusionCrossSectionOnCompound(CurrentNuclearData(), CurrentOptions().option, nucleus(82, 208),
-                                           Compound(82, 100.0, 1), 0.0), 0.0);
+                                           Compound(LayerDefaults{}, 82, 100.0, 1), 0.0), 0.0);
 }
 
 // Total reaction cross sections of ions in matter against measured and independently parametrised values.
@@ -86,8 +86,8 @@ TEST(FusionCrossSectionOnCompound, ManyEnergiesOnOneObjectGiveTheSingleCallsBits
         Celement ion;
         Compound material;
     } pairs[] = {{"48Ca in CH2", nucleus(20, 48), polyethylene()},
-                 {"238U in lead", nucleus(92, 238), Compound(82, 100.0, 1)},
-                 {"proton in beryllium", nucleus(1, 1), Compound(4, 100.0, 1)}};
+                 {"238U in lead", nucleus(92, 238), Compound(LayerDefaults{}, 82, 100.0, 1)},
+                 {"proton in beryllium", nucleus(1, 1), Compound(LayerDefaults{}, 4, 100.0, 1)}};
     for (const Pair& pair : pairs) {
         SCOPED_TRACE(pair.name);
         FusionCrossSectionsOnCompound walk(CurrentNuclearData(), CurrentOptions().option, pair.ion,
@@ -122,7 +122,7 @@ TEST(FusionCrossSectionOnCompound, PublishedReactionCrossSections)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const Compound target(row.Ztarget, 100.0, 1);
+        const Compound target(LayerDefaults{}, row.Ztarget, 100.0, 1);
         const double sigma = FusionCrossSectionOnCompound(CurrentNuclearData(), CurrentOptions().option,
                                                           nucleus(row.Z1, row.A1), target, row.E_MeVu);
         EXPECT_NEAR(sigma, row.published_mb, row.tolerance * row.published_mb);
@@ -133,7 +133,7 @@ TEST(FusionCrossSectionOnCompound, SurvivalFactorUnits)
 {
     test::InstalledSession state;
     // 1 g/cm2 of beryllium: 1 g / (9.012182 u x 1.66053892e-24 g/u) = 6.682e22 atoms per cm2.
-    const Compound beryllium(4, 1000.0, 1);
+    const Compound beryllium(LayerDefaults{}, 4, 1000.0, 1);
     const double atomsPerCm2 = 1.0 / (9.012182 * 1.66053892e-24);
     const double sigma_mb = FusionCrossSectionOnCompound(CurrentNuclearData(), CurrentOptions().option,
                                                          nucleus(18, 40), beryllium, 100.0);
@@ -150,7 +150,7 @@ TEST(KoxCrossSectionOnCompound, MassNumbersAndNoGrazingLimit)
 {
     test::InstalledSession state;
     const Celement ion = nucleus(20, 48);
-    const Compound lead(82, 100.0, 1);
+    const Compound lead(LayerDefaults{}, 82, 100.0, 1);
     const double A2 = 82 + lead.IngredientN(0);   // 207: the element's typical isotope
     for (double E : {10.0, 100.0, 250.0}) {
         SCOPED_TRACE(E);

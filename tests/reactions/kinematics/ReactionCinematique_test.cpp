@@ -303,7 +303,7 @@ TEST(ReactionCinematique, MaterialAndCopiesKeepTheirOwnState)
 {
     test::MassTableState masses;
     ASSERT_TRUE(masses.LoadAME2016());
-    const Compound gold(79, 100.0, 1);
+    const Compound gold(LayerDefaults{}, 79, 100.0, 1);
     const Celement carbon = Nucleus(6, 6);
     ReactionCinematique onMaterial(CurrentNuclearData(), CurrentOptions().option, 50.0, carbon, 0.0, gold,
                                    0.0, carbon, 0.0, Nucleus(79, 118), 0.0, false);

@@ -29,12 +29,12 @@ constexpr double kDeg = kPi / 180.0;
 Celement Carbon12() { return Celement(6, 6, 6, 1); }
 Celement Lead208() { return Celement(82, 126, 82, 1); }
 
-Compound Gold(double thickness_mgcm2) { return Compound(79, thickness_mgcm2, 3); }
+Compound Gold(double thickness_mgcm2) { return Compound(LayerDefaults{}, 79, thickness_mgcm2, 3); }
 
 // Polyethylene, CH2: carbon as ingredient 0, hydrogen as ingredient 1.
 Compound Polyethylene(double thickness_mgcm2)
 {
-    Compound c(6, thickness_mgcm2, 3);
+    Compound c(LayerDefaults{}, 6, thickness_mgcm2, 3);
     c.SetIngredientUsed(1, true, false);
     c.SetIngredientZ(1, 1, false);
     EXPECT_TRUE(c.SetIngredientAtoms(1, 2, true));

@@ -43,7 +43,7 @@ TEST(FragmentVelocity, MechanismsAndModels)
 {
     test::InstalledSession state;
     s_option& option = state.state().options.option;
-    const Compound beryllium(4, 100.0, 1);
+    const Compound beryllium(LayerDefaults{}, 4, 100.0, 1);
     const Celement argon = Nucleus(18, 28);   // 46Ar
     const double Mp = Beam().GetBareIonMass(CurrentNuclearData(), CurrentOptions().option);
     const double Mt = beryllium.GetElementValue(0);

@@ -38,7 +38,7 @@ Celement Nucleus(int Z, int N) { return Celement(Z, N, Z, 1); }
 // working distribution of 64 bins; models holds the options of a fresh session.
 struct CalciumBeam {
     explicit CalciumBeam(double E = 140.0, int Zt = 4)
-        : beam(20, 28, 20, E, 1.0, Cproj::kPnA), target(Zt, 1000.0, 0)
+        : beam(20, 28, 20, E, 1.0, Cproj::kPnA), target(LayerDefaults{}, Zt, 1000.0, 0)
     {
         const ReactionPartners partners{&beam, &target, {}, nullptr};
         models = FragmentModelsWithoutObjects(state.state().options, state.state().nuclear, partners);
@@ -201,7 +201,7 @@ TEST(FragmentVelocityModels, TwoBodyFallbacksAndCentreOfMass)
     // Fusion residues move with the centre of mass of the beam and the main ingredient; the mechanisms
     // 3 to 7 keep the beam velocity.
     // CH2 written hydrogen first: carbon, the second ingredient, is the main one by mass.
-    Compound mixed(1, 100.0, 1);
+    Compound mixed(LayerDefaults{}, 1, 100.0, 1);
     ASSERT_TRUE(mixed.SetIngredientAtoms(0, 2, true));
     mixed.SetIngredientUsed(1, true, true);
     mixed.SetIngredientZ(1, 6, true);

@@ -26,7 +26,7 @@ namespace {
 // A beam on a target material of one element, with the first prefragment model.
 struct Reaction {
     Reaction(int Zp, int Np, double energy_MeVu, const char* target, double thickness_mgcm2)
-        : beam(Zp, Np, Zp, energy_MeVu, 1.0, Cproj::kPnA), material(4, 1000.0, 0),
+        : beam(Zp, Np, Zp, energy_MeVu, 1.0, Cproj::kPnA), material(LayerDefaults{}, 4, 1000.0, 0),
           fireball(FireballParameters{})
     {
         material.SetIngredientName(0, target, true);

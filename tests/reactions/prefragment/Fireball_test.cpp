@@ -225,7 +225,7 @@ TEST(Fireball, EnsureCurrentFollowsTheReaction)
     const double onBeryllium = fireball.ImpactParameter(200.0);
     EXPECT_TRUE(fireball.IsCurrent(CurrentReactionPartners()));
 
-    reaction.target = Compound(6, 1000.0, 0);
+    reaction.target = Compound(LayerDefaults{}, 6, 1000.0, 0);
     EXPECT_FALSE(fireball.IsCurrent(CurrentReactionPartners()));
     ASSERT_TRUE(fireball.ensureCurrent(CurrentReactionPartners()));
     fireball.SetPrefragmentMass(200.0, false);   // same mass, new geometry

@@ -28,7 +28,8 @@ namespace {
 // go to a fresh folder.
 struct Fixture {
     Fixture(int Zp, int Np, double energy_MeVu, const char* target, int NP = 8)
-        : beam(Zp, Np, Zp, energy_MeVu, 1.0, Cproj::kPnA), material(4, 1000.0, 0), fireball(FireballParameters{})
+        : beam(Zp, Np, Zp, energy_MeVu, 1.0, Cproj::kPnA), material(LayerDefaults{}, 4, 1000.0, 0),
+          fireball(FireballParameters{})
     {
         material.SetIngredientName(0, target, true);
         context.reaction.partners.beam = &beam;

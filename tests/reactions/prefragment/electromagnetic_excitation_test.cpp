@@ -27,7 +27,7 @@ namespace {
 
 Compound Element(const char* name)
 {
-    Compound material(82, 1000.0, 0);
+    Compound material(LayerDefaults{}, 82, 1000.0, 0);
     material.SetIngredientName(0, name, true);
     return material;
 }

@@ -252,7 +252,7 @@ TEST(PrefragmentExcitation, TheAbrasionRunsExcitationOfAPrefragment)
     };
     {
         SCOPED_TRACE("beryllium");
-        Compound beryllium(4, 1000.0, 0);
+        Compound beryllium(LayerDefaults{}, 4, 1000.0, 0);
         Fireball fireball(FireballParameters{}, 256);
         ASSERT_TRUE(fireball.ensureCurrent(on(beryllium)));
         PrefragmentExcitationInUse used = AbrasionPrefragmentExcitation(beam, fireball, u237, settings);
@@ -280,7 +280,7 @@ TEST(PrefragmentExcitation, TheAbrasionRunsExcitationOfAPrefragment)
     }
     {
         SCOPED_TRACE("hydrogen");
-        Compound hydrogen(1, 1000.0, 0);
+        Compound hydrogen(LayerDefaults{}, 1, 1000.0, 0);
         Fireball fireball(FireballParameters{}, 256);
         ASSERT_TRUE(fireball.ensureCurrent(on(hydrogen)));
         const PrefragmentExcitationInUse used = AbrasionPrefragmentExcitation(beam, fireball, u237, settings);

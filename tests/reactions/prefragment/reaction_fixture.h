@@ -13,7 +13,7 @@ namespace zefo::test {
 class ReactionInForce {
 public:
     ReactionInForce(Session& session, int Zp, int Np, double energy_MeVu, int Zt)
-        : beam(Zp, Np, Zp, energy_MeVu, 1.0, Cproj::kPnA), target(Zt, 1000.0, 0)
+        : beam(Zp, Np, Zp, energy_MeVu, 1.0, Cproj::kPnA), target(LayerDefaults{}, Zt, 1000.0, 0)
     {
         session.nuclear.reactionPartners = [this] {
             ReactionPartners partners;

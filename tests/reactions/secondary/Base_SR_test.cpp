@@ -29,7 +29,7 @@ struct StoreFixture {
     Options options;
     ScopedInstall<Options> installed{options};
     Cproj beam{92, 146, 92, 1000.0, 1.0, Cproj::kPnA};
-    Compound target{4, 1000.0, 1};   // mg/cm2
+    Compound target{LayerDefaults{}, 4, 1000.0, 1};   // mg/cm2
 
     SecondaryReactionInputs inputs() const
     {

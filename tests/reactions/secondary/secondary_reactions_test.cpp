@@ -30,7 +30,7 @@ namespace {
 // 48Ca at 140 MeV/u on beryllium, fragment of interest 42Si, projectile fragmentation, 16 points. The
 // production from the beam falls by a factor e per removed proton from 10 mb.
 struct RunFixture {
-    explicit RunFixture(double thickness_mgcm2 = 1000.0) : line(4, thickness_mgcm2, 1)
+    explicit RunFixture(double thickness_mgcm2 = 1000.0) : line(LayerDefaults{}, 4, thickness_mgcm2, 1)
     {
         Options& o = options();
         o.option.Mechanism_Reaction = 0;

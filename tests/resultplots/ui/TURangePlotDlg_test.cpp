@@ -24,7 +24,7 @@ struct RangeDialogTest : ::testing::Test {
     Options options;
     ScopedInstall<Options> installed{options};   // new materials take the layer defaults
     Celement ion{6, 6, 6, 1};
-    Compound material{4, 1800.0, 1};
+    Compound material{LayerDefaults{}, 4, 1800.0, 1};
     int projectileCalls = 0, materialCalls = 0;
     RangePlotEditors editors{[this](Celement& edited) {
                                  ++projectileCalls;

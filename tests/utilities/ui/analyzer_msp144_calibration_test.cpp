@@ -524,7 +524,7 @@ struct CalibrationFixture {
     test::InstalledSession installed;
     ScriptedUserHooks hooks;
     ScopedUserHooks scoped{hooks};
-    Compound target{4, 500.0, 3};
+    Compound target{LayerDefaults{}, 4, 500.0, 3};
     Cproj beam{20, 28, 20, 100.0, 1.0, 0};
     double brho1 = 0.0;
     double mass = 0.0;

@@ -176,7 +176,7 @@ struct TwinsolDialogTest : ::testing::Test {
 
 TEST_F(TwinsolDialogTest, SolenoidOkRefusesACoilLongerThanTwiceAHalfAndKeepsTheCaller)
 {
-    G_twinsol system;
+    G_twinsol system{LayerDefaults{}};
     o_solenoid& caller = system.solenoid[0];
     const double mass = system.particle.GetIonMass(session.nuclear, session.options.option);
     TSolenoidDlg dialog(nullptr, caller, system.particle, mass, true);
@@ -201,7 +201,7 @@ TEST_F(TwinsolDialogTest, SolenoidOkRefusesACoilLongerThanTwiceAHalfAndKeepsTheC
 
 TEST_F(TwinsolDialogTest, TypedFieldDerivesTheOtherWithoutRewritingTheTypedCell)
 {
-    G_twinsol system;
+    G_twinsol system{LayerDefaults{}};
     o_solenoid& caller = system.solenoid[0];
     caller.state = 0;
     const double mass = system.particle.GetIonMass(session.nuclear, session.options.option);
@@ -260,7 +260,7 @@ TEST_F(TwinsolDialogTest, ElectrodeDialogWritesOnOkOnly)
 
 TEST_F(TwinsolDialogTest, SolenoidElectrodeSettingsEditTheWorkingCopy)
 {
-    G_twinsol system;
+    G_twinsol system{LayerDefaults{}};
     o_solenoid& caller = system.solenoid[0];
     TSolenoidDlg::Services s;
     s.editElectrode = [](QWidget*, o_electrode& e) {
@@ -326,7 +326,8 @@ TEST_F(TwinsolDialogTest, IonStoppedInTheAbsorberIsToldAndTheResultsCount)
     auto dialog = open();
     EXPECT_FALSE(twinsolEnabled(*dialog, TTwinsolDlg::kPlotOption0 + 3));   // no comparison data ever
     EXPECT_FALSE(twinsolEnabled(*dialog, TTwinsolDlg::kAbsorberSettings));
-    dialog->model().system().absorber.Assign(Compound(14, 1.0e5, 3));   // 100 g/cm2 of silicon
+    // 100 g/cm2 of silicon
+    dialog->model().system().absorber.Assign(Compound(LayerDefaults{}, 14, 1.0e5, 3));
     twinsolClick(*dialog, TTwinsolDlg::kUseAbsorber);
     EXPECT_TRUE(twinsolEnabled(*dialog, TTwinsolDlg::kAbsorberSettings));
     dialog->accept();   // Enter calculates; the dialog stays
@@ -362,7 +363,7 @@ TEST_F(TwinsolDialogTest, SolenoidSwitchesChangeThePlaceLists)
 TEST_F(TwinsolDialogTest, FailedSaveAndExitKeepsTheDialogTheEditsAndTheOldFile)
 {
     {
-        G_twinsol saved;
+        G_twinsol saved{LayerDefaults{}};
         ASSERT_EQ(WriteTwinsolFile(saved, TwinsolPlotOptions{}, currentFile()), 1);
     }
     const std::string old = test::ReadFile(currentFile());
@@ -382,7 +383,7 @@ TEST_F(TwinsolDialogTest, FailedSaveAndExitKeepsTheDialogTheEditsAndTheOldFile)
     // Once the file can be written, "Save && Exit" saves and closes.
     twinsolClick(*dialog, TTwinsolDlg::kSaveAndExit);
     EXPECT_FALSE(dialog->isVisible());
-    G_twinsol read;
+    G_twinsol read{LayerDefaults{}};
     TwinsolPlotOptions options;
     ASSERT_TRUE(ReadTwinsolFile(read, options, currentFile()));
     EXPECT_DOUBLE_EQ(read.MaxDistance, 5.5);
@@ -390,7 +391,7 @@ TEST_F(TwinsolDialogTest, FailedSaveAndExitKeepsTheDialogTheEditsAndTheOldFile)
 
 TEST_F(TwinsolDialogTest, LoadedFileReachesEveryControl)
 {
-    G_twinsol system;
+    G_twinsol system{LayerDefaults{}};
     system.solenoid[1].UseSolenoid = true;
     system.solenoid[1].Direct = -1;
     system.EdgeCorrection = false;
@@ -584,7 +585,7 @@ TEST_F(TwinsolDialogTest, SixPlotWindowShowsTheTraceAndTheCoilWhereTheDataSay)
 
 TEST_F(TwinsolDialogTest, SolenoidSchemeDrawsCoilAndBody)
 {
-    G_twinsol system;
+    G_twinsol system{LayerDefaults{}};
     o_solenoid& caller = system.solenoid[0];
     twinsolInnerCoil(caller);
     TSolenoidDlg::Services s;
