@@ -171,9 +171,10 @@ static void BM_SummarizeProduction(benchmark::State& state)
     const int method = static_cast<int>(state.range(0));
     Arrival a(method, 16, 20, 120.0);
     zefo::ProduceFragmentsInBlock(zefo::CalculationContextOf(a.session.state()), a.produced, *a.q, *a.block);
+    const zefo::Session& g = a.session.state();
     for (auto _ : state)
         for (int i = 0; i < a.produced.GetCount(); ++i)
-            benchmark::DoNotOptimize(a.produced[i].Summarize(method == 2));
+            benchmark::DoNotOptimize(a.produced[i].Summarize(g.options, g.nuclear, method == 2));
     state.counters["nuclei"] = a.produced.GetCount();
 }
 BENCHMARK(BM_SummarizeProduction)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -325,7 +326,7 @@ struct SlitStepBench {
             set.Spectrum(zefo::distrFour::kMomentumDown).SetBin(j, 4 * s / n);
             set.Spectrum(zefo::distrFour::kMomentumUp).SetBin(j, 4 * s / n);
         }
-        set.EnergyFromMomentum(true);
+        set.EnergyFromMomentum(session.state().options, session.state().nuclear, true);
         set.SyncToAxis();
         target.CopyDistributions();
         for (int plane = 0; plane < 2; ++plane)
@@ -397,7 +398,7 @@ static void BM_TransportNewAxesWedge(benchmark::State& state)
     set.AlignAll();
     for (int j = 0; j <= P.GetNumberOfBins(); ++j)
         set.Spectrum(zefo::distrFour::kX).SetBin(j, 2.0 * (P.GetGridX(j) - p0) / (0.01 * p0));
-    set.EnergyFromMomentum(true);
+    set.EnergyFromMomentum(b.session.state().options, b.session.state().nuclear, true);
     target.CopyDistributions();
     zefo::Session& g = b.session.state();
     zefo::BlockStepContext steps = zefo::BlockStepContextOf(zefo::CalculationContextOf(g));

@@ -312,7 +312,7 @@ int prepareSecondary(MC_TransPlot& entry, McIsotope& st)
         st.ready = false;
         return kPrepareNoSecondaryRecord;
     }
-    record->Summarize(c.options.secondaryTarget, true);
+    record->Summarize(c.options, c.nuclear, true);
     st.samplingMatrix = std::make_unique<D2matrix_MC>(record->matrix ? &*record->matrix : nullptr, record->summed,
                                                       record->sigma_x, record->sigma_y);
     st.referenceEnergy = record->E_mean;

@@ -88,11 +88,9 @@ public:
 
     // The momentum columns (1, 7, 8) from the energy columns (2, 9, 10) of every point, and the mirror.
     // With clear, a point of negative energy or momentum is cleared. The fragment's ion mass from the mass
-    // tables of data and the ion-mass option of options (the forms without them: those in force).
+    // tables of data and the ion-mass option of options.
     void MomentumFromEnergy(const Options& options, const NuclearData& data, bool clear);
     void EnergyFromMomentum(const Options& options, const NuclearData& data, bool clear);
-    void MomentumFromEnergy(bool clear);
-    void EnergyFromMomentum(bool clear);
 
     // Spread of coordinate i weighted by the intensity; -777 for i = 0.
     double SigmaOf(int i);

@@ -129,11 +129,6 @@ void C_fusion_compound::SetEnergy(double energy_MeVu)
     SetEnergy(CurrentOptions(), CurrentNuclearData(), energy_MeVu);
 }
 
-// distrFour
-void distrFour::MomentumFromEnergy(bool clear) { MomentumFromEnergy(CurrentOptions(), CurrentNuclearData(), clear); }
-
-void distrFour::EnergyFromMomentum(bool clear) { EnergyFromMomentum(CurrentOptions(), CurrentNuclearData(), clear); }
-
 // Creglage (one made without options follows those in force)
 const s_option& Creglage::followedOption() const { return m_option ? *m_option : CurrentOptions().option; }
 

@@ -57,8 +57,9 @@ double D2calc::SumRates()
     return rate;
 }
 
-double D2calc::Summarize(const s_ST_option& options, bool rebuild)
+double D2calc::Summarize(const Options& all, const NuclearData& data, bool rebuild)
 {
+    const s_ST_option& options = all.secondaryTarget;
     if (rebuild)
         matrix.reset();
     rate = sigma = E_mean = E_sigma = sigma_x = sigma_y = 0.0;
@@ -70,7 +71,7 @@ double D2calc::Summarize(const s_ST_option& options, bool rebuild)
         return 0.0;
 
     if (options.method == Trans2block::kFullSetMethod)
-        summarizeFullSets(options, rebuild);
+        summarizeFullSets(all, data, rebuild);
     summarizeStatistics(options.method);
     E_mean = summed.Statistics(Trans2block::kEnergy).mean;
     E_sigma = summed.Statistics(Trans2block::kEnergy).sigma;
@@ -178,8 +179,9 @@ void addTwoSidedGauss(distribution& d, double N, double E, double sl, double sr)
 
 } // namespace
 
-void D2calc::summarizeFullSets(const s_ST_option& options, bool rebuild)
+void D2calc::summarizeFullSets(const Options& all, const NuclearData& data, bool rebuild)
 {
+    const s_ST_option& options = all.secondaryTarget;
     std::vector<P2D*> used;
     for (P2D& entry : entries) {
         const std::optional<distrFour>& set = entry.transfer.set;
@@ -308,7 +310,7 @@ void D2calc::summarizeFullSets(const s_ST_option& options, bool rebuild)
     }
     FitCoordinateLinear(S.Spectrum(distrFour::kEnergyDown), 1, nullptr, nullptr, populated);
     FitCoordinateLinear(S.Spectrum(distrFour::kEnergyUp), 1, nullptr, nullptr, populated);
-    S.MomentumFromEnergy(true);
+    S.MomentumFromEnergy(all, data, true);
 }
 
 int FitCoordinateLinear(distribution& d, int degree, double* coefficients, double* residuals,

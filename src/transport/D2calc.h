@@ -15,8 +15,10 @@
 
 namespace zefo {
 
+struct NuclearData;
 class P2calc;
 class distribution;
+struct Options;
 struct s_ST_option;
 
 // The production of one nucleus from one arriving fragment.
@@ -58,11 +60,11 @@ public:
     // Same Z and A; false for a missing nucleus.
     static bool SameNucleus(const D2calc* d, const Celement* nucleus);
 
-    // Sums the entries into the totals and the summed distributions with the secondary-target options
-    // (method, bin count); rebuild (re)makes the production matrix with the full-set method. Returns the
-    // summed rate; 0 (totals 0) without entries.
-    double Summarize(bool rebuild);
-    double Summarize(const s_ST_option& options, bool rebuild);
+    // Sums the entries into the totals and the summed distributions with the secondary-target options of
+    // options (method, bin count); rebuild (re)makes the production matrix with the full-set method. The
+    // full-set summary converts its energies to momenta with the nucleus's ion mass (the mass tables of
+    // data, the ion-mass option of options). Returns the summed rate; 0 (totals 0) without entries.
+    double Summarize(const Options& options, const NuclearData& data, bool rebuild);
     // The summed rate and the rate-weighted mean cross section, nothing else.
     double SumRates();
 
@@ -84,7 +86,7 @@ public:
     Trans2block summed;                // the summed distributions (with the with-distributions flag)
 
 private:
-    void summarizeFullSets(const s_ST_option& options, bool rebuild);
+    void summarizeFullSets(const Options& options, const NuclearData& data, bool rebuild);
     void summarizeStatistics(int method);
     void summarizeDistributions();
 };

@@ -204,8 +204,6 @@ P2D::P2D(P2calc* parent_, double rate_, double E_, double dE_, double sigma_)
 {
 }
 
-double D2calc::Summarize(bool rebuild) { return Summarize(CurrentOptions().secondaryTarget, rebuild); }
-
 // FragmentTransport
 int LineTransport::TransportFragmentWithOwnSettings(Ccalc& fragment, int reset)
 {

@@ -6,7 +6,6 @@
 #include "beamline/line_in_force.h"
 #include "beamline/reaction_blocks.h"
 #include "nucdata/reaction_mechanism.h"
-#include "options/s_ST_option.h"
 #include "platform/AtomicFile.h"
 #include "transport/D2calc.h"
 #include "transport/P2calc.h"
@@ -149,9 +148,10 @@ const P2calc* SecTargetParentRecord(D2calcArray& produced, const Celement& fragm
     return produced.FindEntry(fragment, -1);
 }
 
-std::string SecTargetDaughterTable(D2calc& daughter, const s_ST_option& options, int chargeColumns)
+std::string SecTargetDaughterTable(D2calc& daughter, const Options& options, const NuclearData& data,
+                                   int chargeColumns)
 {
-    daughter.Summarize(options, false);
+    daughter.Summarize(options, data, false);
     auto stat = [&daughter](int c) -> const s_distr_stat& { return daughter.summed.Statistics(c); };
     std::string text = StringPrintf("Fragment: %s    (daughter)\n\n", daughter.Celement::Name(0).c_str());
     text += StringPrintf("Total Intensity\t= %.2e pps\n", daughter.rate);
@@ -234,9 +234,10 @@ bool WriteSecTargetTable(const std::filesystem::path& file, const std::string& t
     return WriteFileAtomically(file, text, error);
 }
 
-std::optional<SecTargetMatrixPoints> SecTargetMatrixPointsOf(D2calc& daughter, const s_ST_option& options)
+std::optional<SecTargetMatrixPoints> SecTargetMatrixPointsOf(D2calc& daughter, const Options& options,
+                                                             const NuclearData& data)
 {
-    if (!(daughter.Summarize(options, true) > 0.0) || !daughter.matrix)
+    if (!(daughter.Summarize(options, data, true) > 0.0) || !daughter.matrix)
         return std::nullopt;
     return SecTargetMatrixPointsOf(*daughter.matrix);
 }

@@ -21,8 +21,9 @@ class D2calcArray;
 class D2matrix;
 class P2calc;
 class P2calcArray;
+struct NuclearData;
+struct Options;
 struct SecondaryTargetLists;
-struct s_ST_option;
 
 // The production blocks the window offers: the counted matter blocks behind the stripper up to the first
 // one behind an enabled Faraday cup, "#1: name", "#2: name", ... in line order.
@@ -78,7 +79,9 @@ const P2calc* SecTargetParentRecord(D2calcArray& produced, const Celement& fragm
 
 // The link tables. chargeColumns: the charge-state columns of the calculation (0 when charge states are
 // not calculated); a parent fills its own charge states and "**" up to that count.
-std::string SecTargetDaughterTable(D2calc& daughter, const s_ST_option& options, int chargeColumns);
+// The daughter table summarises the nucleus first (D2calc::Summarize with options and data).
+std::string SecTargetDaughterTable(D2calc& daughter, const Options& options, const NuclearData& data,
+                                   int chargeColumns);
 std::string SecTargetParentTable(D2calcArray& produced, const P2calc& record, const std::string& fragmentName);
 // progress: the percentage of rows written after each produced nucleus, against linkCount; with a
 // linkCount of 0 it stays at 0.
@@ -99,7 +102,8 @@ struct SecTargetMatrixPoints {
     double xLow = 0.0, xHigh = 0.0, yLow = 0.0, yHigh = 0.0;
 };
 // The nucleus is summarised with its matrix first; empty when the summary is not positive.
-std::optional<SecTargetMatrixPoints> SecTargetMatrixPointsOf(D2calc& daughter, const s_ST_option& options);
+std::optional<SecTargetMatrixPoints> SecTargetMatrixPointsOf(D2calc& daughter, const Options& options,
+                                                             const NuclearData& data);
 std::optional<SecTargetMatrixPoints> SecTargetMatrixPointsOf(const D2matrix& matrix);
 
 } // namespace zefo

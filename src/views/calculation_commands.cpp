@@ -277,7 +277,7 @@ double ProgramCalculationSteps::SecondaryTargetProduction(int j, const Celement&
     if (!lists || j < 0 || j >= SecondaryTargetLists::kTargets)
         return 0.0;
     D2calc* produced = lists->produced[static_cast<std::size_t>(j)].Find(nucleus);
-    return produced ? produced->Summarize(m_session.options.secondaryTarget, false) : 0.0;
+    return produced ? produced->Summarize(m_session.options, m_session.nuclear, false) : 0.0;
 }
 
 bool ProgramCalculationSteps::EscapePressed() { return CheckEscapeBreak(); }

@@ -397,7 +397,9 @@ TEST_F(DistrFourTest, MomentumAndEnergyColumnsFollowEachOther)
         set.Spectrum(distrFour::kEnergyUp).SetBin(j, 2.0);
     }
     set.Spectrum(distrFour::kEnergy).SetBin(0, -5.0);
-    set.MomentumFromEnergy(true);
+    const Options& options = state.state().options;
+    const NuclearData& data = state.state().nuclear;
+    set.MomentumFromEnergy(options, data, true);
     EXPECT_EQ(set.Spectrum(distrFour::kEnergy).GetBin(0), 0.0);   // cleared
     EXPECT_EQ(set.Spectrum(distrFour::kMomentum).GetBin(0), 0.0);
     for (int j = 1; j <= kBins; ++j) {
@@ -412,7 +414,7 @@ TEST_F(DistrFourTest, MomentumAndEnergyColumnsFollowEachOther)
                                                       0.0) - P);
     }
     // And back.
-    set.EnergyFromMomentum(true);
+    set.EnergyFromMomentum(options, data, true);
     for (int j = 1; j <= kBins; ++j) {
         EXPECT_NEAR(set.Spectrum(distrFour::kEnergy).GetBin(j), 50.0 + 10.0 * j, 1e-9);
         EXPECT_NEAR(set.Spectrum(distrFour::kEnergyDown).GetBin(j), 1.0, 1e-9);
@@ -420,7 +422,7 @@ TEST_F(DistrFourTest, MomentumAndEnergyColumnsFollowEachOther)
     }
     // Without the clear flag a negative energy keeps its (negative) momentum.
     set.Spectrum(distrFour::kEnergy).SetBin(0, -5.0);
-    set.MomentumFromEnergy(false);
+    set.MomentumFromEnergy(options, data, false);
     EXPECT_LT(set.Spectrum(distrFour::kMomentum).GetBin(0), 0.0);
 }
 

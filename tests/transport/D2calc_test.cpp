@@ -5,7 +5,7 @@
 
 #include "nucdata/distrFour.h"
 #include "numerics/distribution2.h"
-#include "options/s_ST_option.h"
+#include "options/Options.h"
 #include "session/Session.h"
 #include "transport/P2calc.h"
 
@@ -45,7 +45,8 @@ protected:
         parentA.sigma_x = 1.5;
         parentB.sigma_x = 2.5;
     }
-    s_ST_option options;
+    Options all;   // what the nuclei are summarised with
+    s_ST_option& options = all.secondaryTarget;
     ScopedSession state;
     P2calc parentA{Creglage(16, 20, 16), 0, 0, options};
     P2calc parentB{Creglage(18, 22, 18), 0, 0, options};
@@ -60,7 +61,7 @@ TEST_F(D2calcSummary, WithoutEntriesAllIsZero)
     d.E_mean = 3.0;
     for (int method : {0, 1, 2}) {
         options.method = method;
-        EXPECT_EQ(d.Summarize(options, true), 0.0);
+        EXPECT_EQ(d.Summarize(all, state.state().nuclear, true), 0.0);
         EXPECT_EQ(d.rate, 0.0);
         EXPECT_EQ(d.sigma, 0.0);
         EXPECT_EQ(d.E_mean, 0.0);
@@ -83,7 +84,7 @@ TEST_F(D2calcSummary, GaussianStatisticsAreRateWeighted)
     EXPECT_DOUBLE_EQ(d.sigma, 17.5);
     EXPECT_EQ(d.E_mean, 0.0);   // a quick summary only
 
-    EXPECT_DOUBLE_EQ(d.Summarize(options, false), 4.0);
+    EXPECT_DOUBLE_EQ(d.Summarize(all, state.state().nuclear, false), 4.0);
     EXPECT_DOUBLE_EQ(d.sigma, 17.5);
     ASSERT_NE(d.Best(), nullptr);
     EXPECT_EQ(d.Best()->parent, &parentB);
@@ -104,7 +105,7 @@ TEST_F(D2calcSummary, DistributionsAreSummedWithTheRates)
     D2calc d(Celement(12, 12, 12, 1), options);
     d.entries.push_back(entry(parentA, 1.0, 10.0, kMeanA, kWidthA, options));
     d.entries.push_back(entry(parentB, 3.0, 20.0, kMeanB, kWidthB, options));
-    EXPECT_DOUBLE_EQ(d.Summarize(options, true), 4.0);
+    EXPECT_DOUBLE_EQ(d.Summarize(all, state.state().nuclear, true), 4.0);
     // Moments of the sum on 16 bins over the union of the ranges: within 2 % of a bin.
     EXPECT_NEAR(d.E_mean, 107.5, 0.15);
     EXPECT_NEAR(d.E_sigma, std::hypot(std::sqrt(75.0 / 4.0), std::sqrt(7.0 / 4.0)), 0.1);
@@ -146,7 +147,7 @@ TEST_F(D2calcSummary, FullSetsMakeTheProductionMatrix)
     d.entries.push_back(entry(parentB, 3.0, 20.0, kMeanB, kWidthB, options));
     fillSet(*d.entries[0].transfer.set, 100.0);
     fillSet(*d.entries[1].transfer.set, 104.0);
-    EXPECT_DOUBLE_EQ(d.Summarize(options, true), 4.0);
+    EXPECT_DOUBLE_EQ(d.Summarize(all, state.state().nuclear, true), 4.0);
 
     const distrFour& S = *d.summed.set;
     EXPECT_TRUE(S.Fragment().SameNucleus(d));
@@ -173,7 +174,7 @@ TEST_F(D2calcSummary, FullSetsMakeTheProductionMatrix)
 
     // Without rebuild the matrix stays as it was; the totals are made again.
     d.matrix->Normalize(8.0);
-    EXPECT_DOUBLE_EQ(d.Summarize(options, false), 4.0);
+    EXPECT_DOUBLE_EQ(d.Summarize(all, state.state().nuclear, false), 4.0);
     EXPECT_NEAR(d.matrix->Sum(), 8.0, 1e-12);
 }
 
@@ -189,7 +190,7 @@ TEST_F(D2calcSummary, EmptyBinsDoNotSpoilTheSum)
     d.entries.push_back(entry(parentB, 1.0, 10.0, kMeanB, kWidthB, options));
     fillSet(*d.entries[0].transfer.set, 100.0, 0.0, -5.0, -1.0);
     fillSet(*d.entries[1].transfer.set, 100.0, 0.0, 1.0, 5.0);
-    d.Summarize(options, true);
+    d.Summarize(all, state.state().nuclear, true);
     const distrFour& S = *d.summed.set;
     for (int i = 0; i <= S.Bins(); ++i) {
         SCOPED_TRACE(i);

@@ -67,7 +67,7 @@ struct BlockStepFixture {
             set.Spectrum(distrFour::kMomentumDown).SetBin(j, halfBin);
             set.Spectrum(distrFour::kMomentumUp).SetBin(j, halfBin);
         }
-        set.EnergyFromMomentum(true);
+        set.EnergyFromMomentum(state.state().options, state.state().nuclear, true);
         set.SyncToAxis();
         Target().CopyDistributions();
         if (block)

@@ -176,7 +176,7 @@ TEST(RealignOutput, StoppingFactorIsTheFoldedShareAboveZero)
             set.Spectrum(distrFour::kEnergyDown).SetBin(j, 0.5);
             set.Spectrum(distrFour::kEnergyUp).SetBin(j, 0.5);
         }
-        set.MomentumFromEnergy(false);
+        set.MomentumFromEnergy(f.state.state().options, f.state.state().nuclear, false);
         set.SyncToAxis();
     };
     fillEnergies(2.0);

@@ -397,7 +397,7 @@ TEST(FragmentTransportDriver, ArrivalAtASecondaryTargetIsRecordedOnce)
     // beam's production that the block's production amounts to, and the line behind the wedge carries it.
     line.state().options.option.Mechanism_Reaction = 9;
     D2calc& made = lists.produced[0][0];
-    made.Summarize(line.state().options.secondaryTarget, false);
+    made.Summarize(line.state().options, line.state().nuclear, false);
     ASSERT_GT(made.rate, 0.0);
     Ccalc product(made.GetZ(), made.GetN());
     product.SizeValueArray();

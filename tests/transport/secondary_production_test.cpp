@@ -73,7 +73,7 @@ protected:
     }
 
     // The full set over X from -6 to 6 mm: a Gaussian intensity of 2 mm, energy rising by 0.5 MeV/u per mm.
-    static void fillSet(distrFour& set, const Celement& nucleus)
+    void fillSet(distrFour& set, const Celement& nucleus)
     {
         set.SetAxis(distrFour::kX, false);
         set.Spectrum(distrFour::kX).SetRange(-6.0, 6.0);
@@ -87,7 +87,7 @@ protected:
             set.Spectrum(distrFour::kEnergyUp).SetBin(b, 0.5);
         }
         set.Fragment().Assign(nucleus);
-        set.MomentumFromEnergy(false);
+        set.MomentumFromEnergy(session.state().options, session.state().nuclear, false);
     }
 
     int produce(P2calc& q)

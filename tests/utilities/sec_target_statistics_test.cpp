@@ -145,9 +145,10 @@ TEST(SecTargetStatistics, DaughterTableWithAndWithoutChargeStateColumns)
 {
     SecTargetFixture f;
     D2calc& c11 = *f.lists.produced[0].Find(Celement(6, 5, 0, 0));
-    const s_ST_option& options = f.session.state().options.secondaryTarget;
+    const Options& options = f.session.state().options;
+    const NuclearData& data = f.session.state().nuclear;
 
-    const std::string withCharges = SecTargetDaughterTable(c11, options, 3);
+    const std::string withCharges = SecTargetDaughterTable(c11, options, data, 3);
     const std::string head = "Fragment: 11C    (daughter)\n\nTotal Intensity\t= 3.00e+00 pps\n"
                              "Average CS\t= 2.83e+01 mb\n";
     EXPECT_EQ(withCharges.substr(0, head.size()), head);
@@ -158,7 +159,7 @@ TEST(SecTargetStatistics, DaughterTableWithAndWithoutChargeStateColumns)
     ASSERT_GE(withCharges.size(), table.size());
     EXPECT_EQ(withCharges.substr(withCharges.size() - table.size()), table);
 
-    const std::string withoutCharges = SecTargetDaughterTable(c11, options, 0);
+    const std::string withoutCharges = SecTargetDaughterTable(c11, options, data, 0);
     EXPECT_NE(withoutCharges.find("N`\tParent\tRea-n\tEnergy\tdEnergy\tP_Intens\tCS(mb)\tLinkInten\n"
                                   "1\t12C\t0\t75.50\t1.25\t1.00e+03\t4.00e+01\t2.00e+00\n"),
               std::string::npos)
@@ -251,7 +252,7 @@ TEST(SecTargetStatistics, MatrixCellsBecomePointsWithOneStepMargins)
 
     EXPECT_FALSE(SecTargetMatrixPointsOf(D2matrix(4, -4.0, 4.0, 50.0, 60.0)));
     D2calc nothingMade(Celement(6, 5, 0, 0));
-    EXPECT_FALSE(SecTargetMatrixPointsOf(nothingMade, session.state().options.secondaryTarget));
+    EXPECT_FALSE(SecTargetMatrixPointsOf(nothingMade, session.state().options, session.state().nuclear));
 }
 
 TEST(SecTargetStatistics, ChoicesAreTheCountedBlocksInFrontOfAFaradayCup)

@@ -2,7 +2,7 @@
 
 #include "base/number_text.h"
 #include "beamline/BeamLine.h"
-#include "options/s_ST_option.h"
+#include "options/Options.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
@@ -165,7 +165,7 @@ void TSecTarStatDlg::showFragmentLinks()
     SetCellText(this, kFragmentLinks, StringPrintf("%d", m_fragmentLinks));
     control(kShowLinks)->setEnabled(m_fragmentLinks > 0);
     control(kMatrix)->setEnabled(m_fragmentLinks > 0 && m_direction == kSecTargetAsDaughter && m_c.options
-                                 && m_c.options->method == 2);
+                                 && m_c.options->secondaryTarget.method == 2);
 }
 
 void TSecTarStatDlg::targetChanged()
@@ -209,13 +209,13 @@ bool TSecTarStatDlg::writeTable(const std::string& name, const std::string& text
 void TSecTarStatDlg::showLinks()
 {
     D2calcArray* produced = SecTargetListsAt(lists(), m_target).produced;
-    if (!m_ready || !produced || !m_c.options)
+    if (!m_ready || !produced || !m_c.options || !m_c.nuclear)
         return;
     const std::string name = m_fragment.Celement::Name(0);
     std::string text;
     if (m_direction == kSecTargetAsDaughter) {
         if (D2calc* daughter = produced->Find(m_fragment))
-            text = SecTargetDaughterTable(*daughter, *m_c.options, m_c.chargeColumns);
+            text = SecTargetDaughterTable(*daughter, *m_c.options, *m_c.nuclear, m_c.chargeColumns);
     } else if (const P2calc* record = SecTargetParentRecord(*produced, m_fragment, m_c.mechanism)) {
         text = SecTargetParentTable(*produced, *record, name);
     }
@@ -245,12 +245,13 @@ void TSecTarStatDlg::allLinks()
 void TSecTarStatDlg::matrix()
 {
     D2calcArray* produced = SecTargetListsAt(lists(), m_target).produced;
-    if (!m_ready || !produced || !m_c.options || !m_c.plotMatrix || m_direction != kSecTargetAsDaughter)
+    if (!m_ready || !produced || !m_c.options || !m_c.nuclear || !m_c.plotMatrix
+        || m_direction != kSecTargetAsDaughter)
         return;
     D2calc* daughter = produced->Find(m_fragment);
     if (!daughter)
         return;
-    const auto points = SecTargetMatrixPointsOf(*daughter, *m_c.options);
+    const auto points = SecTargetMatrixPointsOf(*daughter, *m_c.options, *m_c.nuclear);
     if (!points)
         return;
     const std::string label = StringPrintf("Fragment: %s    Intensity: %.3g    Number of parents: %d    Secondary target %s",

@@ -16,9 +16,9 @@ class BeamLine;
 struct CalculationState;
 struct WindowFlags;
 class TGraph;
+struct NuclearData;
 struct Options;
 struct SecondaryTargetLists;
-struct s_ST_option;
 
 class TSecTarStatDlg : public Dialog {
     Q_OBJECT
@@ -37,7 +37,10 @@ public:
         BeamLine* line = nullptr;
         // The lists of the program at the time of asking (null when nothing was calculated yet).
         std::function<SecondaryTargetLists*()> lists;
-        const s_ST_option* options = nullptr;
+        // The options (secondary-target method and bin count, ion-mass option) and the nuclear data the
+        // produced nuclei are summarised with; the tables and the matrix need both.
+        const Options* options = nullptr;
+        const NuclearData* nuclear = nullptr;
         int chargeColumns = 0;        // charge-state columns of the tables; 0 when charge states are off
         int mechanism = 0;            // the current production mechanism
         std::string resultsFolder;

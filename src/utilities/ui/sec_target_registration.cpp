@@ -28,7 +28,8 @@ void RegisterSecTargetStatistics(DialogRegistry& registry)
                           TSecTarStatDlg::Context c;
                           c.line = session.lineSetup.line.get();
                           c.lists = [&session] { return session.calculation.secondaryTargetLists.get(); };
-                          c.options = &options.secondaryTarget;
+                          c.options = &options;
+                          c.nuclear = &session.nuclear;
                           c.chargeColumns = options.option.Display_ChargeState == 1
                                                 ? static_cast<int>(options.option.blockChargeOffsets.size())
                                                 : 0;

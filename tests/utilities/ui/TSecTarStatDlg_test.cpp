@@ -75,7 +75,8 @@ struct SecTarStatDialogTest : ::testing::Test {
         TSecTarStatDlg::Context c;
         c.line = &CurrentBeamLine();
         c.lists = [this] { return &lists; };
-        c.options = &session.state().options.secondaryTarget;
+        c.options = &session.state().options;
+        c.nuclear = &session.state().nuclear;
         c.chargeColumns = chargeColumns;
         c.resultsFolder = results.path().string();
         c.escape = [] { return Hooks().checkEscapeBreak(); };
