@@ -42,7 +42,10 @@ constexpr int kCentralCharge = 48;
 
 class FixedDipole : public BLOCK_D {
 public:
-    explicit FixedDipole(double brho_Tm) : BLOCK_D(blockkind::kDipole, nullptr, nullptr), m_brho(brho_Tm) {}
+    explicit FixedDipole(double brho_Tm)
+        : BLOCK_D(blockkind::kDipole, nullptr, nullptr, CurrentBeamLine()), m_brho(brho_Tm)
+    {
+    }
     double GetRigidity() override { return m_brho; }
 
 private:

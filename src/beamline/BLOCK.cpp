@@ -5,6 +5,7 @@
 #include "options/Options.h"
 #include "numerics/distribution.h"
 
+#include <cassert>
 #include <cstdio>
 
 namespace zefo {
@@ -14,9 +15,10 @@ constexpr double kMomentumRange_MeVc = 10000.0;   // upper end of the momentum d
 constexpr int kPlaneColumns = 5;                  // total, X space, Y space, X angular, Y angular
 } // namespace
 
-BLOCK::BLOCK(int kind, const char* name, BLOCK* insertAfter, BeamLine* line)
-    : m_line(insertAfter ? insertAfter->m_line : line ? line : &lineInForce())
+BLOCK::BLOCK(int kind, const char* name, BLOCK* insertAfter, BeamLine& line)
+    : m_x(line.DistributionPoints()), m_y(line.DistributionPoints()), m_line(&line)
 {
+    assert(!insertAfter || insertAfter->m_line == m_line);
     m_slitPair.Init();
     ClearDoublePair(m_momentumSpread);
     m_line->link(this, insertAfter);

@@ -25,12 +25,10 @@ class distribution;
 
 class BLOCK {
 public:
-    // Links a block of this kind into the line right behind insertAfter, or behind the tail when it is
-    // null; the line is insertAfter's, else the given line, else (the kinds' named constructors without a
-    // line) the line of the state in force; CreateBlock always gives the line. With a name the block is
-    // user-named; without, it gets the default name "<short kind name> <number>".
-    // Concrete classes run this first, then set their category and own members.
-    BLOCK(int kind, const char* name, BLOCK* insertAfter, BeamLine* line = nullptr);
+    // Links a block of this kind into line right behind insertAfter (a block of that line), or behind the
+    // tail when it is null. With a name the block is user-named; without, it gets the default name
+    // "<short kind name> <number>". Concrete classes run this first, then set their category and own members.
+    BLOCK(int kind, const char* name, BLOCK* insertAfter, BeamLine& line);
     virtual ~BLOCK();
     BLOCK(const BLOCK&) = delete;
     BLOCK& operator=(const BLOCK&) = delete;
@@ -163,8 +161,6 @@ protected:
     void StoreLength(double length_m) { m_length = length_m; }
 
 private:
-    // The line of the state in force, for a block made without insertAfter and line.
-    static BeamLine& lineInForce();
     friend class BeamLine;
     void setNumber(int number) { m_number = number; }
     void setDefaultName();

@@ -33,7 +33,7 @@ constexpr double kSlowestFitted_cmns = 1.517;
 constexpr double kFastestFitted_cmns = 28.49;
 } // namespace
 
-BLOCK_Buncher::BLOCK_Buncher(const char* name, BLOCK* insertAfter, BeamLine* line)
+BLOCK_Buncher::BLOCK_Buncher(const char* name, BLOCK* insertAfter, BeamLine& line)
     : BLOCK_Optic(blockkind::kRFbuncher, name, insertAfter, line),
       m_rf(kDefaultVoltage_kV, kDefaultGap_m, kDefaultManualFrequency_MHz, kDefaultPhase_deg, 1.0,
            kSmallestGapReplacement_m)

@@ -25,7 +25,7 @@ public:
     // The tracking profiles.
     enum Profile : int { kTime = 0, kEnergy = 1, kVelocity = 2, kPhase = 3, kSine = 4, kProfiles = 5 };
 
-    BLOCK_Buncher(const char* name, BLOCK* insertAfter, BeamLine* line = nullptr);
+    BLOCK_Buncher(const char* name, BLOCK* insertAfter, BeamLine& line);
     ~BLOCK_Buncher() override;
 
     // Whatever length is given, the length is "La" + "Gap" + "Lb" and the matrix is rebuilt; the length

@@ -41,9 +41,10 @@ public:
         std::shared_ptr<MatrixKinem> kinematics;
     };
 
-    // line: where to build the first block of a line that is not the one in force (see BLOCK). Time-of-
-    // flight resolution 0.001 ns, reactions on, secondary-reaction factor 1.
-    BLOCK_Cible(const char* name, int Z, BLOCK* insertAfter, BeamLine* line = nullptr);
+    // Time-of-flight resolution 0.001 ns, reactions on, secondary-reaction factor 1. The two coordinate
+    // sets have the bin count of the line's options, or of the default options ("NPsimple" 64) on a line
+    // without options bound.
+    BLOCK_Cible(const char* name, int Z, BLOCK* insertAfter, BeamLine& line);
     ~BLOCK_Cible() override;
 
     TransportState SaveTransportState();
@@ -52,7 +53,7 @@ public:
     // The matter blocks' transmission times the secondary-reaction factor, which goes to column 8.
     double Transmission(double* row) override;
     // New plane-record distributions, the base reset, both coordinate sets rebuilt empty, and the
-    // kinematics matrix re-allocated with the bin count in force when it had storage.
+    // kinematics matrix re-allocated with the line's bin count when it had storage.
     void Reset() override;
     // The material factors 1, then Reset, then the secondary-reaction factor 1.
     void ResetTransmission() override;

@@ -4,7 +4,7 @@
 
 namespace zefo {
 
-BLOCK_Cible_Component::BLOCK_Cible_Component() { CreateDistributions(-1); }
+BLOCK_Cible_Component::BLOCK_Cible_Component(int bins) { CreateDistributions(bins); }
 
 BLOCK_Cible_Component::~BLOCK_Cible_Component() = default;
 

@@ -25,12 +25,12 @@ struct BLOCK_Cible_Component {
     static constexpr int kGateAXi = 6;
     static constexpr int kGateAP = 7;
 
-    BLOCK_Cible_Component();   // values 0; empty distributions with the default bin count
+    explicit BLOCK_Cible_Component(int bins);   // values 0; empty distributions of bins bins
     ~BLOCK_Cible_Component();
     BLOCK_Cible_Component(const BLOCK_Cible_Component&) = delete;
     BLOCK_Cible_Component& operator=(const BLOCK_Cible_Component&) = delete;
 
-    // Replaces the eight distributions by empty ones of bins bins (-1: the count of the options in force).
+    // Replaces the eight distributions by empty ones of bins bins.
     void CreateDistributions(int bins);
 
     double position[2] = {0.0, 0.0};

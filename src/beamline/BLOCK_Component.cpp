@@ -4,10 +4,10 @@
 
 namespace zefo {
 
-BLOCK_Component::BLOCK_Component()
+BLOCK_Component::BLOCK_Component(int bins)
 {
     m_slit.Init(-20.0, 20.0, true);
-    CreateDistributions(-1);   // a plane is made before its block knows its line
+    CreateDistributions(bins);
 }
 
 BLOCK_Component::~BLOCK_Component() = default;

@@ -15,14 +15,15 @@ class BLOCK_Component {
 public:
     static constexpr double kDefaultAngularAcceptance_mrad = 1000.0;
 
-    // Slits -20..+20 mm in an aperture of -50..+50 mm, in use; factors 1; acceptance 1000 mrad, not used.
-    BLOCK_Component();
+    // Slits -20..+20 mm in an aperture of -50..+50 mm, in use; factors 1; acceptance 1000 mrad, not used;
+    // the three distributions of bins bins (the block passes its line's count).
+    explicit BLOCK_Component(int bins);
     ~BLOCK_Component();
     BLOCK_Component(const BLOCK_Component&) = delete;
     BLOCK_Component& operator=(const BLOCK_Component&) = delete;
 
-    // The three distributions of bins bins (-1: the count of the options in force): position before and
-    // after the slits over the slit opening, angle over the angular acceptance.
+    // The three distributions of bins bins: position before and after the slits over the slit opening,
+    // angle over the angular acceptance.
     void CreateDistributions(int bins);
     void FreeDistributions();
     // Re-made so that their ranges follow the current slit edges and angular acceptance.

@@ -14,7 +14,7 @@ const LayerDefaults& NewLayerDefaults(const BeamLine& line)
 }
 
 // The block joins its line first (BLOCK is the first base), so its layer takes that line's defaults.
-BLOCK_Compound::BLOCK_Compound(int kind, const char* name, int Z, BLOCK* insertAfter, BeamLine* line)
+BLOCK_Compound::BLOCK_Compound(int kind, const char* name, int Z, BLOCK* insertAfter, BeamLine& line)
     : BLOCK(kind, name, insertAfter, line), Compound(NewLayerDefaults(BLOCK::Line()), Z, 0.0, 1)
 {
     SetCategory(blockcategory::kMatter);

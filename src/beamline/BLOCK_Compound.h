@@ -43,7 +43,7 @@ public:
 protected:
     // A one-element layer of element Z, no thickness yet; slits out of use and hidden, angular acceptances
     // not used, elliptical slit opening, used in the charge-state calculations.
-    BLOCK_Compound(int kind, const char* name, int Z, BLOCK* insertAfter, BeamLine* line = nullptr);
+    BLOCK_Compound(int kind, const char* name, int Z, BLOCK* insertAfter, BeamLine& line);
 
 private:
     double m_unreacted = 1.0;

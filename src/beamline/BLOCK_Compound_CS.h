@@ -22,7 +22,7 @@ public:
     void SetReactionScaling(double factor) { m_reactionScaling = factor; }
 
 protected:
-    BLOCK_Compound_CS(int kind, const char* name, int Z, BLOCK* insertAfter, BeamLine* line = nullptr)
+    BLOCK_Compound_CS(int kind, const char* name, int Z, BLOCK* insertAfter, BeamLine& line)
         : BLOCK_Compound(kind, name, Z, insertAfter, line)
     {
     }

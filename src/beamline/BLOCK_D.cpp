@@ -91,7 +91,7 @@ void startMap(OPTICAL_MATRIX& R, SecondOrderSet& T)
 
 } // namespace
 
-BLOCK_D::BLOCK_D(int kind, const char* name, BLOCK* insertAfter, BeamLine* line)
+BLOCK_D::BLOCK_D(int kind, const char* name, BLOCK* insertAfter, BeamLine& line)
     : BLOCK_Optic(kind, name, insertAfter, line)
 {
     BLOCK_Optic::SetMatrixMode(0);

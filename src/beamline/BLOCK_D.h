@@ -30,7 +30,7 @@ struct s_pole_face {
 class BLOCK_D : public BLOCK_Optic {
 public:
     // Section mode, two quadrupoles drawn on either side, length 12 m.
-    BLOCK_D(int kind, const char* name, BLOCK* insertAfter, BeamLine* line = nullptr);
+    BLOCK_D(int kind, const char* name, BLOCK* insertAfter, BeamLine& line);
 
     // B-rho times the ion's charge state at the block (its per-block charge state while the charge-state
     // calculation is on, else its Z).

@@ -10,7 +10,7 @@ namespace {
 constexpr double kSmallestInclination_deg = 0.001;
 } // namespace
 
-BLOCK_D6::BLOCK_D6(const char* name, BLOCK* insertAfter, BeamLine* line)
+BLOCK_D6::BLOCK_D6(const char* name, BLOCK* insertAfter, BeamLine& line)
     : BLOCK_D(blockkind::kCompDip, name, insertAfter, line), ClassCalculateForBlock(this)
 {
     BLOCK_Optic::SetMatrixMode(1);

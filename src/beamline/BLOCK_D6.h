@@ -14,7 +14,7 @@ namespace zefo {
 class BLOCK_D6 : public BLOCK_D, public ClassCalculateForBlock {
 public:
     // Element mode, length 0.8 m, and its radius derived at once.
-    BLOCK_D6(const char* name, BLOCK* insertAfter, BeamLine* line = nullptr);
+    BLOCK_D6(const char* name, BLOCK* insertAfter, BeamLine& line);
 
     // The mode is fixed at element.
     void SetMatrixMode(int) override {}

@@ -2,7 +2,7 @@
 
 namespace zefo {
 
-BLOCK_Delay::BLOCK_Delay(const char* name, BLOCK* insertAfter, BeamLine* line)
+BLOCK_Delay::BLOCK_Delay(const char* name, BLOCK* insertAfter, BeamLine& line)
     : BLOCK_Optic(blockkind::kDelay, name, insertAfter, line)
 {
     SetCategory(blockcategory::kOptic);

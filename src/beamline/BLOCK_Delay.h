@@ -18,7 +18,7 @@ public:
     static constexpr int kRateEfficiencyColumn = 7;
     static constexpr double kDefaultDelay_s = 1e-6;
 
-    BLOCK_Delay(const char* name, BLOCK* insertAfter, BeamLine* line = nullptr);
+    BLOCK_Delay(const char* name, BLOCK* insertAfter, BeamLine& line);
 
     // The planes' product times the three factors. With a row, the total goes to the block's first
     // column and the factors to its columns 5, 6 and 7 (when the block has that many).

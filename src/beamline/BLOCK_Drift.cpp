@@ -52,7 +52,7 @@ void setPlane(MATRIX& R, int u, double C, double S, double Cp, double Sp)
 double& term(SecondOrderSet& T, int o, int j, int k) { return T[o](std::max(j, k), std::min(j, k)); }
 } // namespace
 
-BLOCK_Drift::BLOCK_Drift(const char* name, BLOCK* insertAfter, BeamLine* line)
+BLOCK_Drift::BLOCK_Drift(const char* name, BLOCK* insertAfter, BeamLine& line)
     : BLOCK_Optic(blockkind::kDrift, name, insertAfter, line)
 {
     SetCategory(blockcategory::kOptic);

@@ -24,7 +24,7 @@ public:
     enum Content : int { kNotMultipole = -1, kNoField = 0, kQuadrupole = 1, kSextupole = 2, kBoth = 3 };
 
     // A plain drift in element mode that takes its rigidity from the line and cuts nothing.
-    BLOCK_Drift(const char* name, BLOCK* insertAfter, BeamLine* line = nullptr);
+    BLOCK_Drift(const char* name, BLOCK* insertAfter, BeamLine& line);
 
     // Sets the drift kind (element mode except for a beam-line section) and rebuilds the matrix.
     void SetKind(int kind);

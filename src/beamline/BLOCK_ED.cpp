@@ -315,7 +315,7 @@ void BuildElectrostaticDipoleMatrix(BLOCK_ED& block, s_ideal_magnet& record, OPT
     ElectrostaticDipoleMatrices(record, own, extra, T);
 }
 
-BLOCK_ED::BLOCK_ED(const char* name, BLOCK* insertAfter, BeamLine* line)
+BLOCK_ED::BLOCK_ED(const char* name, BLOCK* insertAfter, BeamLine& line)
     : BLOCK_D(blockkind::kElecDip, name, insertAfter, line)
 {
     SetQuadsBefore(0);

@@ -20,7 +20,7 @@ public:
     enum Direction : int { kBendInX = 0, kBendInY = 1 };
 
     // No quadrupoles drawn, the field does not follow the rigidity by rebuilding, first order only.
-    BLOCK_ED(const char* name, BLOCK* insertAfter, BeamLine* line = nullptr);
+    BLOCK_ED(const char* name, BLOCK* insertAfter, BeamLine& line);
 
     // E-rho = field x radius (V), stored.
     double ComputeErho();

@@ -10,7 +10,7 @@ public:
     static constexpr int kElementZ = 74;
     static constexpr double kThickness_um = 1e10;
 
-    BLOCK_FC(const char* name, BLOCK* insertAfter, BeamLine* line = nullptr)
+    BLOCK_FC(const char* name, BLOCK* insertAfter, BeamLine& line)
         : BLOCK_M(blockkind::kFaradayCup, name, kElementZ, insertAfter, line)
     {
         SetThickness(kThickness_um, 0);   // micron: an infinitely thick stopper

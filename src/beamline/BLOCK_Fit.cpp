@@ -11,7 +11,7 @@ constexpr char kBeamSizeLetters[] = "XTYPLDR";
 constexpr char kOperandCharacters[] = "=><";
 } // namespace
 
-BLOCK_Fit::BLOCK_Fit(const char* name, BLOCK* insertAfter, BeamLine* line)
+BLOCK_Fit::BLOCK_Fit(const char* name, BLOCK* insertAfter, BeamLine& line)
     : BLOCK_Optic(blockkind::kFit, name, insertAfter, line)
 {
     SetCategory(blockcategory::kOptic);

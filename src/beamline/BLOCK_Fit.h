@@ -18,7 +18,7 @@ public:
     static constexpr int kFirstBeamSize = 36;
     static constexpr int kFirstSecondOrder = 43;
 
-    BLOCK_Fit(const char* name, BLOCK* insertAfter, BeamLine* line = nullptr);
+    BLOCK_Fit(const char* name, BLOCK* insertAfter, BeamLine& line);
 
     int GetConstraint() const { return m_constraint; }
     void SetConstraint(int constraint) { m_constraint = constraint; }

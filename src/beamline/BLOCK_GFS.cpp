@@ -46,7 +46,7 @@ double ElectronCaptureCrossSection(double E, double q, double Z)
            (1.0 - std::exp(-2.44e-5 * std::pow(t, 2.6)));
 }
 
-BLOCK_GFS::BLOCK_GFS(const char* name, BLOCK* insertAfter, BeamLine* line)
+BLOCK_GFS::BLOCK_GFS(const char* name, BLOCK* insertAfter, BeamLine& line)
     : BLOCK_D(blockkind::kGasFS, name, insertAfter, line),
       Compound(NewLayerDefaults(BLOCK::Line()), kHelium, 0.0, kMicronTilted)
 {

@@ -26,7 +26,7 @@ public:
 
     // Dipole defaults; helium at 760 Torr and 293.15 K, whose density becomes "Density"; no quadrupoles
     // drawn; the gas filling on.
-    BLOCK_GFS(const char* name, BLOCK* insertAfter, BeamLine* line = nullptr);
+    BLOCK_GFS(const char* name, BLOCK* insertAfter, BeamLine& line);
 
     // The bending angle is the dipole's, not the tilt of the gas layer.
     using BLOCK_D::GetAngle;

@@ -38,7 +38,7 @@ constexpr int kPeakCentroidPoints = 3;
 double reduced(double phase_deg) { return phase_deg >= 360.0 ? phase_deg - 360.0 : phase_deg; }
 } // namespace
 
-BLOCK_Kicker::BLOCK_Kicker(const char* name, BLOCK* insertAfter, BeamLine* line)
+BLOCK_Kicker::BLOCK_Kicker(const char* name, BLOCK* insertAfter, BeamLine& line)
     : BLOCK_Optic(blockkind::kRFsepar, name, insertAfter, line),
       m_rf(kDefaultVoltage_kV, kDefaultGap_mm, kDefaultManualFrequency_MHz, 0.0, kMetresPerMillimetre,
            kSmallestGapReplacement_mm)

@@ -41,7 +41,7 @@ public:
         kSlitFromValley = 5, // the same, searched from the valley
     };
 
-    BLOCK_Kicker(const char* name, BLOCK* insertAfter, BeamLine* line = nullptr);
+    BLOCK_Kicker(const char* name, BLOCK* insertAfter, BeamLine& line);
 
     // The momentum is that of the previous enabled block.
     double CentralMomentum(const Celement& ion, double energy_MeVu, bool searchForward) override;

@@ -10,7 +10,7 @@ class BLOCK_M : public BLOCK_Compound_CS {
 public:
     enum CalibrationIndex : int { kTimeOfFlight = 0, kEnergyLoss = 1, kPositionX = 2, kPositionY = 3 };
 
-    BLOCK_M(int kind, const char* name, int Z, BLOCK* insertAfter, BeamLine* line = nullptr)
+    BLOCK_M(int kind, const char* name, int Z, BLOCK* insertAfter, BeamLine& line)
         : BLOCK_Compound_CS(kind, name, Z, insertAfter, line)
     {
     }

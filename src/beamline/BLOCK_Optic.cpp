@@ -48,7 +48,7 @@ std::unique_ptr<char[]> firstLine(const char* text)
 }
 } // namespace
 
-BLOCK_Optic::BLOCK_Optic(int kind, const char* name, BLOCK* insertAfter, BeamLine* line)
+BLOCK_Optic::BLOCK_Optic(int kind, const char* name, BLOCK* insertAfter, BeamLine& line)
     : BLOCK(kind, name, insertAfter, line)
 {
     SetCategory(blockcategory::kRigidity);

@@ -199,7 +199,7 @@ public:
 
 protected:
     // Unit maps, no higher orders, section mode.
-    BLOCK_Optic(int kind, const char* name, BLOCK* insertAfter, BeamLine* line = nullptr);
+    BLOCK_Optic(int kind, const char* name, BLOCK* insertAfter, BeamLine& line);
 
     // The own (x|d) or (y|d) the position quantities use for the ion; a Wien filter gives the dispersion
     // of the ion in its selection plane.

@@ -7,7 +7,7 @@
 
 namespace zefo {
 
-BLOCK_Rotate::BLOCK_Rotate(const char* name, BLOCK* insertAfter, BeamLine* line)
+BLOCK_Rotate::BLOCK_Rotate(const char* name, BLOCK* insertAfter, BeamLine& line)
     : BLOCK_Optic(blockkind::kRotate, name, insertAfter, line)
 {
     SetCategory(blockcategory::kOptic);

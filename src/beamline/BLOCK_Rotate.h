@@ -9,7 +9,7 @@ class MATRIX;
 
 class BLOCK_Rotate : public BLOCK_Optic {
 public:
-    BLOCK_Rotate(const char* name, BLOCK* insertAfter, BeamLine* line = nullptr);
+    BLOCK_Rotate(const char* name, BLOCK* insertAfter, BeamLine& line);
 
     // Stores the angle (degrees) and rebuilds the matrix.
     void SetAngle(double angle_deg);

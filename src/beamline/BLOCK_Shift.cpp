@@ -2,7 +2,7 @@
 
 namespace zefo {
 
-BLOCK_Shift::BLOCK_Shift(const char* name, BLOCK* insertAfter, BeamLine* line)
+BLOCK_Shift::BLOCK_Shift(const char* name, BLOCK* insertAfter, BeamLine& line)
     : BLOCK_Optic(blockkind::kShift, name, insertAfter, line)
 {
     SetCategory(blockcategory::kOptic);

@@ -7,7 +7,7 @@ namespace zefo {
 
 class BLOCK_Shift : public BLOCK_Optic {
 public:
-    BLOCK_Shift(const char* name, BLOCK* insertAfter, BeamLine* line = nullptr);
+    BLOCK_Shift(const char* name, BLOCK* insertAfter, BeamLine& line);
 
     // x (mm), a (mrad), y (mm), b (mrad) of the new axis in the old frame; l and d unused.
     BEAM& Shift() { return m_shift; }

@@ -57,7 +57,7 @@ void takeMoments(distribution* d, double& mean, double& sigma)
 }
 } // namespace
 
-BLOCK_Sol::BLOCK_Sol(const char* name, BLOCK* insertAfter, BeamLine* line)
+BLOCK_Sol::BLOCK_Sol(const char* name, BLOCK* insertAfter, BeamLine& line)
     : BLOCK_Optic(blockkind::kSolenoid, name, insertAfter, line), ClassCalculateForBlock(this)
 {
     BLOCK_Optic::SetMatrixMode(1);

@@ -25,7 +25,7 @@ public:
     static constexpr int kTuningOptions = 28;
 
     // Element mode; slits and angular acceptances off in both planes; length coefficient 0.6.
-    BLOCK_Sol(const char* name, BLOCK* insertAfter, BeamLine* line = nullptr);
+    BLOCK_Sol(const char* name, BLOCK* insertAfter, BeamLine& line);
     ~BLOCK_Sol() override;
 
     // The solenoid's total length, when the block is enabled or with the flag; also sets the length

@@ -9,7 +9,7 @@ class BLOCK_Stripper : public BLOCK_Compound_CS {
 public:
     static constexpr double kTofResolution_ns = 0.001;
 
-    BLOCK_Stripper(const char* name, int Z, BLOCK* insertAfter, BeamLine* line = nullptr)
+    BLOCK_Stripper(const char* name, int Z, BLOCK* insertAfter, BeamLine& line)
         : BLOCK_Compound_CS(blockkind::kStripper, name, Z, insertAfter, line)
     {
         SetTofResolution(kTofResolution_ns);

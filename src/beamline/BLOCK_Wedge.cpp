@@ -28,7 +28,7 @@ double tiltedMgCm2OfMicron(const Ctarget& material, double micron)
 
 } // namespace
 
-BLOCK_Wedge::BLOCK_Wedge(const char* name, int Z, BLOCK* insertAfter, BeamLine* line)
+BLOCK_Wedge::BLOCK_Wedge(const char* name, int Z, BLOCK* insertAfter, BeamLine& line)
     : BLOCK_Compound_CS(blockkind::kWedge, name, Z, insertAfter, line), ClassCalculateForBlock(this)
 {
     SetThicknessDefect(kThicknessDefect_percent, 0);

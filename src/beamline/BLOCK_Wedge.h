@@ -30,7 +30,7 @@ public:
     static constexpr double kThicknessDefect_percent = 0.1;
 
     // Homogeneous, user-defined angle 0 in plane X, no profiles; thickness defect 0.1 %.
-    BLOCK_Wedge(const char* name, int Z, BLOCK* insertAfter, BeamLine* line = nullptr);
+    BLOCK_Wedge(const char* name, int Z, BLOCK* insertAfter, BeamLine& line);
     ~BLOCK_Wedge() override;
 
     // Sets the material thickness and rescales a loaded profile of the current shape to it (micron along

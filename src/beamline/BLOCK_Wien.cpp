@@ -47,7 +47,7 @@ constexpr double kFasterIon = 1.01;
 int positionOf(int plane) { return plane != 0 ? kCoordY : kCoordX; }
 } // namespace
 
-BLOCK_Wien::BLOCK_Wien(const char* name, BLOCK* insertAfter, BeamLine* line)
+BLOCK_Wien::BLOCK_Wien(const char* name, BLOCK* insertAfter, BeamLine& line)
     : BLOCK_Optic(blockkind::kWien, name, insertAfter, line)
 {
     SetCategory(blockcategory::kRigidity);

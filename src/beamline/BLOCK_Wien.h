@@ -20,7 +20,7 @@ public:
     // What a new velocity setting keeps ("KeepB").
     enum KeepMode : int { kKeepElectricField = 0, kKeepMagneticField = 1, kKeepDispersion = 2 };
 
-    BLOCK_Wien(const char* name, BLOCK* insertAfter, BeamLine* line = nullptr);
+    BLOCK_Wien(const char* name, BLOCK* insertAfter, BeamLine& line);
 
     // The passed velocity E Leff_E / (B Leff_B) / c, 0 while |B| < 1e-5 G, at most 1; kept as the last
     // computed velocity.

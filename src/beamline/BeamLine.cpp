@@ -66,9 +66,9 @@ void BeamLine::CreatePermanentBlocks()
 {
     if (m_target || m_stripper)
         return;
-    m_target = new BLOCK_Cible("Target", kTargetZ, m_tail, this);
+    m_target = new BLOCK_Cible("Target", kTargetZ, m_tail, *this);
     m_target->SetThickness(kTargetThickness_mgcm2, kMgCm2);
-    m_stripper = new BLOCK_Stripper("Stripper", kStripperZ, m_target, this);
+    m_stripper = new BLOCK_Stripper("Stripper", kStripperZ, m_target, *this);
 }
 
 BLOCK* BeamLine::StripperAsBlock() const { return m_stripper; }
@@ -293,9 +293,12 @@ NuclearData& BeamLine::CalculationNuclearData() const
     return boundOrStop(m_setup ? m_setup->nuclear : nullptr, "nuclear data");
 }
 
+bool BeamLine::HasCalculationOptions() const { return m_setup && m_setup->options; }
+
 int BeamLine::DistributionPoints() const
 {
-    return m_setup && m_setup->options ? m_setup->options->CurrentDistributionPoints : -1;
+    return HasCalculationOptions() ? m_setup->options->CurrentDistributionPoints
+                                   : Options::kDefaultDistributionPoints;
 }
 
 BeamLine& CurrentBeamLine(LineSetup& setup)

@@ -128,8 +128,11 @@ public:
     // The nuclear data the line is calculated with (range tables, masses, charge-state cache), bound to its
     // set-up as the options are; the same stop without them.
     NuclearData& CalculationNuclearData() const;
-    // The bin count of the distributions the blocks make (Options::CurrentDistributionPoints of the options
-    // above); -1, the count of the options in force, for a line without options bound (one on its own).
+    // Whether options are bound to the line (CalculationOptions answers rather than stops).
+    bool HasCalculationOptions() const;
+    // The bin count of the distributions the blocks make: Options::CurrentDistributionPoints of the options
+    // above; for a line without options bound (one on its own, as tests make) the count options start with,
+    // Options::kDefaultDistributionPoints.
     int DistributionPoints() const;
 
     // A number that changes whenever a block joins or leaves the line, two blocks change places, or the

@@ -32,7 +32,7 @@ constexpr int kSilicon = 14;
 BLOCK* CreateBlock(BeamLine& line, int kind, const char* name, BLOCK* after)
 {
     assert(!after || &after->Line() == &line);
-    BeamLine* in = &line;
+    BeamLine& in = line;
     switch (kind) {
     case blockkind::kTarget: return new BLOCK_Cible(name, kBeryllium, after, in);
     case blockkind::kStripper: return new BLOCK_Stripper(name, kBeryllium, after, in);

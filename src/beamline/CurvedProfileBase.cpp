@@ -101,7 +101,7 @@ void CurvedProfileBase::SetShape(int nPoints, double offset_mm, double extent_mm
 {
     if (clear)
         Clear();
-    const int n = nPoints > 0 ? nPoints : -1;   // -1: the default bin count in force
+    const int n = nPoints > 0 ? nPoints : -1;   // -1: the fixed default bin count of distribution
     m_offset_mm = atLeast(offset_mm, kMinOffset_mm);
     m_extent_mm = atLeast(extent_mm, kMinExtent_mm);
     const double low = -m_offset_mm;

@@ -65,7 +65,7 @@ public:
 
     // Deletes the three distributions and the seven texts.
     void Clear();
-    // With clear, Clear first. nPoints <= 0 takes the default bin count of the settings; the offset is
+    // With clear, Clear first. nPoints <= 0 takes the fixed default bin count of distribution; the offset is
     // raised to at least 0.005 mm, the extent to 0.01 mm. Creates the three distributions (values 0) over
     // -offset .. extent - offset.
     void SetShape(int nPoints, double offset_mm, double extent_mm, bool clear);

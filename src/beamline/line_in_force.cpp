@@ -42,8 +42,6 @@ LineSetup& CurrentLineSetup() { return Installed<LineSetup>::get(); }
 
 BeamLine& CurrentBeamLine() { return CurrentBeamLine(CurrentLineSetup()); }
 
-BeamLine& BLOCK::lineInForce() { return CurrentBeamLine(); }
-
 BLOCK* CreateBlock(int kind, const char* name, BLOCK* after)
 {
     return CreateBlock(lineOf(after), kind, name, after);

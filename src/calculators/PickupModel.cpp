@@ -23,10 +23,10 @@ PickupModel::PickupModel(s_option& settings, std::string& csevFileName, std::str
 
 PickupModel::~PickupModel() = default;
 
-void PickupModel::PrepareTargetSide(const FireballParameters& parameters, const Cproj& projectile,
-                                    const Compound& target)
+void PickupModel::PrepareTargetSide(const FireballParameters& parameters, int binCount,
+                                    const Cproj& projectile, const Compound& target)
 {
-    m_targetFireball = std::make_unique<Fireball>(parameters);
+    m_targetFireball = std::make_unique<Fireball>(parameters, binCount);
     PrepareTargetSideFireball(*m_targetFireball, projectile, target);
 }
 

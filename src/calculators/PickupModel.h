@@ -29,8 +29,10 @@ public:
     PickupModel(s_option& settings, std::string& csevFileName, std::string crossSectionsFolder);
     ~PickupModel();
 
-    // Builds the target-side abrasion model for the reaction (read in cross-section mode 0).
-    void PrepareTargetSide(const FireballParameters& parameters, const Cproj& projectile, const Compound& target);
+    // Builds the target-side abrasion model for the reaction (read in cross-section mode 0); its tables
+    // have binCount bins (the options' Options::CurrentDistributionPoints).
+    void PrepareTargetSide(const FireballParameters& parameters, int binCount, const Cproj& projectile,
+                           const Compound& target);
 
     double CellValue(int index) const;
     // Stores the cell's text (at most 30 characters, read as by atof: text that is no number stores 0).

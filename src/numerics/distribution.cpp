@@ -38,7 +38,7 @@ void distribution::widenZeroWidth(double& a, double& b, int n)
 // ----- construction and copying
 
 distribution::distribution(double xmin, double xmax, int n, const char* unit, const char* dimension)
-    : m_xmin(xmin), m_xmax(xmax), m_n(n < 0 ? binCountInForce() : n),
+    : m_xmin(xmin), m_xmax(xmax), m_n(n < 0 ? Options::kDefaultDistributionPoints : n),
       m_values(static_cast<std::size_t>(m_n) + 1, 0.0), m_unit(makeText(unit)),
       m_dimension(makeText(dimension))
 {

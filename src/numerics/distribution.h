@@ -39,8 +39,9 @@ constexpr double kSigmaToFwhm = 2.3548;
 
 class distribution {
 public:
-    // n < 0 takes the default bin count of the options in force (the [Distribution] "NPsimple" option, 64
-    // unless set); code that has its options passes their Options::CurrentDistributionPoints instead.
+    // n < 0 takes the fixed default bin count Options::kDefaultDistributionPoints (64, the count the options
+    // start with), whatever options are in force: code that has its options passes their
+    // Options::CurrentDistributionPoints (a block its line's BeamLine::DistributionPoints()).
     // xmin = xmax gives a narrow grid centred on zero: step 1e-5 over [-n * 0.5e-5, n * 0.5e-5]. Values 0,
     // statistics stale. The texts are free labels (null allowed): the unit text is the plot legend, the
     // dimension text a data-set name.
@@ -318,9 +319,6 @@ public:
     void FillEmptyTails();
 
 protected:
-    // The bin count a negative n asks for: that of the options in force. Calculation code passes its own
-    // count (Options::CurrentDistributionPoints of its context) and never comes here.
-    static int binCountInForce();
     void recomputeStep() { m_step = (m_xmax - m_xmin) / (m_n > 1 ? m_n : 1); }
     // Equal bounds would give a zero step that every later interpolation divides by: they become n
     // intervals of 1e-5 centred on the point. A single point (n = 0) stays a point.

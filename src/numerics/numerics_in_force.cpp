@@ -7,10 +7,8 @@
 #include "numerics/distributionR.h"
 #include "numerics/integration_state.h"
 #include "numerics/random_numbers.h"
-#include "options/Options.h"
 #include "numerics/distribution.h"
 #include "numerics/DistributionDebugLog.h"
-#include "options/options_in_force.h"
 
 namespace zefo {
 
@@ -22,9 +20,6 @@ IntegrationState& Integration() { return Integration(CurrentNumericServices()); 
 
 // random_numbers
 RandomGenerator& GlobalRandom() { return GlobalRandom(CurrentNumericServices()); }
-
-// distribution
-int distribution::binCountInForce() { return CurrentOptions().CurrentDistributionPoints; }
 
 // numerics/random_numbers.h
 void SeedRandomFromClock() { GlobalRandom().seedFromClock(); }

@@ -40,7 +40,10 @@ struct Options {
     s_ident_options identOptions = ProgramIdentOptionsDefaults();
     s_paths paths;
     LayerDefaults layerDefaults;           // what a new material layer starts with
-    int CurrentDistributionPoints = 64;    // bin count of the blocks' distributions
+    // The bin count of the blocks' distributions, and the count it starts with: also what a distribution
+    // asked for with a negative count and the blocks of a line without options get.
+    static constexpr int kDefaultDistributionPoints = 64;
+    int CurrentDistributionPoints = kDefaultDistributionPoints;
 
     // The selected production mechanisms, one bit per mechanism index, and its saved copy
     // (options/mechanism_mask.h). Not stored in any file.

@@ -10,7 +10,7 @@ using namespace zefo;
 TEST(BLOCK_Component, NewPlaneDefaults)
 {
     ScopedSession state;
-    BLOCK_Component plane;
+    BLOCK_Component plane(16);
     EXPECT_EQ(plane.Slit(), s_slit_one());
     EXPECT_DOUBLE_EQ(plane.GetAngularAcceptance(), 1000.0);
     EXPECT_FALSE(plane.IsAngularAcceptanceUsed());
@@ -23,7 +23,7 @@ TEST(BLOCK_Component, NewPlaneDefaults)
 TEST(BLOCK_Component, TransmissionIsSpaceTimesAngular)
 {
     ScopedSession state;
-    BLOCK_Component plane;
+    BLOCK_Component plane(16);
     plane.SetSpaceTransmission(0.5);
     plane.SetAngularTransmission(0.8);
     EXPECT_DOUBLE_EQ(plane.Transmission(), 0.4);
@@ -34,11 +34,12 @@ TEST(BLOCK_Component, TransmissionIsSpaceTimesAngular)
 TEST(BLOCK_Component, DistributionsFollowSlitsAndAcceptanceWhenReset)
 {
     ScopedSession state;
-    BLOCK_Component plane;
+    BLOCK_Component plane(16);
     plane.Slit().SetEdges(-3.0, 7.0, 0, 0);
     plane.SetAngularAcceptance(12.0);
-    // The old ranges stay until the plane is reset.
+    // The old ranges and the count the plane was made with stay until the plane is reset.
     EXPECT_DOUBLE_EQ(plane.PositionBeforeSlits()->GetXMin(), -20.0);
+    EXPECT_EQ(plane.AngleDistribution()->GetNumberOfBins(), 16);
     plane.ResetDistributions(32);
     for (distribution* position : {plane.PositionBeforeSlits(), plane.PositionAfterSlits()}) {
         EXPECT_DOUBLE_EQ(position->GetXMin(), -3.0);

@@ -40,7 +40,10 @@ void useReferenceMomentum(double p_MeVc)
 // A rigidity block tuned to a fixed momentum.
 class TunedBlock : public BLOCK_Optic {
 public:
-    explicit TunedBlock(double p_MeVc) : BLOCK_Optic(blockkind::kDipole, nullptr, nullptr), m_p(p_MeVc) {}
+    explicit TunedBlock(double p_MeVc)
+        : BLOCK_Optic(blockkind::kDipole, nullptr, nullptr, CurrentBeamLine()), m_p(p_MeVc)
+    {
+    }
     double CentralMomentum(const Celement&, double, bool) override { return m_p; }
 private:
     double m_p;

@@ -30,7 +30,7 @@ constexpr double kEnergy_MeVu = 10.0;   // of the ions in front of the separator
 // 1 Torr of helium (what keeps such ions near their mean charge without stopping them).
 struct SeparatorLine {
     FixedOpticBlock* front = new FixedOpticBlock(1.0);
-    BLOCK_GFS* separator = new BLOCK_GFS(nullptr, nullptr);
+    BLOCK_GFS* separator = new BLOCK_GFS(nullptr, nullptr, CurrentBeamLine());
 
     SeparatorLine()
     {
@@ -77,7 +77,7 @@ TEST(BLOCK_GFS, NewSeparatorIsADipoleFilledWithHeliumAtOneAtmosphere)
 TEST(BLOCK_GFS, GasLayerFollowsPressureDensityAndPath)
 {
     test::InstalledSession state;
-    BLOCK_GFS gfs(nullptr, nullptr);
+    BLOCK_GFS gfs(nullptr, nullptr, CurrentBeamLine());
     const double atOneAtmosphere = gfs.GasThickness();
     const double density = gfs.GetGasDensity();
 
@@ -161,7 +161,7 @@ TEST(BLOCK_GFS, IonsMoveAtTheirMeanChargeBehindTheGas)
 TEST(BLOCK_GFS, FirstRigidityBlockTakesTheEnergyBehindTheStripper)
 {
     test::InstalledSession state;
-    auto* gfs = new BLOCK_GFS(nullptr, nullptr);
+    auto* gfs = new BLOCK_GFS(nullptr, nullptr, CurrentBeamLine());
     gfs->SetPressure(1.0);
     gfs->SetRigidity(1.5);
     const Creglage& ion = SeparatorLine::setting();
@@ -220,9 +220,9 @@ TEST(BLOCK_GFS, RestoreAndLineRecalculationRefreshTheSettingFragmentsMeanCharge)
     EXPECT_EQ(gfs.GetRigidity(), 1.5);
     EXPECT_DOUBLE_EQ(gfs.KeptMeanCharge(), q);
 
-    BLOCK_GFS& other = *new BLOCK_GFS(nullptr, nullptr);
+    BLOCK_GFS& other = *new BLOCK_GFS(nullptr, nullptr, CurrentBeamLine());
     other.SetChargeMode(0);
-    BLOCK_GFS& filled = *new BLOCK_GFS(nullptr, nullptr);
+    BLOCK_GFS& filled = *new BLOCK_GFS(nullptr, nullptr, CurrentBeamLine());
     RecalculateBeamLine();
     EXPECT_GT(filled.KeptMeanCharge(), 0.0);
     EXPECT_EQ(other.KeptMeanCharge(), 0.0);
@@ -231,7 +231,7 @@ TEST(BLOCK_GFS, RestoreAndLineRecalculationRefreshTheSettingFragmentsMeanCharge)
 TEST(BLOCK_GFS, TransmissionCarriesTheGasFactors)
 {
     test::InstalledSession state;
-    BLOCK_GFS gfs(nullptr, nullptr);
+    BLOCK_GFS gfs(nullptr, nullptr, CurrentBeamLine());
     gfs.Plane(0).SetSpaceTransmission(0.5);
     gfs.SetGasFactor(0, 0.8);
     gfs.SetGasFactor(1, 0.5);

@@ -23,7 +23,7 @@ namespace {
 class MapBlock : public BLOCK_Optic {
 public:
     explicit MapBlock(int kind = blockkind::kDipole, int category = blockcategory::kRigidity)
-        : BLOCK_Optic(kind, nullptr, nullptr)
+        : BLOCK_Optic(kind, nullptr, nullptr, CurrentBeamLine())
     {
         SetCategory(category);
     }

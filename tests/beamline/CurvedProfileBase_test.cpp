@@ -108,14 +108,14 @@ TEST(CurvedProfileBase, ConstructionLeavesAnEmptyProfileOfItsVariant)
 TEST(CurvedProfileBase, SetShapeClampsTheRangeAndTakesTheDefaultBinCount)
 {
     ScopedSession state;
-    state.state().options.CurrentDistributionPoints = 48;
+    state.state().options.CurrentDistributionPoints = 48;   // not the count of the options in force
     CurvedProfile p;
     p.SetText(6, "kept unless cleared");
     p.SetShape(0, 0.0, 0.0, true);
     ASSERT_TRUE(p.isLoaded());
     EXPECT_EQ(p.GetText(6), nullptr);
     for (const distribution* d : {p.heightDistribution(), p.thicknessDistribution(), p.slopeDistribution()}) {
-        EXPECT_EQ(d->GetNumberOfBins(), 48);
+        EXPECT_EQ(d->GetNumberOfBins(), Options::kDefaultDistributionPoints);
         EXPECT_DOUBLE_EQ(d->GetXMin(), -0.005);
         EXPECT_DOUBLE_EQ(d->GetXMax(), 0.005);
     }

@@ -28,7 +28,7 @@ namespace {
 class TunedBlock : public BLOCK_Optic {
 public:
     explicit TunedBlock(double p_MeVc, int kind = blockkind::kDipole)
-        : BLOCK_Optic(kind, nullptr, nullptr), m_p(p_MeVc)
+        : BLOCK_Optic(kind, nullptr, nullptr, CurrentBeamLine()), m_p(p_MeVc)
     {
     }
     double CentralMomentum(const Celement&, double, bool) override { return m_p; }
@@ -39,7 +39,7 @@ private:
 // A rigidity block of a kind that gives no momentum of its own.
 class UntunedBlock : public BLOCK_Optic {
 public:
-    UntunedBlock() : BLOCK_Optic(blockkind::kDipole, nullptr, nullptr) {}
+    UntunedBlock() : BLOCK_Optic(blockkind::kDipole, nullptr, nullptr, CurrentBeamLine()) {}
 };
 
 const Celement kCalcium48(20, 28, 20, 0);

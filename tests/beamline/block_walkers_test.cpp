@@ -27,7 +27,10 @@ int indexOf(const std::vector<BLOCK*>& blocks, const BLOCK* block)
 // A rigidity block that reports a fixed rigidity.
 class SetDipole : public BLOCK_Optic {
 public:
-    explicit SetDipole(double rigidity) : BLOCK_Optic(blockkind::kDipole, nullptr, nullptr), m_rigidity(rigidity) {}
+    explicit SetDipole(double rigidity)
+        : BLOCK_Optic(blockkind::kDipole, nullptr, nullptr, CurrentBeamLine()), m_rigidity(rigidity)
+    {
+    }
     double GetRigidity() override { return m_rigidity; }
 private:
     double m_rigidity;

@@ -1,6 +1,8 @@
 // A line calculates with the options of its own set-up and with the contexts its callers give, never with
 // those installed for the program: a second session beside the installed one gets its own answers, and
 // the installed one is left as it was.
+#include "base/installed.h"
+#include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_D.h"
 #include "beamline/BLOCK_ED.h"
 #include "beamline/BLOCK_GFS.h"
@@ -19,7 +21,9 @@
 #include "nucdata/NuclearData.h"
 #include "nucdata/TabChargeBase.h"
 #include "nucdata/charge_states.h"
+#include "nucdata/distrFour.h"
 #include "nucdata/kinematics.h"
+#include "numerics/distribution.h"
 #include "nucdata/nuclear_data_in_force.h"
 #include "session/Session.h"
 #include "session/global_state.h"
@@ -225,6 +229,48 @@ TEST(LineContexts, ChargeStateTableIsTheOneOfTheOptionsGiven)
     ResizeChargeStateArrays(own.s.options, own.line);
     EXPECT_EQ(own.s.options.option.blockChargeOffsets, (std::vector<int>{0, 0}));   // two rigidity blocks
     EXPECT_EQ(installed.state().options.option.blockChargeOffsets, std::vector<int>{7});
+}
+
+// The bin counts of a new block's distributions (momentum, planes) and of a target's coordinate sets and
+// plane records are those of its line's options; a line without options (one on its own) gets the
+// defaults. Neither is the count of the options in force, and a block made by a worker of a parallel
+// calculation, where reading those stops the program, gets the same.
+TEST(LineContexts, NewBlocksTakeTheBinCountsOfTheirLine)
+{
+    ScopedSession installed;
+    installed.state().options.CurrentDistributionPoints = 128;
+    installed.state().options.values.Distribution_NPsimple = 128;
+    SecondSession bound;
+    bound.s.options.CurrentDistributionPoints = 32;
+    bound.s.options.values.Distribution_NPsimple = 16;
+    BeamLine own;
+
+    struct Row {
+        const char* what;
+        BeamLine& line;
+        int points, setBins;
+    } rows[] = {
+        {"a line with its session's options", bound.line, 32, 16},
+        {"a line on its own: the defaults", own, 64, 64},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto* target = static_cast<BLOCK_Cible*>(CreateBlock(row.line, blockkind::kTarget, "T", nullptr));
+        BLOCK* drift = nullptr;
+        {
+            WorkerThreadScope worker;
+            drift = CreateBlock(row.line, blockkind::kDrift, nullptr, nullptr);
+        }
+        for (BLOCK* block : {static_cast<BLOCK*>(target), drift}) {
+            EXPECT_EQ(block->MomentumDistribution(BLOCK::kIncomingMomentum)->GetNumberOfBins(), row.points);
+            EXPECT_EQ(block->Plane(1).PositionBeforeSlits()->GetNumberOfBins(), row.points);
+        }
+        EXPECT_EQ(target->PlaneRecord(0).distributions[0]->GetNumberOfBins(), row.points);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(target->DistributionSet(i).Bins(), row.setBins);
+            EXPECT_EQ(target->DistributionSet(i).Spectrum(distrFour::kEnergy).GetNumberOfBins(), row.setBins);
+        }
+    }
 }
 
 // Without a set-up there is no setting fragment to put the ion in: the momentum of an ion leaving the

@@ -12,7 +12,7 @@ class FixedOpticBlock : public BLOCK_Optic {
 public:
     explicit FixedOpticBlock(double length_m = 0.0, int category = blockcategory::kRigidity,
                              int kind = blockkind::kDipole)
-        : BLOCK_Optic(kind, nullptr, nullptr)
+        : BLOCK_Optic(kind, nullptr, nullptr, CurrentBeamLine())
     {
         SetCategory(category);
         SetLength(length_m, true);

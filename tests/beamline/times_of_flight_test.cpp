@@ -28,7 +28,8 @@ namespace {
 // A dipole tuned to a fixed momentum, whatever the ion.
 class TunedDipole : public BLOCK_Optic {
 public:
-    TunedDipole(double p_MeVc, double length_m) : BLOCK_Optic(blockkind::kDipole, nullptr, nullptr), m_p(p_MeVc)
+    TunedDipole(double p_MeVc, double length_m)
+        : BLOCK_Optic(blockkind::kDipole, nullptr, nullptr, CurrentBeamLine()), m_p(p_MeVc)
     {
         SetLength(length_m, true);
     }

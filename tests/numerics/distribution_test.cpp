@@ -1,5 +1,6 @@
 #include "numerics/distribution.h"
 
+#include "base/installed.h"
 #include "distribution_test_support.h"
 #include "session/Session.h"
 #include "support/test_support.h"
@@ -45,8 +46,12 @@ TEST(Distribution, ConstructionLaysOutTheGrid)
         EXPECT_EQ(d.CachedMean(), -777.0);
         EXPECT_EQ(d.GetCachedSigma(), 0.0);
     }
-    state.state().options.CurrentDistributionPoints = 32;   // the bin count in force follows the option
-    EXPECT_EQ(distribution(0, 1, -1).GetNumberOfBins(), 32);
+    // A negative count is the fixed default, not the count of the options in force; nor is it read from any
+    // context, so a worker of a parallel calculation may ask for it too.
+    state.state().options.CurrentDistributionPoints = 32;
+    EXPECT_EQ(distribution(0, 1, -1).GetNumberOfBins(), 64);
+    WorkerThreadScope worker;
+    EXPECT_EQ(distribution(0, 1, -3).GetNumberOfBins(), 64);
 }
 
 TEST(Distribution, TextsDefaultAndAreCopied)

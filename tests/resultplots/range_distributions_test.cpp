@@ -140,7 +140,7 @@ TEST_F(RangeLine, StoppedShareFollowsTheThickness)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         material.Material().SetThickness(row.thickness_um, kMicron);
-        distribution profile(-1.0, 0.0, -1);
+        distribution profile(-1.0, 0.0, line.DistributionPoints());
         double rate = 0.0;
         const double share = profileOf(0, profile, rate, false, row.method);
         EXPECT_DOUBLE_EQ(rate, expectedRate);
@@ -165,7 +165,7 @@ TEST_F(RangeLine, WidthFollowsTheRangeStraggling)
     // A peak of 0.3 % in momentum is 0.6 % in energy, about 1 % in range; the straggling adds in quadrature.
     add(6, 6, 10.0);
     material.Material().SetThickness(3.0 * range_um, kMicron);
-    distribution profile(-1.0, 0.0, -1);
+    distribution profile(-1.0, 0.0, line.DistributionPoints());
     double rate = 0.0;
     ASSERT_EQ(profileOf(0, profile, rate, false), 1.0);
     const double straggling_um =
@@ -183,7 +183,7 @@ TEST_F(RangeLine, TransportRunsWithTheFragmentsMechanismAndLeavesTheOptions)
 {
     add(6, 6, 10.0, 3);
     g.options.option.Mechanism_Reaction = 1;
-    distribution profile(-1.0, 0.0, -1);
+    distribution profile(-1.0, 0.0, line.DistributionPoints());
     double rate = 0.0;
     profileOf(0, profile, rate, false);
     EXPECT_EQ(transport.calls, 1);
@@ -209,7 +209,7 @@ TEST_F(RangeLine, BlockFormReadsTheContextItIsGiven)
     material.Material().SetThickness(2.0 * range_um, kMicron);
     const CalculationContext context = CalculationContextOf(o);
 
-    distribution profile(-1.0, 0.0, -1);
+    distribution profile(-1.0, 0.0, line.DistributionPoints());
     double rate = 0.0;
     EXPECT_EQ(RangeDistributionInMaterial(context, &material, 0, profile, rate, 0, 0, 1), 1.0);
     EXPECT_DOUBLE_EQ(rate, FragmentRateAtBlock(CurrentBlockRateContext(context, &material), &material, 0, false));
@@ -224,7 +224,7 @@ TEST_F(RangeLine, BlockFormReadsTheContextItIsGiven)
 TEST_F(RangeLine, NothingStopsWithoutRateOrThickness)
 {
     add(6, 6, 0.0);   // no cross section: rate 0
-    distribution profile(-1.0, 0.0, -1);
+    distribution profile(-1.0, 0.0, line.DistributionPoints());
     double rate = 1.0;
     EXPECT_EQ(profileOf(0, profile, rate, false), 0.0);
     EXPECT_EQ(rate, 0.0);
@@ -249,7 +249,7 @@ TEST_F(RangeLine, WorkingFragmentKeepsItsWholeProfile)
     BlockRateContext context = rates();
     context.workFragment = &working;
     material.Material().SetThickness(range_um, kMicron);
-    distribution whole(-1.0, 0.0, -1), cut(-1.0, 0.0, -1);
+    distribution whole(-1.0, 0.0, line.DistributionPoints()), cut(-1.0, 0.0, line.DistributionPoints());
     double rate = 0.0;
     const double share = profileOf(-1, whole, rate, true, 1, &context);
     EXPECT_GT(share, 0.3);

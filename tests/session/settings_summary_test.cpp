@@ -36,7 +36,10 @@ constexpr int kMgCm2 = 1;   // areal thickness unit
 // A dipole whose rigidity is simply what it was set to, without optics behind it.
 class SetDipole : public BLOCK_D {
 public:
-    explicit SetDipole(double brho_Tm) : BLOCK_D(blockkind::kDipole, nullptr, nullptr), m_brho(brho_Tm) {}
+    explicit SetDipole(double brho_Tm)
+        : BLOCK_D(blockkind::kDipole, nullptr, nullptr, CurrentBeamLine()), m_brho(brho_Tm)
+    {
+    }
     double GetRigidity() override { return m_brho; }
 private:
     double m_brho;

@@ -40,7 +40,8 @@ protected:
         // The given session's line has a dipole behind the stripper, so its records have more result
         // columns than those of the start-up line in force, and its mechanism is another one.
         Session& g = given();
-        m_dipole = new BLOCK_D(blockkind::kDipole, "D1", g.lineSetup.line->StripperBlock());
+        m_dipole = new BLOCK_D(blockkind::kDipole, "D1", g.lineSetup.line->StripperBlock(),
+                               *g.lineSetup.line);
         g.lineSetup.calcBlock->Recount(*g.lineSetup.line);
         g.options.option.Mechanism_Reaction = 1;
         SetIsotopeStatus(kSn132, kStatusBetam);   // the given session is still in force here

@@ -52,7 +52,10 @@ const Celement kSn132(50, 82, 50, 1);
 // A dipole set to a fixed rigidity (Tm).
 class FixedDipole : public BLOCK_D {
 public:
-    FixedDipole(const char* name, double brho_Tm) : BLOCK_D(blockkind::kDipole, name, nullptr), m_brho(brho_Tm) {}
+    FixedDipole(const char* name, double brho_Tm)
+        : BLOCK_D(blockkind::kDipole, name, nullptr, CurrentBeamLine()), m_brho(brho_Tm)
+    {
+    }
     double GetRigidity() override { return m_brho; }
 
 private:
@@ -345,7 +348,7 @@ TEST_F(ChargeStatesTransmission, IonsLeaveARigidityBlockAtTheEnergyOfTheirCharge
 TEST_F(ChargeStatesTransmission, GasOfAGasFilledSeparatorEndsItsSection)
 {
     buildLine(0, 100.0);
-    auto* separator = new BLOCK_GFS(nullptr, nullptr);   // owned by the line
+    auto* separator = new BLOCK_GFS(nullptr, nullptr, CurrentBeamLine());   // owned by the line
     separator->SetAutoCalculate(0);
     separator->SetGasLength(100.0);   // m
     separator->SetGasDensity(1.0);    // g/cm3: 10 kg/cm2 of helium stop any ion

@@ -56,7 +56,10 @@ constexpr int kMgCm2 = 1;
 // magnetic dipole, without its optics.
 class TunedBlock : public BLOCK_Optic {
 public:
-    explicit TunedBlock(int kind = blockkind::kDipole) : BLOCK_Optic(kind, nullptr, nullptr) {}
+    explicit TunedBlock(int kind = blockkind::kDipole)
+        : BLOCK_Optic(kind, nullptr, nullptr, CurrentBeamLine())
+    {
+    }
     double CentralMomentum(const Celement&, double, bool) override { return m_p; }
     void TuneToMomentum(double p) override { m_p = p; }
     void SetRigidity(double brho) override { m_p = MomentumFromBrho(brho, charge()); }

@@ -129,7 +129,8 @@ TPickupDlg::TPickupDlg(QWidget* parent, Options& options, Services services)
     if (m_services.reaction) {
         const PickupReaction reaction = m_services.reaction();
         if (reaction.projectile && reaction.target)
-            m_model.PrepareTargetSide(m_services.fireballParameters, *reaction.projectile, *reaction.target);
+            m_model.PrepareTargetSide(m_services.fireballParameters, m_options.CurrentDistributionPoints,
+                                      *reaction.projectile, *reaction.target);
     }
     m_files = CsevFileDialogData(m_services.crossSectionsFolder);
 }
@@ -216,7 +217,8 @@ void TPickupDlg::CmCalculate()
         return;
     // The geometric mode reads the target side of the reaction in force.
     if (m_model.CrossSectionMode() == 0)
-        m_model.PrepareTargetSide(m_services.fireballParameters, *reaction.projectile, *reaction.target);
+        m_model.PrepareTargetSide(m_services.fireballParameters, m_options.CurrentDistributionPoints,
+                                  *reaction.projectile, *reaction.target);
     m_model.Calculate(reaction);
     UpdateControls();
 }

@@ -80,8 +80,8 @@ public:
     // Hole depth of the convolution model's tables, MeV.
     static constexpr double kGaimardHoleDepth_MeV = 40.0;
 
-    // No reaction yet (empty tables); the tables and the excitation distribution take the default bin count
-    // in force, or binCount.
+    // No reaction yet (empty tables); the tables and the excitation distribution have binCount bins, or
+    // the fixed default count of distribution (Options::kDefaultDistributionPoints) without one.
     explicit Fireball(const FireballParameters& parameters);
     Fireball(const FireballParameters& parameters, int binCount);
 
