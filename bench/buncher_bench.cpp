@@ -17,7 +17,7 @@ struct BuncherBench {
     zefo::bench::InstalledSession global;
     zefo::BLOCK_Buncher& buncher =
         *static_cast<zefo::BLOCK_Buncher*>(zefo::CreateBlock(zefo::blockkind::kRFbuncher, nullptr, nullptr));
-    zefo::Creglage ion{20, 28, 20};
+    zefo::Creglage ion{global.state().options.option, 20, 28, 20};
     zefo::BuncherEntrance entrance = zefo::BuncherEntranceFrom(10.0, 0.2, 100.0, 1.0);
 
     BuncherBench()

@@ -90,7 +90,7 @@ void BM_OptimizeChargeStates_42Si_SampleLine(benchmark::State& state)
     g.lineSetup.calcBlock->LineChanged(*g.lineSetup.line);
     ResizeChargeStateArrays(g.options, *g.lineSetup.line);
     InstallFragmentTransport(std::make_unique<PeakedTransport>(100.0, 14));
-    Creglage si(14, 28, 14);
+    Creglage si(g.options.option, 14, 28, 14);
     si.SizeChargeStates();
     runSearch(state, g, si);
     InstallFragmentTransport(nullptr);
@@ -110,7 +110,7 @@ void BM_OptimizeChargeStates_132Sn_TwoStrippers(benchmark::State& state)
     g.lineSetup.calcBlock->LineChanged(*g.lineSetup.line);
     ResizeChargeStateArrays(g.options, *g.lineSetup.line);
     InstallFragmentTransport(std::make_unique<PeakedTransport>(30.0, 48));
-    Creglage sn(50, 82, 50);
+    Creglage sn(g.options.option, 50, 82, 50);
     sn.SizeChargeStates();
     runSearch(state, g, sn);
     InstallFragmentTransport(nullptr);

@@ -35,7 +35,7 @@ static void BM_FindCalculatedFragment_Miss(benchmark::State& state)   // range(0
     const zefo::CalculatedFragmentStore& fragments =
         zefo::CalculatedFragments(store.state.state().calculation);
     for (auto _ : state)
-        benchmark::DoNotOptimize(zefo::FindCalculatedFragment(fragments, absent, 3, 0));
+        benchmark::DoNotOptimize(zefo::FindCalculatedFragment(fragments, absent, 3, 0, nullptr));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FindCalculatedFragment_Miss)->Arg(1000)->Arg(40000)->Unit(benchmark::kMicrosecond);

@@ -609,7 +609,8 @@ McRunResult runOnce(Separator& line, RayTransport& transport, int sourceMode)
         calc, session.options, session.windows.previousArea, gates, session.options.rayFile, 0, "", "",
         {0, 1e6, {}}, random};
     McRunDialogState dialog;
-    const Creglage fragment(Separator::kFragmentZ, Separator::kFragmentN, Separator::kFragmentZ);
+    const Creglage fragment(session.options.option, Separator::kFragmentZ, Separator::kFragmentN,
+                            Separator::kFragmentZ);
     dialog.fragment = &fragment;
     dialog.sourceMode = sourceMode;
     const BlockRef at(session.lineSetup, line.focalSlits);

@@ -63,7 +63,7 @@ static void BM_SolenoidTuningScan(benchmark::State& state)
         *static_cast<zefo::BLOCK_Sol*>(zefo::CreateBlock(zefo::blockkind::kSolenoid, nullptr, nullptr));
     zefo::BLOCK* drift = zefo::CreateBlock(zefo::blockkind::kDrift, nullptr, &solenoid);
     solenoid.SetTuningOption(27);
-    const zefo::Creglage ion(20, 28, 20);
+    const zefo::Creglage ion(global.state().options.option, 20, 28, 20);
     for (auto _ : state)
         benchmark::DoNotOptimize(zefo::SolenoidTuningScan(solenoid, ion, 10.0, drift, {}));
     state.SetItemsProcessed(state.iterations() * 257);

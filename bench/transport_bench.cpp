@@ -110,7 +110,8 @@ struct Arrival {
         block = static_cast<zefo::BLOCK_Compound*>(created);
         block->Material().SetIngredientZ(0, 4, true);
         block->Material().SetThickness(1000.0, 3);
-        zefo::P2calc record(zefo::Creglage(Z, N, Z), 0, 0, session.state().options.secondaryTarget);
+        const zefo::Options& options = session.state().options;
+        zefo::P2calc record(zefo::Creglage(options.option, Z, N, Z), 0, 0, options.secondaryTarget);
         record.rate = 1e6;
         record.E_in = E;
         record.dE_in = 1.0;
@@ -223,7 +224,7 @@ struct SeparatorLine {
         request.energyBlock = tke;
     }
     zefo::bench::InstalledSession session;
-    zefo::Creglage fragment{16, 20, 16};   // 36S from the 48Ca beam
+    zefo::Creglage fragment{session.state().options.option, 16, 20, 16};   // 36S from the 48Ca beam
     zefo::s_physline_request request;
 };
 
@@ -681,7 +682,7 @@ static void BM_ChargeStateLoopThroughSeparator(benchmark::State& state)
     buildSeparator(g, 64, 4, zefo::Celement(54, 82, 54, 0), 120.0, 50, 82, 200.0, 50.0);
     g.options.option.Display_ChargeState = 1;
     g.options.values.ChargeSuppression_FragmentIndivid = 0.02;   // three charge states per level
-    zefo::Creglage nucleus(zefo::Celement(50, 82, 50, 1));
+    zefo::Creglage nucleus(g.options.option, zefo::Celement(50, 82, 50, 1));
     nucleus.SetChargeStatesFromOptions();
     int combinations = 0, transmitted = 0;
     const zefo::CalculationContext context = zefo::CalculationContextOf(g);

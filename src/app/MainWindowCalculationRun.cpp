@@ -106,7 +106,7 @@ void MainWindowCalculationRun::EndCalculation()
 
 bool MainWindowCalculationRun::ComputeSecondaryReactions(const Celement& upper, Celement& lower)
 {
-    Creglage limit(lower);
+    Creglage limit(m_session.options.option, lower);
     NucleusChoice choice;
     choice.nucleus = &limit;
     if (m_window.RunChooseDialog(kSecondaryReactionRangeDialog, choice) != IDOK)

@@ -256,8 +256,8 @@ RangePlotEditors matterPlotEditors(TMainWindow& window, Session& session)
 {
     // The projectile is the plot dialog's working copy: the choose-nucleus dialog edits a copy of it,
     // which goes back only on OK, and the session's fragment stays as it is.
-    return {[&window](Celement& projectile) {
-                Creglage working(projectile);
+    return {[&window, &session](Celement& projectile) {
+                Creglage working(session.options.option, projectile);
                 NucleusChoice choice;
                 choice.nucleus = &working;
                 choice.caption = "Projectile";

@@ -17,6 +17,7 @@ class Cproj;
 class Creglage;
 struct NuclearData;
 struct Options;
+struct s_option;
 
 struct LineSetup {
     static constexpr const char* kContextName = "line set-up context";
@@ -59,6 +60,9 @@ struct LineSetup {
     // The options the line is calculated with (not owned; the session binds its own): a block reads the
     // settings it works under through its line (BeamLine::CalculationOptions).
     const Options* options = nullptr;
+    // The option record of those options, null when none are bound: the record the line's fragments
+    // (Creglage) follow.
+    const s_option* OptionRecord() const;
     // The nuclear data the line is calculated with (not owned; the session binds its own): the energy losses
     // of the momenta along the line (BLOCK::CentralMomentum) take their range tables from here.
     NuclearData* nuclear = nullptr;

@@ -92,7 +92,7 @@ public:
         if (const auto* fragment = dynamic_cast<const Creglage*>(&ion)) {
             m_setup.settingFragment = std::make_unique<Creglage>(*fragment);
         } else {
-            m_setup.settingFragment = std::make_unique<Creglage>(ion);
+            m_setup.settingFragment = std::make_unique<Creglage>(m_setup.OptionRecord(), ion);
             m_setup.settingFragment->SetAllChargeStates(ion.GetQ());
         }
     }

@@ -11,7 +11,7 @@ Creglage& SelectedFragment(LineSetup& setup)
 {
     if (!setup.secondFragment)
         setup.secondFragment = setup.settingFragment ? std::make_unique<Creglage>(*setup.settingFragment)
-                                                     : std::make_unique<Creglage>(1, 0, 1);
+                                                     : std::make_unique<Creglage>(setup.OptionRecord(), 1, 0, 1);
     return *setup.secondFragment;
 }
 

@@ -6,8 +6,8 @@ namespace zefo {
 class Creglage;
 struct LineSetup;
 
-// Made as a copy of the setting fragment (or as a bare proton, Z = 1, N = 0, Q = 1, without one) when the
-// set-up has none yet.
+// Made as a copy of the setting fragment (or as a bare proton, Z = 1, N = 0, Q = 1, following the set-up's
+// options, without one) when the set-up has none yet.
 Creglage& SelectedFragment(LineSetup& setup);
 
 } // namespace zefo

@@ -8,7 +8,7 @@
 
 namespace zefo {
 
-int Creglage::wantedChargeStateCount() const { return followedOption().rigidityBlockCount(); }
+int Creglage::wantedChargeStateCount() const { return m_option ? m_option->rigidityBlockCount() : 1; }
 
 Creglage::Creglage(const s_option& option, int Z, int N, int Q) : Creglage(&option, Z, N, Q) {}
 
@@ -17,14 +17,12 @@ Creglage::Creglage(const s_option* option, int Z, int N, int Q) : Celement(Z, N,
     SizeChargeStates();
 }
 
-Creglage::Creglage(const s_option& option, const Celement& nucleus) : Celement(nucleus), m_option(&option)
+Creglage::Creglage(const s_option& option, const Celement& nucleus) : Creglage(&option, nucleus) {}
+
+Creglage::Creglage(const s_option* option, const Celement& nucleus) : Celement(nucleus), m_option(option)
 {
     SizeChargeStates();
 }
-
-Creglage::Creglage(int Z, int N, int Q) : Creglage(nullptr, Z, N, Q) {}
-
-Creglage::Creglage(const Celement& nucleus) : Celement(nucleus) { SizeChargeStates(); }
 
 Creglage::Creglage(const Creglage& other) : Creglage(other, nullptr) {}
 
@@ -86,9 +84,9 @@ void Creglage::SetNucleusFullyStripped(int Z, int N, int Q)
 void Creglage::SetChargeStatesFromOptions()
 {
     SizeChargeStates();
-    const std::vector<int>& offsets = followedOption().blockChargeOffsets;
+    const int settings = m_option ? static_cast<int>(m_option->blockChargeOffsets.size()) : 0;
     for (int i = 0; i < m_count; ++i) {
-        const int offset = i < static_cast<int>(offsets.size()) ? offsets[static_cast<std::size_t>(i)] : 0;
+        const int offset = i < settings ? m_option->blockChargeOffsets[static_cast<std::size_t>(i)] : 0;
         const int q = m_Z - offset;
         m_chargeStates[static_cast<std::size_t>(i)] = q >= 2 ? q : 1;
     }

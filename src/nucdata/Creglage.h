@@ -3,8 +3,10 @@
 // setting, in line order) and a beam flag: the current fragment of every transmission calculation. The
 // charge-state table follows the line: a record whose count no longer matches the line's count of rigidity
 // blocks gets a fresh table filled with Z the next time it is touched. The line's count and charge offsets
-// are those of the option record the record follows: the one it was made with (copies follow the same), or
-// the options in force for a record made without one.
+// are those of the option record the record follows: the one it was made with (copies follow the same). A
+// record given a null option record (made for a set-up bound to no options: a test's set-up on its own) has
+// the fixed table of a line without rigidity blocks: one charge state, no Z - Q setting. It never reads the
+// options in force. Every session binds its options to its set-up, so no calculation reaches that case.
 #include "nucdata/Celement.h"
 
 #include <vector>
@@ -18,12 +20,11 @@ public:
     // The record follows option (not owned; it must outlive the record and its copies).
     Creglage(const s_option& option, int Z, int N, int Q);   // flag set
     Creglage(const s_option& option, const Celement& nucleus);
-    Creglage(int Z, int N, int Q);   // flag set; follows the options in force
-    explicit Creglage(const Celement& nucleus);
     Creglage(const Creglage& other);
-    // A calculation's record: follows option when given (the options of the line it is calculated on),
-    // otherwise as the constructors above without one.
+    // A calculation's record: follows option when given (the options of the line it is calculated on);
+    // null: the copy follows the other's record, the new record the fixed table above.
     Creglage(const s_option* option, int Z, int N, int Q);   // flag set
+    Creglage(const s_option* option, const Celement& nucleus);
     Creglage(const Creglage& other, const s_option* option);
     Creglage& operator=(const Creglage& other) { Assign(other); return *this; }
 
@@ -36,10 +37,8 @@ public:
     // Charge state i = Z - (Z - Q setting of rigidity block i), at least 1 (values below 2 become 1).
     void SetChargeStatesFromOptions();
     void SetAllChargeStates(int q);   // q clamped to 1..Z
-    // Same Z and A, same beam status (against the given beam; without it the beam in force), every charge
-    // state equal.
+    // Same Z and A, same beam status (against the given beam, null: none), every charge state equal.
     bool SameChargeStates(const Celement* beam, const Creglage& other) const;
-    bool SameChargeStates(const Creglage& other) const;
     // The first count charge states equal as they read after sizing (all of them when count is not
     // positive or beyond the line's count); nucleus and beam status are not compared.
     bool SameChargeStateTable(const Creglage& other, int count) const;
@@ -62,9 +61,8 @@ public:
     const std::vector<int>& ChargeStates() const { return m_chargeStates; }
 
 protected:
-    // The line's count of rigidity blocks of the followed options, at least 1.
+    // The line's count of rigidity blocks of the followed options, at least 1 (1 without a record).
     int wantedChargeStateCount() const;
-    const s_option& followedOption() const;
     // The other record's charge state i as it reads after sizing (Z when its table is out of date or has
     // no state i).
     int effectiveChargeState(int i) const;
@@ -73,7 +71,7 @@ protected:
     int m_count = -1;
     // Cleared lazily by IsBeam once the nucleus is no longer the projectile.
     mutable bool m_beam = false;
-    const s_option* m_option = nullptr;   // the followed options (not owned); null: those in force
+    const s_option* m_option = nullptr;   // the followed options (not owned); null: the fixed table above
 };
 
 } // namespace zefo

@@ -129,14 +129,7 @@ void C_fusion_compound::SetEnergy(double energy_MeVu)
     SetEnergy(CurrentOptions(), CurrentNuclearData(), energy_MeVu);
 }
 
-// Creglage (one made without options follows those in force)
-const s_option& Creglage::followedOption() const { return m_option ? *m_option : CurrentOptions().option; }
-
-bool Creglage::SameChargeStates(const Creglage& other) const
-{
-    return SameChargeStates(CurrentReactionPartners().beam, other);
-}
-
+// Creglage
 bool Creglage::IsBeam() const { return IsBeam(CurrentReactionPartners().beam); }
 
 // DifCcross

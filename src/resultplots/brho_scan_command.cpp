@@ -73,7 +73,7 @@ public:
             return rates;
         rates.stored = true;
         const int mechanism = m_session.options.option.Mechanism_Reaction;
-        const int index = FindCalculatedFragment(store, *setup.settingFragment, 1, mechanism);
+        const int index = FindCalculatedFragment(store, *setup.settingFragment, 1, mechanism, setup.projectile.get());
         rates.setting = index >= 0 ? store.Entry(index).GetValue(0) : 0.0;
         rates.all = store.Entry(0).GetValue(3);
         return rates;

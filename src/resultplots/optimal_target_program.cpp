@@ -102,7 +102,7 @@ public:
             return p;
         p.stored = true;
         const int mechanism = m_session.options.option.Mechanism_Reaction;
-        const int k = FindCalculatedFragment(store, *setup.settingFragment, 3, mechanism);
+        const int k = FindCalculatedFragment(store, *setup.settingFragment, 3, mechanism, setup.projectile.get());
         p.settingFound = k >= 0;
         const Ccalc& first = store.Entry(0);
         const Ccalc& own = store.Entry(k >= 0 ? k : 0);

@@ -208,7 +208,8 @@ TargetWedgeRates ProgramTargetWedgeServices::ReadRates()
     TargetWedgeRates rates;
     rates.total = store.rateSum;
     const int index = FindCalculatedFragment(store, *m_session.lineSetup.settingFragment, 0,
-                                             m_session.options.option.Mechanism_Reaction);
+                                             m_session.options.option.Mechanism_Reaction,
+                                             m_session.lineSetup.projectile.get());
     if (index >= 0)
         rates.fragment = store.Entry(index).GetValue(3);
     return rates;

@@ -21,11 +21,11 @@ namespace {
 // A transmission below this counts as none: the entry says nothing about the production before the line.
 constexpr double kSmallestTransmission = 1e-10;
 
-bool matches(const Ccalc& entry, const Creglage& fragment, int mode, int mechanism)
+bool matches(const Ccalc& entry, const Creglage& fragment, int mode, int mechanism, const Celement* beam)
 {
     switch (mode) {
     case 0: return entry.SameNucleus(fragment);
-    case 1: return entry.SameChargeStates(fragment);
+    case 1: return entry.SameChargeStates(beam, fragment);
     case 2: return entry.SameNucleusAndMechanism(fragment, mechanism);
     case 3: return entry.SameChargeStatesAndMechanism(fragment, mechanism, -1);
     default: return false;
@@ -99,7 +99,7 @@ int StoreCalculatedFragment(const CalculationContext& context, const Ccalc& frag
 {
     CalculatedFragmentStore& store = CalculatedFragments(context.state);
     const int mechanism = context.mechanism;
-    int i = FindCalculatedFragment(store, fragment, 3, mechanism);
+    int i = FindCalculatedFragment(store, fragment, 3, mechanism, context.beam());
     if (i < 0) {
         if (store.Top() >= CalculatedFragmentStore::kCapacity - 1)
             return -1;
@@ -118,7 +118,8 @@ int StoreCalculatedFragment(const CalculationContext& context, const Ccalc& frag
 MergedFragment MergeCalculatedFragment(CalculatedFragmentStore& store, const Ccalc& entry)
 {
     const int mechanism = entry.GetMechanism();
-    MergedFragment merged{FindCalculatedFragment(store, entry, 3, mechanism), false};
+    // Mode 3 compares no beam status: no beam is needed.
+    MergedFragment merged{FindCalculatedFragment(store, entry, 3, mechanism, nullptr), false};
     if (merged.index >= 0)
         return merged;
     if (store.Top() >= CalculatedFragmentStore::kCapacity - 1)
@@ -131,7 +132,7 @@ MergedFragment MergeCalculatedFragment(CalculatedFragmentStore& store, const Cca
 }
 
 int FindCalculatedFragment(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
-                           int mechanism)
+                           int mechanism, const Celement* beam)
 {
     const int top = store.Top();
     if (mode == 4) {
@@ -146,31 +147,31 @@ int FindCalculatedFragment(const CalculatedFragmentStore& store, const Creglage&
         return best;
     }
     for (int i = 0; i <= top; ++i)
-        if (matches(store.Entry(i), fragment, mode, mechanism))
+        if (matches(store.Entry(i), fragment, mode, mechanism, beam))
             return i;
     return -1;
 }
 
 int CountCalculatedFragments(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
-                             int mechanism)
+                             int mechanism, const Celement* beam)
 {
     if (store.Top() < 0)
         return -1;
     int count = 0;
     for (const auto& entry : store.fragments)
-        if (matches(*entry, fragment, mode, mechanism))
+        if (matches(*entry, fragment, mode, mechanism, beam))
             ++count;
     return count;
 }
 
 int FindFragmentVariant(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
-                        int mechanism)
+                        int mechanism, const Celement* beam)
 {
     if (mode != 1 && mode != 2)
         return -1;
     for (int i = 0; i <= store.Top(); ++i) {
         const Ccalc& entry = store.Entry(i);
-        if (entry.SameNucleus(fragment) && !matches(entry, fragment, mode, mechanism))
+        if (entry.SameNucleus(fragment) && !matches(entry, fragment, mode, mechanism, beam))
             return i;
     }
     return -1;

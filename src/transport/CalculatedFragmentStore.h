@@ -78,17 +78,20 @@ struct MergedFragment {
 };
 MergedFragment MergeCalculatedFragment(CalculatedFragmentStore& store, const Ccalc& entry);
 
+// The look-ups by fragment match an entry by mode: 0 the same nucleus, 1 the same charge states and beam
+// status (Creglage::SameChargeStates against beam, the primary beam of the line the store was filled on;
+// null: none), 2 the same nucleus and mechanism, 3 the same charge states and mechanism.
 // The first matching entry (modes 0..3) or the strongest one of the nucleus (mode 4); -1 when none, for an
 // empty store and for another mode.
 int FindCalculatedFragment(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
-                           int mechanism);
+                           int mechanism, const Celement* beam);
 // Number of entries matching in mode 0..3 (0 for another mode); -1 for an empty store.
 int CountCalculatedFragments(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
-                             int mechanism);
+                             int mechanism, const Celement* beam);
 // The first entry of the same nucleus that differs: mode 1 in its charge states or beam status, mode 2 in
 // its mechanism. -1 when none and for another mode.
 int FindFragmentVariant(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
-                        int mechanism);
+                        int mechanism, const Celement* beam);
 // The first entry of the nucleus, -1 when none.
 int FindCalculatedNucleus(const CalculatedFragmentStore& store, const Celement& nucleus);
 // Deletes every entry of the nucleus, the last entry moving into each freed slot (the order changes), and

@@ -10,28 +10,20 @@
 
 namespace zefo {
 
-namespace {
-
-// The options a calculation's fragment follows: those its line is calculated with (null for a line not bound
-// to options: the options in force).
-const s_option* LineOptions(const LineSetup& setup) { return setup.options ? &setup.options->option : nullptr; }
-
-} // namespace
-
 int Ccalc::wantedValueCount() const
 {
     const int count = m_setup->calcBlock ? m_setup->calcBlock->GetCount() : CalcBlock::kGlobalColumns;
     return count < 1 ? 1 : count;
 }
 
-Ccalc::Ccalc(LineSetup& setup, int mechanism, int Z, int N) : Creglage(LineOptions(setup), Z, N, Z), m_setup(&setup)
+Ccalc::Ccalc(LineSetup& setup, int mechanism, int Z, int N) : Creglage(setup.OptionRecord(), Z, N, Z), m_setup(&setup)
 {
     SizeValueArray();
     SetMechanism(mechanism);
 }
 
 Ccalc::Ccalc(LineSetup& setup, int mechanism, const Creglage& fragment)
-    : Creglage(fragment, LineOptions(setup)), m_setup(&setup)
+    : Creglage(fragment, setup.OptionRecord()), m_setup(&setup)
 {
     SizeValueArray();
     SetMechanism(mechanism);

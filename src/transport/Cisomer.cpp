@@ -67,7 +67,7 @@ int AddFragmentIsomers(const CalculationContext& context, const Ccalc& fragment)
 int AddNucleusIsomers(const CalculationContext& context, const Creglage& nucleus)
 {
     const CalculatedFragmentStore& store = CalculatedFragments(context.state);
-    const int strongest = FindCalculatedFragment(store, nucleus, 4, 0);
+    const int strongest = FindCalculatedFragment(store, nucleus, 4, 0, context.beam());
     return strongest < 0 ? -5 : AddFragmentIsomers(context, store.Entry(strongest));
 }
 

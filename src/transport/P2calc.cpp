@@ -5,7 +5,10 @@
 namespace zefo {
 
 // Z 14 with N from the element's mean atomic mass.
-P2calc::P2calc() : Creglage(Celement(14, -1, 0, 1)), transfer(false) {}
+P2calc::P2calc(const Options& options)
+    : Creglage(options.option, Celement(14, -1, 0, 1)), transfer(options.secondaryTarget, false)
+{
+}
 
 P2calc::P2calc(const Creglage& fragment, int mechanism_, int n_, const s_ST_option& options)
     : Creglage(fragment), mechanism(mechanism_), n(n_), transfer(options, false)

@@ -11,12 +11,14 @@
 
 namespace zefo {
 
+struct Options;
 struct s_ST_option;
 
 class P2calc : public Creglage {
 public:
-    // Placeholder: 28Si fully stripped, mechanism -777; the Trans2block of the options in force.
-    P2calc();
+    // Placeholder: 28Si fully stripped, mechanism -777, following these options, with the Trans2block
+    // layout of their secondary-target options.
+    explicit P2calc(const Options& options);
     // With the Trans2block layout of these secondary-target options.
     P2calc(const Creglage& fragment, int mechanism, int n, const s_ST_option& options);
 

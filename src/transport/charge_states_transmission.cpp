@@ -457,7 +457,7 @@ bool runOverChargeStates(const CalculationContext& context, Ccalc& work, int mec
 void sumRatesOfNucleus(const CalculationContext& context, const Creglage& nucleus)
 {
     CalculatedFragmentStore& store = CalculatedFragments(context.state);
-    if (FindCalculatedFragment(store, nucleus, 0, 0) < 0)
+    if (FindCalculatedFragment(store, nucleus, 0, 0, context.beam()) < 0)
         return;
     double total = 0.0;
     int strongest = -1;
@@ -490,7 +490,7 @@ ChargeStatesOutcome calculate(const CalculationContext& context, const Creglage&
 
     const int mechanism = context.mechanism;
     if (!flag && !state.EnvelopeCalculationFlag
-        && FindCalculatedFragment(CalculatedFragments(state), current, 2, mechanism) >= 0)
+        && FindCalculatedFragment(CalculatedFragments(state), current, 2, mechanism, context.beam()) >= 0)
         return ChargeStatesOutcome::kAlreadyCalculated;
 
     Ccalc& work = madeFromSettingFragment(context, state.workFragment);

@@ -87,7 +87,7 @@ void FragmentValuesFromStore(const CalculationContext& context, Ccalc& fragment)
 {
     const int mechanism = context.mechanism;
     const CalculatedFragmentStore& store = CalculatedFragments(context.state);
-    const int e = store.Top() >= 0 ? FindCalculatedFragment(store, fragment, 2, mechanism) : -1;
+    const int e = store.Top() >= 0 ? FindCalculatedFragment(store, fragment, 2, mechanism, context.beam()) : -1;
     if (e < 0) {
         double target = fragment.GetValue(Ccalc::kCrossSectionTarget);
         double stripper = fragment.GetValue(Ccalc::kCrossSectionStripper);

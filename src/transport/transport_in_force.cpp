@@ -149,6 +149,9 @@ FragmentModels modelsInForce() { return FragmentModelsOf(CurrentCalculationConte
 
 BlockStepContext contextInForce() { return BlockStepContextOf(CurrentCalculationContext()); }
 
+// The primary beam of the reaction partners in force: what the beam status of the fragments is tested with.
+const Celement* beamInForce() { return CurrentReactionPartners().beam; }
+
 } // namespace
 
 // CalculatedFragmentStore
@@ -410,7 +413,7 @@ int CountListMatching(std::span<const Ccalc* const> list, bool checkCharges, boo
 
 int GroupFragments(std::span<const Ccalc* const> fragments, FragmentGrouping& out)
 {
-    return GroupFragments(CurrentOptions().option, CurrentReactionPartners().beam, fragments, out);
+    return GroupFragments(CurrentOptions().option, beamInForce(), fragments, out);
 }
 
 // fragment_kinematics
@@ -653,17 +656,7 @@ void TransportMaterialAngles(BLOCK& block, Ccalc& fragment)
 // transport/CalculatedFragmentStore.h
 int FindCalculatedFragment(const Creglage& fragment, int mode, int mechanism)
 {
-    return FindCalculatedFragment(CalculatedFragments(), fragment, mode, mechanism);
-}
-
-int CountCalculatedFragments(const Creglage& fragment, int mode, int mechanism)
-{
-    return CountCalculatedFragments(CalculatedFragments(), fragment, mode, mechanism);
-}
-
-int FindFragmentVariant(const Creglage& fragment, int mode, int mechanism)
-{
-    return FindFragmentVariant(CalculatedFragments(), fragment, mode, mechanism);
+    return FindCalculatedFragment(CalculatedFragments(), fragment, mode, mechanism, beamInForce());
 }
 
 int FindCalculatedNucleus(const Celement& nucleus)

@@ -36,8 +36,6 @@ void ClearCalculatedFragments();
 int RebuildIsomerStore();
 double AllMechanismsTransmission(const Celement& nucleus, bool estimate);
 int FindCalculatedFragment(const Creglage& fragment, int mode, int mechanism);
-int CountCalculatedFragments(const Creglage& fragment, int mode, int mechanism);
-int FindFragmentVariant(const Creglage& fragment, int mode, int mechanism);
 int FindCalculatedNucleus(const Celement& nucleus);
 int RemoveCalculatedNucleus(const Celement& nucleus);
 void ClearSecondFragmentStore();

@@ -9,6 +9,7 @@
 #include "beamline/line_in_force.h"
 #include "beamline/selected_fragment.h"
 #include "nucdata/Compound.h"
+#include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
@@ -84,7 +85,8 @@ public:
         share(TargetSpectrumSharing::kOff);
         const CalculatedFragmentStore& store = CalculatedFragments(m_session.calculation);
         const int index = FindCalculatedFragment(store, *m_session.lineSetup.settingFragment, 3,
-                                                 m_session.options.option.Mechanism_Reaction);
+                                                 m_session.options.option.Mechanism_Reaction,
+                                                 m_session.lineSetup.projectile.get());
         if (index < 0)
             return std::nullopt;
         return BatchFiguresOf(store.Entry(index), *m_session.lineSetup.line, m_lastBlock);

@@ -296,7 +296,8 @@ void CalculationCommands::OneNucleus()
         CalculationScope scope(m_steps, false);
         calculateOneNucleus();
         const Creglage& fragment = SelectedFragment(m_session.lineSetup);
-        const int passed = CountCalculatedFragments(CalculatedFragments(m_session.calculation), fragment, 0, 0);
+        const int passed = CountCalculatedFragments(CalculatedFragments(m_session.calculation), fragment, 0, 0,
+                                                    m_session.lineSetup.projectile.get());
         // Asked once: why the model makes none of the nucleus, or that its rate comes from a formula asked
         // outside its domain.
         const std::string outside =
@@ -702,7 +703,8 @@ int CalculationCommands::EnsureCalculatedFragment()
     if (!m_steps.ChooseNucleus("Choose an isotope to plot"))
         return -2;
     CalculateOneNucleus();
-    const int count = CountCalculatedFragments(CalculatedFragments(m_session.calculation), fragment, 0, 0);
+    const int count = CountCalculatedFragments(CalculatedFragments(m_session.calculation), fragment, 0, 0,
+                                               m_session.lineSetup.projectile.get());
     if (count <= 0) {
         reportNothingPassed(true, fragment.GetZ(), fragment.GetN());
         MessageBox(kAttentionCaption, "Selected isotope transmission\n\r is equal to 0", MB_ICONINFORMATION);

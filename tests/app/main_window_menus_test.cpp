@@ -349,7 +349,7 @@ TEST(MainWindowMenus, SynchroniseStateBringsTheSetUpBackInLine)
     Session& s = p.session();
     LineSetup& setup = s.lineSetup;
     // A calculated fragment, a changed beam and target material, stale optics.
-    CalculatedFragments().fragments.push_back(std::make_unique<Ccalc>(Creglage(20, 28, 20)));
+    CalculatedFragments().fragments.push_back(std::make_unique<Ccalc>(Creglage(s.options.option, 20, 28, 20)));
     p.line().Optics().recalculations = 7;
     ASSERT_TRUE(setup.projectile->SetZNQ(36, 50, 34));   // 86Kr 34+
     setup.line->TargetBlock()->Material().SetIngredientZ(0, 6, true);

@@ -123,7 +123,7 @@ TEST(BLOCK_Buncher, GainAgreesWithTheEquationOfMotion)
     buncher->Rf().SetRfMode(1);
     buncher->SetRfFrequency(40.0);
     buncher->SetDrifts(0.3, 0.7);
-    Creglage ion(20, 28, 20);
+    Creglage ion(CurrentOptions().option, 20, 28, 20);
     const double m = ion.IonMass(CurrentNuclearData(), CurrentOptions().option, 20);
     const double E = 5.0, beta = BetaFromEnergyPerNucleon(E);
     Global().options.CurrentDistributionPoints = 256;
@@ -147,7 +147,7 @@ TEST(BLOCK_Buncher, FirstHalfStepAtPhaseZeroGainsNothing)
     test::InstalledSession state;
     BLOCK_Buncher* buncher = appendBuncher();
     buncher->Rf().SetPhaseShift(0.0);
-    Creglage ion(20, 28, 20);
+    Creglage ion(CurrentOptions().option, 20, 28, 20);
     const double E = 8.0;
     buncher->TrackIon(ion, E, 0.0);
     const distribution& phase = *buncher->GetProfile(BLOCK_Buncher::kPhase);
@@ -168,7 +168,7 @@ TEST(BLOCK_Buncher, SlowAndStoppedIons)
 {
     test::InstalledSession state;
     BLOCK_Buncher* buncher = appendBuncher();
-    Creglage ion(20, 28, 20);
+    Creglage ion(CurrentOptions().option, 20, 28, 20);
     EXPECT_EQ(buncher->TrackIon(ion, 5e-5, 2.0), BLOCK_Buncher::kTooSlow);
 
     // A decelerating field far stronger than the ion's energy stops it inside the gap.
@@ -188,7 +188,7 @@ TEST(BLOCK_Buncher, ProfilesFollowTheGapAndTheBinCount)
 {
     test::InstalledSession state;
     BLOCK_Buncher* buncher = appendBuncher();
-    Creglage ion(20, 28, 20);
+    Creglage ion(CurrentOptions().option, 20, 28, 20);
     buncher->TrackIon(ion, 10.0, 0.0);
     EXPECT_EQ(buncher->GetProfile(BLOCK_Buncher::kTime)->GetNumberOfBins(), Global().options.CurrentDistributionPoints);
     EXPECT_EQ(buncher->GetProfile(BLOCK_Buncher::kSine)->GetXMax(), 0.2);

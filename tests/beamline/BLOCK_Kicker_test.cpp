@@ -121,7 +121,7 @@ TEST(BLOCK_Kicker, DeflectionAgreesWithTheEquationOfMotion)
     kicker->SetLengths(0.4, 0.7, 1.5);
     kicker->Rf().SetRfMode(1);
     kicker->SetRfFrequency(19.0);
-    Creglage ion(20, 28, 20);
+    Creglage ion(CurrentOptions().option, 20, 28, 20);
     const double E = 10.0, beta = BetaFromEnergyPerNucleon(E);
     const double omega = 2.0 * kPi * 19e6;
     struct Row {
@@ -145,7 +145,7 @@ TEST(BLOCK_Kicker, WithoutFieldTheIonFliesStraight)
     test::InstalledSession state;
     BLOCK_Kicker* kicker = appendKicker();
     kicker->SetVoltage(0.0);
-    Creglage ion(20, 28, 20);
+    Creglage ion(CurrentOptions().option, 20, 28, 20);
     const double E = 50.0, beta = BetaFromEnergyPerNucleon(E);
     EXPECT_EQ(kicker->Deflection(ion, E, 7.0, 0.0), 0.0);
     // 2.2 m at an angle of 3 mrad.
@@ -159,7 +159,7 @@ TEST(BLOCK_Kicker, IonTakesTheBlocksChargeState)
     Append(blockkind::kDipole);
     BLOCK_Kicker* kicker = appendKicker();
     kicker->SetChargeStateIndex(1);
-    Creglage ion(20, 28, 20);
+    Creglage ion(CurrentOptions().option, 20, 28, 20);
     ion.SizeChargeStates();
     ASSERT_GE(ion.GetChargeStateCount(), 1);
     const int index = ion.GetChargeStateCount() > 1 ? 1 : 0;

@@ -144,7 +144,7 @@ TEST_F(SolenoidBlock, MatrixFollowsTheSettingFragment)
         const int q = 20 - row.zMinusQ;
         const double E = EnergyPerNucleonFromMomentum(CurrentOptions(), CurrentNuclearData(), fragment(),
                                                       kMomentum_MeVc, 0.0);
-        const Creglage ion(20, 28, q);
+        const Creglage ion(CurrentOptions().option, 20, 28, q);
         const double K = row.polarity * 0.8 / (2.0 * BrhoFromEnergy(E, ion.GetIonMass(CurrentNuclearData(),
                 CurrentOptions().option), q));
         ExpectMatrixNear(sol->OwnMatrix(), StandardSolenoid(K, 0.6), kStandardTolerance);
@@ -167,7 +167,7 @@ TEST_F(SolenoidBlock, MatrixForAParticleAtItsChargeStateOfTheBlock)
     BLOCK_Sol* sol = appendSolenoid();
     makeHardEdge(*sol, 0.6, 0.8);
     sol->SetChargeStateIndex(0);
-    Creglage ion(18, 22, 18);
+    Creglage ion(CurrentOptions().option, 18, 22, 18);
     ion.SizeChargeStates();
     ion.SetChargeState(0, 16);
     sol->UpdateMatrixFor(ion, 5.0);

@@ -259,7 +259,7 @@ TEST(BLOCK_Wien, EachIonHasItsOwnDispersion)
     EXPECT_EQ(wien->OwnMatrix()(y, d), D);
 
     // The position quantities of the selection plane use the ion's dispersion.
-    Creglage ion(20, 28, 20);
+    Creglage ion(CurrentOptions().option, 20, 28, 20);
     EXPECT_NEAR(wien->PositionPerMomentum(1, ion, 1000.0),
                 100.0 * wien->IonDispersion(ion.GetIonMass(CurrentNuclearData(), CurrentOptions().option),
                                             20.0, false) / 1000.0, 1e-12);

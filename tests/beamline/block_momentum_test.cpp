@@ -7,6 +7,7 @@
 #include "beamline/line_in_force.h"
 #include "line_fixture.h"
 #include "nucdata/Celement.h"
+#include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/nuclear_data_in_force.h"
@@ -204,13 +205,13 @@ TEST(CentralMomentum, NegativeEnergyTakesTheIonLeavingTheTargetAndRestoresTheSet
     EXPECT_EQ(g_seen.A, 86);
     EXPECT_EQ(g_seen.Q, 33);
     EXPECT_EQ(state.state().lineSetup.settingFragment.get(), setting);   // the very record the caller may hold
-    EXPECT_TRUE(setting->SameChargeStates(before));
+    EXPECT_TRUE(setting->SameChargeStates(state.state().lineSetup.projectile.get(), before));
     EXPECT_EQ(setting->GetQ(), 8);
 
     // The setting fragment as the ion itself; the result is carried through the foil.
     const double p = drift->CentralMomentum(*setting, -1.0, false);
     EXPECT_EQ(g_seen.Z, 8);
-    EXPECT_TRUE(setting->SameChargeStates(before));
+    EXPECT_TRUE(setting->SameChargeStates(state.state().lineSetup.projectile.get(), before));
     EXPECT_LT(p, kReferenceMomentum_MeVc);
     EXPECT_GT(p, 0.0);
 }

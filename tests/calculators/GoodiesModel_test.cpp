@@ -39,7 +39,7 @@ struct GoodiesLine {
     Session& g = session.state();
     BLOCK_Compound* first;
     BLOCK_Compound* second;
-    Creglage carbon {6, 6, 6};
+    Creglage carbon {g.options.option, 6, 6, 6};
 
     GoodiesLine()
     {

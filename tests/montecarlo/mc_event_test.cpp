@@ -704,7 +704,7 @@ TEST(McMatter, ChargeStatesBehindTheStripper)
 TEST(McTransport, AgreesWithTheFragmentTransport)
 {
     McLine mc;
-    Creglage nucleus(Celement(Separator::kFragmentZ, Separator::kFragmentN, Separator::kFragmentZ, 1));
+    Creglage nucleus(mc.option(), Celement(Separator::kFragmentZ, Separator::kFragmentN, Separator::kFragmentZ, 1));
     nucleus.SetChargeStatesFromOptions();
     CalculateChargeStatesTransmission(mc.context, nucleus, 0, 1);
     const Ccalc* calculated = nullptr;

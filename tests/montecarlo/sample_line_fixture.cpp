@@ -87,7 +87,7 @@ void SampleLine::SetHorizontalSlit(BLOCK& block, double halfWidth_mm)
 const Ccalc* SampleLine::Calculate(int Z, int N, bool required)
 {
     SessionInForce installed(session());
-    Creglage nucleus(Celement(Z, N, Z, 1));
+    Creglage nucleus(session().options.option, Celement(Z, N, Z, 1));
     RemoveCalculatedNucleus(CalculatedFragments(session().calculation), nucleus);   // calculated anew
     nucleus.SetChargeStatesFromOptions();
     const CalculationContext c = context();

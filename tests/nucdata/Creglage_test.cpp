@@ -1,5 +1,6 @@
 #include "nucdata/Creglage.h"
 
+#include "nucdata/Cproj.h"
 #include "session/Session.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ void threeRigidityBlocks(Session& g) { g.options.option.blockChargeOffsets = {0,
 TEST(Creglage, ChargeStateTableFollowsTheLine)
 {
     ScopedSession state;
-    Creglage u(92, 146, 92);
+    Creglage u(state.state().options.option, 92, 146, 92);
     EXPECT_EQ(u.GetChargeStateCount(), 1);   // no rigidity block yet: one entry
     threeRigidityBlocks(state.state());
     EXPECT_FALSE(u.SizeChargeStates());
@@ -27,7 +28,7 @@ TEST(Creglage, ChargeStateTableFollowsTheLine)
     u.SetAllChargeStates(0);
     EXPECT_EQ(u.GetChargeState(0), 1);
 
-    Creglage light(2, 2, 2);
+    Creglage light(state.state().options.option, 2, 2, 2);
     state.state().options.option.blockChargeOffsets = {1, 2, 5};
     light.SetChargeStatesFromOptions();
     EXPECT_EQ(light.ChargeStates(), (std::vector<int>{1, 1, 1}));   // below 2 becomes 1
@@ -58,7 +59,7 @@ TEST(Creglage, NamesWithChargeStates)
 {
     ScopedSession state;
     threeRigidityBlocks(state.state());
-    Creglage u(92, 146, 92);
+    Creglage u(state.state().options.option, 92, 146, 92);
     u.SetChargeStatesFromOptions();
     struct Row { int kind, keep; const char* name; } rows[] = {
         {2, 0, "238U92+..90+"}, {3, 0, "238U92+91+90+"}, {4, 0, "238U 92+ 91+ 90+"},
@@ -77,7 +78,7 @@ TEST(Creglage, ParseRestoresWhatNameWrites)
 {
     ScopedSession state;
     threeRigidityBlocks(state.state());
-    Creglage c(1, 0, 1);
+    Creglage c(state.state().options.option, 1, 0, 1);
     c.Parse(std::string_view("238U  92+ 91+ 90+"));
     EXPECT_EQ(c.GetZ(), 92);
     EXPECT_EQ(c.GetA(), 238);
@@ -104,13 +105,15 @@ TEST(Creglage, ParseRestoresWhatNameWrites)
 TEST(Creglage, BeamFlagLastsWhileTheNucleusIsTheProjectile)
 {
     ScopedSession state;
-    Creglage beam(20, 28, 20);
+    const s_option& option = state.state().options.option;
+    const Celement* projectile = state.state().lineSetup.projectile.get();
+    Creglage beam(option, 20, 28, 20);
     beam.SetBeamFlag(true);
     EXPECT_TRUE(beam.IsBeam());
-    Creglage other(20, 28, 20);
-    EXPECT_FALSE(beam.SameChargeStates(other));   // beam status differs
+    Creglage other(option, 20, 28, 20);
+    EXPECT_FALSE(beam.SameChargeStates(projectile, other));   // beam status differs
     other.SetBeamFlag(true);
-    EXPECT_TRUE(beam.SameChargeStates(other));
+    EXPECT_TRUE(beam.SameChargeStates(projectile, other));
     beam.SetZNQ(20, 30, 20);
     EXPECT_FALSE(beam.IsBeam());
     beam.SetZNQ(20, 28, 20);

@@ -97,7 +97,7 @@ protected:
 
     test::InstalledSession state;
     Compound carbon{LayerDefaults{}, 6, 100.0, 1};   // mg/cm2
-    Creglage fragment{16, 26, 16};   // 42S
+    Creglage fragment{state.state().options.option, 16, 26, 16};   // 42S
     ChargeStatePlotInput input;
     std::vector<int> percents;
 };
@@ -210,7 +210,7 @@ TEST_F(ChargeStatePlots, MeanChargeRisesToTheBareIon)
 TEST_F(ChargeStatePlots, MeanChargeIsTheEquilibriumOneInEitherMode)
 {
     // A heavy ion with the rate-equation model, which depends on the mode where it is allowed to.
-    Creglage tin(50, 82, 50);
+    Creglage tin(state.state().options.option, 50, 82, 50);
     tin.SizeChargeStates();
     input.fragment = &tin;
     options().option.Mechanism_ChargeState = 3;

@@ -67,7 +67,7 @@ TEST(ChargeListLines, OneLinePerRigidityBlockBehindTheStripper)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         LineFixture f(row.blocks);
-        Creglage fragment(1, 0, 1);
+        Creglage fragment(f.session.state().options.option, 1, 0, 1);
         EXPECT_TRUE(TakeNucleusWithOptionChargeStates(fragment, Celement(row.Z, row.N, 0, 1)));
         EXPECT_EQ(ChargeListLines(f.line(), fragment), row.expected);
     }
@@ -76,7 +76,7 @@ TEST(ChargeListLines, OneLinePerRigidityBlockBehindTheStripper)
 TEST(ChargeListLines, TheSameNucleusKeepsItsChargeStates)
 {
     LineFixture f({{blockkind::kDipole, 2}, {blockkind::kDipole, 4}});
-    Creglage fragment(50, 70, 50);
+    Creglage fragment(f.session.state().options.option, 50, 70, 50);
     fragment.SetChargeState(0, 45);
     fragment.SetChargeState(1, 44);
     EXPECT_FALSE(TakeNucleusWithOptionChargeStates(fragment, Celement(50, 70, 0, 1)));
@@ -89,7 +89,7 @@ TEST(ChargeListLines, TheSameNucleusKeepsItsChargeStates)
 TEST(ChargeListLines, AChargeIndexBeyondTheFragmentsTableReadsAsZ)
 {
     LineFixture f({{blockkind::kDipole, 2}});
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(f.session.state().options.option, 20, 28, 20);
     fragment.SetChargeStatesFromOptions();
     // A block added after the table was sized: its index lies beyond the fragment's one charge state.
     auto* late = static_cast<BLOCK_Optic*>(CreateBlock(blockkind::kDipole, "D2", f.line().tail()));
@@ -119,7 +119,7 @@ TEST(ChargeStatesText, EntriesUntilTheTextPassesTheLimit)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         session.state().options.option.blockChargeOffsets.assign(static_cast<std::size_t>(row.blocks), 0);
-        Creglage uranium(92, 146, 92);
+        Creglage uranium(session.state().options.option, 92, 146, 92);
         uranium.SizeChargeStates();
         EXPECT_EQ(ChargeStatesText(uranium), row.text);
     }

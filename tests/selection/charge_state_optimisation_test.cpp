@@ -67,7 +67,8 @@ struct Snapshot {
         EXPECT_EQ(now.zMinusQ, zMinusQ);
         EXPECT_EQ(now.electrons, electrons);
         EXPECT_EQ(now.option, option);
-        EXPECT_TRUE(now.setting.SameChargeStates(setting)) << now.setting.Name(4) << " vs " << setting.Name(4);
+        EXPECT_TRUE(now.setting.SameChargeStates(s.lineSetup.projectile.get(), setting))
+            << now.setting.Name(4) << " vs " << setting.Name(4);
         EXPECT_EQ(now.setting.GetZ(), setting.GetZ());
     }
 };
@@ -105,7 +106,7 @@ protected:
     test::InstalledSession state;
     ScriptedUserHooks hooks;
     FakeServices services{g()};
-    Creglage fragment{6, 6, 6};   // 12C
+    Creglage fragment{state.state().options.option, 6, 6, 6};   // 12C
     BLOCK_D* d1 = nullptr;        // owned by the line
     BLOCK_Compound* foil = nullptr;
     BLOCK_D* d2 = nullptr;
@@ -204,7 +205,9 @@ TEST_F(ChargeStateSearch, ProjectileUsesTheBeamThresholds)
         Creglage nucleus;
         int leaves;
     };
-    const Row rows[] = {{"fragment", Creglage(21, 27, 21), 1}, {"projectile", Creglage(beam.GetZ(), beam.GetN(), beam.GetZ()), 3}};
+    const s_option& option = g().options.option;
+    const Row rows[] = {{"fragment", Creglage(option, 21, 27, 21), 1},
+                        {"projectile", Creglage(option, beam.GetZ(), beam.GetN(), beam.GetZ()), 3}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         services.leaves.clear();
@@ -256,7 +259,7 @@ TEST_F(ChargeStateSearch, NothingTransmittedLeavesTheFragmentAsItWas)
 
 TEST_F(ChargeStateSearch, GaugeReachesFullAtHalfTheCharges)
 {
-    Creglage tin(50, 82, 50);
+    Creglage tin(g().options.option, 50, 82, 50);
     tin.SizeChargeStates();
     SearchBestChargeStates(tin, services, hooks, true);
     ASSERT_EQ(hooks.progressCaptions.size(), 1u);
@@ -298,7 +301,7 @@ TEST_F(ChargeStateSearch, StepModeCarriesTheChosenChargeIntoTheNextLayers)
     // foil from the charge that D1 passed.
     g().options.option.Mechanism_ChargeState = 3;
     g().options.option.Mechanism_EquilibriumMode = 1;
-    Creglage tin(50, 82, 50);
+    Creglage tin(g().options.option, 50, 82, 50);
     tin.SizeChargeStates();
     SearchBestChargeStates(tin, services, hooks, false);
     ASSERT_EQ(services.fractionCalls.size(), 2u + 3u);   // target, stripper; the foil once per charge of D1
@@ -322,7 +325,7 @@ TEST_F(ChargeStateSearch, LineWithoutRigidityBlocksTransportsTheFragmentOnce)
     EXPECT_EQ(r.leaves, 1);
     EXPECT_DOUBLE_EQ(r.best, 42.0);
     EXPECT_TRUE(services.fractionCalls.empty());
-    EXPECT_TRUE(f.SameChargeStates(fragment));
+    EXPECT_TRUE(f.SameChargeStates(g().lineSetup.projectile.get(), fragment));
     EXPECT_EQ(CalculatedFragments().Top(), -1);
 }
 
@@ -358,7 +361,7 @@ TEST_F(ChargeStateSearch, ProgramServicesFindThePeakAndRetuneBack)
     g().options.option.Display_ChargeState = 1;
     const Snapshot before = Snapshot::take(g());
 
-    Creglage nickel(28, 30, 28);   // 58Ni at 30 MeV/u behind carbon: a few charge states each
+    Creglage nickel(g().options.option, 28, 30, 28);   // 58Ni at 30 MeV/u behind carbon: a few charge states each
     nickel.SizeChargeStates();
     LineChargeSearchServices services(g().options, CalculationContextOf(g()));
     const ChargeSearchResult r = SearchBestChargeStates(nickel, services, hooks, false);

@@ -3,6 +3,10 @@
 #include "transport/CalculatedFragmentStore.h"
 
 #include "beamline/CalcBlock.h"
+#include "beamline/LineSetup.h"
+#include "beamline/selected_fragment.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
 #include "numerics/DistributionDebugLog.h"
 #include "options/mechanism_mask.h"
 #include "transport/Ccalc.h"
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace zefo;
@@ -136,6 +141,7 @@ protected:
     }
     ScopedSession m_state;
     const Ccalc m_carbon = fragment(6, 6, 0.0, 0);
+    const Celement* beam() { return m_state.state().lineSetup.projectile.get(); }
 };
 
 TEST_F(StoreLookups, FindAndCountInEachMode)
@@ -155,7 +161,7 @@ TEST_F(StoreLookups, FindAndCountInEachMode)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(FindCalculatedFragment(m_carbon, row.mode, row.mechanism), row.found);
-        EXPECT_EQ(CountCalculatedFragments(m_carbon, row.mode, row.mechanism), row.count);
+        EXPECT_EQ(CountCalculatedFragments(CalculatedFragments(), m_carbon, row.mode, row.mechanism, beam()), row.count);
     }
     EXPECT_EQ(FindCalculatedFragment(fragment(7, 7, 0.0, 0), 4, 0), -1);
     EXPECT_EQ(FindCalculatedNucleus(Celement(8, 8, 0, 0)), 2);
@@ -164,12 +170,13 @@ TEST_F(StoreLookups, FindAndCountInEachMode)
 
 TEST_F(StoreLookups, VariantsDifferInChargeStatesOrMechanism)
 {
-    EXPECT_EQ(FindFragmentVariant(m_carbon, 1, 0), 1);
-    EXPECT_EQ(FindFragmentVariant(fragment(6, 6, 0.0, 0, 5), 1, 0), 0);
-    EXPECT_EQ(FindFragmentVariant(m_carbon, 2, 0), 3);
-    EXPECT_EQ(FindFragmentVariant(m_carbon, 2, 1), 0);
-    EXPECT_EQ(FindFragmentVariant(fragment(8, 8, 0.0, 0), 2, 0), -1);
-    EXPECT_EQ(FindFragmentVariant(m_carbon, 3, 0), -1);
+    const CalculatedFragmentStore& store = CalculatedFragments();
+    EXPECT_EQ(FindFragmentVariant(store, m_carbon, 1, 0, beam()), 1);
+    EXPECT_EQ(FindFragmentVariant(store, fragment(6, 6, 0.0, 0, 5), 1, 0, beam()), 0);
+    EXPECT_EQ(FindFragmentVariant(store, m_carbon, 2, 0, beam()), 3);
+    EXPECT_EQ(FindFragmentVariant(store, m_carbon, 2, 1, beam()), 0);
+    EXPECT_EQ(FindFragmentVariant(store, fragment(8, 8, 0.0, 0), 2, 0, beam()), -1);
+    EXPECT_EQ(FindFragmentVariant(store, m_carbon, 3, 0, beam()), -1);
 }
 
 TEST_F(StoreLookups, RemovingANucleusMovesTheLastEntriesIn)
@@ -191,7 +198,7 @@ TEST(CalculatedFragmentStore, EmptyStoreAnswers)
     for (int mode = 0; mode <= 4; ++mode) {
         SCOPED_TRACE(mode);
         EXPECT_EQ(FindCalculatedFragment(f, mode, 0), -1);
-        EXPECT_EQ(CountCalculatedFragments(f, mode, 0), -1);
+        EXPECT_EQ(CountCalculatedFragments(CalculatedFragments(), f, mode, 0, nullptr), -1);
     }
     EXPECT_EQ(FindCalculatedNucleus(f), -1);
     EXPECT_EQ(RemoveCalculatedNucleus(f), 0);
@@ -341,4 +348,40 @@ TEST_F(AllMechanisms, SimpleFormTakesTheStrongestEntryAndTheBeam)
 {
     EXPECT_DOUBLE_EQ(AllMechanismsTransmissionSimple(m_sn100), 9.0 / 53.0 * 100.0);
     EXPECT_EQ(AllMechanismsTransmissionSimple(Celement(50, 52, 0, 0)), -777.0);
+}
+
+// A worker thread has no contexts installed: the look-ups by charge states compare beam status against the
+// beam they are given, and a set-up's selected fragment made there follows the set-up's options.
+TEST(CalculatedFragmentStore, ChargeStateLookUpsOnAThreadWithoutContexts)
+{
+    ScopedSession state;   // installed on this thread only
+    Session& s = state.state();
+    s.options.option.blockChargeOffsets = {0, 1};   // two rigidity blocks
+    LineSetup& setup = s.lineSetup;
+    const Celement* beam = setup.projectile.get();   // 48Ca
+    ASSERT_NE(beam, nullptr);
+    struct Found { int flagged, plain, count, variant, selectedStates; } found{};
+    std::thread worker([&] {
+        CalculatedFragmentStore store;
+        Ccalc unreacted(setup, 0, 20, 28);
+        unreacted.SetBeamFlag(true);
+        store.fragments.push_back(std::make_unique<Ccalc>(unreacted));
+        store.fragments.push_back(std::make_unique<Ccalc>(Ccalc(setup, 4, 20, 28)));   // 48Ca as a product
+        Creglage query(s.options.option, 20, 28, 20);
+        query.SetBeamFlag(true);
+        found.flagged = FindCalculatedFragment(store, query, 1, 0, beam);
+        found.variant = FindFragmentVariant(store, query, 1, 0, beam);
+        query.SetBeamFlag(false);
+        found.plain = FindCalculatedFragment(store, query, 1, 0, beam);
+        found.count = CountCalculatedFragments(store, query, 1, 0, beam);
+        setup.settingFragment.reset();
+        setup.secondFragment.reset();
+        found.selectedStates = SelectedFragment(setup).GetChargeStateCount();
+    });
+    worker.join();
+    EXPECT_EQ(found.flagged, 0);    // the unreacted beam
+    EXPECT_EQ(found.variant, 1);    // the product differs in beam status
+    EXPECT_EQ(found.plain, 1);
+    EXPECT_EQ(found.count, 1);
+    EXPECT_EQ(found.selectedStates, 2);
 }

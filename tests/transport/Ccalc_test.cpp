@@ -54,7 +54,7 @@ TEST(Ccalc, BeamFlagMeansMechanismZero)
     notProjectile.SetBeamFlag(true);
     EXPECT_FALSE(notProjectile.IsBeam());
 
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state.state().options.option, 20, 28, 20);
     fragment.SetBeamFlag(true);
     Ccalc fromFragment(fragment);
     EXPECT_TRUE(fromFragment.IsBeam());
@@ -88,7 +88,7 @@ TEST(Ccalc, CopiesAndComparisons)
     c.SetZN(8, 8);
     EXPECT_EQ(c.GetQ(), 8);
     EXPECT_FALSE(c.GetSecondaryReactionFlag());
-    c.AssignFromCreglage(Creglage(10, 10, 10), nullptr);
+    c.AssignFromCreglage(Creglage(state.state().options.option, 10, 10, 10), nullptr);
     EXPECT_EQ(c.GetA(), 20);
     EXPECT_EQ(c.GetValue(Ccalc::kProductionRate), 123.0);   // values kept
 }
@@ -104,7 +104,7 @@ TEST(Ccalc, FollowsTheOptionsOfItsLine)
     own.option.blockChargeOffsets.assign(static_cast<std::size_t>(inForce + 2), 1);
     const Options* bound = setup.options;
     setup.options = &own;
-    const Creglage loose(20, 28, 20);   // made without options
+    const Creglage loose(state.state().options.option, 20, 28, 20);   // following the session's options
     struct Case {
         const char* made;
         Ccalc fragment;
@@ -115,5 +115,11 @@ TEST(Ccalc, FollowsTheOptionsOfItsLine)
         EXPECT_EQ(Ccalc(c.fragment).GetChargeStateCount(), inForce + 2);   // copies follow the same
         EXPECT_EQ(c.fragment.GetChargeState(inForce + 1), 20);
     }
+    // A set-up bound to no options: one charge state, Z, whatever the options in force say.
+    setup.options = nullptr;
+    state.state().options.option.blockChargeOffsets = {1, 2, 3};
+    Ccalc unbound(setup, 0, 20, 28);
+    unbound.SetChargeStatesFromOptions();
+    EXPECT_EQ(unbound.ChargeStates(), std::vector<int>{20});
     setup.options = bound;
 }

@@ -48,8 +48,8 @@ protected:
     Options all;   // what the nuclei are summarised with
     s_ST_option& options = all.secondaryTarget;
     ScopedSession state;
-    P2calc parentA{Creglage(16, 20, 16), 0, 0, options};
-    P2calc parentB{Creglage(18, 22, 18), 0, 0, options};
+    P2calc parentA{Creglage(state.state().options.option, 16, 20, 16), 0, 0, options};
+    P2calc parentB{Creglage(state.state().options.option, 18, 22, 18), 0, 0, options};
 };
 
 } // namespace
@@ -206,9 +206,9 @@ TEST(D2calcArray, ParentsOfTheEntries)
 {
     ScopedSession state;
     const s_ST_option options;
-    P2calc sulfur(Creglage(16, 20, 16), 0, 0, options);
-    P2calc sulfurAbrasion(Creglage(16, 20, 16), 4, 0, options);
-    P2calc argon(Creglage(18, 22, 18), 0, 0, options);
+    P2calc sulfur(Creglage(state.state().options.option, 16, 20, 16), 0, 0, options);
+    P2calc sulfurAbrasion(Creglage(state.state().options.option, 16, 20, 16), 4, 0, options);
+    P2calc argon(Creglage(state.state().options.option, 18, 22, 18), 0, 0, options);
     D2calcArray list;
     D2calc& magnesium = list.Add(D2calc(Celement(12, 12, 12, 1), options));
     magnesium.entries.emplace_back(&argon, 2.0, 80.0, 1.0, 5.0, options);

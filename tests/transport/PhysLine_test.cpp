@@ -27,7 +27,7 @@ protected:
     ScopedInstall<Options> installed{options};
     NuclearData nuclear;
     ScopedInstall<NuclearData> installedNuclear{nuclear};
-    const Creglage kFragment{50, 82, 50};   // 132Sn
+    const Creglage kFragment{options.option, 50, 82, 50};   // 132Sn
 };
 
 } // namespace
@@ -233,7 +233,7 @@ class PhysLineOpticsTest : public ::testing::Test {
 protected:
     PhysLineOpticsTest() { state.state().nuclear.massNumberMasses = true; }
     ScopedSession state;
-    const Creglage kFragment{50, 82, 50};   // 132Sn
+    const Creglage kFragment{state.state().options.option, 50, 82, 50};   // 132Sn
 
     // (x|x), (x|d), (y|y), (y|d) in a unit matrix.
     static MATRIX matrix(double xx, double xd, double yy, double yd, int units = kUnitsMillimetre)
@@ -405,7 +405,7 @@ TEST_F(PhysLineOpticsTest, ResetTracesTakesTheNewIonAndKeepsPositions)
 {
     PhysLine line(kFragment, 2.0, 1.0, 100.0, 1.0, 64);
     line.ShiftX(1.5);
-    const Creglage produced(48, 80, 48);
+    const Creglage produced(state.state().options.option, 48, 80, 48);
     line.ResetTraces(produced, 80.0, 2.0);
     EXPECT_TRUE(line.Ion().SameIon(produced));
     EXPECT_DOUBLE_EQ(line.TraceEnergy(3), 86.0);

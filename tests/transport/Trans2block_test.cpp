@@ -121,7 +121,7 @@ TEST(Trans2block, CopiesAreDeep)
 {
     ScopedSession state;
     state.state().options.secondaryTarget.method = 2;
-    P2calc original(Creglage(16, 20, 16), 0, 1, state.state().options.secondaryTarget);
+    P2calc original(Creglage(state.state().options.option, 16, 20, 16), 0, 1, state.state().options.secondaryTarget);
     distribution gauss(0.0, 1.0, 16);
     gauss.SetGauss(-3.0, 3.0, 0.0, 1.0);
     original.transfer.SetCoordinate(gauss, Trans2block::kAngleX);
@@ -133,7 +133,7 @@ TEST(Trans2block, CopiesAreDeep)
     EXPECT_NEAR(original.transfer.Distribution(Trans2block::kAngleX).IntegralSimpson(), 1.0, 1e-12);
     EXPECT_EQ(original.transfer.set->Spectrum(distrFour::kIntensity).GetBin(0), 0.0);
 
-    P2calc assigned;
+    P2calc assigned(state.state().options);
     assigned.Assign(original);
     EXPECT_TRUE(assigned.SameNucleus(original));
     EXPECT_EQ(assigned.rate, 7.0);

@@ -196,7 +196,7 @@ TEST(BuildBlockResultArrays, CurrentFragmentFirstThenFallingRate)
     otherMechanism.SetValue(Ccalc::kTotalTransmission, 3.0);   // marks it
     l.add(otherMechanism);
     l.add(l.fragment(16, 20, 0, 0.1));
-    l.g.lineSetup.secondFragment = std::make_unique<Creglage>(16, 20, 16);
+    l.g.lineSetup.secondFragment = std::make_unique<Creglage>(l.g.options.option, 16, 20, 16);
     const double sum = CalculatedFragments().rateSum = 42.0;
 
     BuildBlockResultArrays(l.material, 0);
@@ -209,7 +209,7 @@ TEST(BuildBlockResultArrays, CurrentFragmentFirstThenFallingRate)
 TEST(BuildBlockResultArrays, RateThatIsNotANumberGoesLastInStoreOrder)
 {
     RateLine l;
-    l.g.lineSetup.secondFragment = std::make_unique<Creglage>(1, 0, 1);
+    l.g.lineSetup.secondFragment = std::make_unique<Creglage>(l.g.options.option, 1, 0, 1);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     l.add(l.fragment(10, 10, 0, nan));
     l.add(l.fragment(11, 11, 0, 1.0));
@@ -226,8 +226,8 @@ TEST(BuildBlockResultArrays, CopyFlagTakesTheSettingFragmentAsCurrent)
     RateLine l;
     l.add(l.fragment(10, 10, 0, 9.0));
     l.add(l.fragment(16, 20, 0, 1.0));
-    l.g.lineSetup.settingFragment = std::make_unique<Creglage>(16, 20, 16);
-    l.g.lineSetup.secondFragment = std::make_unique<Creglage>(10, 10, 10);
+    l.g.lineSetup.settingFragment = std::make_unique<Creglage>(l.g.options.option, 16, 20, 16);
+    l.g.lineSetup.secondFragment = std::make_unique<Creglage>(l.g.options.option, 10, 10, 10);
     BuildBlockResultArrays(l.material, 1);
     EXPECT_EQ(storedZ(), (std::vector<int>{16, 10}));
     EXPECT_EQ(l.g.lineSetup.secondFragment->GetZ(), 16);

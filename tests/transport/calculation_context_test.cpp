@@ -96,7 +96,7 @@ TEST_F(GivenContext, StoreLookUpsAndClearingUseTheGivenState)
     EXPECT_TRUE(given().numerics.distributionDebugEnded);
     EXPECT_FALSE(inForce().numerics.distributionDebugEnded);
     EXPECT_EQ(CalculatedFragments(inForce().calculation).Top(), -1);
-    EXPECT_EQ(FindCalculatedFragment(store, fragment, 2, 1), 0);
+    EXPECT_EQ(FindCalculatedFragment(store, fragment, 2, 1, context().beam()), 0);
     EXPECT_EQ(FindCalculatedFragment(fragment, 2, 1), -1);   // the store in force is empty
 
     // The keep-lists flag of the given state keeps its secondary-target lists.
@@ -117,7 +117,7 @@ TEST_F(GivenContext, CrossSectionOfASecondaryTargetComesFromTheGivenLists)
     CurrentSecondaryTargetLists(given().calculation).produced[1].Add(produced);
     given().options.option.Mechanism_Reaction = kMechanismFirstSecondaryTarget + 1;
     inForce().options.option.Mechanism_Reaction = kMechanismFirstSecondaryTarget + 1;
-    const Creglage fragment(kSn132);
+    const Creglage fragment(given().options.option, kSn132);
     double target_mb = -1.0, stripper_mb = -1.0;
     ProductionCrossSectionOfFragment(context(), target_mb, stripper_mb, &fragment);
     EXPECT_EQ(target_mb, 3.5);
@@ -128,7 +128,7 @@ TEST_F(GivenContext, CrossSectionOfASecondaryTargetComesFromTheGivenLists)
 
 TEST_F(GivenContext, ChargeStateRunFindsTheFragmentInTheGivenStore)
 {
-    const Creglage fragment(kSn132);
+    const Creglage fragment(given().options.option, kSn132);
     Ccalc stored(context(), fragment);
     stored.SetMechanism(1);
     CalculatedFragments(given().calculation).fragments.push_back(std::make_unique<Ccalc>(stored));

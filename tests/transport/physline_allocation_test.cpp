@@ -30,7 +30,7 @@ long allocationsPerCall(int stages)
         layer->Material().SetThickness(100.0, 0);
     }
     BLOCK* last = CreateBlock(blockkind::kMaterial, nullptr, nullptr);
-    Creglage fragment(16, 20, 16);
+    Creglage fragment(state.state().options.option, 16, 20, 16);
     s_physline_request r;
     ClearPhysLineRequest(r);
     r.fragment = &fragment;

@@ -64,7 +64,7 @@ s_physline_request requestFor(Creglage& fragment, double E, double dE, BLOCK* at
 TEST(CalculatePhysLineForFragment, EnergyAndTimeBehindAFoil)
 {
     test::InstalledSession state;
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state.state().options.option, 20, 28, 20);
     BLOCK* d1 = drift(4.0);
     auto* foil = static_cast<BLOCK_Compound*>(CreateBlock(blockkind::kMaterial, nullptr, nullptr));
     foil->SetThickness(300.0, 0);   // micron of silicon
@@ -99,7 +99,7 @@ TEST(CalculatePhysLineForFragment, EnergyAndTimeBehindAFoil)
 TEST(CalculatePhysLineForFragment, AtTheStripperTheStartValuesAreReported)
 {
     test::InstalledSession state;
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state.state().options.option, 20, 28, 20);
     drift(5.0);
     BLOCK* stripper = CurrentBeamLine().StripperAsBlock();
     s_physline_request r = requestFor(fragment, 50.0, 0.5, stripper);
@@ -121,11 +121,11 @@ TEST(CalculatePhysLineForFragment, NegativeEnergyStartsFromTheSettingFragmentCal
 {
     test::InstalledSession state;
     Session& s = state.state();
-    s.calculation.workFragment = std::make_unique<Ccalc>(Creglage(18, 28, 18));
+    s.calculation.workFragment = std::make_unique<Ccalc>(Creglage(state.state().options.option, 18, 28, 18));
     Creglage* setting = s.lineSetup.settingFragment.get();
     ASSERT_NE(setting, nullptr);
     const Creglage before(*setting);
-    Creglage fragment(18, 26, 18);   // 44Ar from the 48Ca beam
+    Creglage fragment(state.state().options.option, 18, 26, 18);   // 44Ar from the 48Ca beam
     ASSERT_FALSE(fragment.SameIon(before));
     BLOCK* stripper = CurrentBeamLine().StripperAsBlock();
 
@@ -156,7 +156,7 @@ TEST(CalculatePhysLineForFragment, NegativeEnergyStartsFromTheSettingFragmentCal
 TEST(CalculatePhysLineForFragment, UnsupportedRequestsChangeNothing)
 {
     test::InstalledSession state;
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state.state().options.option, 20, 28, 20);
     BLOCK* end = drift(5.0);
     s_physline_request r = requestFor(fragment, 60.0, 1.0, end);
     r.mechanism = 10;   // made in a secondary target that is not in the line
@@ -174,7 +174,7 @@ TEST(CalculatePhysLineForFragment, UnsupportedRequestsChangeNothing)
 TEST(CalculatePhysLineForFragment, BuncherChangesTheEnergy)
 {
     test::InstalledSession state;
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state.state().options.option, 20, 28, 20);
     drift(3.0);
     auto* buncher = static_cast<BLOCK_Buncher*>(CreateBlock(blockkind::kRFbuncher, nullptr, nullptr));
     buncher->Rf().SetPhaseShift(30.0);
@@ -236,7 +236,7 @@ double meanDeviation(const Creglage& ion, double E, double w, double p0)
 TEST(CalculatePhysLineForFragment, TimeOfFlightAndAOverQAlongTwentyMetres)
 {
     test::InstalledSession state;
-    Creglage fragment(20, 28, 20);   // 48Ca
+    Creglage fragment(state.state().options.option, 20, 28, 20);   // 48Ca
     drift(20.0);
     BLOCK* end = drift(1.0);
     const double E = 100.0;
@@ -275,7 +275,7 @@ TEST(CalculatePhysLineForFragment, TofResolutionOfTheStartDetectorOrTheRf)
 {
     test::InstalledSession state;
     Session& s = state.state();
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state.state().options.option, 20, 28, 20);
     BLOCK_Compound* start = layer(6, 0.001, 1);   // thin carbon foils as timing detectors
     start->Material().SetTofResolution(0.3);
     drift(20.0);
@@ -303,7 +303,7 @@ TEST(CalculatePhysLineForFragment, RfFoldedTimeOfEdgesInTwoPeriodsIsTheEarlier)
 {
     test::InstalledSession state;
     Session& s = state.state();
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state.state().options.option, 20, 28, 20);
     drift(20.0);
     BLOCK* end = drift(1.0);
     s_physline_request r = requestFor(fragment, 100.0, 1.0, end);
@@ -329,7 +329,7 @@ TEST(CalculatePhysLineForFragment, RfFoldedTimeOfEdgesInTwoPeriodsIsTheEarlier)
 TEST(CalculatePhysLineForFragment, XDetectorBehindADipoleSeesItsDispersion)
 {
     test::InstalledSession state;
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state.state().options.option, 20, 28, 20);
     auto* dipole = static_cast<BLOCK_D*>(CreateBlock(blockkind::kDipole, nullptr, nullptr));
     BLOCK* detector = drift(1.0);
     openSlits(dipole);
@@ -365,7 +365,8 @@ TEST(CalculatePhysLineForFragment, WienFilterSeparatesIonsByTheirOwnDispersion)
     const OPTICAL_MATRIX before = wien->OwnMatrix();
 
     const double E = 10.0, w = 0.05;
-    Creglage heavy(20, 28, 20), light(20, 20, 20);   // A/Q 2.4 and 2
+    const s_option& option = state.state().options.option;
+    Creglage heavy(option, 20, 28, 20), light(option, 20, 20, 20);   // A/Q 2.4 and 2
     double means[2] = {};
     Creglage* ions[2] = {&heavy, &light};
     for (int k = 0; k < 2; ++k) {
@@ -388,7 +389,7 @@ TEST(CalculatePhysLineForFragment, WienFilterSeparatesIonsByTheirOwnDispersion)
 TEST(CalculatePhysLineForFragment, SurvivalAgainstNuclearReactions)
 {
     test::InstalledSession state;
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state.state().options.option, 20, 28, 20);
     BLOCK_Compound* be1 = layer(4, 1000.0, 1);   // 1 g/cm2 of beryllium
     BLOCK_Compound* be2 = layer(4, 1000.0, 1);
     BLOCK_Compound* thick = layer(4, 30000.0, 1);
@@ -429,7 +430,7 @@ TEST(CalculatePhysLineForFragment, SurvivalAgainstNuclearReactions)
 TEST(CalculatePhysLineForFragment, RfSeparatorMovesTheEnvelope)
 {
     test::InstalledSession state;
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state.state().options.option, 20, 28, 20);
     BLOCK* d1 = drift(3.0);
     auto* kicker = static_cast<BLOCK_Kicker*>(CreateBlock(blockkind::kRFsepar, nullptr, nullptr));
     kicker->Rf().SetPhaseShift(40.0);
@@ -454,7 +455,7 @@ TEST(CalculatePhysLineForFragment, RfSeparatorMovesTheEnvelope)
 TEST(CalculatePhysLineForFragment, TkeAndRangeInTheDetector)
 {
     test::InstalledSession state;
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state.state().options.option, 20, 28, 20);
     BLOCK* front = drift(1.0);
     BLOCK_Compound* silicon = layer(14, 5000.0, 0);   // 5 mm of silicon, micron
     silicon->Material().SetEnergyResolutionUnit(0);
@@ -485,7 +486,8 @@ TEST(CalculatePhysLineForFragment, TkeAndRangeInTheDetector)
 TEST(CalculatePhysLineForFragment, FragmentMadeInASecondaryTarget)
 {
     test::InstalledSession state;
-    Creglage parent(20, 28, 20), fragment(18, 26, 18);
+    const s_option& option = state.state().options.option;
+    Creglage parent(option, 20, 28, 20), fragment(option, 18, 26, 18);
     drift(2.0);
     BLOCK_Compound* secondary = layer(4, 500.0, 1);
     static_cast<BLOCK_Compound_CS*>(static_cast<BLOCK*>(secondary))->SetFlag(1);
@@ -561,7 +563,7 @@ TEST(CalculatePhysLineForFragment, BeamOffsetsShiftBlocksAndSlitsPlaceTheEnvelop
         auto* shift = static_cast<BLOCK_Shift*>(CreateBlock(blockkind::kShift, nullptr, nullptr));
         shift->SetShift(c.axisShift, 0.0, 0.0, 0.0);
         BLOCK* detector = drift(1.0);
-        Creglage fragment(20, 28, 20);
+        Creglage fragment(state.state().options.option, 20, 28, 20);
         s_physline_request r = requestFor(fragment, 100.0, 0.0, detector);
         r.xDetector = detector;
         CalculatePhysLineForFragment(r);
@@ -574,7 +576,7 @@ TEST(CalculatePhysLineForFragment, MoreRigidityBlocksThanChargeStatesKeepTheLast
 {
     test::InstalledSession state;
     state.state().options.option.blockChargeOffsets = {0, 1};   // two charge states
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state.state().options.option, 20, 28, 20);
     fragment.SetChargeState(0, 20);
     fragment.SetChargeState(1, 19);
     BLOCK* blocks[3];
@@ -600,7 +602,7 @@ TEST(CalculatePhysLineForFragment, MoreRigidityBlocksThanChargeStatesKeepTheLast
 TEST(CalculatePhysLineForFragment, BlockChoicesOutsideTheWalkLeaveTheirResults)
 {
     test::InstalledSession state;
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state.state().options.option, 20, 28, 20);
     drift(2.0);
     BLOCK* end = drift(1.0);
     BLOCK* elsewhere = CreateBlock(blockkind::kDrift, nullptr, nullptr);
@@ -620,7 +622,7 @@ TEST(CalculatePhysLineForFragment, BlockChoicesOutsideTheWalkLeaveTheirResults)
 TEST(CalculatePhysLineForFragment, EnergyLossInTheDeDetectors)
 {
     test::InstalledSession state;
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state.state().options.option, 20, 28, 20);
     BLOCK_Compound* silicon = layer(14, 300.0, 0);   // micron
     BLOCK_Compound* empty = layer(14, 0.0, 0);
     BLOCK* end = drift(1.0);
@@ -647,7 +649,7 @@ TEST(CalculatePhysLineForFragment, PositionWidthsTakeTheBeamAndTheDetectorResolu
     test::InstalledSession state;
     CurrentBeamLine().Optics().beam(kCoordX, 0) = 1.5;
     CurrentBeamLine().Optics().beam(kCoordY, 0) = 0.5;
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state.state().options.option, 20, 28, 20);
     BLOCK* front = drift(1.0);
     BLOCK_Compound* detector = layer(14, 100.0, 0);
     detector->Material().SetXResolution(0.8);

@@ -51,7 +51,7 @@ protected:
     // The arrival record for the method in force, stored in the block's list.
     P2calc& arrive(int Z = 16, int N = 20)
     {
-        P2calc record(Creglage(Z, N, Z), 0, 0, st());
+        P2calc record(Creglage(session.state().options.option, Z, N, Z), 0, 0, st());
         record.rate = kArrivalRate_pps;
         record.E_in = kArrivalEnergy_MeVu;
         record.dE_in = 1.0;

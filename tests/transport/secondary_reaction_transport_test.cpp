@@ -9,6 +9,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "reactions/secondary/Base_SR.h"
 #include "reactions/secondary/secondary_reactions.h"
 #include "session/Session.h"
@@ -55,7 +56,7 @@ namespace {
 const Ccalc* CalculateStored(int Z, int N)
 {
     ClearCalculatedFragments();
-    Creglage nucleus(Celement(Z, N, Z, 1));
+    Creglage nucleus(CurrentOptions().option, Celement(Z, N, Z, 1));
     nucleus.SetChargeStatesFromOptions();
     CalculateChargeStatesTransmission(nucleus, 0, 0);
     CalculatedFragmentStore& store = CalculatedFragments();

@@ -12,7 +12,7 @@ TEST(P2calcArray, OneRecordPerNucleusMechanismAndChargeHistory)
 {
     ScopedSession state;
     state.state().options.option.blockChargeOffsets = {0, 1, 2};   // three rigidity blocks
-    Creglage fragment(50, 82, 50);
+    Creglage fragment(state.state().options.option, 50, 82, 50);
     fragment.SetChargeStatesFromOptions();                 // 50, 49, 48
 
     const s_ST_option& layout = state.state().options.secondaryTarget;
@@ -28,7 +28,7 @@ TEST(P2calcArray, OneRecordPerNucleusMechanismAndChargeHistory)
     earlierCharge.SetChargeState(1, 47);
     EXPECT_EQ(list.Find(P2calc(earlierCharge, 0, 2, layout)), nullptr);
     EXPECT_EQ(list.Find(P2calc(fragment, 4, 2, layout)), nullptr);          // another mechanism
-    EXPECT_EQ(list.Find(P2calc(Creglage(50, 83, 50), 0, 2, layout)), nullptr);
+    EXPECT_EQ(list.Find(P2calc(Creglage(state.state().options.option, 50, 83, 50), 0, 2, layout)), nullptr);
 
     P2calc& second = list.Add(P2calc(fragment, 4, 2, layout));
     second.rate = 5.0;
@@ -43,7 +43,7 @@ TEST(P2calcArray, OneRecordPerNucleusMechanismAndChargeHistory)
 TEST(P2calc, PlaceholderIsSilicon28)
 {
     ScopedSession state;
-    const P2calc placeholder;
+    const P2calc placeholder(state.state().options);
     EXPECT_EQ(placeholder.GetZ(), 14);
     EXPECT_EQ(placeholder.GetA(), 28);
     EXPECT_EQ(placeholder.GetQ(), 14);
@@ -71,7 +71,7 @@ TEST(SecondaryTargetLists, FlushEmptiesAllSix)
     SecondaryTargetLists& lists = CurrentSecondaryTargetLists();
     EXPECT_EQ(&CurrentSecondaryTargetLists(), &lists);
     for (int k = 0; k < SecondaryTargetLists::kTargets; ++k) {
-        lists.arrivals[k].Add(P2calc());
+        lists.arrivals[k].Add(P2calc(state.state().options));
         lists.produced[k].Add(D2calc());
     }
     lists.FlushAll();

@@ -16,6 +16,7 @@
 #include "nucdata/kinematics.h"
 #include "numerics/distribution.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "reactions/epax/fragmentation_parametrisations.h"
 #include "session/Session.h"
 #include "support/separator_fixture.h"
@@ -38,7 +39,7 @@ using Separator = test::SeparatorFixture;
 // The one-nucleus command's calculation of the nucleus; the stored fragment of the current mechanism.
 Ccalc* Calculate(int Z, int N)
 {
-    Creglage nucleus(Celement(Z, N, Z, 1));
+    Creglage nucleus(CurrentOptions().option, Celement(Z, N, Z, 1));
     nucleus.SetChargeStatesFromOptions();
     CalculateChargeStatesTransmission(nucleus, 0, 1);
     CalculatedFragmentStore& store = CalculatedFragments();

@@ -12,6 +12,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclear_data_in_force.h"
+#include "options/options_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
 #include "session/Session.h"
@@ -48,7 +49,8 @@ ThicknessPoint At(double t_mgcm2)
     l.TargetBlock()->Material().SetThickness(t_mgcm2, kMgcm2);
     UpdateReferenceMomenta();
     ClearCalculatedFragments();
-    Creglage nucleus(Celement(Separator::kFragmentZ, Separator::kFragmentN, Separator::kFragmentZ, 1));
+    Creglage nucleus(CurrentOptions().option,
+                     Celement(Separator::kFragmentZ, Separator::kFragmentN, Separator::kFragmentZ, 1));
     nucleus.SetChargeStatesFromOptions();
     CalculateChargeStatesTransmission(nucleus, 0, 0);
     ThicknessPoint p;

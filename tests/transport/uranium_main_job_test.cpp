@@ -55,7 +55,7 @@ struct UraniumSeparator : test::SeparatorFixture {
     {
         state().options.option.Mechanism_Reaction = mechanism;
         TuneTo(Z, N);
-        Creglage nucleus(Celement(Z, N, Z, 1));
+        Creglage nucleus(state().options.option, Celement(Z, N, Z, 1));
         nucleus.SetChargeStatesFromOptions();
         CalculateChargeStatesTransmission(nucleus, 0, 0);
         std::vector<const Ccalc*> entries;

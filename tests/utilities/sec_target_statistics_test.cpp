@@ -34,7 +34,7 @@ struct SecTargetFixture {
         session.state().options.option.blockChargeOffsets = {0, 1, 2};   // three charge-state columns
         const s_ST_option& layout = session.state().options.secondaryTarget;
         P2calcArray& arrivals = lists.arrivals[0];
-        Creglage c12(6, 6, 6);
+        Creglage c12(session.state().options.option, 6, 6, 6);
         c12.SetChargeStatesFromOptions();
         c12.SetChargeState(0, 6);
         carbon = &arrivals.Add(P2calc(c12, 0, 1, layout));   // one rigidity block before the target
@@ -44,14 +44,14 @@ struct SecTargetFixture {
         carbon->dE_in = 2.0;
         carbon->E_out = 80.0;
         carbon->dE_out = 3.0;
-        Creglage n14(7, 7, 7);
+        Creglage n14(session.state().options.option, 7, 7, 7);
         n14.SetChargeStatesFromOptions();
         n14.SetChargeState(0, 7);
         n14.SetChargeState(1, 6);
         nitrogen = &arrivals.Add(P2calc(n14, 1, 2, layout));
         nitrogen->rate = 500.0;
         nitrogen->produced = 1;
-        arrivals.Add(P2calc(Creglage(8, 8, 8), 0, 1, layout)).rate = 250.0;
+        arrivals.Add(P2calc(Creglage(session.state().options.option, 8, 8, 8), 0, 1, layout)).rate = 250.0;
 
         D2calcArray& produced = lists.produced[0];
         D2calc& c11 = produced.Add(D2calc(Celement(6, 5, 0, 0)));

@@ -80,7 +80,7 @@ TEST(RunChooseLoop, PicksAndRoundsUntilAnEnd)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ScopedSession state;
-        Creglage nucleus(18, 26, 18);
+        Creglage nucleus(state.state().options.option, 18, 26, 18);
         const Outcome got = ask(row.rules, row.rounds, nucleus);
         EXPECT_EQ(got.answer, row.expected.answer);
         EXPECT_EQ(got.dialogs, row.expected.dialogs);
@@ -107,7 +107,7 @@ TEST(RunChooseLoop, APickedNucleusTakesTheOptionsChargeStatesAsTheQuestionWants)
         SCOPED_TRACE(row.what);
         ScopedSession state;
         state.state().options.option.blockChargeOffsets = {2};
-        Creglage nucleus(18, 26, 18);
+        Creglage nucleus(state.state().options.option, 18, 26, 18);
         const Outcome got =
             ask(ChooseRules{true, false, row.rule}, {{IDCANCEL, true, true}, {IDOK, false, false}}, nucleus,
                 row.chargeStatesOn);

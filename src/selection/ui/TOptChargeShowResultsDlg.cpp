@@ -153,7 +153,7 @@ void TOptChargeShowResultsDlg::SetupWindow()
 
 void TOptChargeShowResultsDlg::refresh()
 {
-    m_accepted = m_current.SameChargeStates(m_optimum);
+    m_accepted = m_current.SameChargeStates(m_session.lineSetup.projectile.get(), m_optimum);
     if (auto* accept = FindControl<QWidget>(this, kAcceptButton))
         accept->setEnabled(!m_accepted);
     setText(this, kCurrentText, ChargeStatesText(m_current), kChargeTextLimit);
@@ -166,7 +166,8 @@ void TOptChargeShowResultsDlg::refresh()
 bool TOptChargeShowResultsDlg::acceptOptimum()
 {
     m_timer->stop();
-    if (m_session.options.option.Display_ChargeState != 1 && !m_current.SameChargeStates(m_optimum)) {
+    if (m_session.options.option.Display_ChargeState != 1
+        && !m_current.SameChargeStates(m_session.lineSetup.projectile.get(), m_optimum)) {
         const int answer = MessageBox("Turn on ?!",
                                       "The Charge State option is not turned on!\n\rDo you want to turn that on?",
                                       MB_YESNO | MB_ICONQUESTION);
@@ -191,7 +192,7 @@ bool TOptChargeShowResultsDlg::acceptOptimum()
 void TOptChargeShowResultsDlg::acceptAndRepeat()
 {
     acceptOptimum();
-    if (m_current.SameChargeStates(m_optimum)) {
+    if (m_current.SameChargeStates(m_session.lineSetup.projectile.get(), m_optimum)) {
         *m_resultCode = kResultRepeat;
         CloseWindow(IDOK);
     }

@@ -294,7 +294,8 @@ void TShowRateDlg::Recalculate()
         work.SetMechanism(mechanism);
         TransportFragmentWithOwnSettings(context.WithMechanism(mechanism), work, 1);
         EndOneRunDebugging(session());
-        m_model.shownIndex = FindCalculatedFragment(CalculatedFragments(calculation), current, 3, mechanism);
+        m_model.shownIndex =
+            FindCalculatedFragment(CalculatedFragments(calculation), current, 3, mechanism, context.beam());
     }
     m_model.BuildLists(CalculatedFragments(calculation), Fragment(), mechanism);
     Refresh();

@@ -58,7 +58,7 @@ constexpr int kReactionResource = 1055;   // the Monte Carlo dialog's, which car
 TEST_F(NucleusDialogTest, ChargeListFollowsTheNucleus)
 {
     addDipole(2);
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state().options.option, 20, 28, 20);
     TCN2Dlg dlg(nullptr, state().options, state().lineSetup, fragment, nullptr, 0, nullptr);
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), "Choose nucleus");
@@ -83,7 +83,7 @@ TEST_F(NucleusDialogTest, ChargeListFollowsTheNucleus)
 
 TEST_F(NucleusDialogTest, ALineWithoutRigidityBlocksHasNoChargeStates)
 {
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state().options.option, 20, 28, 20);
     TCN2Dlg dlg(nullptr, state().options, state().lineSetup, fragment, nullptr, 0, nullptr);
     dlg.show();
     EXPECT_EQ(chargeLines(dlg), Lines{"No charge states"});
@@ -93,7 +93,7 @@ TEST_F(NucleusDialogTest, ALineWithoutRigidityBlocksHasNoChargeStates)
 TEST_F(NucleusDialogTest, AChargeStateAboveZIsABadEntry)
 {
     addDipole(0);
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state().options.option, 20, 28, 20);
     fragment.SetQ(30);
     ProbedTCN2Dlg dlg(nullptr, state().options, state().lineSetup, fragment, nullptr, 0, nullptr);
     dlg.show();
@@ -106,7 +106,7 @@ TEST_F(NucleusDialogTest, AChargeStateAboveZIsABadEntry)
 TEST_F(NucleusDialogTest, SetEditsTheChargeStatesWhenTheyAreOn)
 {
     addDipole(2);
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state().options.option, 20, 28, 20);
     struct Row { const char* what; int chargeStates; bool editor; bool enabled; } rows[] = {
         {"charge states off", 0, true, false},
         {"charge states on", 1, true, true},
@@ -149,7 +149,7 @@ TEST_F(NucleusDialogTest, SetEditsTheChargeStatesWhenTheyAreOn)
 
 TEST_F(NucleusDialogTest, ReactionListAndTheKeptChoice)
 {
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state().options.option, 20, 28, 20);
     int& choice = state().calculation.ReactionChoice;
     const auto reactionList = [](QWidget& dlg) { return FindControl<QComboBox>(&dlg, TCN2reactDlg::kReactionList); };
 
@@ -202,7 +202,7 @@ TEST_F(NucleusDialogTest, TheDialogsWorkOnTheSessionTheyAreGiven)
     other.options.option.Mechanism_Reaction = 2;
     other.calculation.ReactionChoice = -1;
 
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state().options.option, 20, 28, 20);
     {
         TCN2Dlg dlg(nullptr, other.options, other.lineSetup, fragment, nullptr, 0, nullptr);
         dlg.SetChargeStateEditor([](TCN2Dlg&) { return IDCANCEL; });

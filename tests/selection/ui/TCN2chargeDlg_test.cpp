@@ -9,6 +9,7 @@
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/CalcBlock.h"
 #include "fake_charge_search.h"
+#include "nucdata/Cproj.h"
 #include "nucleus_dialog_fixture.h"
 #include "platform/ui/controls.h"
 #include "selection/charge_state_optimisation.h"
@@ -83,7 +84,7 @@ protected:
 TEST_F(ChargeDialogTest, CalculateThenAcceptSetsTheLineToTheOptimum)
 {
     state().options.option.Display_ChargeState = 0;
-    Creglage fragment(6, 6, 6);
+    Creglage fragment(state().options.option, 6, 6, 6);
     fragment.SizeChargeStates();
     TCN2chargeDlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr);
     dlg.SetSearch(fakeSearch());
@@ -123,7 +124,7 @@ TEST_F(ChargeDialogTest, CalculateThenAcceptSetsTheLineToTheOptimum)
 
 TEST_F(ChargeDialogTest, ANewNucleusNeedsANewCalculation)
 {
-    Creglage fragment(6, 6, 6);
+    Creglage fragment(state().options.option, 6, 6, 6);
     fragment.SizeChargeStates();
     TCN2chargeDlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr);
     dlg.SetSearch(fakeSearch());
@@ -146,7 +147,7 @@ TEST_F(ChargeDialogTest, EscShowsTheBestSoFarAndChangesNothingBeforeAccept)
 {
     // ESC at the third leaf: 6+ / 6+ (91 pps) and 6+ / 5+ (97 pps) were tried.
     hooks.escapeAtPoll = 3;
-    Creglage fragment(6, 6, 6);
+    Creglage fragment(state().options.option, 6, 6, 6);
     fragment.SizeChargeStates();
     TCN2chargeDlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr);
     dlg.SetSearch(fakeSearch());
@@ -165,7 +166,7 @@ TEST_F(ChargeDialogTest, EscShowsTheBestSoFarAndChangesNothingBeforeAccept)
 TEST_F(ChargeDialogTest, NoRateStaysUncalculated)
 {
     services.rate = [](const Ccalc&) { return 0.0; };
-    Creglage fragment(6, 6, 6);
+    Creglage fragment(state().options.option, 6, 6, 6);
     fragment.SizeChargeStates();
     TCN2chargeDlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr);
     dlg.SetSearch(fakeSearch());
@@ -178,7 +179,7 @@ TEST_F(ChargeDialogTest, NoRateStaysUncalculated)
 
 TEST_F(ChargeDialogTest, Screenshot)
 {
-    Creglage fragment(6, 6, 6);
+    Creglage fragment(state().options.option, 6, 6, 6);
     fragment.SizeChargeStates();
     TCN2chargeDlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr);
     dlg.SetSearch(fakeSearch());
@@ -213,8 +214,8 @@ protected:
         optimum.SetChargeState(0, 5);
         optimum.SetChargeState(1, 4);
     }
-    Creglage current{6, 6, 6};
-    Creglage optimum{6, 6, 6};
+    Creglage current{state().options.option, 6, 6, 6};
+    Creglage optimum{state().options.option, 6, 6, 6};
     int result = 0;
 };
 
@@ -246,7 +247,7 @@ TEST_F(ResultsDialogTest, AutomaticUseAcceptsAndAsksForARepeatAfter50ms)
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(answer, IDOK);
     EXPECT_EQ(result, TOptChargeShowResultsDlg::kResultRepeat);
-    EXPECT_TRUE(current.SameChargeStates(optimum));
+    EXPECT_TRUE(current.SameChargeStates(state().lineSetup.projectile.get(), optimum));
     EXPECT_EQ(d1->GetChargeState(), 1);
     EXPECT_EQ(d1->GetSavedChargeState(), 1);   // what a running optimisation now puts back
     EXPECT_EQ(d2->GetChargeState(), 2);
@@ -282,7 +283,7 @@ TEST_F(ResultsDialogTest, DecliningToTurnChargeStatesOnChangesNothing)
         EXPECT_EQ(state().options.option.Display_ChargeState, row.option);
         EXPECT_TRUE(dlg.isVisible());   // Accept alone keeps the dialog open
         if (row.answer == IDNO) {
-            EXPECT_TRUE(now.SameChargeStates(current));
+            EXPECT_TRUE(now.SameChargeStates(state().lineSetup.projectile.get(), current));
             EXPECT_EQ(state().options.option.blockChargeOffsets, electrons);
             EXPECT_TRUE(main.log.empty());
         }

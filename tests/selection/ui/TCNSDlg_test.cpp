@@ -3,6 +3,7 @@
 #include "selection/ui/TCNSDlg.h"
 
 #include "app/dialog_registrations.h"
+#include "nucdata/Cproj.h"
 #include "platform/ui/DialogRegistry.h"
 #include "entry_cases.h"
 #include "nucleus_dialog_fixture.h"
@@ -86,7 +87,7 @@ TEST_F(NucleusDialogTest, CellsAndArrowsThenOk)
             EXPECT_TRUE(dlg.isVisible());   // the dialog stays for the cells to be put right
             EXPECT_EQ(result, TCNSDlg::kResultCancelled);
             EXPECT_EQ(nucleus.GetCode(), c.Z * 1000 + c.N);
-            EXPECT_TRUE(current().SameChargeStates(currentBefore));
+            EXPECT_TRUE(current().SameChargeStates(state().lineSetup.projectile.get(), currentBefore));
             EXPECT_TRUE(main.log.empty());
             dlg.reject();
             continue;
@@ -169,7 +170,7 @@ TEST_F(NucleusDialogTest, ChartButtonInModeZeroAsksTheCallerToPick)
     EXPECT_EQ(answer, TCNSDlg::kAnswerPickOnChart);
     EXPECT_EQ(result, TCNSDlg::kResultPickOnChart);
     EXPECT_EQ(nucleus.GetCode(), 6006);
-    EXPECT_TRUE(current().SameChargeStates(currentBefore));
+    EXPECT_TRUE(current().SameChargeStates(state().lineSetup.projectile.get(), currentBefore));
     QCoreApplication::processEvents();
     EXPECT_TRUE(main.log.empty());
 }
@@ -188,7 +189,7 @@ TEST_F(NucleusDialogTest, CancelLeavesTheCallersNucleusAndTheCurrentFragment)
     EXPECT_EQ(dlg.Execute(), IDCANCEL);
     EXPECT_EQ(result, TCNSDlg::kResultCancelled);
     EXPECT_EQ(nucleus.GetCode(), 6006);
-    EXPECT_TRUE(current().SameChargeStates(currentBefore));
+    EXPECT_TRUE(current().SameChargeStates(state().lineSetup.projectile.get(), currentBefore));
     QCoreApplication::processEvents();
     EXPECT_TRUE(main.log.empty());
 }
@@ -382,7 +383,7 @@ TEST_F(NucleusDialogTest, ACallersQuestionRunsThroughTheRegisteredDialogs)
     RegisterProgramDialogs(registry);
     for (const int resource : {int(TCNSDlg::kResource), int(TCN2Dlg::kResource)}) {
         SCOPED_TRACE(resource);
-        Creglage asked(6, 6, 6);
+        Creglage asked(state().options.option, 6, 6, 6);
         const Creglage currentBefore = current();
         NucleusChoice choice;
         choice.nucleus = &asked;
@@ -406,7 +407,8 @@ TEST_F(NucleusDialogTest, ACallersQuestionRunsThroughTheRegisteredDialogs)
             [&] {
                 ++picks;
                 EXPECT_EQ(choice.answer, NucleusChoice::kPickOnChart);
-                EXPECT_TRUE(current().SameChargeStates(currentBefore));   // the pick answer changed nothing
+                // The pick answer changed nothing.
+                EXPECT_TRUE(current().SameChargeStates(state().lineSetup.projectile.get(), currentBefore));
                 asked.SetNucleusFullyStripped(50, 82, 50);
                 return 1;
             });
@@ -477,7 +479,7 @@ TEST_F(NucleusDialogTest, EachChooserWritesTheGivenLineOnlyOnOk)
             SCOPED_TRACE(std::string(chooser.name) + " " + std::to_string(static_cast<int>(end)));
             SelectedFragment(other.lineSetup).SetNucleusFullyStripped(20, 28, 20);   // 48Ca
             const Creglage installedBefore = current();
-            Creglage nucleus(20, 28, 20);
+            Creglage nucleus(other.options.option, 20, 28, 20);
             {
                 std::unique_ptr<Dialog> dlg = chooser.open(nucleus);
                 dlg->show();

@@ -78,7 +78,7 @@ protected:
 
     TDBDlg& open(int Z, int N)
     {
-        current = Creglage(Z, N, Z);
+        current = Creglage(t.session.state().options.option, Z, N, Z);
         dlg = std::make_unique<TDBDlg>(nullptr, t.nuclear(), t.session.state().options.paths, current);
         dlg->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
@@ -121,7 +121,7 @@ protected:
     test::IsotopeTableFixture t;
     ScriptedUserHooks hooks;
     ScopedUserHooks installed{hooks};
-    Creglage current{82, 126, 82};
+    Creglage current{t.session.state().options.option, 82, 126, 82};
     ChoosingWindow main{current};
     std::unique_ptr<TDBDlg> dlg;
 };
@@ -373,7 +373,7 @@ TEST_F(TDBDlgTest, NucleusWithoutRecordOffersAddOnly)
 TEST_F(TDBDlgTest, ReadOnlyTableOffersNeitherSaveNorAdd)
 {
     test::IsotopeTableFixture readOnly(true);
-    current = Creglage(82, 160, 82);
+    current = Creglage(t.session.state().options.option, 82, 160, 82);
     TDBDlg d(nullptr, readOnly.nuclear(), readOnly.session.state().options.paths, current);
     d.show();
     EXPECT_FALSE(FindControl(&d, M::CM_ADD)->isEnabled());

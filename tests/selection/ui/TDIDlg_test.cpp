@@ -71,7 +71,7 @@ protected:
     TDIDlg& open(int Z, int N, IsomerDatabaseModel::DeleteRecord deleter = nullptr)
     {
         dlg.reset();
-        current = Creglage(Z, N, Z);
+        current = Creglage(session.state().options.option, Z, N, Z);
         dlg = std::make_unique<TDIDlg>(nullptr, session.state().nuclear, session.state().options.paths, current,
                                        [this] { ++rebuilds; }, deleter);
         dlg->show();
@@ -108,7 +108,7 @@ protected:
     std::filesystem::path file = dir / "isomer.dbf";
     ScriptedUserHooks hooks;
     ScopedUserHooks installed{hooks};
-    Creglage current{72, 106, 72};
+    Creglage current{session.state().options.option, 72, 106, 72};
     ChoosingWindow main{current};
     int rebuilds = 0;
     std::unique_ptr<TDIDlg> dlg;

@@ -88,7 +88,7 @@ TEST_F(NucleusDialogTest, ScanShowsTheRectangleAndWritesTheAreaOnlyWithTheBackgr
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         state().windows.previousArea = {WindowFlags::AreaCorner{30, 40}, WindowFlags::AreaCorner{20, 20}};
-        Creglage fragment(20, 28, 20);
+        Creglage fragment(state().options.option, 20, 28, 20);
         double brhoMin = 2.5, brhoMax = 3.25;
         Area area{82, 126, 84, 120, row.background ? 1 : 0, 0};
         TCNscanDlg dlg(nullptr, state(), fragment, 0, nullptr, brhoMin, brhoMax, area);
@@ -124,7 +124,7 @@ TEST_F(NucleusDialogTest, ScanShowsTheRectangleAndWritesTheAreaOnlyWithTheBackgr
 
 TEST_F(NucleusDialogTest, ScanCornerIsChosenInAPlainQuestion)
 {
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state().options.option, 20, 28, 20);
     double brhoMin = 1.0, brhoMax = 2.0;
     Area area{82, 126, 84, 120, 1, 0};
     TCNscanDlg dlg(nullptr, state(), fragment, 0, nullptr, brhoMin, brhoMax, area);
@@ -167,7 +167,7 @@ TEST_F(NucleusDialogTest, PressureListsTheGasFilledSeparatorsBehindTheStripper)
             gfs->SetName(("GFS" + std::to_string(++number)).c_str(), true);
             gfs->SetEnabled(on);
         }
-        Creglage fragment(20, 28, 20);
+        Creglage fragment(state().options.option, 20, 28, 20);
         double pMin = 1.5, pMax = 9.0;
         int separator = 7;
         TCNpresureDlg dlg(nullptr, state(), fragment, 0, nullptr, pMin, pMax, separator);
@@ -211,7 +211,7 @@ TEST_F(NucleusDialogTest, ScanRangeRefusesANegativeLimitOrAMinimumAboveTheMaximu
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        Creglage fragment(20, 28, 20);
+        Creglage fragment(state().options.option, 20, 28, 20);
         double low = 2.5, high = 3.5;
         Area area{82, 126, 84, 120, 0, 0};
         int separator = 4;
@@ -263,7 +263,7 @@ TEST_F(NucleusDialogTest, OptimalTargetSwitches)
         state().lineSetup.projectile->SetEnergy(row.energy);
         state().options.values.SecReactions_SecondaryReactions = row.option;
         state().options.option.Mechanism_Reaction = row.mechanism;
-        Creglage fragment(20, 28, 20);
+        Creglage fragment(state().options.option, 20, 28, 20);
         int secondary = 5, energyDependent = 5, charge = row.charge;
         TCNoptimalDlg dlg(nullptr, state(), fragment, "Optimal target", 0, nullptr, secondary, energyDependent, charge);
         dlg.show();
@@ -284,7 +284,7 @@ TEST_F(NucleusDialogTest, OptimalTargetSwitches)
 TEST_F(NucleusDialogTest, OptimalTargetSetFollowsTheChargeSearch)
 {
     addDipole(0);   // charge states on
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state().options.option, 20, 28, 20);
     struct Row { const char* what; int charge; bool setAtStart; } rows[] = {
         {"search off", 0, true}, {"search on", 1, false}, {"search not offered: as the base left it", kMissingValue, true},
     };
@@ -343,7 +343,7 @@ TEST_F(NucleusDialogTest, RefusedNucleusThenCancelLeavesTheCallerAsItWas)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         state().windows.previousArea = {WindowFlags::AreaCorner{30, 40}, WindowFlags::AreaCorner{20, 20}};
-        Creglage fragment(20, 28, 20);
+        Creglage fragment(state().options.option, 20, 28, 20);
         Caller caller;
         const Caller before = caller;
         std::unique_ptr<TCN2Dlg> dlg = row.make(fragment, caller);
@@ -366,7 +366,7 @@ TEST_F(NucleusDialogTest, RefusedNucleusThenCancelLeavesTheCallerAsItWas)
 
 TEST_F(NucleusDialogTest, ScanDialogScreenshot)
 {
-    Creglage fragment(20, 28, 20);
+    Creglage fragment(state().options.option, 20, 28, 20);
     double brhoMin = 2.5, brhoMax = 3.25;
     Area area{82, 126, 84, 120, 1, 0};
     TCNscanDlg dlg(nullptr, state(), fragment, 0, nullptr, brhoMin, brhoMax, area);
@@ -398,7 +398,7 @@ TEST_F(NucleusDialogTest, TheRegistryOpensTheQuestionsWithTheCallersSettings)
 {
     DialogRegistry registry;
     RegisterProgramDialogs(registry);
-    Creglage asked(20, 28, 20);
+    Creglage asked(state().options.option, 20, 28, 20);
 
     BrhoScanRecord scan{2.0, 3.0, Area{82, 126, 84, 120, 1, 0}};
     NucleusChoice choice;

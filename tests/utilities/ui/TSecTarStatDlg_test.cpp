@@ -60,7 +60,7 @@ struct SecTarStatDialogTest : ::testing::Test {
     {
         session.state().options.option.blockChargeOffsets = {0, 1, 2};
         const s_ST_option& layout = session.state().options.secondaryTarget;
-        Creglage c12(6, 6, 6);
+        Creglage c12(session.state().options.option, 6, 6, 6);
         c12.SetChargeStatesFromOptions();
         c12.SetChargeState(0, 6);
         P2calc& carbon = lists.arrivals[0].Add(P2calc(c12, 0, 1, layout));
@@ -104,7 +104,7 @@ TEST_F(SecTarStatDialogTest, TotalsLinksAndTheDaughterTable)
 {
     buildLine("WMWM", 4);
     fillLists();
-    auto dialog = open(Creglage(6, 5, 6));
+    auto dialog = open(Creglage(session.state().options.option, 6, 5, 6));
     EXPECT_EQ(dialog->windowTitle(), "Statistics of Fragment Production in Material (Wedge)");
     auto* box = FindControl<QComboBox>(dialog.get(), TSecTarStatDlg::kTarget);
     ASSERT_EQ(box->count(), 4);
@@ -155,7 +155,7 @@ TEST_F(SecTarStatDialogTest, ChargeStatesOffLeaveOutTheColumnsAndAllLinksAreWrit
 {
     buildLine("WM", 1);
     fillLists();
-    auto dialog = open(Creglage(6, 5, 6), 0);
+    auto dialog = open(Creglage(session.state().options.option, 6, 5, 6), 0);
     // One block: nothing to choose.
     EXPECT_EQ(FindControl<QComboBox>(dialog.get(), TSecTarStatDlg::kTarget)->count(), 1);
     EXPECT_FALSE(enabled(dialog.get(), TSecTarStatDlg::kTarget));
@@ -173,7 +173,7 @@ TEST_F(SecTarStatDialogTest, AFaradayCupEndsTheListAndTheFullSetMethodAllowsTheM
     static_cast<BLOCK_Compound_CS*>(blocks[5])->SetThickness(100.0, 1);
     fillLists();
     session.state().options.secondaryTarget.method = 2;
-    auto dialog = open(Creglage(6, 5, 6));
+    auto dialog = open(Creglage(session.state().options.option, 6, 5, 6));
     EXPECT_EQ(FindControl<QComboBox>(dialog.get(), TSecTarStatDlg::kTarget)->count(), 2);
     click(dialog.get(), TSecTarStatDlg::kAsDaughter);
     EXPECT_TRUE(enabled(dialog.get(), TSecTarStatDlg::kMatrix));
@@ -187,7 +187,7 @@ TEST_F(SecTarStatDialogTest, EscapeAtTheThirdTotalBreaksTheRest)
     buildLine("WM", 1);
     fillLists();
     hooks.escapeAtPoll = 1;   // the first question comes before the third total
-    auto dialog = open(Creglage(6, 6, 6));
+    auto dialog = open(Creglage(session.state().options.option, 6, 6, 6));
     EXPECT_EQ(CellText(dialog.get(), TSecTarStatDlg::kParents), "1");
     EXPECT_EQ(CellText(dialog.get(), TSecTarStatDlg::kParentRate), "1.00e+03");
     for (int id : {TSecTarStatDlg::kLinkedParentRate, TSecTarStatDlg::kDaughters, TSecTarStatDlg::kDaughterRate,
@@ -205,7 +205,7 @@ TEST_F(SecTarStatDialogTest, AFailedTableWriteKeepsTheOldFile)
 {
     buildLine("WM", 1);
     fillLists();
-    auto dialog = open(Creglage(6, 6, 6));
+    auto dialog = open(Creglage(session.state().options.option, 6, 6, 6));
     EXPECT_EQ(CellText(dialog.get(), TSecTarStatDlg::kFragmentLinks), "1");   // 12C made 11C
 
     // The table's name is taken by a folder: nothing replaces what it holds (root-proof).
@@ -225,7 +225,7 @@ TEST_F(SecTarStatDialogTest, AReadOnlyResultsFolderKeepsTheOldTable)
         GTEST_SKIP() << "permissions do not bind the superuser";
     buildLine("WM", 1);
     fillLists();
-    auto dialog = open(Creglage(6, 6, 6));
+    auto dialog = open(Creglage(session.state().options.option, 6, 6, 6));
     const auto taken = results / "parent_12C_links_target1.txt";
     test::WriteFile(taken, "old table");
     std::filesystem::permissions(results.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);

@@ -219,7 +219,7 @@ TEST(TIsoTable, PickTakesAnExistingNucleusAndEndsOnRightClickOrAForeignScroll)
     ScriptedUserHooks hooks;
     ScopedUserHooks installed(hooks);
     f.showNucleus(82, 126);
-    Creglage picked(1, 0, 1);
+    Creglage picked(f.state.state().options.option, 1, 0, 1);
     // A click on a nucleus that does not exist is ignored; the next one on 208Pb is taken.
     const int taken = pickWith(f.chart, picked, [&] {
         QTest::mouseClick(f.chart.viewport(), Qt::LeftButton, {}, f.centreOf(78, 131));
@@ -274,7 +274,7 @@ TEST(TIsoTable, PickTakesClicksAsTheWindowSystemDeliversThem)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&overview));
     f.chart.SetOverview(&overview);
     f.showNucleus(82, 126);
-    Creglage picked(1, 0, 1);
+    Creglage picked(f.state.state().options.option, 1, 0, 1);
 
     const int taken = pickWith(f.chart, picked, [&] {
         const OverviewLayout& o = overview.Layout();
@@ -313,7 +313,7 @@ TEST(TIsoTable, PickEndsWhenTheChartGoesAndLetsTheOverviewMoveTheChart)
     chart->resize(800, 600);
     chart->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(chart));
-    Creglage picked(1, 0, 1);
+    Creglage picked(state.state().options.option, 1, 0, 1);
     const OverviewLayout& o = overview.Layout();
     const int result = pickWith(*chart, picked, [&] {
         QTest::mouseClick(&overview, Qt::LeftButton, {}, QPoint(o.x0 + 41, o.y0 - 50));   // 132Sn

@@ -6,6 +6,7 @@
 
 #include "beamline/LineSetup.h"
 #include "dialogs/mechanism/ui/mechanism_registrations.h"
+#include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/ReactionPartners.h"
 #include "nucdata/nuclear_data_in_force.h"
@@ -276,7 +277,7 @@ TEST_F(ApfDialogTest, BarrierSettingsWriteTheSecondFragmentOnly)
                                                                           setup.projectile->GetZ());
                           return nullptr;
                       });
-    Creglage asked(16, 26, 16);   // 42S
+    Creglage asked(state().options.option, 16, 26, 16);   // 42S
     NucleusChoice choice;
     choice.nucleus = &asked;
     choice.mode = 10;
@@ -294,7 +295,7 @@ TEST_F(ApfDialogTest, BarrierSettingsWriteTheSecondFragmentOnly)
     EXPECT_EQ(cellA, "42");
     EXPECT_TRUE(asked.HasZA(42, 16));
     EXPECT_TRUE(setup.settingFragment->HasZA(settingBefore.GetA(), settingBefore.GetZ()));
-    EXPECT_TRUE(setup.settingFragment->SameChargeStates(settingBefore));
+    EXPECT_TRUE(setup.settingFragment->SameChargeStates(setup.projectile.get(), settingBefore));
     EXPECT_TRUE(current().HasZA(40, 18));
-    EXPECT_TRUE(current().SameChargeStates(currentBefore));
+    EXPECT_TRUE(current().SameChargeStates(state().lineSetup.projectile.get(), currentBefore));
 }

@@ -71,7 +71,7 @@ TEST(MonteCarloWindow, BeamThroughASlitEndToEnd)
     McRunHostQt host(&owner, session);
     McRunDialogState dialog;
     ASSERT_NE(session.lineSetup.projectile, nullptr);
-    Creglage beam(*session.lineSetup.projectile);
+    Creglage beam(session.options.option, *session.lineSetup.projectile);
     dialog.fragment = &beam;
     const BlockRef at(session.lineSetup, drift);
     dialog.x = TransPlot_component(kX, at, at, at);

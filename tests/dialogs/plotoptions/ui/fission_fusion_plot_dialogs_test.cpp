@@ -193,7 +193,7 @@ struct PlainDialogTest : ::testing::Test, Driving {
     Options& o = s.options;
     ScriptedUserHooks hooks;
     ScopedUserHooks hooked{hooks};
-    PlainDialogTest() { s.lineSetup.secondFragment = std::make_unique<Creglage>(82, 120, 82); }
+    PlainDialogTest() { s.lineSetup.secondFragment = std::make_unique<Creglage>(s.options.option, 82, 120, 82); }
     // The fusion set-up's own records, with the test's residue in place of the selected fragment.
     FusionPlotRecords fusionRecords(Creglage& residue) { return {residue, o.fusionPlot, o.values.Plot_NP_fusion_plot}; }
 };
@@ -258,7 +258,7 @@ TEST_F(PlainDialogTest, TheExcitationFileNameOfTheReaction)
 
     BLOCK_Cible* target = s.lineSetup.line->TargetBlock();
     ASSERT_NE(target, nullptr);
-    Creglage residue(102, 152, 102);
+    Creglage residue(s.options.option, 102, 152, 102);
     TFusionPlotDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), fusionRecords(residue));
     dialog.show();
     const Compound& material = target->Material();
@@ -293,7 +293,7 @@ TEST_F(PlainDialogTest, TheFileButtonAsksForAnExcitationFileInCrossSections)
             asked.push_back(data);
             return row.answer;
         };
-        Creglage residue(102, 152, 102);
+        Creglage residue(s.options.option, 102, 152, 102);
         TFusionPlotDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), fusionRecords(residue),
                               TFusionPlotDlg::kResource, services);
         dialog.show();
@@ -362,7 +362,7 @@ TEST_F(PlainDialogTest, TheFusionPlotModeSwitchesItsControls)
     o.plotRange[TFusionPlotDlg::kEnergyDependenceWord] = 1;   // the caller asks for the energy dependence
     o.plotEnergies[0] = 4.5;
     o.plotEnergies[1] = 12.25;
-    Creglage residue(102, 152, 102);
+    Creglage residue(s.options.option, 102, 152, 102);
     TFusionPlotDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), fusionRecords(residue));
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Fusion cross-section plot");
@@ -428,7 +428,7 @@ TEST_F(PlainDialogTest, TheFissionAndBreakupCurvesNeedTheirEvaporationChannels)
         o.values.EvaporationChannelSwitches[kChannelBreakup] = row.breakup;
         o.fusionPlot.showFissionBreakup = true;
         o.plotRange[TFusionPlotDlg::kEnergyDependenceWord] = 1;
-        Creglage residue(102, 152, 102);
+        Creglage residue(s.options.option, 102, 152, 102);
         TFusionPlotDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o), fusionRecords(residue));
         dialog.show();
         EXPECT_EQ(enabled(dialog, TFusionPlotDlg::kShowFissionBreakup), row.offered);
@@ -462,7 +462,7 @@ TEST_F(InstalledDialogTest, FusionFissionShowsTheStageOnlyForTheChains)
 {
     ASSERT_NE(s.lineSetup.fusion, nullptr);
     o.plotTypeMemory.energyDependence = 0;
-    Creglage residue(102, 152, 102);
+    Creglage residue(s.options.option, 102, 152, 102);
     TFusFissionPlotDlg dialog(nullptr, PlotTypeSetupOf(s), PlotTypeRecordsOf(o),
                               fusionRecords(residue), calculated(s));
     dialog.show();

@@ -43,7 +43,10 @@ struct PlotTypeDialogTest : ::testing::Test, test::PlotDialogDriving {
     ScriptedUserHooks hooks;
     ScopedUserHooks installed{hooks};
 
-    PlotTypeDialogTest() { s.lineSetup.secondFragment = std::make_unique<Creglage>(16, 20, 16); }   // 36S
+    PlotTypeDialogTest()
+    {
+        s.lineSetup.secondFragment = std::make_unique<Creglage>(s.options.option, 16, 20, 16);   // 36S
+    }
 
     static QComboBox* list(const QWidget& dialog) { return FindControl<QComboBox>(&dialog, 7162); }
 };

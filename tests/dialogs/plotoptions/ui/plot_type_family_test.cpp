@@ -40,6 +40,9 @@ using namespace zefo;
 
 namespace {
 
+// The options the test's fusion residue follows: its own, as it outlives every test's session.
+const s_option kResidueOption;
+
 struct Member {
     const char* name;
     std::function<TPlotCS2Dlg*(Session&)> make;
@@ -48,7 +51,7 @@ struct Member {
 
 const std::vector<Member>& members()
 {
-    static Creglage residue(102, 152, 102);
+    static Creglage residue(kResidueOption, 102, 152, 102);
     static const std::vector<Member> all = {
         {"TPlotCSnewDlg",
          [](Session& s) {
@@ -91,7 +94,7 @@ struct PlotTypeFamilyTest : ::testing::Test {
     ScopedUserHooks installed{hooks};
     PlotTypeFamilyTest()
     {
-        s.lineSetup.secondFragment = std::make_unique<Creglage>(50, 82, 50);   // 132Sn
+        s.lineSetup.secondFragment = std::make_unique<Creglage>(s.options.option, 50, 82, 50);   // 132Sn
         o.plotTypeMemory.energyDependence = 0;   // the fusion set-up on its chains
     }
 };
@@ -249,7 +252,7 @@ TFusionPlotDlg::Services residueChooser()
 {
     TFusionPlotDlg::Services services;
     services.chooseResidue = [](QWidget*, Creglage& residue) {
-        residue = Creglage(102, 152, 102);   // 254No
+        residue = Creglage(kResidueOption, 102, 152, 102);   // 254No
         return IDOK;
     };
     return services;
@@ -345,7 +348,7 @@ const std::vector<RecordCase>& recordCases()
              setCell(d, TFusionPlotDlg::kHighestEnergy, "30");
          },
          [](Session& s) {
-             EXPECT_EQ(SelectedFragment(s.lineSetup).Name(), Creglage(102, 152, 102).Name());
+             EXPECT_EQ(SelectedFragment(s.lineSetup).Name(), Creglage(kResidueOption, 102, 152, 102).Name());
              EXPECT_DOUBLE_EQ(s.options.plotEnergies[1], 30.0);
              EXPECT_EQ(s.options.plotTypeMemory.energyDependence, 1);
          }},
@@ -380,7 +383,7 @@ TEST_F(PlotTypeFamilyTest, EachMemberEditsACopyCancelLeavesTheRecordsOkWritesThe
 {
     for (const RecordCase& c : recordCases()) {
         SCOPED_TRACE(c.name);
-        s.lineSetup.secondFragment = std::make_unique<Creglage>(50, 82, 50);   // 132Sn
+        s.lineSetup.secondFragment = std::make_unique<Creglage>(s.options.option, 50, 82, 50);   // 132Sn
         o.plotChain = {};
         o.plotRange = {};
         o.plotEnergies = {};
