@@ -24,6 +24,12 @@ A declaration is told from a call by what stands before the name on its line (a 
 constructor): a bare call such as "Check();" or "own ? Thickness() : t" ends as a declaration does.
 Files are read as the layer check reads them (comments, strings and preprocessor lines blanked), without a
 compiler.
+
+The compiler has the last word on members: each member wrapper's declaration in its class carries
+ZEFO_IN_FORCE (base/in_force_mark.h), which makes a call of it in the libraries below the session a compile
+error whatever its argument count or the way it is made (a call this reading cannot tell from another
+class's member of the same name and count, or a constructor run inside std::make_unique or emplace). A
+member wrapper declared without the mark is a fault here.
 """
 import os
 import re
@@ -229,6 +235,10 @@ def member_wrappers(root, order, files):
     return members
 
 
+# The mark of a member wrapper's declaration (base/in_force_mark.h).
+MARK = "ZEFO_IN_FORCE"
+
+
 class MemberPatterns:
     """The expressions member_calls looks for, made once for a set of member wrappers."""
 
@@ -310,6 +320,7 @@ def main(argv):
     patterns = MemberPatterns(members) if members else None
     other_members = defaultdict(list)
     declared = {}
+    unmarked = []
     for f in files:
         # The members are declared in headers; the calls are looked for below the session.
         if f.rel.endswith(layer_check.WRAPPER_SUFFIXES) or not members or not (
@@ -318,13 +329,17 @@ def main(argv):
         code = read_code(root, f)
         found = member_declarations(code, patterns.declaration)
         declared[f.rel] = (code, {at for _, _, _, at in found})
-        for name, cls, params, _ in found:
+        for name, cls, params, at in found:
             types = parameter_types(params)
             total = len(types)
             required = sum(1 for part in split_parameters(params) if "=" not in part)
             same = [w for w in members[name] if w.types == types and w.cls == cls]
             for w in same:
                 w.required = min(w.required, required)
+            # A member wrapper's declaration in its class carries the mark that makes a call of it below
+            # the session a compile error (base/in_force_mark.h).
+            if same and f.header and MARK not in code[code.rfind("\n", 0, at) + 1:at]:
+                unmarked.append((f.rel, code.count("\n", 0, at) + 1, f"{cls}::{name}"))
             if not same:
                 other_members[name].append((required, total))
 
@@ -356,40 +371,16 @@ def main(argv):
             if reached:
                 seen.add(at)
                 calls.append((f.rel, code.count("\n", 0, at) + 1, f"{reached[0].cls}::{name}", n))
-    # The member-wrapper calls still to be replaced, per file and member, may stay up to their listed count;
-    # any other call, or one more of a listed member in its file, is a fault.
-    known = read_known(os.path.join(root, "tools", "wrapper_calls_known.txt"))
-    faults, left = [], []
-    for rel, line, name, n in sorted(calls):
-        key = (f"src/{rel}", name)
-        if known.get(key, 0) > 0:
-            known[key] -= 1
-            left.append((rel, line, name, n))
-        else:
-            faults.append((rel, line, name, n))
+    faults = sorted(calls)
     for rel, line, name, n in faults:
         kind = "a member wrapper" if "::" in name else "a wrapper"
         print(f"src/{rel}:{line}: call of {name} ({n} arguments), {kind} that reads the contexts in force")
-    for rel, line, name, n in left:
-        print(f"src/{rel}:{line}: call of {name} ({n} arguments), listed in tools/wrapper_calls_known.txt")
+    for rel, line, name in unmarked:
+        print(f"src/{rel}:{line}: declaration of the member wrapper {name} without {MARK}")
     count = sum(len(ws) for ws in members.values())
     print(f"wrapper calls: {len(faults)} below the session ({len(wrappers)} wrapper names, {count} member wrappers)"
-          + (f"; {len(left)} listed member-wrapper calls still to replace" if left else ""))
-    return 1 if faults else 0
-
-
-def read_known(path):
-    """(file, Class::member) -> the calls that may stay, from lines "src/path Class::member count"."""
-    known = {}
-    if not os.path.isfile(path):
-        return known
-    with open(path, encoding="utf-8") as listed:
-        for line in listed:
-            line = line.split("#", 1)[0].strip()
-            if line:
-                rel, name, count = line.split()
-                known[(rel, name)] = known.get((rel, name), 0) + int(count)
-    return known
+          + (f"; {len(unmarked)} member-wrapper declarations without {MARK}" if unmarked else ""))
+    return 1 if faults or unmarked else 0
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 // flag, a state that says whether it is shown for the current line, and a second flag. The transmission
 // calculation writes each block's factors into its group (BLOCK::Transmission); the result views read the
 // titles and states. The layout is made again after every change of the line (LineChanged).
+#include "base/in_force_mark.h"
 #include <cstdint>
 #include <vector>
 
@@ -54,7 +55,7 @@ public:
     void Recount(BeamLine& line);
     // Recount on the line; returns 1. Called after every change of the line.
     int LineChanged(BeamLine& line);
-    int LineChanged();   // the line in force
+    ZEFO_IN_FORCE int LineChanged();   // the line in force
 
     int GetCount() const { return static_cast<int>(m_columns.size()); }   // columns of the result row
     int GetBlockCount() const { return m_blockCount; }

@@ -3,6 +3,7 @@
 // yield of ions arriving at it (pps). The first line holds the row count N and the scales of the two
 // columns (0 linear, 1 log10); N lines of "x y" follow, x increasing, anything after the two numbers a
 // comment. Lines starting with '!' are comments anywhere in the file.
+#include "base/in_force_mark.h"
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,11 +36,11 @@ public:
     // Replaces the file name (null: none) by its text up to the first line feed and drops the table. With
     // load and a name, returns Load(folder); otherwise 1.
     int SetFileName(const std::string& folder, const char* path, bool load);
-    int SetFileName(const char* path, bool load);   // relative names in the program folder in force
+    ZEFO_IN_FORCE int SetFileName(const char* path, bool load);   // relative names in the program folder in force
     // Reads the named file (a relative name is taken in folder, the program folder); a LoadResult. On any
     // failure the region is left without a table.
     int Load(const std::string& folder);
-    int Load();   // the program folder in force
+    ZEFO_IN_FORCE int Load();   // the program folder in force
     // The efficiency at yield x (pps): 1 for x not above 0 or without a table; the first (last) row's value
     // at or below (at or above) the table's ends, the parabolic interpolation between them.
     double Efficiency(double x);

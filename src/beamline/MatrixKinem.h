@@ -9,6 +9,7 @@
 // Branch 1 holds the products whose centre-of-mass angle lies below the one of the largest laboratory angle
 // (layers 0: weight, 2: energy), branch 2 those above it (layers 1 and 3). A branch selector 0 takes branch 1,
 // 1 branch 2, 2 both. Energies MeV/u, angles mrad unless a name says otherwise.
+#include "base/in_force_mark.h"
 #include "nucdata/Celement.h"
 
 #include <array>
@@ -125,7 +126,7 @@ public:
     // The same behind the line's stripper block (without one, only the spectrum is rebuilt).
     int PassStripper(const Options& options, NuclearData& nuclear, const BeamLine& line, const Celement& ion,
                      double E);
-    int PassStripper(const Celement& ion, double E);   // the line, options and nuclear data in force
+    ZEFO_IN_FORCE int PassStripper(const Celement& ion, double E);   // the line, options and nuclear data in force
     // Every energy cell above 0 carried through the table from[k] -> to[k] (count points, from ascending,
     // linear between them, the end values beyond): a cell carried to 0 or below loses its weight (its
     // products stop). The reference energy is carried the same way (to the lowest carried energy when it
@@ -136,7 +137,8 @@ public:
     // MeV/c), the ion's mass taken with options and nuclear; the spectrum is rebuilt (its result).
     int RemapEnergies(const Options& options, NuclearData& nuclear, const Celement& ion, const double* before,
                       const double* after);
-    int RemapEnergies(const Celement& ion, const double* before, const double* after);   // those in force
+    ZEFO_IN_FORCE int RemapEnergies(const Celement& ion, const double* before,
+                                    const double* after);   // those in force
 
     // Debugging files in folder: a layer as a two-dimensional spectrum "<stem><counter>.spa" (stems
     // "minten", "minten_b", "menergy", "menergy_b"; with scale mapped onto 0..32767) and the energy
@@ -149,8 +151,8 @@ public:
     void WriteSpectrumFile(const Options& options, NumericServices& numerics, int layer, bool scale) const;
     void WriteEnergyFile(const Options& options, NumericServices& numerics) const;
     // The same with the options and numeric services in force.
-    void WriteSpectrumFile(int layer, bool scale) const;
-    void WriteEnergyFile() const;
+    ZEFO_IN_FORCE void WriteSpectrumFile(int layer, bool scale) const;
+    ZEFO_IN_FORCE void WriteEnergyFile() const;
 
     int GetNumberOfBins() const { return m_n; }   // 0 while nothing is allocated
     int CellIndex(int i, int j) const { return i + j * (m_n + 1); }

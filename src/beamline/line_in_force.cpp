@@ -1,6 +1,7 @@
 // The named forms that work on the line, options and numeric services in force. Each reads the installed
 // context once and forwards to its explicit form, which takes the line (or the contexts) as arguments:
 // entry points and tests on an installed session may call these, calculation code passes what it has.
+#define ZEFO_IN_FORCE_DEFINITIONS   // this file defines the members that read the contexts in force
 #include "beamline/line_in_force.h"
 
 #include "beamline/BLOCK.h"

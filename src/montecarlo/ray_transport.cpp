@@ -217,7 +217,7 @@ int fromInputRays(MC_TransPlot& entry, BeamLine& line)
         st.referenceIonCode = st.ion.GetCode();
         st.referenceIonQ = q;
         st.references.clear();
-        Ccalc ion(in.Z, in.N);
+        Ccalc ion(c.setup, c.options.option.Mechanism_Reaction, in.Z, in.N);
         ion.SetQ(q);
         for (BLOCK* b = stripper; b; b = b->GetNext())
             if (b->IsEnabled() && b->IsOptic())

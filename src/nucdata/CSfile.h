@@ -13,6 +13,7 @@
 // Files outside the user's "CrossSections" folder (for reading also the installation's "bin" folder) are
 // therefore read or written only after the user agreed, or when the program or a file dialog approved the
 // path (ApprovePath).
+#include "base/in_force_mark.h"
 #include "nucdata/Ccross.h"
 
 #include <cstdint>
@@ -55,7 +56,7 @@ public:
     {
         return PathUnderCrossSections(paths, m_fileName, full);
     }
-    std::string FullPath(bool full) const;
+    ZEFO_IN_FORCE std::string FullPath(bool full) const;
 
     // Reads the file (mode 1 or 2; lines end in LF, CR LF or CR) into the items, which it adds to or
     // updates. 1 when read; -1 without a name, -2 when the file cannot be opened (also a folder),
@@ -63,17 +64,17 @@ public:
     // negative result nothing changed. The folders and the kind of items without one ([Mechanism]
     // "Reaction") come from options (the form without them: the options in force).
     int Read(const Options& options, int mode, std::string* error = nullptr);
-    int Read(int mode, std::string* error = nullptr);
+    ZEFO_IN_FORCE int Read(int mode, std::string* error = nullptr);
     // Writes the items: with a name (relative names go under <user folder>CrossSections) the given comment,
     // without one the file's own name and comment. 1 when written; -1 without any name, -2 when the file
     // could not be written (the old file is then intact; reason in error), kDeclined.
     int Write(const s_paths& paths, const char* name, const char* comment, std::string* error = nullptr);
-    int Write(const char* name, const char* comment, std::string* error = nullptr);
+    ZEFO_IN_FORCE int Write(const char* name, const char* comment, std::string* error = nullptr);
 
     // A path the user chose in a file dialog or the program chose itself: Read and Write use it without
     // asking. Relative paths go under <user folder>CrossSections.
     void ApprovePath(const s_paths& paths, const std::string& path);
-    void ApprovePath(const std::string& path);
+    ZEFO_IN_FORCE void ApprovePath(const std::string& path);
 
     // Appends an item (returns the new count) or updates the item of the same nucleus and kind (returns its
     // index; its differential entry is dropped); -2 when kMaxItems items are held.

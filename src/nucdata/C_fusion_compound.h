@@ -3,6 +3,7 @@
 // two partners, the Q value of compound formation, the centre-of-mass and excitation energies, and the
 // Bass-model barrier and cross sections at that energy. One instance lives in the global state and is re-set
 // when the beam or the target changes.
+#include "base/in_force_mark.h"
 #include "nucdata/Celement.h"
 
 namespace zefo {
@@ -18,7 +19,7 @@ public:
     // the forms without them use those in force.
     C_fusion_compound(const Options& options, NuclearData& data, const Cproj& projectile,
                       const Compound& target);
-    C_fusion_compound(const Cproj& projectile, const Compound& target);
+    ZEFO_IN_FORCE C_fusion_compound(const Cproj& projectile, const Compound& target);
     C_fusion_compound(const C_fusion_compound& other);
     C_fusion_compound& operator=(const C_fusion_compound& other) { Assign(other); return *this; }
 
@@ -27,15 +28,15 @@ public:
     // the energies at the beam's energy.
     void SetPartners(const Options& options, NuclearData& data, const Cproj& projectile,
                      const Compound& target);
-    void SetPartners(const Cproj& projectile, const Compound& target);
+    ZEFO_IN_FORCE void SetPartners(const Cproj& projectile, const Compound& target);
 
     // Q = ME(projectile) + ME(target) - ME(compound nucleus), MeV.
     void ComputeQValue(const NuclearData& data);
-    void ComputeQValue();
+    ZEFO_IN_FORCE void ComputeQValue();
     // Beam energy per nucleon (MeV/u): E_lab = m_p E, E_cm = E_lab M_target / M_CN (fully stripped ion
     // masses, the target's atomic mass), E* = Q + E_cm, then the Bass barrier and cross sections at E_cm.
     void SetEnergy(const Options& options, NuclearData& data, double energy_MeVu);
-    void SetEnergy(double energy_MeVu);
+    ZEFO_IN_FORCE void SetEnergy(double energy_MeVu);
 
     double GetQValue() const { return m_QValue; }                // MeV
     double GetEcm() const { return m_Ecm; }                      // MeV

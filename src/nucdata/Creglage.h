@@ -7,6 +7,7 @@
 // record given a null option record (made for a set-up bound to no options: a test's set-up on its own) has
 // the fixed table of a line without rigidity blocks: one charge state, no Z - Q setting. It never reads the
 // options in force. Every session binds its options to its set-up, so no calculation reaches that case.
+#include "base/in_force_mark.h"
 #include "nucdata/Celement.h"
 
 #include <vector>
@@ -53,7 +54,7 @@ public:
     // The beam flag, cleared first when the nucleus is not the projectile: not the given beam (null: no
     // beam), or without one the beam of the reaction partners in force.
     virtual bool IsBeam(const Celement* beam) const;
-    bool IsBeam() const;
+    ZEFO_IN_FORCE bool IsBeam() const;
 
     int GetChargeStateCount() const { return m_count; }
     int GetChargeState(int block) const { return m_chargeStates[static_cast<std::size_t>(block)]; }

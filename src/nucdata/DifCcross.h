@@ -6,6 +6,7 @@
 // File format (lines of at most 999 characters): '!' or ';' lines are comments, the first one becomes the
 // description; other lines hold an angle (degrees) and a value (mb/sr, 0 when missing). Points with
 // 0 <= angle <= 180 and value >= 0 are taken, at most 2000.
+#include "base/in_force_mark.h"
 #include <memory>
 #include <string>
 
@@ -66,7 +67,8 @@ public:
     int ReadFile(const std::string& crossSectionsFolder, const char* path, int& commentLines, int& points,
                  int& lines, std::string* error = nullptr);
     // The same under the folder of the options in force.
-    int ReadFile(const char* path, int& commentLines, int& points, int& lines, std::string* error = nullptr);
+    ZEFO_IN_FORCE int ReadFile(const char* path, int& commentLines, int& points, int& lines,
+                               std::string* error = nullptr);
 
     // dCS/dOmega (mb/sr against degrees); null when none. Setting it (a copy) drops dCS/dTheta and the total.
     const distribution2* GetOmegaDistribution() const { return m_omega.get(); }

@@ -66,9 +66,11 @@ const char* distrFour::CoordinateName(int i)
     return i >= 0 && i < kCoordinateCount ? kCoordinateNames[i] : "";
 }
 
-distrFour::distrFour(const Options& options, int n, int mode)
+distrFour::distrFour(const Options& options, int n, int mode) : distrFour(n, mode, binsForMode(options, mode)) {}
+
+distrFour::distrFour(int n, int mode, int bins)
     : m_coordinates(static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(kCoordinateCount)))),
-      m_mode(mode), m_bins(binsForMode(options, mode)), m_fragment(14, -1, -1, 1)
+      m_mode(mode), m_bins(bins), m_fragment(14, -1, -1, 1)
 {
     AllocateMissing();
 }

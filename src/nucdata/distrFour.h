@@ -4,6 +4,7 @@
 // axis coordinate. Spectrum i has the axis coordinate's values as its grid and coordinate i's values as its
 // values; the axis spectrum itself holds the identity. Coordinate 0, the intensity, is the weight of the set:
 // its non-zero range is the useful axis range and the set is valid only while its maximum is positive.
+#include "base/in_force_mark.h"
 #include "nucdata/Celement.h"
 #include "numerics/distribution2.h"
 
@@ -31,7 +32,9 @@ public:
     // ready; the fragment a placeholder (Z 14) that the transport replaces. The bin counts are those of
     // options (without them: of the options in force).
     distrFour(const Options& options, int n, int mode);
-    distrFour(int n, int mode);
+    // The same with the bin count given (a layout that already holds the count it was made for).
+    distrFour(int n, int mode, int bins);
+    ZEFO_IN_FORCE distrFour(int n, int mode);
     distrFour(const distrFour& other);
     distrFour& operator=(const distrFour& other) { Assign(other); return *this; }
     ~distrFour();

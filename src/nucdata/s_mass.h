@@ -2,6 +2,7 @@
 // The one holder of nuclear masses: the table every ordinary lookup reads (the table in use), the table
 // filled from the isotope database, the user's table kept in a text file, and the three-part choice
 // (source, table index, formula index) that says where the table in use comes from.
+#include "base/in_force_mark.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,7 +33,7 @@ public:
     // start-up stage 2 the mass number stands in for every mass.
     s_mass(const s_paths& paths, const NuclearData* data, int source, int tableIndex, int formulaIndex);
     // The same for the paths and nuclear data in force.
-    s_mass(int source, int tableIndex, int formulaIndex);
+    ZEFO_IN_FORCE s_mass(int source, int tableIndex, int formulaIndex);
     ~s_mass();
     s_mass(const s_mass&) = delete;
     s_mass& operator=(const s_mass&) = delete;

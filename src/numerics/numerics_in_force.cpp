@@ -1,5 +1,6 @@
 // The numeric services and settings in force, for the named forms that take none: entry points and
 // tests on an installed session may call these; calculation code passes the services it was given.
+#define ZEFO_IN_FORCE_DEFINITIONS   // this file defines the members that read the contexts in force
 #include "numerics/numerics_in_force.h"
 
 #include "base/installed.h"

@@ -1,3 +1,4 @@
+#define ZEFO_IN_FORCE_DEFINITIONS   // this file defines the members that read the contexts in force
 #include "options/options_in_force.h"
 
 #include "base/file_support.h"

@@ -2,6 +2,7 @@
 // The result record of one calculated fragment: its nucleus and charge states with one value per result
 // column of the line. Entries 0..8 are global (rates, reaction mechanism, cross sections, total transmission,
 // energy after the target); each block owns a run of entries after them. Transmissions are fractions.
+#include "base/in_force_mark.h"
 #include "nucdata/Creglage.h"
 
 #include <vector>
@@ -34,8 +35,8 @@ public:
     Ccalc(const CalculationContext& context, int Z, int N);
     Ccalc(const CalculationContext& context, const Creglage& fragment);
     // The same with the set-up and the reaction mechanism in force.
-    Ccalc(int Z, int N);
-    explicit Ccalc(const Creglage& fragment);
+    ZEFO_IN_FORCE Ccalc(int Z, int N);
+    ZEFO_IN_FORCE explicit Ccalc(const Creglage& fragment);
     // The copy follows the other record's set-up; Assign keeps the record's own.
     Ccalc(const Ccalc& other);
     Ccalc& operator=(const Ccalc& other) { Assign(other); return *this; }

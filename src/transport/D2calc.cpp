@@ -13,19 +13,17 @@
 
 namespace zefo {
 
-P2D::P2D() : transfer(false) {}
-
 P2D::P2D(P2calc* parent_, double rate_, double E_, double dE_, double sigma_, const s_ST_option& options)
     : parent(parent_), E(E_), dE(dE_), rate(rate_), sigma(sigma_), transfer(options, false)
 {
 }
 
 // Z 14 with N from the element's mean atomic mass.
-D2calc::D2calc() : Celement(14, -1, 0, 1), summed(true) {}
+D2calc::D2calc() : D2calc(Celement(14, -1, 0, 1)) {}
 
-D2calc::D2calc(const Celement& nucleus) : Celement(nucleus), summed(true) {}
+D2calc::D2calc(const Celement& nucleus) : D2calc(nucleus, s_ST_option{}) {}
 
-D2calc::D2calc(int Z, int N) : Celement(Z, N, 0, 1), summed(true) {}
+D2calc::D2calc(int Z, int N) : D2calc(Celement(Z, N, 0, 1)) {}
 
 D2calc::D2calc(const Celement& nucleus, const s_ST_option& options)
     : Celement(nucleus), summed(options, true)

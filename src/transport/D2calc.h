@@ -24,10 +24,7 @@ struct s_ST_option;
 // The production of one nucleus from one arriving fragment.
 class P2D {
 public:
-    // rate -1, no parent; the Trans2block of the options in force.
-    P2D();
-    P2D(P2calc* parent, double rate, double E, double dE, double sigma);
-    // The same with the Trans2block layout of these secondary-target options.
+    // Its distributions with the Trans2block layout of these secondary-target options.
     P2D(P2calc* parent, double rate, double E, double dE, double sigma, const s_ST_option& options);
 
     P2D& Assign(const P2D& other)
@@ -48,7 +45,9 @@ public:
 
 class D2calc : public Celement {
 public:
-    D2calc();   // placeholder: 28Si
+    // With the layout of the default secondary-target options (Summarize lays the nucleus out again for
+    // the options it is given). The placeholder is 28Si.
+    D2calc();
     explicit D2calc(const Celement& nucleus);
     D2calc(int Z, int N);
     // The same with the summed Trans2block of these secondary-target options.

@@ -7,6 +7,7 @@
 //
 // Units: energies per nucleon in MeV/u.
 
+#include "base/in_force_mark.h"
 #include <memory>
 
 namespace zefo {
@@ -71,10 +72,10 @@ public:
     double TransportFragment(const CalculationContext& context, Ccalc& fragment, ObmenStruct* plot,
                              distrFour* stopAt, int stopIndex, int full, int reset) override;
 
-    int TransportFragmentWithOwnSettings(Ccalc& fragment, int reset) override;
-    TransportStepEnergies TransportStep(const Creglage& fragment, int strip) override;
-    double TransportFragment(Ccalc& fragment, ObmenStruct* plot, distrFour* stopAt, int stopIndex, int full,
-                             int reset) override;
+    ZEFO_IN_FORCE int TransportFragmentWithOwnSettings(Ccalc& fragment, int reset) override;
+    ZEFO_IN_FORCE TransportStepEnergies TransportStep(const Creglage& fragment, int strip) override;
+    ZEFO_IN_FORCE double TransportFragment(Ccalc& fragment, ObmenStruct* plot, distrFour* stopAt, int stopIndex,
+                                           int full, int reset) override;
 };
 
 // The transport of the state; the line transport (made there on first use) unless another was installed.

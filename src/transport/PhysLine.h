@@ -7,6 +7,7 @@
 // through a table; the object keeps its own copy of the ion for the conversions of the whole envelope.
 //
 // Units: positions mm, energies MeV/u, momenta MeV/c, momentum deviations percent.
+#include "base/in_force_mark.h"
 #include "nucdata/Creglage.h"
 #include "transport/s_physline_trace.h"
 
@@ -54,7 +55,8 @@ public:
     PhysLine(const Options& options, const NuclearData& nuclear, const Creglage& ion, double sizeX_mm,
              double sizeY_mm, double centre_MeVu, double width_MeVu, int binCount = -1);
     // The same with the options and nuclear data in force.
-    PhysLine(const Creglage& ion, double sizeX_mm, double sizeY_mm, double centre_MeVu, double width_MeVu,
+    ZEFO_IN_FORCE PhysLine(const Creglage& ion, double sizeX_mm, double sizeY_mm, double centre_MeVu,
+                           double width_MeVu,
              int binCount = -1);
     // The trace table points into the object itself.
     PhysLine(const PhysLine&) = delete;

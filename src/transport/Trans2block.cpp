@@ -56,7 +56,7 @@ bool keepsDistribution(int method, bool withDistributions, int index)
 Trans2block::Trans2block(int method, int bins, bool withDistributions) : m_method(method)
 {
     if (method == kFullSetMethod)
-        set.emplace(distrFour::kCoordinateCount, 2);
+        set.emplace(distrFour::kCoordinateCount, 2, bins);
     for (int i = 0; i < kCoordinates; ++i)
         if (keepsDistribution(method, withDistributions, i))
             distributions[static_cast<std::size_t>(i)].emplace(-1.0, 1.0, bins);

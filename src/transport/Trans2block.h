@@ -43,8 +43,6 @@ public:
     Trans2block(int method, int bins, bool withDistributions);
     // The layout of the secondary-target options.
     Trans2block(const s_ST_option& options, bool withDistributions);
-    // The layout of the options in force.
-    explicit Trans2block(bool withDistributions);
 
     // Copies distributions (made or dropped as other has them), statistics and the full set.
     void Assign(const Trans2block& other) { *this = other; }

@@ -157,7 +157,7 @@ struct WorkDistributions {
           reaction(-1.0, 1.0, bins, "mrad"), straggling(-1.0, 1.0, bins, "mrad")
     {
         if (fullSet)
-            set.emplace(distrFour::kCoordinateCount, 2);
+            set.emplace(distrFour::kCoordinateCount, 2, bins);
     }
     distribution strag, eLoss, result;    // energy: straggling, spread over the depth, their fold with q's
     distribution reaction, straggling;    // angle: the reaction's weight and the angular straggling

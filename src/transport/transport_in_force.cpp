@@ -1,6 +1,7 @@
 // The named forms of the transport that work on the state in force. Each reads the installed contexts
 // once and forwards to its explicit form, which takes them as arguments: entry points and tests on an
 // installed session may call these; calculation code passes the contexts it was given.
+#define ZEFO_IN_FORCE_DEFINITIONS   // this file defines the members that read the contexts in force
 #include "transport/transport_in_force.h"
 
 #include "base/installed.h"
@@ -201,12 +202,6 @@ int AddFragmentIsomers(const Ccalc& fragment)
     return AddFragmentIsomers(CurrentCalculationContext(), fragment);
 }
 
-// D2calc
-P2D::P2D(P2calc* parent_, double rate_, double E_, double dE_, double sigma_)
-    : P2D(parent_, rate_, E_, dE_, sigma_, CurrentOptions().secondaryTarget)
-{
-}
-
 // FragmentTransport
 int LineTransport::TransportFragmentWithOwnSettings(Ccalc& fragment, int reset)
 {
@@ -254,12 +249,6 @@ PhysLine::PhysLine(const Creglage& ion, double sizeX_mm, double sizeY_mm, double
 SecondaryTargetLists& CurrentSecondaryTargetLists()
 {
     return CurrentSecondaryTargetLists(CurrentCalculationState());
-}
-
-// Trans2block
-Trans2block::Trans2block(bool withDistributions)
-    : Trans2block(CurrentOptions().secondaryTarget, withDistributions)
-{
 }
 
 // acceptance_step

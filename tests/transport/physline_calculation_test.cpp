@@ -500,7 +500,7 @@ TEST(CalculatePhysLineForFragment, FragmentMadeInASecondaryTarget)
     arrival.E_in = arrival.E_after = 90.0;
     arrival.dE_in = arrival.sigma_after = 0.5;
     D2calc& made = lists.produced[0].Add(D2calc(fragment));
-    made.entries.emplace_back(&arrival, 1.0, 70.0, 1.0, 2.0);
+    made.entries.emplace_back(&arrival, 1.0, 70.0, 1.0, 2.0, Global().options.secondaryTarget);
     made.E_mean = 70.0;
     made.E_sigma = 1.0;
 

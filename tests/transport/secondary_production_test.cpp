@@ -5,6 +5,7 @@
 #include "nucdata/nuclear_data_in_force.h"
 #include "transport/secondary_production.h"
 
+#include "base/installed.h"
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
@@ -25,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 #include <set>
 
 using namespace zefo;
@@ -166,6 +169,40 @@ TEST_F(SecondaryProduction, FullSetEntriesCarryTheNucleusSet)
     q.transfer.set.reset();
     produced.Flush();
     EXPECT_EQ(produce(q), 0);
+}
+
+// A worker thread of a parallel calculation has no context in force: every method makes there what it makes
+// on the calling thread, bit for bit (the full-set method's sets, the arrival's and the work set, once took
+// their bin count from the options in force, which stopped the program on a worker).
+TEST_F(SecondaryProduction, EveryMethodMakesTheSameOnAWorkerThread)
+{
+    for (int method : {0, 1, 2}) {
+        SCOPED_TRACE(method);
+        st().method = method;
+        produced.Flush();
+        P2calc& q = arrive();
+        ASSERT_GT(produce(q), 0);
+        std::vector<std::array<double, 4>> serial;
+        for (int i = 0; i < produced.GetCount(); ++i) {
+            const P2D& e = produced[i].entries.front();
+            serial.push_back({e.rate, e.E, e.dE, e.sigma});
+        }
+        produced.Flush();
+        {
+            WorkerThreadScope worker;
+            // The arrival's record as the transport makes it there, with the full set of its layout.
+            const P2calc record(q, 0, 0, st());
+            ASSERT_EQ(record.transfer.set.has_value(), method == Trans2block::kFullSetMethod);
+            if (record.transfer.set)
+                EXPECT_EQ(record.transfer.set->Bins(), st().NPforST);
+            ASSERT_EQ(produce(q), static_cast<int>(serial.size()));
+        }
+        for (int i = 0; i < produced.GetCount(); ++i) {
+            const P2D& e = produced[i].entries.front();
+            EXPECT_EQ((std::array<double, 4>{e.rate, e.E, e.dE, e.sigma}), serial[static_cast<std::size_t>(i)])
+                << produced[i].Name();
+        }
+    }
 }
 
 // The production filter keeps only nuclei inside its box; a filter reset to the beam lets everything

@@ -1,5 +1,6 @@
 // The named forms of the fragmentation models that work on the state in force: entry points and tests on an
 // installed session may call these; calculation code passes its inputs or parameters.
+#define ZEFO_IN_FORCE_DEFINITIONS   // this file defines the members that read the contexts in force
 #include "reactions/epax/epax_in_force.h"
 
 #include "options/Options.h"

@@ -10,6 +10,7 @@
 // settings; DecayStep overwrites the results of the last step. A change of the settings, the fission
 // barriers or the masses needs a new Setup. Each operation that reads settings has a form that takes them
 // explicitly; DecayStep neither allocates nor reads the program state in that form.
+#include "base/in_force_mark.h"
 #include "nucdata/Celement.h"
 #include "reactions/evaporation/decay_widths.h"
 
@@ -25,9 +26,9 @@ public:
 
     // The nucleus (Z, N) (missing values take the element's defaults), set up with the options in force
     // (with the given settings and the options' masses and barriers in force).
-    SCelement(int Z, int N, int angularMomentum);
-    SCelement(const Celement& nucleus, int angularMomentum);
-    SCelement(const DecayWidthSettings& settings, const Celement& nucleus, int angularMomentum);
+    ZEFO_IN_FORCE SCelement(int Z, int N, int angularMomentum);
+    ZEFO_IN_FORCE SCelement(const Celement& nucleus, int angularMomentum);
+    ZEFO_IN_FORCE SCelement(const DecayWidthSettings& settings, const Celement& nucleus, int angularMomentum);
     // The same with the given settings, the masses and fission barriers of data with the barrier and
     // mass settings of options.
     SCelement(const Options& options, NuclearData& data, const DecayWidthSettings& settings, int Z, int N,
@@ -40,11 +41,11 @@ public:
     // are open, the lowest thresholds and the width factors. With setZN the nucleus first becomes (Z, N);
     // otherwise Z and N are those it has. The masses and fission barriers come from data with options (the
     // form without them: from those in force).
-    void Setup(int Z, int N, int angularMomentum, bool setZN);
+    ZEFO_IN_FORCE void Setup(int Z, int N, int angularMomentum, bool setZN);
     void Setup(const Options& options, NuclearData& data, const DecayWidthSettings& settings, int Z, int N,
                int angularMomentum, bool setZN);
     // The width prefactors F_k of the open channels (Setup calls it for A > 1).
-    void SetInverseCrossSectionFactors();
+    ZEFO_IN_FORCE void SetInverseCrossSectionFactors();
     void SetInverseCrossSectionFactors(const DecayWidthSettings& settings);
 
     // Widths and branching ratios of all channels at the excitation energy E (MeV; capped where the
@@ -52,12 +53,12 @@ public:
     // 2: the photon width to states below the lowest threshold, when the "Gamma" switch is on. Returns the
     // total width of the particle, fission and photon channels after the fission delay and before break-up;
     // 0 when nothing is open (the photon channel then takes the whole population).
-    long double DecayStep(double E, int gammaMode);
+    ZEFO_IN_FORCE long double DecayStep(double E, int gammaMode);
     long double DecayStep(const DecayWidthSettings& settings, double E, int gammaMode);
 
     // The photon emission integral at E (MeV; the E1 width times the level density at E): over all final
     // states, or with belowThreshold only over those below the lowest threshold. 0 for E <= 2e-8 MeV.
-    long double GammaWidth(double E, bool belowThreshold) const;
+    ZEFO_IN_FORCE long double GammaWidth(double E, bool belowThreshold) const;
     long double GammaWidth(const DecayWidthSettings& settings, double E, bool belowThreshold) const;
 
     int GetKey() const { return m_key; }   // Z * 1000 + N

@@ -1,6 +1,7 @@
 // The named forms of the evaporation models that work on the state in force. Each reads the installed
 // contexts once and forwards to its explicit form, which takes them as arguments: entry points and tests on
 // an installed session may call these; calculation code passes the contexts it was given.
+#define ZEFO_IN_FORCE_DEFINITIONS   // this file defines the members that read the contexts in force
 #include "reactions/evaporation/evaporation_in_force.h"
 
 #include "base/missing_value.h"

@@ -9,6 +9,7 @@
 // element changed; a copy of the regions and of their beam state for a dialog's Cancel (the saved copies);
 // and the results of the last region calculation (abrasion low, middle, high and the projectile's
 // electromagnetic fission) with their excitation-energy distributions until the user accepts them.
+#include "base/in_force_mark.h"
 #include "numerics/distribution2.h"
 #include "reactions/fission/AF_FissileNucleus.h"
 #include "reactions/fission/BeamState.h"
@@ -34,7 +35,7 @@ public:
     // The current beam state captured from partners; the regions at their defaults for that beam; all
     // three regions in use; nothing calculated or saved.
     explicit AF_FissileRegion(const ReactionPartners& partners);
-    AF_FissileRegion();   // with the partners of the session in force
+    ZEFO_IN_FORCE AF_FissileRegion();   // with the partners of the session in force
 
     // A deep copy of other: beam states, regions, saved copies, calculated entries and distributions, the
     // regions in use and the mechanism variant. (The abrasion-fission dialog edits a copy and writes it
@@ -44,11 +45,11 @@ public:
     // True while the current beam state still fits the partners (IsCurrent). When it does not and mode is
     // 1, the regions are rebuilt at their defaults (Rebuild).
     bool Update(int mode, const ReactionPartners& partners);
-    bool Update(int mode);
+    ZEFO_IN_FORCE bool Update(int mode);
     // Load without settings, the current beam state captured anew, the three regions at their defaults,
     // the calculated entries dropped.
     void Rebuild(const ReactionPartners& partners);
-    void Rebuild();
+    ZEFO_IN_FORCE void Rebuild();
 
     // Before a file is read or the dialog opens: the current beam state becomes the saved one and the
     // regions are copied into the saved copies. With an option record, the regions in use become its
@@ -66,7 +67,7 @@ public:
     // After a document, a configuration or the abrasion-fission settings have been read: the current beam
     // state takes the partners' beam and target.
     void CaptureBeamState(const ReactionPartners& partners);
-    void CaptureBeamState();
+    ZEFO_IN_FORCE void CaptureBeamState();
 
     // A calculated abrasion entry that no fissioning prefragment reached: its cross section is 0 and its
     // nucleus (Z = N = 1) a placeholder, no nucleus of the estimate.
@@ -94,7 +95,7 @@ public:
     // the prefragment's velocity from the Morrissey (DJM) velocity ratio between the projectile of the
     // current beam state and the prefragment. An index outside 0..2 returns energy_MeVu.
     double PrefragmentEnergy(const FragmentModels& models, int index, double energy_MeVu) const;
-    double PrefragmentEnergy(int index, double energy_MeVu) const;   // the settings in force
+    ZEFO_IN_FORCE double PrefragmentEnergy(int index, double energy_MeVu) const;   // the settings in force
 
     // The regions (null outside 0..2); the document reader sets their values through Region.
     const AF_FissileNucleus* GetRegion(int index) const;

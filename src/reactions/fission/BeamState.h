@@ -2,6 +2,7 @@
 // The beam and target that a reaction-model result was made for: a copy of the projectile nucleus, the
 // beam energy per nucleon and the Z of the target material's main element. A model keeps one to notice
 // when the beam or the target has changed so much that its results no longer fit.
+#include "base/in_force_mark.h"
 #include "nucdata/Celement.h"
 
 namespace zefo {
@@ -15,12 +16,12 @@ public:
     // Takes the beam's nucleus and energy per nucleon and the main element of the target material.
     // Partners that are missing (before start-up) leave their part as it is.
     void Capture(const ReactionPartners& partners);
-    void Capture();   // with the partners of the session in force
+    ZEFO_IN_FORCE void Capture();   // with the partners of the session in force
     void Assign(const BeamState& other);
     // The stored energy lies within [0.9, 1.1] times the beam energy (bounds included), the stored nucleus
     // is the beam's and the target's main element is the stored one.
     bool IsCurrent(const ReactionPartners& partners) const;
-    bool IsCurrent() const;   // with the partners of the session in force
+    ZEFO_IN_FORCE bool IsCurrent() const;   // with the partners of the session in force
 
     const Celement& GetProjectile() const { return m_projectile; }
     double GetEnergy() const { return m_energy; }   // MeV/u

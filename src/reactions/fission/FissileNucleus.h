@@ -7,6 +7,7 @@
 // The nucleus-dependent part (Prepare) is made on every change of nucleus; the energy-dependent part
 // (UpdateAtEnergy) on a change of energy or cross section when the caller asks for it. Below the barrier
 // or at zero excitation the energy-dependent part is not ready and the yields are zero.
+#include "base/in_force_mark.h"
 #include "reactions/fission/AF_FissileNucleus.h"
 #include "reactions/fission/FissionCSmatrix.h"
 
@@ -32,7 +33,8 @@ public:
     // the barrier tables and masses. Not owned, they must outlive the object.
     FissileNucleus(const Options& options, NuclearData& data, const Celement& nucleus, double excitation_MeV,
                    double crossSection_mb, bool keepMatrices);
-    FissileNucleus(const Celement& nucleus, double excitation_MeV, double crossSection_mb, bool keepMatrices);
+    ZEFO_IN_FORCE FissileNucleus(const Celement& nucleus, double excitation_MeV, double crossSection_mb,
+                                 bool keepMatrices);
     ~FissileNucleus() override;
     FissileNucleus(const FissileNucleus&) = delete;
     FissileNucleus& operator=(const FissileNucleus&) = delete;

@@ -21,6 +21,7 @@
 // impact parameter and the excess surface of a mass.
 //
 // Lengths in fm, surfaces in fm^2, energies in MeV, cross sections in mb.
+#include "base/in_force_mark.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
@@ -95,12 +96,12 @@ public:
 
     // The tables describe the reaction: same projectile nucleus, a target material of the same composition
     // and the record's two switches as cached. The first form takes the reaction in force.
-    bool IsCurrent() const;
+    ZEFO_IN_FORCE bool IsCurrent() const;
     bool IsCurrent(const ReactionPartners& partners) const;
     // Takes the projectile and the target material (the target nucleus is its first element), the nuclear
     // radii and the two switches, and rebuilds the tables. The first form takes the reaction in force and
     // does nothing without a beam or a target.
-    void Update();
+    ZEFO_IN_FORCE void Update();
     void Update(const Cproj& projectile, const Compound& material);
     // Update unless current; a current object takes the beam's energy. False without a beam or a target.
     bool ensureCurrent(const ReactionPartners& partners);

@@ -10,6 +10,7 @@
 // material and thickness, cross-section models, filter) and clears itself when a check finds that the
 // current settings no longer fit. The curves cover the target thickness times a margin, so that a target
 // made a little thicker keeps them.
+#include "base/in_force_mark.h"
 #include "reactions/secondary/SR_filter.h"
 
 #include <memory>
@@ -100,19 +101,19 @@ public:
     // parabola through points 0, 2 and 3 (when that lies above 1 and below point 2): the first slice of
     // the calculation leaves it flat.
     int Add(const Celement& nucleus, const distribution& curve, const SecondaryReactionInputs& inputs);
-    int Add(const Celement& nucleus, const distribution& curve);
+    ZEFO_IN_FORCE int Add(const Celement& nucleus, const distribution& curve);
 
     // Index of nucleus; -1 when the store is empty, -2 when the nucleus is absent. check: Check first.
     int FindNucleus(const Celement& nucleus, bool check, const SecondaryReactionInputs& inputs);
-    int FindNucleus(const Celement& nucleus, bool check);
+    ZEFO_IN_FORCE int FindNucleus(const Celement& nucleus, bool check);
 
     // The nucleus's factor at the target's current thickness (the curve interpolated with parabolas,
     // the thickness held inside the curve's range), at least 1; 1 for a nucleus without a curve.
     double FactorAtTargetThickness(const Celement& nucleus, bool check, const SecondaryReactionInputs& inputs);
-    double FactorAtTargetThickness(const Celement& nucleus, bool check);
+    ZEFO_IN_FORCE double FactorAtTargetThickness(const Celement& nucleus, bool check);
     // The same for a stored index at a thickness in mg/cm2; -777 for an index outside the store.
     double FactorAt(int index, double thickness_mgcm2);
-    double FactorAt(int index);   // at the target thickness of the session in force
+    ZEFO_IN_FORCE double FactorAt(int index);   // at the target thickness of the session in force
 
     // The nucleus and curve of an index; null outside the store.
     const Celement* GetNucleus(int index) const;

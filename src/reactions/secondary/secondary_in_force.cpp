@@ -1,6 +1,7 @@
 // The named forms of the secondary-reaction curve store that read the options and reaction partners
 // installed on this thread: entry points and tests on an installed session may call these; calculation
 // code passes the inputs it was given.
+#define ZEFO_IN_FORCE_DEFINITIONS   // this file defines the members that read the contexts in force
 #include "nucdata/Compound.h"
 #include "nucdata/ReactionPartners.h"
 #include "nucdata/nuclear_data_in_force.h"
