@@ -255,10 +255,11 @@ TEST(LineContexts, NewBlocksTakeTheBinCountsOfTheirLine)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        auto* target = static_cast<BLOCK_Cible*>(CreateBlock(row.line, blockkind::kTarget, "T", nullptr));
+        BLOCK_Cible* target = nullptr;
         BLOCK* drift = nullptr;
         {
             WorkerThreadScope worker;
+            target = static_cast<BLOCK_Cible*>(CreateBlock(row.line, blockkind::kTarget, "T", nullptr));
             drift = CreateBlock(row.line, blockkind::kDrift, nullptr, nullptr);
         }
         for (BLOCK* block : {static_cast<BLOCK*>(target), drift}) {
