@@ -112,7 +112,7 @@ static void BM_EPAX_CrossSectionWith_ThreeElementTarget(benchmark::State& state)
 {
     MylarTarget target(static_cast<int>(state.range(0)));
     zefo::EPAX& model = zefo::GlobalCrossSectionModel();
-    const zefo::CrossSectionInputs inputs = model.inputsInForce();
+    const zefo::CrossSectionInputs inputs = model.ModelInputs();
     const bool beyond = state.range(1) == 1;
     const int Z = beyond ? 21 : 14;
     const int A = beyond ? 49 : 42;

@@ -12,23 +12,14 @@ namespace zefo {
 
 namespace {
 constexpr double kTofResolution_ns = 0.001;
-
-// The options a new target's coordinate sets take their bin count from: the line's; for a line without
-// options bound (one on its own, as tests make) the options' defaults ([Distribution] "NPsimple" 64).
-// Reset rebuilds the sets with the line's options before any transport fills them.
-const Options& setOptionsOf(const BeamLine& line)
-{
-    static const Options defaults;
-    return line.HasCalculationOptions() ? line.CalculationOptions() : defaults;
-}
 } // namespace
 
 BLOCK_Cible::BLOCK_Cible(const char* name, int Z, BLOCK* insertAfter, BeamLine& line)
     : BLOCK_Compound_CS(blockkind::kTarget, name, Z, insertAfter, line),
       m_planeRecords{BLOCK_Cible_Component(line.DistributionPoints()),
                      BLOCK_Cible_Component(line.DistributionPoints())},
-      m_sets{std::make_unique<distrFour>(setOptionsOf(line), distrFour::kCoordinateCount, 0),
-             std::make_unique<distrFour>(setOptionsOf(line), distrFour::kCoordinateCount, 0)},
+      m_sets{std::make_unique<distrFour>(line.OptionsOrDefaults(), distrFour::kCoordinateCount, 0),
+             std::make_unique<distrFour>(line.OptionsOrDefaults(), distrFour::kCoordinateCount, 0)},
       m_kinematics(std::make_shared<MatrixKinem>())
 {
     SetTofResolution(kTofResolution_ns);

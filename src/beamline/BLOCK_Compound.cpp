@@ -1,21 +1,13 @@
 #include "beamline/BLOCK_Compound.h"
 
 #include "beamline/BeamLine.h"
-#include "beamline/LineSetup.h"
 #include "options/Options.h"
 
 namespace zefo {
 
-const LayerDefaults& NewLayerDefaults(const BeamLine& line)
-{
-    static const LayerDefaults fresh{};
-    const LineSetup* setup = line.Setup();
-    return setup && setup->options ? setup->options->layerDefaults : fresh;
-}
-
-// The block joins its line first (BLOCK is the first base), so its layer takes that line's defaults.
+// The layer starts with the layer defaults of its line's options.
 BLOCK_Compound::BLOCK_Compound(int kind, const char* name, int Z, BLOCK* insertAfter, BeamLine& line)
-    : BLOCK(kind, name, insertAfter, line), Compound(NewLayerDefaults(BLOCK::Line()), Z, 0.0, 1)
+    : BLOCK(kind, name, insertAfter, line), Compound(line.OptionsOrDefaults().layerDefaults, Z, 0.0, 1)
 {
     SetCategory(blockcategory::kMatter);
     // The beam passes through a layer: no slits unless the user sets them.

@@ -55,8 +55,4 @@ private:
 // The material of a matter block whose layer has a thickness; null for other blocks and empty layers.
 const Compound* LayerOf(const BLOCK* block);
 
-// What a new material layer of the line starts with (defect, detector resolutions): the layer defaults of
-// the options bound to the line's set-up; a line without options bound, those of a fresh options record.
-const LayerDefaults& NewLayerDefaults(const BeamLine& line);
-
 } // namespace zefo

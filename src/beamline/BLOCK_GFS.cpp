@@ -48,7 +48,7 @@ double ElectronCaptureCrossSection(double E, double q, double Z)
 
 BLOCK_GFS::BLOCK_GFS(const char* name, BLOCK* insertAfter, BeamLine& line)
     : BLOCK_D(blockkind::kGasFS, name, insertAfter, line),
-      Compound(NewLayerDefaults(BLOCK::Line()), kHelium, 0.0, kMicronTilted)
+      Compound(line.OptionsOrDefaults().layerDefaults, kHelium, 0.0, kMicronTilted)
 {
     SetGas();
     m_density = ComputeDensity();

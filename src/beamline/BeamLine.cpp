@@ -293,13 +293,13 @@ NuclearData& BeamLine::CalculationNuclearData() const
     return boundOrStop(m_setup ? m_setup->nuclear : nullptr, "nuclear data");
 }
 
-bool BeamLine::HasCalculationOptions() const { return m_setup && m_setup->options; }
-
-int BeamLine::DistributionPoints() const
+const Options& BeamLine::OptionsOrDefaults() const
 {
-    return HasCalculationOptions() ? m_setup->options->CurrentDistributionPoints
-                                   : Options::kDefaultDistributionPoints;
+    static const Options defaults;
+    return m_setup && m_setup->options ? *m_setup->options : defaults;
 }
+
+int BeamLine::DistributionPoints() const { return OptionsOrDefaults().CurrentDistributionPoints; }
 
 BeamLine& CurrentBeamLine(LineSetup& setup)
 {

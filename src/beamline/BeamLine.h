@@ -128,11 +128,11 @@ public:
     // The nuclear data the line is calculated with (range tables, masses, charge-state cache), bound to its
     // set-up as the options are; the same stop without them.
     NuclearData& CalculationNuclearData() const;
-    // Whether options are bound to the line (CalculationOptions answers rather than stops).
-    bool HasCalculationOptions() const;
-    // The bin count of the distributions the blocks make: Options::CurrentDistributionPoints of the options
-    // above; for a line without options bound (one on its own, as tests make) the count options start with,
-    // Options::kDefaultDistributionPoints.
+    // What a new block of the line starts from (bin counts, layer defaults): the options above; for a line
+    // without options bound (one on its own, as tests make) a default-constructed record.
+    const Options& OptionsOrDefaults() const;
+    // The bin count of the distributions the blocks make: Options::CurrentDistributionPoints of
+    // OptionsOrDefaults (Options::kDefaultDistributionPoints for a line without options).
     int DistributionPoints() const;
 
     // A number that changes whenever a block joins or leaves the line, two blocks change places, or the

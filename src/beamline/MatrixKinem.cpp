@@ -1,7 +1,5 @@
 #include "beamline/MatrixKinem.h"
 
-#include "beamline/BLOCK_Stripper.h"
-#include "beamline/BeamLine.h"
 #include "nucdata/Compound.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
@@ -424,15 +422,6 @@ int MatrixKinem::PassStripper(const Options& options, NuclearData& nuclear, cons
     }
     m_energy->SetRange(std::max(smallest, kLowestStripperEnergy), largest);
     return ApplyToDistribution(2, false, false, true);
-}
-
-int MatrixKinem::PassStripper(const Options& options, NuclearData& nuclear, const BeamLine& line,
-                              const Celement& ion, double E)
-{
-    const BLOCK_Stripper* stripper = line.StripperBlock();
-    if (!stripper)
-        return ApplyToDistribution(2, false, false, true);
-    return PassStripper(options, nuclear, ion, E, stripper->Material());
 }
 
 int MatrixKinem::CarryEnergies(const double* from, const double* to, int count, bool carryGrid)

@@ -19,7 +19,6 @@
 
 namespace zefo {
 
-class BeamLine;
 class Compound;
 class DifCcross;
 class FissileNucleus;
@@ -123,10 +122,6 @@ public:
     // nuclear; the spectrum is rebuilt (its result).
     int PassStripper(const Options& options, NuclearData& nuclear, const Celement& ion, double E,
                      const Compound& stripper);
-    // The same behind the line's stripper block (without one, only the spectrum is rebuilt).
-    int PassStripper(const Options& options, NuclearData& nuclear, const BeamLine& line, const Celement& ion,
-                     double E);
-    ZEFO_IN_FORCE int PassStripper(const Celement& ion, double E);   // the line, options and nuclear data in force
     // Every energy cell above 0 carried through the table from[k] -> to[k] (count points, from ascending,
     // linear between them, the end values beyond): a cell carried to 0 or below loses its weight (its
     // products stop). The reference energy is carried the same way (to the lowest carried energy when it

@@ -97,11 +97,6 @@ double TimeOfFlightWithChange(const Celement& firstIon, const Celement& secondIo
 
 int CalcBlock::LineChanged() { return LineChanged(CurrentBeamLine()); }
 
-int MatrixKinem::PassStripper(const Celement& ion, double E)
-{
-    return PassStripper(CurrentOptions(), CurrentNuclearData(), CurrentBeamLine(), ion, E);
-}
-
 int MatrixKinem::RemapEnergies(const Celement& ion, const double* before, const double* after)
 {
     return RemapEnergies(CurrentOptions(), CurrentNuclearData(), ion, before, after);

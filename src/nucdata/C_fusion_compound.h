@@ -32,7 +32,6 @@ public:
 
     // Q = ME(projectile) + ME(target) - ME(compound nucleus), MeV.
     void ComputeQValue(const NuclearData& data);
-    ZEFO_IN_FORCE void ComputeQValue();
     // Beam energy per nucleon (MeV/u): E_lab = m_p E, E_cm = E_lab M_target / M_CN (fully stripped ion
     // masses, the target's atomic mass), E* = Q + E_cm, then the Bass barrier and cross sections at E_cm.
     void SetEnergy(const Options& options, NuclearData& data, double energy_MeVu);

@@ -123,7 +123,6 @@ void C_fusion_compound::SetPartners(const Cproj& projectile, const Compound& tar
     SetPartners(CurrentOptions(), CurrentNuclearData(), projectile, target);
 }
 
-void C_fusion_compound::ComputeQValue() { ComputeQValue(CurrentNuclearData()); }
 
 void C_fusion_compound::SetEnergy(double energy_MeVu)
 {

@@ -315,10 +315,9 @@ void InitStartupTables(Session& s, OptionFileReading readOptionFile)
 void CreateFireballObjects(Session& s)
 {
     CalculationState& c = s.calculation;
-    const int bins = s.options.CurrentDistributionPoints;
-    c.fireballs[0] = std::make_unique<Fireball>(FireballParametersFromOptions(s.options.values), bins);
-    c.fireballs[1] = std::make_unique<Fireball>(kFixedFireballParameters, bins);
     const int n = s.options.CurrentDistributionPoints;
+    c.fireballs[0] = std::make_unique<Fireball>(FireballParametersFromOptions(s.options.values), n);
+    c.fireballs[1] = std::make_unique<Fireball>(kFixedFireballParameters, n);
     c.convolutionDistribution = std::make_unique<distribution>(0.0, 1.0, n);
     s.nuclear.stragglingSamplers = std::make_unique<StragglingSamplers>(2 * n, n);
     BuildMoyalSampler(*s.nuclear.stragglingSamplers);

@@ -68,7 +68,7 @@ EPAX& CrossSectionModelOf(const CalculationContext& calc)
 double ModelCrossSection(const CalculationContext& calc, int Z, int A, int model)
 {
     EPAX& crossSections = CrossSectionModelOf(calc);
-    if (crossSections.inputsInForce().mechanism == calc.mechanism)   // the model's own inputs
+    if (crossSections.ModelInputs().mechanism == calc.mechanism)   // the model's own inputs
         return crossSections.CrossSection(Z, A, model, true);
     return crossSections.CrossSectionForMechanism(Z, A, model, calc.mechanism);
 }

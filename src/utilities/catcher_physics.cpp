@@ -56,7 +56,7 @@ CatcherPhysics CatcherPhysicsOf(const CalculationContext& context, const o_isol_
         if (!state.crossSectionModel)   // no owner: nothing suppressed, no busy count, no branches
             return EPAX().crossSectionWith(inputs, fragment.GetZ(), fragment.GetA(), -1, true);
         // The owner's model keeps its suppression, busy count and branches; the reaction is the catcher's.
-        const CrossSectionInputs owner = state.crossSectionModel->inputsInForce();
+        const CrossSectionInputs owner = state.crossSectionModel->ModelInputs();
         inputs.suppressed = owner.suppressed;
         inputs.busyCount = owner.busyCount;
         inputs.branches = owner.branches;

@@ -275,7 +275,7 @@ TEST(GlobalCrossSectionModel, ReadsTheSessionAndSharesItsFlags)
     g.options.option.Mechanism_Reaction = 1;
     g.options.option.Mechanism_CrossSection = 5;
     g.options.values.Mechanism_EPAX_p_Un = 1.9;
-    const CrossSectionInputs in = model.inputsInForce();
+    const CrossSectionInputs in = model.ModelInputs();
     EXPECT_EQ(in.mechanism, 1);
     EXPECT_EQ(in.modelWord, 5);
     EXPECT_EQ(in.userParameters.Un, 1.9);

@@ -50,12 +50,12 @@ double extrapolateOneWay(double G, double next, int steps, bool atEdge)
 
 double EPAX::CrossSection(int Z, int A, int model, bool followMechanism)
 {
-    return crossSectionWith(inputsInForce(), Z, A, model, followMechanism);
+    return crossSectionWith(ModelInputs(), Z, A, model, followMechanism);
 }
 
 double EPAX::CrossSectionForMechanism(int Z, int A, int model, int mechanism)
 {
-    CrossSectionInputs inputs = inputsInForce();
+    CrossSectionInputs inputs = ModelInputs();
     inputs.mechanism = mechanism;
     return crossSectionWith(inputs, Z, A, model, true);
 }
@@ -86,7 +86,7 @@ CrossSectionFlags CrossSectionFlagsReading(const Options& options, const Nuclear
     return flags;
 }
 
-CrossSectionInputs EPAX::inputsInForce() const
+CrossSectionInputs EPAX::ModelInputs() const
 {
     CrossSectionInputs in = m_flags.inputs ? m_flags.inputs() : CrossSectionInputs{};
     in.suppressed = m_flags.suppressed && *m_flags.suppressed;

@@ -107,7 +107,7 @@ public:
     double crossSectionWith(const CrossSectionInputs& inputs, int Z, int A, int model, bool followMechanism);
     // The inputs of CrossSection: those of the owner's calculation (the default inputs, without partners,
     // for a model made without them), with this model's flags and branches.
-    CrossSectionInputs inputsInForce() const;
+    CrossSectionInputs ModelInputs() const;
 
     // The parametrisations for the fragment (Z, A) from the stored projectile on the stored component.
     // Epax31a: flag unused.

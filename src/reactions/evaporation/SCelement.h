@@ -41,7 +41,6 @@ public:
     // are open, the lowest thresholds and the width factors. With setZN the nucleus first becomes (Z, N);
     // otherwise Z and N are those it has. The masses and fission barriers come from data with options (the
     // form without them: from those in force).
-    ZEFO_IN_FORCE void Setup(int Z, int N, int angularMomentum, bool setZN);
     void Setup(const Options& options, NuclearData& data, const DecayWidthSettings& settings, int Z, int N,
                int angularMomentum, bool setZN);
     // The width prefactors F_k of the open channels (Setup calls it for A > 1).

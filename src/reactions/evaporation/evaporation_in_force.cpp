@@ -43,13 +43,6 @@ SCelement::SCelement(const DecayWidthSettings& settings, const Celement& nucleus
 {
 }
 
-void SCelement::Setup(int Z, int N, int angularMomentum, bool setZN)
-{
-    Setup(CurrentOptions(), CurrentNuclearData(), DecayWidthSettingsFrom(CurrentOptions()), Z, N,
-          angularMomentum,
-          setZN);
-}
-
 void SCelement::SetInverseCrossSectionFactors()
 {
     SetInverseCrossSectionFactors(DecayWidthSettingsFrom(CurrentOptions()));

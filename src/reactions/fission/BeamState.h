@@ -16,7 +16,6 @@ public:
     // Takes the beam's nucleus and energy per nucleon and the main element of the target material.
     // Partners that are missing (before start-up) leave their part as it is.
     void Capture(const ReactionPartners& partners);
-    ZEFO_IN_FORCE void Capture();   // with the partners of the session in force
     void Assign(const BeamState& other);
     // The stored energy lies within [0.9, 1.1] times the beam energy (bounds included), the stored nucleus
     // is the beam's and the target's main element is the stored one.

@@ -38,7 +38,6 @@ void AF_FissileRegion::Rebuild() { Rebuild(CurrentReactionPartners()); }
 void AF_FissileRegion::CaptureBeamState() { CaptureBeamState(CurrentReactionPartners()); }
 
 // BeamState
-void BeamState::Capture() { Capture(CurrentReactionPartners()); }
 
 bool BeamState::IsCurrent() const { return IsCurrent(CurrentReactionPartners()); }
 

@@ -438,7 +438,7 @@ TEST(EPAX, ModelWithoutInputsReadsNoSessionOnAWorkerThread)
     std::thread worker([&] {
         EPAX model(flags);
         sigma = model.CrossSection(16, 44, -1, true);
-        seen = model.inputsInForce();
+        seen = model.ModelInputs();
     });
     worker.join();
     EXPECT_EQ(sigma, 0.0);
