@@ -51,8 +51,7 @@ TGraph* RunChargeStatePlot(ChargeStatePlotKind kind, QWidget* parent, Session& s
     if (!block || !block->IsMatter())
         return nullptr;
     auto* matter = static_cast<BLOCK_Compound*>(block);
-    distribution* momentum = block->MomentumDistribution(BLOCK::kOutgoingMomentum);
-    if (distributions && momentum)
+    if (distribution* momentum = block->MomentumDistribution(BLOCK::kOutgoingMomentum); distributions && momentum)
         momentum->Clear();
     if (!(matter->Material().GetThicknessUnit3() > 0.0))
         MessageBox("Charge states plot", "Thickness of selected \n\rmaterial is equal to 0!", MB_ICONINFORMATION);
@@ -68,6 +67,9 @@ TGraph* RunChargeStatePlot(ChargeStatePlotKind kind, QWidget* parent, Session& s
     Ccalc scratch(context, current);
     scratch.AssignFromCreglage(current, context.beam());
     const double transmission = TransportFragment(context, scratch, nullptr, nullptr, 0, 1, 1);
+    // Taken only now: a transport may make a block's distributions anew (the target's are re-created when
+    // its transmission is reset), so a pointer kept from before would point into freed memory.
+    const distribution* momentum = block->MomentumDistribution(BLOCK::kOutgoingMomentum);
 
     ChargeStatePlotInput input;
     input.fragment = &current;

@@ -1,8 +1,9 @@
 // The charge-state plots as the user opens them in the started program on the sample document: the block
 // and nucleus questions, a material of zero thickness, the window with its two plots (grabbed and checked
 // for curve ink and the energy curve's place), the mean-charge window, the material dialog, and the
-// isomeric gamma items greyed while no isomer is stored. The transport is a stand-in that leaves a
-// momentum distribution in every block.
+// isomeric gamma items greyed while no isomer is stored. The transport is a stand-in that makes the
+// target's distributions anew and leaves a momentum distribution in every block (the charge-state plots
+// after every matter block on the program's own transport: tests/app/result_plots_road_test.cpp).
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
 #include "beamline/BLOCK.h"
@@ -53,6 +54,9 @@ public:
     double TransportFragment(Ccalc&, ObmenStruct*, distrFour*, int, int, int) override
     {
         ++calls;
+        // As the program's transport does: the target's distributions are made anew, so a pointer to one
+        // taken before the transport dangles.
+        m_line.head()->Reset();
         for (BLOCK* b = m_line.head(); b; b = b->GetNext())
             for (int i = 0; i < 2; ++i)
                 if (distribution* m = b->MomentumDistribution(i))
