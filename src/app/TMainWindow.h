@@ -221,8 +221,13 @@ public:
     // Commands 18875, 26208: empties the store of calculated fragments, lays the result columns out again
     // and redraws the chart; at most three reaction blocks behind the stripper stay counted (a message
     // says when more were); warns of a drift that cannot hold its element; refreshes the views when the
-    // count of counted blocks changed, else recalculates the line when it waits for it.
+    // count of counted blocks changed (posted: the refresh runs after the events already queued, unless
+    // CalculatedFragmentsRestored comes first), else recalculates the line when it waits for it.
     void CmClearRates();
+    // After a command that changed the line for its own run, refreshed the views itself and then put the
+    // calculated nuclei back: the status bar and the chart show them again, and the refresh that
+    // CmClearRates posted meanwhile and that has not run yet is dropped (it would empty the store again).
+    void CalculatedFragmentsRestored();
     // The message for the first drift whose element does not fit its block (none when all fit).
     void WarnDriftLengths();
     // Command 14220: the about box from the Help menu.
@@ -601,6 +606,7 @@ private:
     // blocks at the last clearing of the rates (the target alone at start).
     int m_menuTextsMechanism = -1;
     int m_countedMatterBlocks = 1;
+    bool m_refreshPending = false;   // CmClearRates posted a refresh that has not run yet
     // The calculation commands' steps and what a running calculation holds; made on first use.
     std::unique_ptr<MainWindowCalculationRun> m_run;
     // The name the document in memory carries (set by a successful open or a chosen save name): a failed

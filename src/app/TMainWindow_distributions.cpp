@@ -17,6 +17,7 @@ public:
     int EnsureCalculatedFragment() override { return m_window.EnsureCalculatedFragment(); }
     void CalculateOneNucleus() override { m_window.CalculateOneNucleus(); }
     void RefreshViews() override { m_window.RefreshViews(); }
+    void StoreRestored() override { m_window.CalculatedFragmentsRestored(); }
 
 private:
     TMainWindow& m_window;

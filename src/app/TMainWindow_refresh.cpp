@@ -34,6 +34,7 @@
 #include <QResizeEvent>
 
 #include <array>
+#include <utility>
 
 namespace zefo {
 
@@ -202,10 +203,28 @@ void TMainWindow::CmClearRates()
     WarnDriftLengths();
     if (changed) {
         m_countedMatterBlocks = counted;
-        PostCommand(this, kCmRefreshViews);
+        // One posted refresh at a time; it goes through the command table (a running calculation holds
+        // it), and is dropped when ClearPendingRefresh came before it.
+        if (!m_refreshPending) {
+            m_refreshPending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (std::exchange(m_refreshPending, false))
+                        SendCommand(this, kCmRefreshViews);
+                },
+                Qt::QueuedConnection);
+        }
     } else if (line->Optics().changed) {
         RecalculateBeamLine(*line);
     }
+}
+
+void TMainWindow::CalculatedFragmentsRestored()
+{
+    m_refreshPending = false;
+    refreshStatusBar();
+    RefreshChart();
 }
 
 void TMainWindow::WarnDriftLengths()

@@ -838,6 +838,7 @@ ChargeStatePlotScope::~ChargeStatePlotScope()
     m_state.KeepListsFlag = m_keepLists;
     if (line)
         line->Optics().changed = m_lineChanged;
+    m_steps.StoreRestored();
 }
 
 void ChargeStatePlotScope::relayOut()

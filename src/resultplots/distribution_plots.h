@@ -163,6 +163,9 @@ public:
     // Calculates the current fragment for the selected mechanisms into the store.
     virtual void CalculateOneNucleus() = 0;
     virtual void RefreshViews() = 0;
+    // The store's entries were put back after a run that emptied it for its own: shows them again (status
+    // bar, chart) and drops a refresh of the views that is still to run (it would empty the store again).
+    virtual void StoreRestored() = 0;
 };
 
 // The charge-state plot (kind 8) of the beam and the setting fragment works on a store of their own and
@@ -170,7 +173,8 @@ public:
 // (the store is empty), [Display] "ChargeState" is at least 1, the keep-lists flag is set and a
 // temporary Faraday cup stands behind the block. Its end, on every way out (ESC, nothing to plot, a
 // failure), empties the store, deletes the cup, and puts back the entries in their order, the running
-// sum, "ChargeState", the keep-lists flag and the line's pending-recalculation flag.
+// sum, "ChargeState", the keep-lists flag and the line's pending-recalculation flag; the views then show the
+// entries again and no refresh posted meanwhile empties the store afterwards.
 class ChargeStatePlotScope {
 public:
     ChargeStatePlotScope(CalculationState& state, Options& options, LineSetup& setup, BLOCK& block,

@@ -544,9 +544,11 @@ public:
         calculated.push_back(f.GetZ());
     }
     void RefreshViews() override { ++refreshes; }
+    void StoreRestored() override { ++restored; }
     int ensure = -99;   // below -3: the store's count
     std::vector<int> calculated;
     int refreshes = 0;
+    int restored = 0;
 };
 
 } // namespace
@@ -599,6 +601,7 @@ TEST(ChargeStatePlot, LeavesStoreOrderSumAndLineAsTheyWere)
         EXPECT_FALSE(l.g.calculation.KeepListsFlag);
         EXPECT_FALSE(l.line.Optics().changed);
         EXPECT_EQ(steps.refreshes, 2);
+        EXPECT_EQ(steps.restored, 1);   // the views show the entries put back
     }
 }
 

@@ -159,8 +159,11 @@ bool TShowBlock::askForRebuildWhenStale()
     if (!m_block.stale())
         return false;
     if (!m_rebuildAsked) {
+        // The panels are built again, nothing more: the block went with a change whose command refreshed
+        // the views itself (or, as a command's temporary Faraday cup, put the line and the calculated
+        // nuclei back), and a full refresh would empty the store of calculated fragments once more.
         m_rebuildAsked = true;
-        PostToMainWindow(kCmRefreshViews);
+        PostToMainWindow(kCmRefreshMenusAndPanel);
     }
     return true;
 }

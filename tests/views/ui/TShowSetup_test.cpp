@@ -196,7 +196,10 @@ TEST(TShowSetup, ADeletedBlockIsNeverTouchedAndThePanelsAreRebuilt)
     ASSERT_EQ(container.panels().size(), 2u);
     for (const TShowBlock* p : container.panels())
         EXPECT_EQ(p->block()->GetKind(), blockkind::kDipole);
-    EXPECT_TRUE(shown.mainWindow.got(26277));   // the stale panel asked for the views to be rebuilt
+    // The stale panel asked for the panels to be built again, not for a refresh of the views (which
+    // empties the store of calculated fragments).
+    EXPECT_TRUE(shown.mainWindow.got(19060));
+    EXPECT_FALSE(shown.mainWindow.got(26277));
 
     // A new line (a configuration read): the target's and the next block's panels are made again on it.
     shown.setup().line = std::make_unique<BeamLine>(&shown.setup());
