@@ -26,9 +26,9 @@ struct s_physline_request;
 
 class BeamLine {
 public:
-    // The calculations below come from the layer above the line and are set on it with the contexts they
-    // work in bound to them (a session binds its own calculation context), so that a line answers with the
-    // state of its own session whatever session is in force.
+    // The calculations below come from the layer above the line, each bound to what it works in (a session
+    // binds itself and makes its calculation context at each call), so that a line answers with the state
+    // its own session has then, whatever session is in force.
     //
     // The calculation behind the momentum of an ion leaving the target: it reads the setting fragment
     // (which CentralMomentum sets to the ion) and returns its momentum behind the stripper (MeV/c).

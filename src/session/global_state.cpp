@@ -113,23 +113,28 @@ void makeCalculationObjects(Session& s, const Creglage& setting)
     s.nuclear.chargeStateCache = std::make_unique<TabChargeBase>();
 }
 
-// The calculations the line's blocks ask for through the line, bound to this session's calculation context
-// (not to the session in force, which may be another one), and the reaction partners of the nuclear data
-// and the reaction models: the line set-up's beam and target.
+// The calculations the line's blocks ask for through the line, bound to this session (not to the session
+// in force, which may be another one), and the reaction partners of the nuclear data and the reaction
+// models: the line set-up's beam and target. Each calculation makes the session's calculation context when
+// it runs, so that it works with the choices in force then (the production mechanism and secondary-reaction
+// switch of the options, which the user and each document change), not with those of the start-up; the
+// context is a handful of references, made at no cost.
 void installLineCalculations(Session& s)
 {
     LineSetup& setup = s.lineSetup;
     BeamLine& line = CurrentBeamLine(setup);
-    const CalculationContext context = CalculationContextOf(s);
-    line.SetReferenceMomentumCalculation([context] { return ReferenceMomentumAfterStripper(context); });
-    line.SetPhysLineCalculation(
-        [context](s_physline_request& request) { CalculatePhysLineForFragment(context, request); });
-    line.SetStripperEnergyCalculation([context](const Creglage& fragment) {
-        return SettingFragmentEnergyBehindStripper(context, fragment);
+    line.SetReferenceMomentumCalculation(
+        [&s] { return ReferenceMomentumAfterStripper(CalculationContextOf(s)); });
+    line.SetPhysLineCalculation([&s](s_physline_request& request) {
+        CalculatePhysLineForFragment(CalculationContextOf(s), request);
+    });
+    line.SetStripperEnergyCalculation([&s](const Creglage& fragment) {
+        return SettingFragmentEnergyBehindStripper(CalculationContextOf(s), fragment);
     });
     // A block asks for this while the line is set up, also inside a running transport (a solenoid's input
     // beam): it goes to the transport directly, past the guard against calculations from a nested loop.
-    line.SetFragmentTransportCalculation([context](const Creglage& fragment) {
+    line.SetFragmentTransportCalculation([&s](const Creglage& fragment) {
+        const CalculationContext context = CalculationContextOf(s);
         Ccalc calculated(context, fragment);
         TransportOf(context.state).TransportFragment(context, calculated, nullptr, nullptr, 0, 0, 0);
     });

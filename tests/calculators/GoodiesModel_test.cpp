@@ -1,9 +1,11 @@
 // The energy-loss and range utilities' model on a short line: target and stripper of negligible thickness
 // (so the unreacted 12C beam leaves them at its own 100 MeV/u), a first detector foil, 10 m of drift, a
-// second foil and a Faraday cup; then a silicon layer behind the cup that no list may reach.
+// second foil and a Faraday cup; then a silicon layer behind the cup that no list may reach. The start energy
+// of a reaction product is taken on the shipped sample document.
 #include "beamline/line_in_force.h"
 #include "calculators/GoodiesModel.h"
 
+#include "base/number_text.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Compound.h"
@@ -11,14 +13,20 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
+#include "beamline/s_physline_request.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
+#include "nucdata/reaction_mechanism.h"
+#include "options/mechanism_mask.h"
 #include "options/s_plot_detectors.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "support/sample_document.h"
+#include "transport/physline_calculation.h"
+#include "transport/reference_momenta.h"
 
 #include <gtest/gtest.h>
 
@@ -189,4 +197,38 @@ TEST(GoodiesModel, RangeShownWithoutTrailingZeros)
     model.SelectAfter(3);
     model.Recalculate(l.carbon, 1);
     EXPECT_EQ(model.Text(gc::kRangeAreal), "12.5");
+}
+
+// The ion starts behind the stripper at the energy the line calculates for it with the production mechanism
+// in force: on the sample (42S), Two Body chosen after the document was opened, as a context made now.
+TEST(GoodiesModel, StartsFromTheEnergyOfTheMechanismInForce)
+{
+    test::InstalledSession installed;
+    Session& s = installed.state();
+    ASSERT_TRUE(test::ReadSampleDocument(s));
+    ASSERT_GT(UpdateReferenceMomenta(CalculationContextOf(s)), 0);
+    s.options.option.Mechanism_Reaction = kMechanismTwoBody;
+    EnsureCurrentMechanismSelected(s.options);
+
+    const CalculationContext now = CalculationContextOf(s);
+    const Compound silicon(s.options.layerDefaults, 14, 10.0, 1);
+    GoodiesModel model(now, silicon, silicon);
+    model.Setup(s.options.plotDetectors);
+    Creglage shown(*s.lineSetup.settingFragment);
+    model.Recalculate(shown, 1);
+
+    Creglage ion(*s.lineSetup.settingFragment);
+    const EnergyBehindStripper start = SettingFragmentEnergyBehindStripper(now, ion);
+    const EnergyBehindStripper fragmentation =
+        SettingFragmentEnergyBehindStripper(now.WithMechanism(kMechanismFragmentation), ion);
+    ASSERT_GT(std::abs(start.mean_MeVu - fragmentation.mean_MeVu), 1.0) << "the choice changes nothing";
+    s_physline_request request;
+    request.fragment = &ion;
+    request.E = start.mean_MeVu;
+    request.dE = start.sigma_MeVu;
+    request.energyBlock = model.AfterBlock();
+    CalculatePhysLineForFragment(now, request);
+    ASSERT_GT(request.energy, 0.0);
+    EXPECT_EQ(model.Text(gc::kEnergy), FormatNumber("%.3f", request.energy));
+    EXPECT_EQ(model.Text(gc::kEnergySigma), FormatNumber("%.3f", request.energySpread));
 }
