@@ -110,8 +110,14 @@ void AF_FissileRegion::Accept(int index)
         return;
     const double a = abrasion->GetCrossSection(), e = electromagnetic->GetCrossSection();
     const double sum = a + e;
-    if (!(sum >= kSmallestAcceptedSum_mb))
+    if (!(sum >= kSmallestAcceptedSum_mb)) {
+        // Nothing fissions at low excitation, by abrasion or by the electromagnetic excitation: none of
+        // it, as for an empty middle or high entry. The defaults or an earlier choice would otherwise go on
+        // fissioning a nucleus the estimate did not make (300 mb of 164Ho in a 165Ho beam).
+        AF_FissileNucleus& low = m_regions[0];
+        low.SetValues(0.0, low.GetExcitationEnergy(), low.GetRegionValue());
         return;
+    }
     const double Ea = abrasion->GetExcitationEnergy(), Ee = electromagnetic->GetExcitationEnergy();
     const double excitation = (a * Ea + e * Ee) / sum;
     // The width of the two populations together: their own variances and the spread of their means. The

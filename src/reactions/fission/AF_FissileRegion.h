@@ -77,8 +77,8 @@ public:
     // gives the region a cross section of 0 and leaves its nucleus, energy and width. Any other index makes
     // the low region the sum of the low abrasion entry and the electromagnetic one: summed cross section,
     // cross-section weighted mean excitation energy, the width of the two populations together, the
-    // nucleus of the larger contribution (the abrasion one on a tie); only when both exist and add up to
-    // at least 1e-10 mb.
+    // nucleus of the larger contribution (the abrasion one on a tie), when both exist; when they add up to
+    // less than 1e-10 mb the low region gets a cross section of 0 and keeps its nucleus, energy and width.
     void Accept(int index);
     bool AnyDefault() const;   // a region still holds its built-in defaults
 

@@ -82,7 +82,11 @@ std::array<AbrasionFissionRegionResult, 3> SortIntoAbrasionFissionRegions(
     }
     for (int i = 0; i < 3; ++i) {
         AbrasionFissionRegionResult& r = regions[static_cast<std::size_t>(i)];
-        const double weight = std::max(1.0, sum[i]);
+        // The cross-section weighted mean nucleus of the region's prefragments, whatever their sum: a
+        // region of less than 1 mb is as real as a larger one, and a smaller divisor than the sum would
+        // scale the mean down to a light nucleus that none of them is near (62Mn in a 186W beam). An
+        // empty region keeps the placeholder Z = N = 1.
+        const double weight = sum[i] > 0.0 ? sum[i] : 1.0;
         const int Z = std::max(1, static_cast<int>(sumZ[i] / weight + 0.5));
         const int N = std::max(1, static_cast<int>(sumN[i] / weight + 0.5));
         // The region's nucleus fissions at the mean excitation of its prefragments (weighted by their fission
@@ -112,17 +116,16 @@ std::vector<FissioningPrefragment> FissioningPrefragmentsOf(ManagementAbrationAb
     return out;
 }
 
-double AbrasionFissionCrossSections(const AbrasionFissionRunContext& c, AF_FissileRegion* region)
+std::optional<AbrasionFissionPrefragments> RunAbrasionFissionPrefragments(const AbrasionFissionRunContext& c)
 {
     const Cproj* beam = c.reaction.partners.beam;
-    if (!beam || !c.reaction.partners.target || !c.options || !region)
-        return 0.0;
+    if (!beam || !c.reaction.partners.target || !c.options)
+        return std::nullopt;
     // The run's own evaporation settings.
     Options options = *c.options;
     ApplyEvaporationSettingsGroup(AbrasionFissionEvaporationSettings(), options.values);
     const Celement projectile(beam->GetZ(), beam->GetN(), beam->GetZ(), 0);
     const double Bf = ReactionFissionBarrier(c.reaction, options, projectile);
-    const double Emin = Bf + kAboveBarrier_MeV;
 
     bool* abortFlag = c.hasWindow ? c.windowControl.abortFlag : nullptr;
     if (abortFlag)
@@ -140,11 +143,20 @@ double AbrasionFissionCrossSections(const AbrasionFissionRunContext& c, AF_Fissi
     request.initialCS = -1.0;
     ManagementAbrationAblation run(context, request);
     if (abortFlag && *abortFlag)
-        return 0.0;
+        return std::nullopt;
+    return AbrasionFissionPrefragments{FissioningPrefragmentsOf(run), Bf + kAboveBarrier_MeV};
+}
 
+double AbrasionFissionCrossSections(const AbrasionFissionRunContext& c, AF_FissileRegion* region)
+{
+    if (!region)
+        return 0.0;
+    const std::optional<AbrasionFissionPrefragments> run = RunAbrasionFissionPrefragments(c);
+    if (!run)
+        return 0.0;
     const std::array<AbrasionFissionRegionResult, 3> regions = SortIntoAbrasionFissionRegions(
-        FissioningPrefragmentsOf(run), Emin, kHighestExcitation_MeV, options.option.AbrasionFission_Eboundary1,
-        options.option.AbrasionFission_Eboundary2);
+        run->prefragments, run->Emin_MeV, kHighestExcitation_MeV, c.options->option.AbrasionFission_Eboundary1,
+        c.options->option.AbrasionFission_Eboundary2);
     for (int i = 0; i < 3; ++i)
         region->SetCalculated(i, regions[static_cast<std::size_t>(i)].entry,
                               &regions[static_cast<std::size_t>(i)].excitation);

@@ -10,6 +10,7 @@
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace zefo {
@@ -58,9 +59,9 @@ struct AbrasionFissionRegionResult {
 
 // Sorts the prefragments into the three regions. Each region's distribution has the 33-point geometric
 // grid from Emin to Emax, every prefragment adding its Gaussian (width at least 1 MeV) weighted by its
-// cross section; the representative Z and N are the cross-section weighted means (a sum below 1 mb
-// divides by 1), at least 1. A region without prefragments has cross section 0, Z = N = 1, energy and
-// width 0.
+// cross section; the representative Z and N are the cross-section weighted means of the region's
+// prefragments, so that they lie within the prefragments' span of Z and of N however small the region's
+// sum. A region without prefragments has cross section 0, Z = N = 1, energy and width 0.
 std::array<AbrasionFissionRegionResult, 3> SortIntoAbrasionFissionRegions(
     const std::vector<FissioningPrefragment>& prefragments, double Emin, double Emax, double boundary1,
     double boundary2);
@@ -68,10 +69,21 @@ std::array<AbrasionFissionRegionResult, 3> SortIntoAbrasionFissionRegions(
 // The fissioning prefragments (fission cross section above 1e-10 mb) of an abrasion-ablation run.
 std::vector<FissioningPrefragment> FissioningPrefragmentsOf(ManagementAbrationAblation& run);
 
-// The abrasion step: forces the evaporation settings above, runs the engine in abrasion-ablation mode on
-// the projectile down to AbrasionFissionLowestZ and stores the three regions as calculated entries 0..2
-// of region. Returns 1; 0 when there is no beam or target, or when the user stopped the run with ESC
-// (nothing is stored then). The settings come back on every way out.
+// The abrasion-ablation run of the abrasion step: the evaporation settings above over the context's, the
+// engine in abrasion-ablation mode on the projectile down to AbrasionFissionLowestZ. Its fissioning
+// prefragments, and the lower end of the excitation grid: the projectile's fission barrier + 1 MeV. None
+// when there is no beam, target or options, or when the user stopped the run with ESC. The context's
+// settings are not touched.
+struct AbrasionFissionPrefragments {
+    std::vector<FissioningPrefragment> prefragments;
+    double Emin_MeV = 0.0;
+};
+std::optional<AbrasionFissionPrefragments> RunAbrasionFissionPrefragments(const AbrasionFissionRunContext& context);
+
+// The abrasion step: RunAbrasionFissionPrefragments, sorted into the regions of the context's boundaries
+// (SortIntoAbrasionFissionRegions, up to 700 MeV) and stored as calculated entries 0..2 of region.
+// Returns 1; 0 when there is no beam or target, or when the user stopped the run with ESC (nothing is
+// stored then).
 double AbrasionFissionCrossSections(const AbrasionFissionRunContext& context, AF_FissileRegion* region);
 
 } // namespace zefo

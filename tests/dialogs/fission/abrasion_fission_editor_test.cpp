@@ -295,7 +295,8 @@ TEST_F(AbrasionFissionEditorTest, LowHintCombinesTheLowAndElectromagneticHints)
         {"abrasion larger", 300.0, 25.0, 100.0, 15.0, "400", "22.5", 88, 33.0},
         {"electromagnetic larger", 100.0, 25.0, 300.0, 15.0, "400", "17.5", 92, 29.5},
         {"a tie takes the abrasion hint", 200.0, 20.0, 200.0, 10.0, "400", "15", 88, 37.5},
-        {"both below 1e-10 mb together", 4e-11, 25.0, 5e-11, 15.0, nullptr, nullptr, 0, 0.0},
+        {"both below 1e-10 mb together: nothing fissions there", 4e-11, 25.0, 5e-11, 15.0, nullptr, nullptr, 0,
+         0.0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -309,9 +310,12 @@ TEST_F(AbrasionFissionEditorTest, LowHintCombinesTheLowAndElectromagneticHints)
         EXPECT_EQ(text(setup, afcell::kStatus), "probably settings have been changed");
         const AbrasionFissionView view = e.UseHints(0);
         const AF_FissileNucleus& low = *region.GetRegion(0);
-        if (!row.crossSection) {
-            EXPECT_DOUBLE_EQ(low.GetCrossSection(), before.GetCrossSection());
+        if (!row.crossSection) {   // the region keeps its nucleus and energy, without a cross section
+            EXPECT_EQ(text(view, afcell::kCrossSectionLow), "0");
+            EXPECT_DOUBLE_EQ(low.GetCrossSection(), 0.0);
             EXPECT_TRUE(low.HasZA(before.GetA(), before.GetZ()));
+            EXPECT_DOUBLE_EQ(low.GetExcitationEnergy(), before.GetExcitationEnergy());
+            e.CmCancel();
             continue;
         }
         EXPECT_EQ(text(view, afcell::kCrossSectionLow), row.crossSection);

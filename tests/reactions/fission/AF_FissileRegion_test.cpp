@@ -186,7 +186,8 @@ TEST(AF_FissileRegion, AcceptTakesCalculatedEntries)
     EXPECT_DOUBLE_EQ(low.GetRegionValue(), std::sqrt(58.75));
     EXPECT_FALSE(low.IsDefault());
 
-    // On a tie the abrasion entry gives the nucleus; a sum below 1e-10 mb is not taken.
+    // On a tie the abrasion entry gives the nucleus; with a sum below 1e-10 mb nothing fissions there: the
+    // region keeps its nucleus without a cross section.
     region.SetCalculated(AF_FissileRegion::kElectromagneticEntry, AF_FissileNucleus(92, 146, 200.0, 10.0, 3.0),
                          nullptr);
     region.Accept(0);
@@ -196,7 +197,9 @@ TEST(AF_FissileRegion, AcceptTakesCalculatedEntries)
     region.SetCalculated(AF_FissileRegion::kElectromagneticEntry, AF_FissileNucleus(92, 146, 0.0, 10.0, 3.0),
                          nullptr);
     region.Accept(0);
-    EXPECT_DOUBLE_EQ(region.GetRegion(0)->GetCrossSection(), 400.0);
+    EXPECT_DOUBLE_EQ(region.GetRegion(0)->GetCrossSection(), 0.0);
+    EXPECT_TRUE(region.GetRegion(0)->HasZA(237, 92));
+    EXPECT_DOUBLE_EQ(region.GetRegion(0)->GetExcitationEnergy(), 20.0);
 
     // Indexes 1 and 2 copy their own entry when it exists.
     region.Accept(2);

@@ -10,6 +10,7 @@
 #include "reactions/fission/AF_FissileRegion.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "support/sample_document.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/abrasion_fission_run_context.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <cmath>
 #include <numbers>
 
@@ -53,7 +56,7 @@ TEST(AbrasionFissionRegions, SortingGivesSumsRepresentativesAndDistributions)
     const std::vector<FissioningPrefragment> prefragments = {
         {90, 140, 30.0, 20.0, 4.0},
         {88, 136, 10.0, 22.0, 0.2},   // width raised to 1 MeV
-        {86, 130, 0.5, 40.0, 5.0},    // at the boundary: middle; sum below 1 mb divides by 1
+        {86, 130, 0.5, 40.0, 5.0},    // at the boundary: middle, alone there with less than 1 mb
     };
     const double Emin = 7.0, Emax = 700.0;
     const auto regions = SortIntoAbrasionFissionRegions(prefragments, Emin, Emax, 40.0, 180.0);
@@ -68,10 +71,11 @@ TEST(AbrasionFissionRegions, SortingGivesSumsRepresentativesAndDistributions)
     EXPECT_GT(low.GetRegionValue(), 0.0);
     EXPECT_FALSE(low.IsDefault());
 
+    // A region of less than 1 mb is its prefragment, not a nucleus of half its Z and N.
     const AF_FissileNucleus& middle = regions[1].entry;
     EXPECT_DOUBLE_EQ(middle.GetCrossSection(), 0.5);
-    EXPECT_EQ(middle.GetZ(), 43);   // 86 x 0.5 / max(1, 0.5) + 0.5
-    EXPECT_EQ(middle.GetN(), 65);
+    EXPECT_EQ(middle.GetZ(), 86);
+    EXPECT_EQ(middle.GetN(), 130);
 
     const AF_FissileNucleus& high = regions[2].entry;
     EXPECT_DOUBLE_EQ(high.GetCrossSection(), 0.0);
@@ -108,6 +112,16 @@ struct UraniumBeam {
     }
     AF_FissileRegion& region() { return *state.state().calculation.fissileRegion; }
     test::InstalledSession state;
+};
+
+// The span of Z and N of a region's prefragments and their summed fission cross section.
+struct PrefragmentSpan {
+    int Zmin = 1000, Zmax = 0, Nmin = 1000, Nmax = 0;
+    double sum_mb = 0.0;
+    bool Holds(const AF_FissileNucleus& n) const
+    {
+        return n.GetZ() >= Zmin && n.GetZ() <= Zmax && n.GetN() >= Nmin && n.GetN() <= Nmax;
+    }
 };
 
 } // namespace
@@ -179,4 +193,76 @@ TEST(AbrasionFissionRegions, EscapeInTheAbrasionRunStoresNoRegions)
     EXPECT_TRUE(EvaporationSettingsGroupOf(options.values) == before);
     EXPECT_EQ(f.state.state().calculation.BusyCount, 0);
     EXPECT_GT(hooks.progressStops, 0);
+}
+
+// Heavy beams at 1 GeV/u on the sample document's beryllium whose abrasion leaves a region of less than 1 mb
+// of fissioning prefragments (the middle region of 186W holds 0.34 mb, of 165Ho 0.014 mb; 238U's high
+// region, from 690 MeV up, a few prefragments). The hint of such a region is the cross-section weighted
+// mean of its prefragments, like any other: it once divided by 1 mb instead of the sum and named 62Mn for
+// 186W, 49Ca for 181Ta, 6He for 176Yb, 2H for 165Ho and for 238U, nuclei nobody made, which "use ALL hints"
+// then fissioned. "use ALL hints" fissions no other nucleus either: 176Yb and 165Ho leave no low region and
+// less than 1e-10 mb of electromagnetic fission, and the low region's defaults (300 mb) no longer stay.
+TEST(AbrasionFissionRegions, EveryHintIsANucleusOfItsRegion)
+{
+    const struct {
+        const char* beam;
+        int Z, N;
+        double boundary1, boundary2;   // MeV
+    } rows[] = {
+        {"186W", 74, 112, 40.0, 180.0}, {"181Ta", 73, 108, 40.0, 180.0}, {"176Yb", 70, 106, 40.0, 180.0},
+        {"165Ho", 67, 98, 40.0, 180.0}, {"238U, boundaries 16 and 690 MeV", 92, 146, 16.0, 690.0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.beam);
+        test::InstalledSession installed;
+        Session& session = installed.state();
+        ASSERT_TRUE(test::ReadSampleDocument(session));
+        ASSERT_TRUE(session.lineSetup.projectile->SetZNQ(row.Z, row.N, row.Z));
+        session.lineSetup.projectile->SetEnergy(1000.0);
+        session.options.option.AbrasionFission_Eboundary1 = row.boundary1;
+        session.options.option.AbrasionFission_Eboundary2 = row.boundary2;
+        if (!session.calculation.fissileRegion)
+            session.calculation.fissileRegion = std::make_unique<AF_FissileRegion>();
+        AF_FissileRegion& region = *session.calculation.fissileRegion;
+        const AbrasionFissionRunContext context = AbrasionFissionRunContextOf(CalculationContextOf(session));
+
+        const std::optional<AbrasionFissionPrefragments> run = RunAbrasionFissionPrefragments(context);
+        ASSERT_TRUE(run);
+        PrefragmentSpan spans[AF_FissileRegion::kRegions];
+        for (const FissioningPrefragment& p : run->prefragments) {
+            PrefragmentSpan& span = spans[AbrasionFissionRegionOf(p.excitation_MeV, row.boundary1, row.boundary2)];
+            span.Zmin = std::min(span.Zmin, p.Z), span.Zmax = std::max(span.Zmax, p.Z);
+            span.Nmin = std::min(span.Nmin, p.N), span.Nmax = std::max(span.Nmax, p.N);
+            span.sum_mb += p.crossSection_mb;
+        }
+        // The case at stake: a region with prefragments of less than 1 mb together.
+        EXPECT_TRUE(std::any_of(std::begin(spans), std::end(spans),
+                                [](const PrefragmentSpan& s) { return s.sum_mb > 0.0 && s.sum_mb < 1.0; }));
+
+        region.Calculate(context);
+        for (int i = 0; i < AF_FissileRegion::kRegions; ++i) {
+            SCOPED_TRACE(i);
+            const AF_FissileNucleus* hint = region.GetCalculated(i);
+            ASSERT_NE(hint, nullptr);
+            EXPECT_NEAR(hint->GetCrossSection(), spans[i].sum_mb, 1e-9 * spans[i].sum_mb);
+            if (spans[i].sum_mb > 0.0)
+                EXPECT_TRUE(spans[i].Holds(*hint))
+                    << hint->Name(0) << " outside Z " << spans[i].Zmin << "-" << spans[i].Zmax << ", N "
+                    << spans[i].Nmin << "-" << spans[i].Nmax << " (" << spans[i].sum_mb << " mb)";
+            else
+                EXPECT_TRUE(AF_FissileRegion::IsEmptyEntry(*hint));
+        }
+
+        // "use ALL hints": a region that fissions, fissions a nucleus of its prefragments (the low region
+        // may take the projectile of the electromagnetic fission when that is the larger part).
+        for (int i = 0; i < AF_FissileRegion::kRegions; ++i)
+            region.Accept(i);
+        for (int i = 0; i < AF_FissileRegion::kRegions; ++i) {
+            SCOPED_TRACE(i);
+            const AF_FissileNucleus& taken = *region.GetRegion(i);
+            if (!(taken.GetCrossSection() > 0.0))
+                continue;
+            EXPECT_TRUE(spans[i].Holds(taken) || (i == 0 && taken.HasZA(row.Z + row.N, row.Z))) << taken.Name(0);
+        }
+    }
 }
