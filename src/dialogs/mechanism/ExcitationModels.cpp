@@ -137,6 +137,18 @@ ModelDisplay ShowExponentialModel(const ExcitationContext& c, const Celement& nu
     return d;
 }
 
+PrefragmentExcitationSettings ExcitationSettingsOf(const ExcitationWorkingValues& working, int model,
+                                                   bool thermalize)
+{
+    PrefragmentExcitationSettings settings;
+    settings.method = model;
+    settings.holeDepth_MeV = working.holeDepth_MeV;
+    settings.coefficients = &working.coefficients;
+    settings.meanTemperature_MeV = working.meanTemperature_MeV;
+    settings.thermalize = thermalize;
+    return settings;
+}
+
 CodeExcitation ShowCodeExcitation(const ExcitationContext& c, const Celement& nucleus,
                                   const ExcitationWorkingValues& working)
 {
@@ -144,11 +156,7 @@ CodeExcitation ShowCodeExcitation(const ExcitationContext& c, const Celement& nu
     code.thermalizationShown = c.fireball.Parameters().thermalization != 0;
     if (!prepare(c, nullptr))
         return code;
-    PrefragmentExcitationSettings settings;
-    settings.method = working.model;
-    settings.holeDepth_MeV = working.holeDepth_MeV;
-    settings.coefficients = &working.coefficients;
-    settings.meanTemperature_MeV = working.meanTemperature_MeV;
+    PrefragmentExcitationSettings settings = ExcitationSettingsOf(working, working.model, false);
     const auto used = [&] {
         return AbrasionPrefragmentExcitation(*c.projectile(), c.fireball, nucleus, settings).moments.mean;
     };

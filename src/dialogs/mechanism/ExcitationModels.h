@@ -11,6 +11,7 @@
 // Energies and temperatures in MeV, lengths in fm.
 #include "nucdata/ReactionPartners.h"
 #include "reactions/evaporation/s_excitation_coefficients.h"
+#include "reactions/prefragment/excitation_models.h"
 #include "reactions/prefragment/Fireball.h"
 
 namespace zefo {
@@ -79,6 +80,10 @@ ModelDisplay ShowParametrisedModel(const ExcitationContext& context, const Celem
                                    const s_excitation_coefficients& coefficients);
 ModelDisplay ShowExponentialModel(const ExcitationContext& context, const Celement& nucleus,
                                   double meanTemperature_MeV);
+// What the abrasion-ablation calculation would run with model (an index of the four above) and the working
+// values of the other settings, thermalized or not.
+PrefragmentExcitationSettings ExcitationSettingsOf(const ExcitationWorkingValues& working, int model,
+                                                   bool thermalize);
 // The mean excitation the abrasion-ablation calculation gives the nucleus with the working values
 // (AbrasionPrefragmentExcitation): the chosen model (an index beyond D: the geometric model, as the
 // calculation takes it) with the spectator's friction that the hole-energy models take on top, thermalized

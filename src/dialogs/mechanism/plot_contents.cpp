@@ -16,6 +16,7 @@
 #include "reactions/prefragment/prefragment_in_force.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -233,17 +234,19 @@ PlotWindowContents ExcitationEnergyPlotContents(const ExcitationContext& c,
     if (Ap < 3)
         return contents;
 
+    // Each model as the calculation would take it, as "Excitation Energy in the code" shows the chosen one:
+    // the hole-energy models with the spectator's friction on top, every model thermalized with the switch.
+    const bool thermalize = f.Parameters().thermalization != 0;
+    std::array<PrefragmentExcitationSettings, kExcitationModelCount> models;
+    for (int m = 0; m < kExcitationModelCount; ++m)
+        models[static_cast<std::size_t>(m)] = ExcitationSettingsOf(working, m, thermalize);
+
     // The four distributions at the nucleus, normalized to a peak of 1; the former peak is the weight.
     PlotPanelContents distributions = placed(0, "Ex.Energy distribution", "Ex.Energy [MeV]", "a.u.", {1, 1, 3, 0});
     double xLow = std::numeric_limits<double>::max(), xHigh = 0.0, peak = 0.0;
     contents.curves.reserve(4 + 8 + 7);
     for (int m = 0; m < kExcitationModelCount; ++m) {
-        switch (m) {
-        case 0: f.PrefragmentExcitation(nucleus.GetA(), true, true, true); break;
-        case 1: PrefragmentExcitationGaimard(projectile, f, nucleus, working.holeDepth_MeV, false); break;
-        case 2: PrefragmentExcitationParametrised(projectile, f, nucleus, working.coefficients, false); break;
-        default: PrefragmentExcitationExponential(projectile, f, nucleus, working.meanTemperature_MeV, false); break;
-        }
+        AbrasionPrefragmentExcitation(projectile, f, nucleus, models[static_cast<std::size_t>(m)]);
         contents.curves.push_back(f.ExcitationDistribution());
         distribution& d = contents.curves.back();
         xLow = std::min(xLow, d.GetXMin());
@@ -264,15 +267,9 @@ PlotWindowContents ExcitationEnergyPlotContents(const ExcitationContext& c,
         for (int j = 1; j <= Ap - 1; ++j) {
             const int Zj = mostProbableZ(Ap, Zp, j);
             const Celement prefragment(Zj, j - Zj, 0, 0);
-            double E = 0.0;
-            switch (m) {
-            case 0: E = f.PrefragmentExcitation(j, true, false, false); break;
-            case 1: E = PrefragmentExcitationGaimard(projectile, f, prefragment, working.holeDepth_MeV, false).mean; break;
-            case 2: E = PrefragmentExcitationParametrised(projectile, f, prefragment, working.coefficients, false).mean; break;
-            default:
-                E = PrefragmentExcitationExponential(projectile, f, prefragment, working.meanTemperature_MeV, false).mean;
-                break;
-            }
+            const double E =
+                AbrasionPrefragmentExcitation(projectile, f, prefragment, models[static_cast<std::size_t>(m)])
+                    .moments.mean;
             const double T = NuclearTemperature(levelDensity, prefragment, E, false);
             contents.curves[static_cast<std::size_t>(energyCurves + 2 * m)].SetBin(j - 1, E);
             contents.curves[static_cast<std::size_t>(energyCurves + 2 * m + 1)].SetBin(j - 1, T);

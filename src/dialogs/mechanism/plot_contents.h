@@ -70,9 +70,12 @@ struct FusionSettings;
 
 // The excitation-energy window of the prefragment of the nucleus: the four models' distributions at the
 // nucleus, and over the prefragment masses 1 .. Ap - 1 (charge: the most probable one) each model's mean
-// excitation and temperature, the geometrical abrasion cross sections with and without the corrections,
-// the impact parameters and the angular momenta they carry. Needs a beam and a target in the context; the
-// fireball's correction switch is back as it was afterwards. title: the window's title.
+// excitation and temperature, every model as the abrasion-ablation calculation takes it with the working
+// values (ExcitationSettingsOf: the hole-energy models with the spectator's friction on top, thermalized
+// with the fireball's switch), so that the chosen model's curve meets "Excitation Energy in the code";
+// the geometrical abrasion cross sections with and without the corrections, the impact parameters and the
+// angular momenta they carry. Needs a beam and a target in the context; the fireball's correction switch
+// is back as it was afterwards. title: the window's title.
 PlotWindowContents ExcitationEnergyPlotContents(const ExcitationContext& context,
                                                 const LevelDensitySettings& levelDensity,
                                                 const FusionSettings& fusion, const Celement& nucleus,

@@ -11,6 +11,14 @@
 #include "reaction_fixture.h"
 #include "reactions/prefragment/Fireball.h"
 
+#include "dialogs/mechanism/ui/mechanism_registrations.h"
+#include "nucdata/Creglage.h"
+#include "platform/ui/DialogRegistry.h"
+#include "plot/TMyPlot.h"
+#include "plot/ui/TGraph.h"
+#include "support/sample_document.h"
+#include "views/nucleus_choice.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QtTest/QTest>
@@ -202,4 +210,49 @@ TEST_F(ExcitationDialogTest, CancelPutsBackTheFireballSettings)
     EXPECT_EQ(FireballParametersFromOptions(options().values), FireballParameters{});
     EXPECT_EQ(fireball.Parameters(), FireballParameters{});
     EXPECT_EQ(options().values.Excitation_Method, 2);   // the model chosen is not written by Cancel
+}
+
+// Plot draws every model as the calculation takes it, as "Excitation Energy in the code" beside it does: on
+// the sample document (48Ca on Be), for 42S, the mean excitation of the chosen model over the prefragment
+// mass meets the code excitation at A = 42, the hole-energy models B-D with the spectator's friction on top
+// (model C: 79.80 + 48.42 MeV), and so does the mean of its distribution at the nucleus.
+TEST(ExcitationDialogOnTheSample, ThePlotShowsTheCodeExcitationOfEveryModel)
+{
+    test::InstalledSession installed;
+    Session& session = installed.state();
+    ScriptedUserHooks hooks;
+    ScopedUserHooks scoped{hooks};
+    ASSERT_TRUE(test::ReadSampleDocument(session));
+    DialogRegistry registry;
+    RegisterMechanismSettingsDialogs(registry);
+    Creglage asked(session.options.option, 16, 26, 16);   // 42S
+    NucleusChoice choice;
+    choice.nucleus = &asked;
+    choice.mode = 10;
+    std::unique_ptr<Dialog> dlg(registry.Make(TApfExDlg::kResource, {nullptr, session, 10, &choice}));
+    ASSERT_NE(dlg, nullptr);
+    dlg->show();
+    for (int model = 0; model < 4; ++model) {
+        SCOPED_TRACE(model);
+        press(*dlg, TApfExDlg::kFirstModel + model);
+        const double code = std::stod(CellText(dlg.get(), TApfExDlg::kCodeExcitation));
+        if (model == 2)
+            EXPECT_EQ(CellText(dlg.get(), TApfExDlg::kCodeExcitation), "128.22");
+        press(*dlg, TApfExDlg::kPlot);
+        const QList<TGraph*> graphs = dlg->findChildren<TGraph*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(graphs.size(), 1);
+        TGraph* graph = graphs.front();
+
+        const TMyPlot& energies = *graph->Plot(1);   // "Ex.Energy as f(Apref)"
+        ASSERT_EQ(energies.dataSets.size(), 4u);
+        const distribution2& mean = *energies.dataSets[static_cast<std::size_t>(model)].data;
+        ASSERT_DOUBLE_EQ(mean.GetGridX(41), 42.0);
+        EXPECT_NEAR(mean.GetBin(41), code, 0.005);
+
+        const TMyPlot& distributions = *graph->Plot(0);   // "Ex.Energy distribution" at the nucleus
+        ASSERT_EQ(distributions.dataSets.size(), 4u);
+        EXPECT_NEAR(distributions.dataSets[static_cast<std::size_t>(model)].data->Mean(), code, 0.03 * code);
+        delete graph;
+    }
+    dlg->reject();
 }

@@ -163,10 +163,13 @@ TEST_F(PlotWindowTest, ExcitationEnergyWindowDrawsItsSixPlots)
                                                                               0),
                                                    working, "Excitation energy for 48Ca + Be -> 42S");
     ASSERT_EQ(contents.panels.size(), 6u);
-    // Model C over the prefragment mass: 13.3 MeV per abraded nucleon.
+    // Model C over the prefragment mass as the calculation takes it: 13.3 MeV per abraded nucleon and the
+    // spectator's friction on top.
     const PlotPanelContents& energies = contents.panels[1];
     const distribution& modelC = contents.curves[static_cast<std::size_t>(energies.curves[2].values)];
-    EXPECT_NEAR(modelC.GetBin(41), 13.3 * 6.0, 1e-9);   // A = 42
+    EXPECT_NEAR(modelC.GetBin(41), ShowCodeExcitation(context, Celement(16, 26, 0, 0), working).energy_MeV,
+                1e-9);   // A = 42
+    EXPECT_GT(modelC.GetBin(41), 13.3 * 6.0 + 40.0);
     EXPECT_EQ(energies.xMax, 47.9);
     for (const PlotCurve& c : contents.panels[0].curves)
         EXPECT_GT(c.weight, 0.0) << c.legend;
