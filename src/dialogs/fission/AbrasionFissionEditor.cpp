@@ -1,6 +1,7 @@
 #include "dialogs/fission/AbrasionFissionEditor.h"
 
 #include "base/number_text.h"
+#include "base/typed_quantity.h"
 #include "options/mechanism_mask.h"
 #include "nucdata/nuclear_data_in_force.h"
 #include "options/Options.h"
@@ -23,6 +24,8 @@ constexpr const char* kAfBlank = " ";
 constexpr const char* kAfNoPrefragment = "no prefragment";
 // The range of the low-middle boundary and of the Zb coefficient (the bounds pass).
 constexpr double kAfLowestBoundary1 = 15.0, kAfHighestBoundary1 = 150.0;
+// The boundary cells as their labels name them in a refusal.
+constexpr const char* kAfBoundaryFields[2] = {"E_boundary Low-Middle (MeV)", "E_boundary Middle-High (MeV)"};
 constexpr double kAfLowestZb = 0.1, kAfHighestZb = 0.9;
 
 std::size_t afSlot(int i) { return static_cast<std::size_t>(i); }
@@ -31,6 +34,23 @@ std::size_t afSlot(int i) { return static_cast<std::size_t>(i); }
 double afCellNumber(const std::string& text) { return std::atof(text.c_str()); }
 
 std::string afEnergyText(double E_MeV) { return FormatNumber("%.1f", E_MeV); }
+
+// The refusal of a cell whose value is outside range, naming the field, the text the value was read from
+// (a value that came from elsewhere meanwhile, a settings file read, in all its digits) and the range, with
+// what a bound is when it is another cell's; none when the value lies in range.
+std::optional<AbrasionFissionMessage> afRefusal(int cell, const char* field, const std::string& read, double value,
+                                                QuantityRange range, const char* bound = nullptr)
+{
+    const std::string text = afCellNumber(read) == value ? read : FormatNumber("%.12g", value);
+    std::optional<std::string> fault = TypedNumberFault(field, text, NumberCellRule{}, range);
+    if (!fault)
+        return std::nullopt;
+    if (bound && !fault->empty() && fault->back() == '.') {
+        fault->pop_back();
+        *fault += std::string(" (") + bound + ").";
+    }
+    return AbrasionFissionMessage{*fault, kAfCheckCaption, cell};
+}
 
 } // namespace
 
@@ -90,8 +110,9 @@ AbrasionFissionView AbrasionFissionEditor::SetupWindow()
     m_keptReaction = o.Mechanism_Reaction;
     choicesFromOptions(view);
     view[afcell::kReaction].text = m_reaction;
-    view[afcell::kBoundary1].text = view[afcell::kBoundary1Copy].text = afEnergyText(o.AbrasionFission_Eboundary1);
-    view[afcell::kBoundary2].text = view[afcell::kBoundary2Copy].text = afEnergyText(o.AbrasionFission_Eboundary2);
+    m_boundaryTexts = {afEnergyText(o.AbrasionFission_Eboundary1), afEnergyText(o.AbrasionFission_Eboundary2)};
+    view[afcell::kBoundary1].text = view[afcell::kBoundary1Copy].text = m_boundaryTexts[0];
+    view[afcell::kBoundary2].text = view[afcell::kBoundary2Copy].text = m_boundaryTexts[1];
     view[afcell::kZbCoefficient].text = FormatNumber("%.3f", o.AbrasionFission_Zb_coef);
     m_keptZb = o.AbrasionFission_Zb_coef;
     m_keptBoundary1 = o.AbrasionFission_Eboundary1;
@@ -269,6 +290,7 @@ AbrasionFissionView AbrasionFissionEditor::EvBoundaryChange(const std::string& b
     if (!m_ready)
         return view;
     s_option& o = m_options.option;
+    m_boundaryTexts = {boundary1, boundary2};
     o.AbrasionFission_Eboundary1 = afCellNumber(boundary1);
     o.AbrasionFission_Eboundary2 = afCellNumber(boundary2);
     view[afcell::kBoundary1Copy].text = afEnergyText(o.AbrasionFission_Eboundary1);
@@ -293,11 +315,11 @@ std::optional<AbrasionFissionMessage> AbrasionFissionEditor::CheckBoundaries() c
 {
     const double E1 = m_options.option.AbrasionFission_Eboundary1;
     const double E2 = m_options.option.AbrasionFission_Eboundary2;
-    if (E1 > kAfHighestBoundary1 || E1 < kAfLowestBoundary1)
-        return AbrasionFissionMessage{"15 < E_boundary_1 < 150!", kAfCheckCaption};
-    if (E2 < E1)
-        return AbrasionFissionMessage{"E_bound LOW >\nE_bound HIGH !", kAfCheckCaption};
-    return std::nullopt;
+    if (auto refusal = afRefusal(afcell::kBoundary1, kAfBoundaryFields[0], m_boundaryTexts[0], E1,
+                                 {kAfLowestBoundary1, true, kAfHighestBoundary1, true}))
+        return refusal;
+    return afRefusal(afcell::kBoundary2, kAfBoundaryFields[1], m_boundaryTexts[1], E2, {E1, true},
+                     "E_boundary Low-Middle");
 }
 
 std::optional<AbrasionFissionMessage> AbrasionFissionEditor::CheckZbCoefficient() const
@@ -439,8 +461,9 @@ AbrasionFissionView AbrasionFissionEditor::CmLoadFromFile(const std::optional<Re
     m_ready = false;
     choicesFromOptions(view);
     // The document may carry other boundaries and another coefficient: the cells show what is in force.
-    view[afcell::kBoundary1].text = view[afcell::kBoundary1Copy].text = afEnergyText(o.AbrasionFission_Eboundary1);
-    view[afcell::kBoundary2].text = view[afcell::kBoundary2Copy].text = afEnergyText(o.AbrasionFission_Eboundary2);
+    m_boundaryTexts = {afEnergyText(o.AbrasionFission_Eboundary1), afEnergyText(o.AbrasionFission_Eboundary2)};
+    view[afcell::kBoundary1].text = view[afcell::kBoundary1Copy].text = m_boundaryTexts[0];
+    view[afcell::kBoundary2].text = view[afcell::kBoundary2Copy].text = m_boundaryTexts[1];
     view[afcell::kZbCoefficient].text = FormatNumber("%.3f", o.AbrasionFission_Zb_coef);
     m_ready = true;
     showFissileNuclei(view);

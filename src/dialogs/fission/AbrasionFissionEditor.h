@@ -63,6 +63,7 @@ struct AbrasionFissionControl {
 struct AbrasionFissionMessage {
     std::string text;
     std::string caption;   // shown with the stop icon
+    int cell = 0;          // the cell refused, brought forward and selected after the box; 0: none
 };
 
 struct AbrasionFissionView {
@@ -162,7 +163,9 @@ public:
     AbrasionFissionView CmEvaporationSettings(bool ok) { return afterSettingsDialog(ok); }
     AbrasionFissionView CmPrefragmentExcitation(bool ok) { return afterSettingsDialog(ok); }
 
-    // The checks of OK, Calculate and the three-step button (a failure is the message to show).
+    // The checks of OK, Calculate and the three-step button (a failure is the message to show). A boundary
+    // refused names its cell, the text it holds and the range it takes: Low-Middle from 15 to 150 MeV,
+    // Middle-High not below Low-Middle.
     std::optional<AbrasionFissionMessage> CheckBoundaries() const;
     std::optional<AbrasionFissionMessage> CheckZbCoefficient() const;
 
@@ -188,6 +191,8 @@ private:
     Estimate m_estimate;
     // The values kept for Cancel.
     double m_keptZb = 0.0, m_keptBoundary1 = 0.0, m_keptBoundary2 = 0.0;
+    // The texts the boundaries were last read from (or written as), for the refusals.
+    std::array<std::string, 2> m_boundaryTexts;
     int m_keptHML = 7, m_keptReaction = 4;
     // The radios and check boxes as the window shows them.
     std::array<bool, 3> m_selected{};

@@ -135,21 +135,40 @@ TEST_F(AbrasionFissionEditorTest, CrossSectionsAboveATenthOfAMillibarnOrZeroAreW
         EXPECT_EQ(AbrasionFissionEditor::CrossSectionText(row.crossSection_mb), row.shown) << row.crossSection_mb;
 }
 
+// A boundary refused names its cell, the text typed there and the range; the Middle-High boundary's lower
+// bound is the Low-Middle one.
 TEST_F(AbrasionFissionEditorTest, OkAndCalculateRefuseBoundsOutsideTheirRanges)
 {
-    const char* const kBoundary1 = "15 < E_boundary_1 < 150!";
-    const char* const kOrder = "E_bound LOW >\nE_bound HIGH !";
     const char* const kZb = "0.1 < coef for Zb < 0.9!";
     const struct {
         const char* E1;
         const char* E2;
         const char* Zb;
         const char* refusal;   // null: accepted
+        int cell = 0;          // the cell refused
     } rows[] = {
-        {"15", "180", "0.8", nullptr},   {"150", "180", "0.8", nullptr}, {"14.9", "180", "0.8", kBoundary1},
-        {"150.1", "180", "0.8", kBoundary1}, {"60", "60", "0.8", nullptr}, {"60", "59.9", "0.8", kOrder},
-        {"40", "180", "0.1", nullptr},   {"40", "180", "0.9", nullptr},  {"40", "180", "0.09", kZb},
-        {"40", "180", "0.91", kZb},      {"200", "100", "0.01", kBoundary1},   // the first failure is shown
+        {"15", "180", "0.8", nullptr},
+        {"150", "180", "0.8", nullptr},
+        {"14.9", "180", "0.8",
+         "E_boundary Low-Middle (MeV) \"14.9\" is not accepted: type a finite number from 15 to 150.",
+         afcell::kBoundary1},
+        {"150.1", "180", "0.8",
+         "E_boundary Low-Middle (MeV) \"150.1\" is not accepted: type a finite number from 15 to 150.",
+         afcell::kBoundary1},
+        {"", "180", "0.8", "E_boundary Low-Middle (MeV) is empty: type a finite number from 15 to 150.",
+         afcell::kBoundary1},
+        {"60", "60", "0.8", nullptr},
+        {"60", "59.9", "0.8",
+         "E_boundary Middle-High (MeV) \"59.9\" is not accepted: type a finite number >= 60 "
+         "(E_boundary Low-Middle).",
+         afcell::kBoundary2},
+        {"40", "180", "0.1", nullptr},
+        {"40", "180", "0.9", nullptr},
+        {"40", "180", "0.09", kZb},
+        {"40", "180", "0.91", kZb},
+        {"200", "100", "0.01",   // the first failure is shown
+         "E_boundary Low-Middle (MeV) \"200\" is not accepted: type a finite number from 15 to 150.",
+         afcell::kBoundary1},
         {"40", "1e4", "0.8", nullptr},   // no upper bound for the second boundary
     };
     for (const auto& row : rows) {
@@ -164,6 +183,7 @@ TEST_F(AbrasionFissionEditorTest, OkAndCalculateRefuseBoundsOutsideTheirRanges)
                 ASSERT_TRUE(view.message);
                 EXPECT_EQ(view.message->text, row.refusal);
                 EXPECT_EQ(view.message->caption, "Check cells!");
+                EXPECT_EQ(view.message->cell, row.cell);
                 EXPECT_FALSE(view.close);
                 EXPECT_EQ(estimates, 0);
                 EXPECT_TRUE(open);
@@ -185,6 +205,20 @@ TEST_F(AbrasionFissionEditorTest, OkAndCalculateRefuseBoundsOutsideTheirRanges)
             }
         }
     }
+    // A boundary that came from elsewhere after the cells were written (a settings file read) is named in
+    // all its digits, and one the dialog opened with as the cell shows it.
+    AbrasionFissionEditor& e = opened();
+    options.option.AbrasionFission_Eboundary1 = 150.04;
+    ASSERT_TRUE(e.CmCalculate().message);
+    EXPECT_EQ(e.CheckBoundaries()->text,
+              "E_boundary Low-Middle (MeV) \"150.04\" is not accepted: type a finite number from 15 to 150.");
+    e.CmCancel();
+    options.option.AbrasionFission_Eboundary2 = 30.0;
+    AbrasionFissionEditor& reopened = opened();
+    EXPECT_EQ(reopened.CheckBoundaries()->text,
+              "E_boundary Middle-High (MeV) \"30\" is not accepted: type a finite number >= 40 "
+              "(E_boundary Low-Middle).");
+    EXPECT_EQ(reopened.CheckBoundaries()->cell, afcell::kBoundary2);
 }
 
 TEST_F(AbrasionFissionEditorTest, CancelPutsBackTheOptionRecordAndTheRegion)

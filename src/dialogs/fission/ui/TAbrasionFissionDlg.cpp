@@ -54,10 +54,17 @@ TAbrasionFissionDlg::TAbrasionFissionDlg(QWidget* parent, Options& options, AF_F
     buildControls();
     CommandTable& table = addCommandTable();
     table.on(afcell::kHelp, this, &TAbrasionFissionDlg::CmHelp)
-        .on(afcell::kCalculate, [this] { apply(m_editor.CmCalculate()); })
+        .on(afcell::kCalculate,
+            [this] {
+                if (estimateCellsTaken())
+                    apply(m_editor.CmCalculate());
+            })
         .on(afcell::kPlot, this, &TAbrasionFissionDlg::CmPlotExcitationFunctions)
         .on(afcell::kCalculateUsePlot,
-            [this] { apply(m_editor.CmCalculateUseAllPlot(IsChecked(this, afcell::kMakeDefault))); })
+            [this] {
+                if (estimateCellsTaken())
+                    apply(m_editor.CmCalculateUseAllPlot(IsChecked(this, afcell::kMakeDefault)));
+            })
         .on(afcell::kRestorePrevious, this, &TAbrasionFissionDlg::CmRestorePrevious)
         .on(afcell::kLoadFromFile, this, &TAbrasionFissionDlg::CmLoadFromFile)
         .on(afcell::kFissionProperties,
@@ -197,8 +204,14 @@ void TAbrasionFissionDlg::apply(const AbrasionFissionView& view)
     m_editor.SetReady(ready);
     for (const int command : view.commands)
         SendToMainWindow(command);
-    if (view.message)
+    if (view.message) {
         MessageBox(view.message->caption, view.message->text, MB_ICONSTOP);
+        // The refused cell, ready to retype.
+        if (auto* cell = view.message->cell ? control<QLineEdit>(view.message->cell) : nullptr) {
+            cell->setFocus();
+            cell->selectAll();
+        }
+    }
     if (view.repaint)
         update();
     if (view.close) {
@@ -233,6 +246,16 @@ void TAbrasionFissionDlg::EvRegionCellChange()
         crossSection[static_cast<std::size_t>(i)] = CellText(this, afcell::kCrossSectionLow + i);
     }
     apply(m_editor.EvRegionCellChange(excitation, crossSection));
+}
+
+bool TAbrasionFissionDlg::estimateCellsTaken()
+{
+    for (const int id : {afcell::kBoundary1, afcell::kBoundary2, afcell::kZbCoefficient})
+        if (const std::optional<std::string> fault = cellFault(id)) {
+            refuseCell(id, *fault);
+            return false;
+        }
+    return true;
 }
 
 void TAbrasionFissionDlg::EvBoundaryChange()

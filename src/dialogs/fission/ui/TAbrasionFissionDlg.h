@@ -67,6 +67,9 @@ private:
     void EvPrimaryRegion();
     void EvTransmissionRegions();
     void EvRegionCellChange();
+    // Whether the boundary and Zb cells hold numbers; else the first that does not is refused, naming its
+    // field and text (the estimate would run on the last number read from it).
+    bool estimateCellsTaken();
     void EvBoundaryChange();
     void EvZbCoefficientChange();
     void CmChooseFissileNucleus(int id);

@@ -210,10 +210,14 @@ TEST_F(AbrasionFissionDialogTest, BoundsTypedIntoTheCellsAreCheckedByOkAndCancel
     } rows[] = {
         {"E1 at its lower bound", afcell::kBoundary1, "15", nullptr},
         {"E1 at its upper bound", afcell::kBoundary1, "150", nullptr},
-        {"E1 below", afcell::kBoundary1, "14.9", "15 < E_boundary_1 < 150!"},
-        {"E1 above", afcell::kBoundary1, "150.1", "15 < E_boundary_1 < 150!"},
+        {"E1 below", afcell::kBoundary1, "14.9",
+         "E_boundary Low-Middle (MeV) \"14.9\" is not accepted: type a finite number from 15 to 150."},
+        {"E1 above", afcell::kBoundary1, "150.1",
+         "E_boundary Low-Middle (MeV) \"150.1\" is not accepted: type a finite number from 15 to 150."},
         {"E2 equal to E1", afcell::kBoundary2, "40", nullptr},
-        {"E2 below E1", afcell::kBoundary2, "39.9", "E_bound LOW >\nE_bound HIGH !"},
+        {"E2 below E1", afcell::kBoundary2, "39.9",
+         "E_boundary Middle-High (MeV) \"39.9\" is not accepted: type a finite number >= 40 "
+         "(E_boundary Low-Middle)."},
         {"Zb at its lower bound", afcell::kZbCoefficient, "0.1", nullptr},
         {"Zb at its upper bound", afcell::kZbCoefficient, "0.9", nullptr},
         {"Zb below", afcell::kZbCoefficient, "0.09", "0.1 < coef for Zb < 0.9!"},
@@ -241,6 +245,11 @@ TEST_F(AbrasionFissionDialogTest, BoundsTypedIntoTheCellsAreCheckedByOkAndCancel
         EXPECT_EQ(hooks.messages[0].caption, "Check cells!");
         EXPECT_EQ(hooks.messages[0].text, row.refusal);
         EXPECT_EQ(hooks.messages[0].style & MB_ICONSTOP, MB_ICONSTOP);
+        if (row.id != afcell::kZbCoefficient) {   // the refused boundary, selected to be retyped
+            auto* cell = d->control<QLineEdit>(row.id);
+            EXPECT_EQ(d->focusWidget(), cell);
+            EXPECT_EQ(cell->selectedText().toStdString(), row.typed);
+        }
         EXPECT_TRUE(d->isVisible());
         EXPECT_TRUE(open);
         click(*d, IDCANCEL);
@@ -251,6 +260,32 @@ TEST_F(AbrasionFissionDialogTest, BoundsTypedIntoTheCellsAreCheckedByOkAndCancel
         EXPECT_DOUBLE_EQ(options.option.AbrasionFission_Zb_coef, 0.8);
         EXPECT_DOUBLE_EQ(region().GetRegion(0)->GetCrossSection(), before.GetCrossSection());
     }
+}
+
+// A boundary or Zb cell that holds no number: Calculate and the three-step button refuse it, naming the
+// cell and its text, instead of estimating with the number read from it before (40.5, 200.5, 0.5 while the
+// user typed on).
+TEST_F(AbrasionFissionDialogTest, CalculateRefusesACellThatHoldsNoNumber)
+{
+    const struct {
+        int id;
+        const char* typed;
+    } rows[] = {{afcell::kBoundary1, "40.5.1"}, {afcell::kBoundary2, "200.5.1"}, {afcell::kZbCoefficient, "0.5.1"}};
+    for (const auto& row : rows)
+        for (const int button : {afcell::kCalculate, afcell::kCalculateUsePlot}) {
+            SCOPED_TRACE(std::string(row.typed) + " " + std::to_string(button));
+            hooks.messages.clear();
+            estimates = 0;
+            auto d = dialog();
+            type(*d, row.id, row.typed);
+            click(*d, button);
+            EXPECT_EQ(estimates, 0);
+            ASSERT_EQ(hooks.messages.size(), 1u);
+            EXPECT_NE(hooks.messages[0].text.find(" \"" + std::string(row.typed) + "\" is not accepted: type a "),
+                      std::string::npos)
+                << hooks.messages[0].text;
+            d->reject();
+        }
 }
 
 TEST_F(AbrasionFissionDialogTest, RestoreDialogShowsThePreviousSettingsReadOnly)
