@@ -113,7 +113,8 @@ AbrasionFissionView AbrasionFissionEditor::SetupWindow()
     m_boundaryTexts = {afEnergyText(o.AbrasionFission_Eboundary1), afEnergyText(o.AbrasionFission_Eboundary2)};
     view[afcell::kBoundary1].text = view[afcell::kBoundary1Copy].text = m_boundaryTexts[0];
     view[afcell::kBoundary2].text = view[afcell::kBoundary2Copy].text = m_boundaryTexts[1];
-    view[afcell::kZbCoefficient].text = FormatNumber("%.3f", o.AbrasionFission_Zb_coef);
+    m_zbText = FormatNumber("%.3f", o.AbrasionFission_Zb_coef);
+    view[afcell::kZbCoefficient].text = m_zbText;
     m_keptZb = o.AbrasionFission_Zb_coef;
     m_keptBoundary1 = o.AbrasionFission_Eboundary1;
     m_keptBoundary2 = o.AbrasionFission_Eboundary2;
@@ -305,6 +306,7 @@ AbrasionFissionView AbrasionFissionEditor::EvZbCoefficientChange(const std::stri
     AbrasionFissionView view;
     if (!m_ready)
         return view;
+    m_zbText = coefficient;
     m_options.option.AbrasionFission_Zb_coef = afCellNumber(coefficient);
     m_estimateValid = false;
     notifySettingsChanged(view);
@@ -324,10 +326,8 @@ std::optional<AbrasionFissionMessage> AbrasionFissionEditor::CheckBoundaries() c
 
 std::optional<AbrasionFissionMessage> AbrasionFissionEditor::CheckZbCoefficient() const
 {
-    const double Zb = m_options.option.AbrasionFission_Zb_coef;
-    if (Zb > kAfHighestZb || Zb < kAfLowestZb)
-        return AbrasionFissionMessage{"0.1 < coef for Zb < 0.9!", kAfCheckCaption};
-    return std::nullopt;
+    return afRefusal(afcell::kZbCoefficient, "Coefficient for Zb", m_zbText, m_options.option.AbrasionFission_Zb_coef,
+                     {kAfLowestZb, true, kAfHighestZb, true});
 }
 
 bool AbrasionFissionEditor::checksFail(AbrasionFissionView& view) const
@@ -464,7 +464,8 @@ AbrasionFissionView AbrasionFissionEditor::CmLoadFromFile(const std::optional<Re
     m_boundaryTexts = {afEnergyText(o.AbrasionFission_Eboundary1), afEnergyText(o.AbrasionFission_Eboundary2)};
     view[afcell::kBoundary1].text = view[afcell::kBoundary1Copy].text = m_boundaryTexts[0];
     view[afcell::kBoundary2].text = view[afcell::kBoundary2Copy].text = m_boundaryTexts[1];
-    view[afcell::kZbCoefficient].text = FormatNumber("%.3f", o.AbrasionFission_Zb_coef);
+    m_zbText = FormatNumber("%.3f", o.AbrasionFission_Zb_coef);
+    view[afcell::kZbCoefficient].text = m_zbText;
     m_ready = true;
     showFissileNuclei(view);
     calculationState(view);

@@ -165,7 +165,7 @@ public:
 
     // The checks of OK, Calculate and the three-step button (a failure is the message to show). A boundary
     // refused names its cell, the text it holds and the range it takes: Low-Middle from 15 to 150 MeV,
-    // Middle-High not below Low-Middle.
+    // Middle-High not below Low-Middle; so does a Zb coefficient outside 0.1 to 0.9.
     std::optional<AbrasionFissionMessage> CheckBoundaries() const;
     std::optional<AbrasionFissionMessage> CheckZbCoefficient() const;
 
@@ -193,6 +193,7 @@ private:
     double m_keptZb = 0.0, m_keptBoundary1 = 0.0, m_keptBoundary2 = 0.0;
     // The texts the boundaries were last read from (or written as), for the refusals.
     std::array<std::string, 2> m_boundaryTexts;
+    std::string m_zbText;
     int m_keptHML = 7, m_keptReaction = 4;
     // The radios and check boxes as the window shows them.
     std::array<bool, 3> m_selected{};

@@ -135,11 +135,10 @@ TEST_F(AbrasionFissionEditorTest, CrossSectionsAboveATenthOfAMillibarnOrZeroAreW
         EXPECT_EQ(AbrasionFissionEditor::CrossSectionText(row.crossSection_mb), row.shown) << row.crossSection_mb;
 }
 
-// A boundary refused names its cell, the text typed there and the range; the Middle-High boundary's lower
-// bound is the Low-Middle one.
+// A boundary or Zb coefficient refused names its cell, the text typed there and the range; the Middle-High
+// boundary's lower bound is the Low-Middle one.
 TEST_F(AbrasionFissionEditorTest, OkAndCalculateRefuseBoundsOutsideTheirRanges)
 {
-    const char* const kZb = "0.1 < coef for Zb < 0.9!";
     const struct {
         const char* E1;
         const char* E2;
@@ -164,8 +163,12 @@ TEST_F(AbrasionFissionEditorTest, OkAndCalculateRefuseBoundsOutsideTheirRanges)
          afcell::kBoundary2},
         {"40", "180", "0.1", nullptr},
         {"40", "180", "0.9", nullptr},
-        {"40", "180", "0.09", kZb},
-        {"40", "180", "0.91", kZb},
+        {"40", "180", "0.09",
+         "Coefficient for Zb \"0.09\" is not accepted: type a finite number from 0.1 to 0.9.",
+         afcell::kZbCoefficient},
+        {"40", "180", "0.91",
+         "Coefficient for Zb \"0.91\" is not accepted: type a finite number from 0.1 to 0.9.",
+         afcell::kZbCoefficient},
         {"200", "100", "0.01",   // the first failure is shown
          "E_boundary Low-Middle (MeV) \"200\" is not accepted: type a finite number from 15 to 150.",
          afcell::kBoundary1},

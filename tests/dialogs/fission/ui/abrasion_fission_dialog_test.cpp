@@ -220,7 +220,8 @@ TEST_F(AbrasionFissionDialogTest, BoundsTypedIntoTheCellsAreCheckedByOkAndCancel
          "(E_boundary Low-Middle)."},
         {"Zb at its lower bound", afcell::kZbCoefficient, "0.1", nullptr},
         {"Zb at its upper bound", afcell::kZbCoefficient, "0.9", nullptr},
-        {"Zb below", afcell::kZbCoefficient, "0.09", "0.1 < coef for Zb < 0.9!"},
+        {"Zb below", afcell::kZbCoefficient, "0.09",
+         "Coefficient for Zb \"0.09\" is not accepted: type a finite number from 0.1 to 0.9."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.cell);
@@ -245,7 +246,7 @@ TEST_F(AbrasionFissionDialogTest, BoundsTypedIntoTheCellsAreCheckedByOkAndCancel
         EXPECT_EQ(hooks.messages[0].caption, "Check cells!");
         EXPECT_EQ(hooks.messages[0].text, row.refusal);
         EXPECT_EQ(hooks.messages[0].style & MB_ICONSTOP, MB_ICONSTOP);
-        if (row.id != afcell::kZbCoefficient) {   // the refused boundary, selected to be retyped
+        {   // the refused cell, selected to be retyped
             auto* cell = d->control<QLineEdit>(row.id);
             EXPECT_EQ(d->focusWidget(), cell);
             EXPECT_EQ(cell->selectedText().toStdString(), row.typed);
