@@ -62,7 +62,9 @@ struct EnvelopeOptions {
 
 // What the weight of an added Monte Carlo isotope takes from the program.
 struct TransPlotWeighting {
-    int firstResultColumn = 0;          // the first result column of the reference block
+    // The first result column f of the target block: f holds its transmission, f + 8 its secondary-reaction
+    // coefficient.
+    int firstResultColumn = 0;
     double beamIntensity = 0.0;         // the primary beam's intensity, pps
     // Recomputes the fragment's transmission with its own mechanism (views in mcMode 0 and 2); none: kept.
     std::function<void(Ccalc& fragment)> recomputeTransmission;
@@ -397,9 +399,10 @@ public:
     int AllocTransPlots(int capacity);
     void ClearTransPlots();
     // Appends an entry (owned from here on, deleted when the plot is full) and adds its weight: 1 without
-    // weighting, else rate x transmission to the reference block / total transmission (0 for a total of
-    // 1e-50 or less), times the cross section for the secondary-target mechanisms. Returns the new count,
-    // -1 when full, -2 for a null entry.
+    // weighting, else the rate it is produced at: rate at the line's end / total transmission (0 for a
+    // total of 1e-50 or less) x the target's secondary-reaction coefficient, and for the secondary-target
+    // mechanisms x the target column's share of the beam that makes it there. Returns the new count, -1
+    // when full, -2 for a null entry.
     int AddTransPlot(MC_TransPlot* entry, const TransPlotWeighting& weighting);
     // Prepares every entry under a progress window, then builds the isotope sampler from the weights.
     // Entries that can make no rays (ISOL production, no record in their secondary target) are left out.

@@ -28,7 +28,8 @@ namespace {
 
 using palette::kBlack;
 
-// The secondary-target mechanisms: their weight is multiplied by the cross section at the reference block.
+// The secondary-target mechanisms: their weight is multiplied by the target column's value, the share of the
+// beam's production that the secondary target makes of them.
 bool isSecondaryTargetMechanism(int mechanism) { return mechanism >= 9 && mechanism <= 11; }
 
 } // namespace

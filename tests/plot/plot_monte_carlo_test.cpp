@@ -36,21 +36,26 @@ namespace {
 
 using Op = RecordingCanvas::Op;
 
-// An entry for a fragment with the given rate, transmission to the reference block (entry 8 with the
-// reference block's first column 0), total transmission and mechanism.
-MC_TransPlot* Entry(RayTransport* transport, double rate, double toReference, double total, int mechanism = 0,
-                    double crossSection = 1.0)
+// The first result column of the target in these fragments' rows: the target's transmission, and eight
+// columns on its secondary-reaction coefficient.
+constexpr int kTargetColumn = Ccalc::kEnergyDeviation + 1;
+
+// An entry for a fragment with the given rate at the line's end, secondary-reaction coefficient, total
+// transmission and mechanism, and the target's transmission (for a secondary-target mechanism: the share of
+// the beam's production its target makes).
+MC_TransPlot* Entry(RayTransport* transport, double rate, double coefficient, double total, int mechanism = 0,
+                    double targetTransmission = 1.0)
 {
     auto fragment = std::make_unique<Ccalc>(50, 82);
     fragment->SizeValueArray();
+    EXPECT_GT(fragment->GetValueCount(), kTargetColumn + 8);
     fragment->SetMechanism(mechanism);
     fragment->SetValue(Ccalc::kProductionRate, rate);
-    fragment->SetValue(0 + 8, toReference);
+    fragment->SetValue(kTargetColumn, targetTransmission);
+    fragment->SetValue(kTargetColumn + 8, coefficient);
     fragment->SetValue(Ccalc::kTotalTransmission, total);
     fragment->SetValue(4, 2.5);
     fragment->SetValue(5, 3.5);
-    if (mechanism >= 9)
-        fragment->SetValue(0, rate * crossSection);   // R(f) with f = 0 is the rate column itself
     return new MC_TransPlot(std::move(fragment), transport);
 }
 
@@ -59,7 +64,7 @@ struct McPlot : ::testing::Test {
     test::StubRayTransport transport;
     TMyPlot plot{session.state().options};
     RecordingCanvas dc;
-    TransPlotWeighting weighting{0, 1e6, {}};
+    TransPlotWeighting weighting{kTargetColumn, 1e6, {}};
 
     McPlot()
     {
@@ -98,8 +103,8 @@ TEST_F(McPlot, AllocTransPlotsMakesRoomOrNothing)
     EXPECT_EQ(plot.mcWeights->GetNumberOfBins(), 3);
     EXPECT_DOUBLE_EQ(plot.mcWeights->GetXMax(), 3.0);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(plot.AddTransPlot(Entry(&transport, 1.0, 0.5, 0.5), weighting), i + 1);
-    EXPECT_EQ(plot.AddTransPlot(Entry(&transport, 1.0, 0.5, 0.5), weighting), -1);   // full: deleted
+        EXPECT_EQ(plot.AddTransPlot(Entry(&transport, 1.0, 1.0, 0.5), weighting), i + 1);
+    EXPECT_EQ(plot.AddTransPlot(Entry(&transport, 1.0, 1.0, 0.5), weighting), -1);   // full: deleted
     EXPECT_EQ(plot.GetTransPlotCount(), 3);
     EXPECT_EQ(plot.GetTransPlot(3), nullptr);
     EXPECT_EQ(plot.GetTransPlot(-1), nullptr);
@@ -113,23 +118,26 @@ TEST_F(McPlot, AddTransPlotWeighsIsotopes)
 {
     struct Row {
         const char* what;
-        double rate, toReference, total;
+        double rate, coefficient, total;
         int mechanism;
+        double targetTransmission;
         bool noWeighting;
         double weight;
     };
     const Row rows[] = {
-        {"rate x transmission to the reference / total", 200.0, 0.3, 0.6, 0, false, 100.0},
-        {"zero total transmission", 200.0, 0.3, 0.0, 0, false, 0.0},
-        {"total at the 1e-50 floor", 200.0, 0.3, 1e-50, 0, false, 0.0},
-        {"without weighting", 200.0, 0.3, 0.6, 0, true, 1.0},
-        {"secondary target: times the value of the reference column", 2.0, 0.5, 0.5, 10, false, 4.0},
-        {"a negative weight is stored as 0", -5.0, 1.0, 1.0, 0, false, -5.0},
+        {"the rate produced: rate / total transmission", 200.0, 1.0, 0.4, 0, 0.8, false, 500.0},
+        {"times the target's secondary-reaction coefficient", 200.0, 1.5, 0.6, 0, 1.0, false, 500.0},
+        {"zero total transmission", 200.0, 1.0, 0.0, 0, 1.0, false, 0.0},
+        {"total at the 1e-50 floor", 200.0, 1.0, 1e-50, 0, 1.0, false, 0.0},
+        {"without weighting", 200.0, 1.0, 0.6, 0, 1.0, true, 1.0},
+        {"secondary target: times the target column's share", 2.0, 1.0, 0.5, 10, 0.25, false, 1.0},
+        {"a negative weight is stored as 0", -5.0, 1.0, 1.0, 0, 1.0, false, -5.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         plot.AllocTransPlots(1);
-        MC_TransPlot* entry = Entry(&transport, row.rate, row.toReference, row.total, row.mechanism);
+        MC_TransPlot* entry =
+            Entry(&transport, row.rate, row.coefficient, row.total, row.mechanism, row.targetTransmission);
         entry->noWeighting = row.noWeighting;
         ASSERT_EQ(plot.AddTransPlot(entry, weighting), 1);
         EXPECT_NEAR(plot.mcTotalWeight, row.weight, 1e-12);
@@ -146,13 +154,13 @@ TEST_F(McPlot, TransmissionIsRecomputedOnlyInModesZeroAndTwo)
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
         int calls = 0;
-        TransPlotWeighting w{0, 1.0, [&calls](Ccalc& f) {
+        TransPlotWeighting w{kTargetColumn, 1.0, [&calls](Ccalc& f) {
                                  ++calls;
                                  f.SetValue(Ccalc::kTotalTransmission, 0.25);
                              }};
         plot.mcMode = mode;
         plot.AllocTransPlots(1);
-        plot.AddTransPlot(Entry(&transport, 1.0, 0.5, 0.5), w);
+        plot.AddTransPlot(Entry(&transport, 0.5, 1.0, 0.5), w);
         EXPECT_EQ(calls, mode == 1 ? 0 : 1);
         EXPECT_NEAR(plot.mcTotalWeight, mode == 1 ? 1.0 : 2.0, 1e-12);   // the recomputed total is used
     }

@@ -3,6 +3,7 @@
 #include "base/missing_value.h"
 #include "base/number_text.h"
 #include "beamline/BLOCK.h"
+#include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
 #include "beamline/line_in_force.h"
@@ -24,6 +25,7 @@
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/D2calc.h"
+#include "transport/FragmentTransport.h"
 #include "transport/SecondaryTargetLists.h"
 #include "transport/fragment_values.h"
 #include "transport/transport_in_force.h"
@@ -38,6 +40,26 @@ std::unique_ptr<ReactionCinematique> McRunHost::ConjugateKinematics(const Ccalc&
     (void)fragment;
     (void)mechanism;
     return nullptr;
+}
+
+TransPlotWeighting IsotopeWeighting(const CalculationContext& calc)
+{
+    TransPlotWeighting weighting;
+    // The target's group of result columns: its transmission and, eight columns on, its secondary-reaction
+    // coefficient. The events of an isotope start at its production, so its weight is the rate produced
+    // (what the isotope's rate at the line's end would be without the line's losses); the events themselves
+    // make the losses up to the plot's block.
+    if (const BLOCK_Cible* target = calc.line().TargetBlock())
+        weighting.firstResultColumn = std::max(target->GetFirstColumn(), 0);
+    if (const Cproj* beam = calc.setup.projectile.get())
+        weighting.beamIntensity = beam->GetPps();
+    // An isotope of the one-fragment and list runs holds no transmission yet: it is transported with its
+    // own production mechanism.
+    weighting.recomputeTransmission = [calc](Ccalc& fragment) {
+        TransportFragment(calc.WithMechanism(std::max(fragment.GetMechanism(), 0)), fragment, nullptr, nullptr, 0, 1,
+                          1);
+    };
+    return weighting;
 }
 
 unsigned McPreRunIndex(double u, unsigned n)

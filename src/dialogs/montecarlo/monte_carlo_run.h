@@ -138,6 +138,11 @@ struct McRunResult {
     double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;   // the ranges given to the frame
 };
 
+// How a run on the context's line weighs its isotopes (TMyPlot::AddTransPlot): by the rate each is
+// produced at, read from the target's result columns; the isotopes of the one-fragment and list runs are
+// transported first.
+TransPlotWeighting IsotopeWeighting(const CalculationContext& calc);
+
 // The draw of an entry of the pre-run: r = floor(u * 32768) with u uniform in (0, 1), j = r * n / 32767 in
 // unsigned 32-bit arithmetic; j == n (r = 32767) means the trial does nothing.
 unsigned McPreRunIndex(double u, unsigned n);

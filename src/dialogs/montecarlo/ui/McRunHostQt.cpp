@@ -1,9 +1,7 @@
 #include "dialogs/montecarlo/ui/McRunHostQt.h"
 
-#include "beamline/CalcBlock.h"
 #include "beamline/LineSetup.h"
 #include "montecarlo/LineRayTransport.h"
-#include "nucdata/Cproj.h"
 #include "numerics/numerics_in_force.h"
 #include "numerics/random_numbers.h"
 #include "platform/ui/CommandTarget.h"
@@ -22,7 +20,6 @@ namespace zefo {
 namespace {
 
 constexpr int kCmSecondaryTargetOptions = 22904;   // opens the secondary-target options dialog
-constexpr int kIntensityPps = 2;
 
 } // namespace
 
@@ -150,11 +147,6 @@ UserHooks& McRunHostQt::Hooks() { return zefo::Hooks(); }
 McRunResult RunMonteCarlo(McRunDialogState& dialog, Session& session, McRunHost& host)
 {
     const CalculationContext calc = CalculationContextOf(session);
-    TransPlotWeighting weighting;
-    if (session.lineSetup.calcBlock)
-        weighting.firstResultColumn = std::max(session.lineSetup.calcBlock->GetFirstCupColumn(), 0);
-    if (session.lineSetup.projectile)
-        weighting.beamIntensity = session.lineSetup.projectile->GetIntensity(kIntensityPps);
     const McRunContext context{calc,
                                session.options,
                                session.windows.previousArea,
@@ -163,7 +155,7 @@ McRunResult RunMonteCarlo(McRunDialogState& dialog, Session& session, McRunHost&
                                session.monteCarloInputRays,
                                session.options.paths.mcInputRaysFile,
                                BuildSettingsSummary(1, true),
-                               weighting,
+                               IsotopeWeighting(calc),
                                GlobalRandom(session.numerics)};
     return MonteCarloRun(dialog, context, host);
 }
