@@ -117,6 +117,15 @@ Size RecordingCanvas::textExtent(std::string_view text) const
     return {codePoints(text) * m.averageCharWidth, m.height};
 }
 
+std::vector<std::string> RecordingCanvas::texts() const
+{
+    std::vector<std::string> out;
+    for (const Item& item : m_items)
+        if (item.op == Op::Text)
+            out.push_back(item.text);
+    return out;
+}
+
 std::vector<std::string> RecordingCanvas::describe() const
 {
     std::vector<std::string> lines;

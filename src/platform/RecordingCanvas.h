@@ -29,6 +29,9 @@ public:
     // "line 0,0 10,5 | pen #ff0000 w0", "text 5,20 "Hi" | font Arial -12 w400 esc0 | left top #000000".
     std::vector<std::string> describe() const;
 
+    // The texts drawn, in drawing order.
+    std::vector<std::string> texts() const;
+
     // Draws every item on target in its recorded state; target's own state is restored afterwards.
     void replay(Canvas& target) const;
 

@@ -44,10 +44,7 @@ double RateLine(TMyPlot& plot)
 {
     RecordingCanvas dc;
     plot.PaintRates(dc, false);
-    std::vector<std::string> texts;
-    for (const auto& item : dc.items())
-        if (item.op == RecordingCanvas::Op::Text)
-            texts.push_back(item.text);
+    const std::vector<std::string> texts = dc.texts();
     for (std::size_t i = 0; i + 1 < texts.size(); ++i)
         if (texts[i] == "Rate (pps)")
             return std::stod(texts[i + 1]);

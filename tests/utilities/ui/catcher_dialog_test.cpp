@@ -518,10 +518,7 @@ TEST_F(CatcherDialogTest, MonteCarloWindowOfTheDefaultSetUp)
 
     RecordingCanvas legend;
     plot.PaintRates(legend, false);
-    std::vector<std::string> texts;
-    for (const auto& item : legend.items())
-        if (item.op == RecordingCanvas::Op::Text)
-            texts.push_back(item.text);
+    const std::vector<std::string> texts = legend.texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), StringPrintf("Eff:%8.3g%%", mc.efficiency)), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Fragment  rate"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Survived"), texts.end());

@@ -80,10 +80,7 @@ TEST(CatcherWindow, RunsTheCatcherEventsAndShowsItsNumbers)
     // The legend's lines are Run's numbers as they stand after these events.
     RecordingCanvas legend;
     plot.PaintRates(legend, false);
-    std::vector<std::string> texts;
-    for (const auto& item : legend.items())
-        if (item.op == RecordingCanvas::Op::Text)
-            texts.push_back(item.text);
+    const std::vector<std::string> texts = legend.texts();
     const auto follows = [&](const std::string& caption, const std::string& value) {
         for (std::size_t i = 0; i + 1 < texts.size(); ++i)
             if (texts[i] == caption)
