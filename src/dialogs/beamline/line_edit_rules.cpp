@@ -30,6 +30,18 @@ bool CanMove(int row, bool up) { return row - (up ? 1 : 0) > 1; }
 
 bool CanDelete(int row) { return row > 1; }
 
+bool TakeTypedChargeState(BLOCK& block, double chargeState)
+{
+    if (!block.IsOpticalElement())
+        return false;
+    auto& optic = static_cast<BLOCK_Optic&>(block);
+    const int zMinusQ = static_cast<int>(chargeState);
+    if (optic.GetChargeState() == zMinusQ)
+        return false;
+    optic.SetChargeState(zMinusQ);
+    return true;
+}
+
 std::string CutBlockName(std::string_view text)
 {
     return std::string(text.substr(0, kMaxBlockNameLength));

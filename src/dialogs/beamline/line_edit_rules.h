@@ -26,6 +26,10 @@ bool CanMove(int row, bool up);
 // The block of the row may be deleted: rows 2 and after.
 bool CanDelete(int row);
 
+// The charge state Z-Q the user has finished typing for a block with its own transfer matrix (a whole
+// number of 0 or more, as its cell judged it). True when the block took it in place of another.
+bool TakeTypedChargeState(BLOCK& block, double chargeState);
+
 // The longest user-given name the editor keeps; longer texts are cut.
 inline constexpr std::size_t kMaxBlockNameLength = 49;
 std::string CutBlockName(std::string_view text);

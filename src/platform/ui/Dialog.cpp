@@ -7,6 +7,7 @@
 #include "platform/user_hooks.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -361,6 +362,24 @@ std::vector<ButtonRowPart> RowPartsOf(QAbstractButton* button, const QWidget* di
 }
 
 } // namespace
+
+std::optional<double> Dialog::finishedNumber(int id)
+{
+    auto* cell = control<QLineEdit>(id);
+    if (!cell || !cell->isModified())
+        return std::nullopt;
+    if (const std::optional<double> value = typedNumber(id))
+        return value;
+    // The Enter key goes on to OK, which refuses the text, as OK and Cancel themselves do (judge it, drop
+    // it); a cell out of the user's way or a window left is not the user's answer.
+    const auto* focus = qobject_cast<const QAbstractButton*>(QApplication::focusWidget());
+    if (cell->hasFocus() || !cell->isVisible() || !cell->isEnabled() || cell->isReadOnly() || !isActiveWindow() ||
+        (focus && focus->window() == this && IsEndingButton(focus)))
+        return std::nullopt;
+    if (const std::optional<std::string> fault = judgeCell(*cell))
+        Refuse(cell, *fault);
+    return std::nullopt;
+}
 
 void Dialog::fitToScreen()
 {

@@ -122,6 +122,13 @@ public:
     // Refuses cell id: the "Error!" box with the message, then the cell is brought to the front and
     // selected. For the dialogs' own checks, so that every refusal reads the same.
     void refuseCell(int id, const std::string& message);
+    // For a cell whose value reaches the record only once the user has finished its text (Enter in it, or
+    // the focus gone elsewhere: its EN_KILLFOCUS), not at each keystroke, so that neither the "1" of "1e10"
+    // nor a text Escape then drops changes anything. The value of number cell id when the user has typed in
+    // it and the cell takes the text; else none. A text the cell does not take is refused at once
+    // (refuseCell) when the focus went to another control of this dialog; after Enter, or when the focus
+    // left the window, OK refuses it.
+    std::optional<double> finishedNumber(int id);
 
     // Keeps a copy of object now; Cancel puts the copies back, latest first. object must outlive the dialog.
     template <class T>

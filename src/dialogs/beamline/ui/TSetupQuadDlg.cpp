@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <string>
 
 namespace zefo {
@@ -211,7 +212,7 @@ TSetupQuadDlg::TSetupQuadDlg(QWidget* parent, LineSetup& setup, const Options& o
         .on(kMatrixView, [] { SendToMainWindow(kCmMatrixView); })
         .onNotify(kName, EN_CHANGE, this, &TSetupQuadDlg::NameChanged)
         .onNotify(kLength, EN_CHANGE, this, &TSetupQuadDlg::LengthChanged)
-        .onNotify(kChargeState, EN_CHANGE, this, &TSetupQuadDlg::ChargeStateChanged)
+        .onNotify(kChargeState, EN_KILLFOCUS, this, &TSetupQuadDlg::ChargeStateLeft)
         .on(kAcceptanceUseX, [this] { CmUse(kAcceptanceUseX); })
         .on(kAcceptanceUseY, [this] { CmUse(kAcceptanceUseY); })
         .on(kApertureUseX, [this] { CmUse(kApertureUseX); })
@@ -244,6 +245,7 @@ void TSetupQuadDlg::SetupWindow()
     setNumericCell(kLength, "0-9. ", false);
     setCellRange(kLength, {0.0, true});   // a length in m; a blank cell is none
     setNumericCell(kChargeState, "0-9", false);
+    setCellRange(kChargeState, {0.0, true});   // a blank cell is no Z-Q
     // The cut cells take any number (a slit edge may lie on either side of the axis), but a number.
     for (int i = 0; i < kCutCells; ++i) {
         setNumericCell(kFirstCutCell + i, "0-9.eE+ -", false);
@@ -495,16 +497,14 @@ void TSetupQuadDlg::LengthChanged()
     m_ready = true;
 }
 
-void TSetupQuadDlg::ChargeStateChanged()
+void TSetupQuadDlg::ChargeStateLeft()
 {
+    // The Z-Q reaches the block only once its whole text is typed and judged: the "1" of "1e10" never does,
+    // and a text that Escape drops changes nothing.
+    const std::optional<double> chargeState = finishedNumber(kChargeState);
     BLOCK_Optic* block = SelectedBlock();
-    if (!m_ready || !block || !block->IsOpticalElement())
+    if (!m_ready || !block || !chargeState || !TakeTypedChargeState(*block, *chargeState))
         return;
-    // Only a text the cell takes reaches the block: "-" or "1e10" on the way leaves its Z-Q as it was.
-    const std::optional<double> chargeState = typedNumber(kChargeState);
-    if (!chargeState)
-        return;
-    block->SetChargeState(static_cast<int>(*chargeState));
     m_pendingChange = true;
     m_list->Invalidate();
 }
@@ -580,8 +580,16 @@ void TSetupQuadDlg::closeDialog(int code)
     CloseWindow(code);
 }
 
-void TSetupQuadDlg::CmOk() { closeDialog(IDOK); }
+void TSetupQuadDlg::CmOk()
+{
+    ChargeStateLeft();   // a Z-Q still in its cell (Enter pressed there), judged by OK already
+    closeDialog(IDOK);
+}
 
-void TSetupQuadDlg::CmCancel() { closeDialog(IDCANCEL); }
+void TSetupQuadDlg::CmCancel()
+{
+    m_ready = false;   // a Z-Q still being typed is dropped, also when the closing takes the focus from it
+    closeDialog(IDCANCEL);
+}
 
 } // namespace zefo

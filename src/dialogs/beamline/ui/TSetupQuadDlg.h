@@ -81,7 +81,7 @@ private:
     void CmFitFlags();
     void NameChanged();
     void LengthChanged();
-    void ChargeStateChanged();
+    void ChargeStateLeft();
     void CmAutoName();
     void CmEdit();
     void CmCuts();

@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <string>
 
 namespace zefo {
@@ -172,7 +173,7 @@ TSpectrometerDlg::TSpectrometerDlg(QWidget* parent, LineSetup& setup, const Opti
         .on(kCmReadSelection, this, &TSpectrometerDlg::ReadSelection)
         .onNotify(kName, EN_CHANGE, this, &TSpectrometerDlg::NameChanged)
         .onNotify(kLength, EN_CHANGE, this, &TSpectrometerDlg::LengthChanged)
-        .onNotify(kChargeState, EN_CHANGE, this, &TSpectrometerDlg::ChargeStateChanged)
+        .onNotify(kChargeState, EN_KILLFOCUS, this, &TSpectrometerDlg::ChargeStateLeft)
         .on(kBefore, this, &TSpectrometerDlg::CmInsertMode)
         .on(kAfter, this, &TSpectrometerDlg::CmInsertMode)
         .on(kDelete, this, &TSpectrometerDlg::CmDelete)
@@ -206,6 +207,7 @@ void TSpectrometerDlg::SetupWindow()
     setNumericCell(kLength, "0-9. ", false);
     setCellRange(kLength, {0.0, true});   // a length in m; a blank cell is none
     setNumericCell(kChargeState, "0-9", false);
+    setCellRange(kChargeState, {0.0, true});   // a blank cell is no Z-Q
     m_selected = 0;
     // Weights of the five columns; they divide the client width by their sum plus 17.
     m_list->SetColumns({{"Block", 90, Qt::AlignLeft},
@@ -343,16 +345,14 @@ void TSpectrometerDlg::CmAutoName()
     NameChanged();
 }
 
-void TSpectrometerDlg::ChargeStateChanged()
+void TSpectrometerDlg::ChargeStateLeft()
 {
+    // The Z-Q reaches the block only once its whole text is typed and judged: the "1" of "1e10" never does,
+    // and a text that Escape drops changes nothing.
+    const std::optional<double> chargeState = finishedNumber(kChargeState);
     BLOCK* block = selectedBlock();
-    if (!m_ready || !block || !block->IsOpticalElement())
+    if (!m_ready || !block || !chargeState || !TakeTypedChargeState(*block, *chargeState))
         return;
-    // Only a text the cell takes reaches the block: "-" or "1e10" on the way leaves its Z-Q as it was.
-    const std::optional<double> chargeState = typedNumber(kChargeState);
-    if (!chargeState)
-        return;
-    static_cast<BLOCK_Optic*>(block)->SetChargeState(static_cast<int>(*chargeState));
     m_changed = true;
     m_list->Invalidate();
 }
@@ -498,8 +498,16 @@ void TSpectrometerDlg::closeEditor(int code)
     CloseWindow(code);
 }
 
-void TSpectrometerDlg::CmOk() { closeEditor(IDOK); }
+void TSpectrometerDlg::CmOk()
+{
+    ChargeStateLeft();   // a Z-Q still in its cell (Enter pressed there), judged by OK already
+    closeEditor(IDOK);
+}
 
-void TSpectrometerDlg::CmCancel() { closeEditor(IDCANCEL); }
+void TSpectrometerDlg::CmCancel()
+{
+    m_ready = false;   // a Z-Q still being typed is dropped, also when the closing takes the focus from it
+    closeEditor(IDCANCEL);
+}
 
 } // namespace zefo

@@ -93,7 +93,7 @@ private:
     void CmEnable();
     void CmAutoName();
     void NameChanged();
-    void ChargeStateChanged();
+    void ChargeStateLeft();
     void LengthChanged();
     void CmInsertMode();
     void CmInsertBlock(int id);

@@ -1,7 +1,8 @@
 // The Z-Q and length cells of the beam-line editor and of the quadrupole set-up, which write into the
-// selected block as the user types: the block takes only a text the cell takes (a whole Z-Q of 0 or more
-// that an int holds, a finite length of 0 or more), and a typed text the cell does not take is refused,
-// with the field, the text and the range, when the editor is closed with OK.
+// selected block: the block takes only a text the cell takes (a whole Z-Q of 0 or more that an int holds,
+// a finite length of 0 or more), and a typed text the cell does not take is refused, with the field, the
+// text and the range. The Z-Q reaches the block only once its text is finished (the cell left, or OK):
+// neither the "1" of "1e10" nor a text that Escape drops changes the block.
 #include "dialogs/beamline/ui/TSetupQuadDlg.h"
 #include "dialogs/beamline/ui/line_editor_dialog.h"
 
@@ -40,38 +41,76 @@ std::vector<Editor> Editors(LineEditorTest& t)
 
 } // namespace
 
-TEST_F(LineEditorTest, ChargeStateCellsHandTheBlockOnlyWholeNumbers)
+TEST_F(LineEditorTest, ChargeStateCellsHandTheBlockOnlyAFinishedWholeNumber)
 {
     auto& dipole = static_cast<BLOCK_Optic&>(*append(blockkind::kDipole, "D1"));
     s().options.option.Display_ChargeState = 1;
     constexpr int kCell = TSpectrometerDlg::kChargeState;
     static_assert(kCell == TSetupQuadDlg::kChargeState);
+    static_assert(TSpectrometerDlg::kName == TSetupQuadDlg::kName);
+    const auto refusal = [](const std::string& text) {
+        return "Charge State (Z-Q) \"" + text + "\" is not accepted: type a whole number from 0 to 2147483647 "
+               "(digits only).";
+    };
     for (const Editor& editor : Editors(*this)) {
         SCOPED_TRACE(editor.what);
         dipole.SetChargeState(2);
         std::unique_ptr<Dialog> dlg = editor.open();
         dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
         ASSERT_TRUE(dlg->control(kCell)->isVisible());
         ASSERT_EQ(CellText(dlg.get(), kCell), "2");
-        // Each text as the handler gets it: none of these is a Z-Q the block could hold.
-        for (const char* text : {"-", "-3", "1e10", "1e", "99999999999", "4x", ""}) {
-            SCOPED_TRACE(text);
-            editorPaste(*dlg, kCell, text);
-            EXPECT_EQ(dipole.GetChargeState(), 2);
-        }
-        editorPaste(*dlg, kCell, "5");
-        EXPECT_EQ(dipole.GetChargeState(), 5);
+        QWidget* name = dlg->control(TSpectrometerDlg::kName);
 
+        // Typed key by key, then the cell left for the name: none of these is a Z-Q the block could hold,
+        // and the box says so when the cell is left.
+        for (const char* text : {"-3", "1e10", "99999999999", "4x"}) {
+            SCOPED_TRACE(text);
+            hooks.messages.clear();
+            editorType(*dlg, kCell, text);
+            EXPECT_EQ(dipole.GetChargeState(), 2);
+            name->setFocus();
+            EXPECT_EQ(dipole.GetChargeState(), 2);
+            ASSERT_EQ(hooks.messages.size(), 1u);
+            EXPECT_EQ(hooks.messages[0].text, refusal(text));
+        }
+        // A whole number reaches the block when the cell is left, not before.
         hooks.messages.clear();
-        editorType(*dlg, kCell, "-3");
-        EXPECT_EQ(dipole.GetChargeState(), 5);
-        dlg->accept();
+        editorType(*dlg, kCell, "15");
+        EXPECT_EQ(dipole.GetChargeState(), 2);
+        name->setFocus();
+        EXPECT_EQ(dipole.GetChargeState(), 15);
+        EXPECT_TRUE(hooks.messages.empty());
+
+        // Escape drops the text being typed; the cell's earlier Z-Q stays.
+        editorType(*dlg, kCell, "16");
+        QTest::keyClick(dlg->control(kCell), Qt::Key_Escape);
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(dipole.GetChargeState(), 15);
+        EXPECT_TRUE(hooks.messages.empty());
+
+        // OK, clicked, takes the text still in the cell, or refuses it (once) and stays open; so does Enter.
+        dlg = editor.open();
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+        editorType(*dlg, kCell, "1e10");
+        editorPress(*dlg, IDOK);
         EXPECT_TRUE(dlg->isVisible());
         ASSERT_EQ(hooks.messages.size(), 1u);
-        EXPECT_EQ(hooks.messages[0].text, "Charge State (Z-Q) \"-3\" is not accepted: type a whole number from 0 to "
-                                          "2147483647 (digits only).");
-        dlg->reject();
-        EXPECT_EQ(dipole.GetChargeState(), 5);
+        EXPECT_EQ(hooks.messages[0].text, refusal("1e10"));
+        EXPECT_EQ(dipole.GetChargeState(), 15);
+        editorType(*dlg, kCell, "3");
+        editorPress(*dlg, IDOK);
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(dipole.GetChargeState(), 3);
+        dlg = editor.open();
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+        editorType(*dlg, kCell, "4");
+        QTest::keyClick(dlg->control(kCell), Qt::Key_Return);
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(dipole.GetChargeState(), 4);
+        EXPECT_EQ(hooks.messages.size(), 1u);
     }
 }
 

@@ -263,11 +263,13 @@ TEST_F(EditorTest, CellsOfTheSelectedBlockWriteIntoIt)
     EXPECT_EQ(CellText(dlg.get(), TSpectrometerDlg::kName), "Drift 1");
     EXPECT_TRUE(FindControl<QLineEdit>(dlg.get(), TSpectrometerDlg::kName)->isReadOnly());
 
-    // The charge state Z-Q of a block with its own matrix.
+    // The charge state Z-Q of a block with its own matrix, taken when its cell is left.
     clickRow(list(*dlg), 3);
     ASSERT_TRUE(dlg->control(TSpectrometerDlg::kChargeState)->isVisible());
     EXPECT_EQ(CellText(dlg.get(), TSpectrometerDlg::kChargeState), "1");
     editorType(*dlg, TSpectrometerDlg::kChargeState, "3");
+    EXPECT_EQ(static_cast<BLOCK_Optic*>(dipole)->GetChargeState(), 1);
+    clickRow(list(*dlg), 2);
     EXPECT_EQ(static_cast<BLOCK_Optic*>(dipole)->GetChargeState(), 3);
     EXPECT_EQ(rowCell(list(*dlg), 3, 2), "3");
 }
