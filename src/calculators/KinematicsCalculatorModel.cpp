@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 
 namespace zefo {
@@ -53,6 +54,42 @@ std::string kinematicsTidied(const char* format, double value)
 }
 
 const int kAngleCell[4] = {mc::kCmAngleC, mc::kCmAngleD, mc::kLabAngleC, mc::kLabAngleD};
+
+// The cells the user types in: the field a refusal names, its unit, and whether a value below 0 is one (the
+// cell's filter has a sign; an excitation energy, an angle or a detector size has none).
+struct TypedCell {
+    int id;
+    const char* field;
+    const char* unit;
+    bool negativeAllowed;
+};
+constexpr TypedCell kTypedCells[] = {
+    {mc::kExcitationA, "E* of Beam", "MeV", false},
+    {mc::kExcitationB, "E* of Target", "MeV", false},
+    {mc::kExcitationC, "E* of Fragment", "MeV", false},
+    {mc::kExcitationD, "E* of Residual", "MeV", false},
+    {mc::kLabAngleC, "Lab angle of the fragment", "deg", false},
+    {mc::kLabAngleD, "Lab angle of the residual", "deg", false},
+    {mc::kCmAngleC, "CM angle of the fragment", "deg", false},
+    {mc::kCmAngleD, "CM angle of the residual", "deg", false},
+    {mc::kDistanceC, "Fragment detector R", "cm", false},
+    {mc::kWidthC, "Fragment detector w", "cm", false},
+    {mc::kHeightC, "Fragment detector h", "cm", false},
+    {mc::kDistanceD, "Residual detector R", "cm", false},
+    {mc::kWidthD, "Residual detector w", "cm", false},
+    {mc::kHeightD, "Residual detector h", "cm", false},
+    {mc::kUserCrossSection, "Differential Cross Section", "mb/sr", true},
+    {mc::kBeamEnergy, "Source energy", "MeV", true},
+    {mc::kBeamIntensity, "Source intensity", "cps", true},
+};
+
+const TypedCell* typedCell(int id)
+{
+    for (const TypedCell& c : kTypedCells)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
 
 // The number of the 7991 / 7992 spin lists for A nucleons: integer spins for an even A.
 bool integerSpins(const Celement& nucleus) { return nucleus.GetA() % 2 == 0; }
@@ -124,6 +161,8 @@ void KinematicsCalculatorModel::Start(const Cproj& beam, const Compound& targetM
                                       const Celement& settingFragment, int mechanism, double beamExcitation)
 {
     m_ready = false;
+    m_refusals.clear();
+    showRefusal();
     m_fissionMechanism = mechanism >= 2 && mechanism <= 6;
     m_twoBodyMechanism = mechanism == 7;
     m_kinematics.reset();
@@ -334,24 +373,77 @@ void KinematicsCalculatorModel::SetFragment(const Celement& fragment)
     UpdateResidue();
 }
 
+void KinematicsCalculatorModel::showRefusal()
+{
+    Cell& line = m_cells[mc::kRefusal];
+    const auto last = m_refusals.find(m_lastRefused);
+    line.text = m_refusals.empty()          ? std::string(" ")
+                : last != m_refusals.end() ? last->second
+                                           : m_refusals.begin()->second;
+    line.visible = !m_refusals.empty();
+}
+
+void KinematicsCalculatorModel::take(int id, double& field) const
+{
+    if (m_refusals.find(id) == m_refusals.end())
+        field = read(id);
+}
+
+double KinematicsCalculatorModel::typedValue(int id) const
+{
+    const s_monitor_settings& s = m_settings;
+    switch (id) {
+    case mc::kExcitationA:
+    case mc::kExcitationB:
+    case mc::kExcitationC:
+    case mc::kExcitationD:
+        return m_excitation[id - mc::kExcitationA];
+    case mc::kLabAngleC: return s.fragmentLabAngle;
+    case mc::kLabAngleD: return s.residueLabAngle;
+    case mc::kCmAngleC: return s.fragmentCmAngle;
+    case mc::kCmAngleD: return s.residueCmAngle;
+    case mc::kDistanceC: return s.fragmentDistance;
+    case mc::kWidthC: return s.fragmentWidth;
+    case mc::kHeightC: return s.fragmentHeight;
+    case mc::kDistanceD: return s.residueDistance;
+    case mc::kWidthD: return s.residueWidth;
+    case mc::kHeightD: return s.residueHeight;
+    case mc::kUserCrossSection: return m_userCrossSection;
+    case mc::kBeamEnergy: return s.sourceEnergy;
+    case mc::kBeamIntensity: return s.sourceIntensity;
+    default: return 0.0;
+    }
+}
+
 void KinematicsCalculatorModel::EditChanged(int id, std::string_view text)
 {
     set(id, std::string(text));
     if (!m_ready)
         return;
-    // A text that is no number ("12abc", "-", "1e400") computes nothing: every value stays as it was. A
-    // cleared cell is 0.
+    // A text that is no number the cell takes ("12abc", "-", "1e400", "-20" for an excitation energy)
+    // computes nothing: every value stays as it was, and the refusal says why. A cleared cell is 0.
     const std::string head = Text(id).substr(0, kCellTextLimit);
-    if (head.find_first_not_of(" \t") != std::string::npos && TypedNumberFault("", head, NumberCellRule{}))
-        return;
+    if (const TypedCell* typed = typedCell(id); typed && head.find_first_not_of(" \t") != std::string::npos) {
+        const std::optional<double> number =
+            TypedNumberFault("", head, NumberCellRule{}) ? std::nullopt
+                                                         : std::optional<double>(ParseLeadingDouble(head.c_str()));
+        const QuantityRange range = typed->negativeAllowed ? QuantityRange{std::nullopt} : QuantityRange{0.0, true};
+        if (std::optional<std::string> fault = QuantityInputFault(typed->field, head, number, range, typed->unit,
+                                                                  FormatNumber("%g", typedValue(id)))) {
+            m_refusals[id] = std::move(*fault);
+            m_lastRefused = id;
+            showRefusal();
+            return;
+        }
+    }
     s_monitor_settings& s = m_settings;
     switch (id) {
     case mc::kCmAngleC:
     case mc::kCmAngleD:
         if (s.setupMode == 0)
-            s.fragmentCmAngle = read(mc::kCmAngleC);
+            take(mc::kCmAngleC, s.fragmentCmAngle);
         else if (s.setupMode == 1)
-            s.residueCmAngle = read(mc::kCmAngleD);
+            take(mc::kCmAngleD, s.residueCmAngle);
         Calculate();
         return;
     case mc::kLabAngleC:
@@ -359,10 +451,10 @@ void KinematicsCalculatorModel::EditChanged(int id, std::string_view text)
     case mc::kWidthC:
     case mc::kHeightC:
         if (s.setupMode == 2)
-            s.fragmentLabAngle = read(mc::kLabAngleC);
-        s.fragmentHeight = read(mc::kHeightC);
-        s.fragmentWidth = read(mc::kWidthC);
-        s.fragmentDistance = read(mc::kDistanceC);
+            take(mc::kLabAngleC, s.fragmentLabAngle);
+        take(mc::kHeightC, s.fragmentHeight);
+        take(mc::kWidthC, s.fragmentWidth);
+        take(mc::kDistanceC, s.fragmentDistance);
         Calculate();
         return;
     case mc::kLabAngleD:
@@ -370,10 +462,10 @@ void KinematicsCalculatorModel::EditChanged(int id, std::string_view text)
     case mc::kWidthD:
     case mc::kHeightD:
         if (s.setupMode == 3)
-            s.residueLabAngle = read(mc::kLabAngleD);
-        s.residueHeight = read(mc::kHeightD);
-        s.residueWidth = read(mc::kWidthD);
-        s.residueDistance = read(mc::kDistanceD);
+            take(mc::kLabAngleD, s.residueLabAngle);
+        take(mc::kHeightD, s.residueHeight);
+        take(mc::kWidthD, s.residueWidth);
+        take(mc::kDistanceD, s.residueDistance);
         Calculate();
         return;
     case mc::kExcitationA:
@@ -391,8 +483,8 @@ void KinematicsCalculatorModel::EditChanged(int id, std::string_view text)
     case mc::kBeamIntensity:
         if (heavyIon())
             return;
-        s.sourceEnergy = read(mc::kBeamEnergy);
-        s.sourceIntensity = read(mc::kBeamIntensity);
+        take(mc::kBeamEnergy, s.sourceEnergy);
+        take(mc::kBeamIntensity, s.sourceIntensity);
         RebuildKinematics();
         return;
     default:

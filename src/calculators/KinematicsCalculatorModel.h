@@ -63,6 +63,8 @@ constexpr int kResidueHead = 7987, kResidueHead2 = 7986;
 // Warnings.
 constexpr int kNegativeQ = 7956, kStopped = 7912, kGammaZero = 7988, kBelowThreshold = 9613,
               kInBeam = 7910, kBeyondMaximum = 7911;
+// The refusal of a typed text: the field, the text, what the cell takes and the value that stays.
+constexpr int kRefusal = 7957;
 // Plot buttons.
 constexpr int kKinematicsPlot = 7980, kRutherfordPlot = 7981, kFragmentPlot2D = 7985, kEnergyEnergyPlot = 7982;
 } // namespace monitorcell
@@ -134,7 +136,11 @@ public:
     void SetBeam(const Cproj& beam);
     void SetTargetMaterial(const Compound& material);
     void SetFragment(const Celement& fragment);
-    // An edit's new text: read (at most 20 characters, the leading number, 0 when none) into its value.
+    // An edit's new text: read (at most 20 characters) into its value when it is one number that the cell
+    // takes (no sign where the cell's filter has none: an excitation energy, an angle or a detector size
+    // below 0 is refused); a cleared cell is 0. Another text changes no value and shows its refusal
+    // (kRefusal), naming the field, the text, the range and the value that stays, until the cell takes a
+    // text again or the calculator writes it.
     void EditChanged(int id, std::string_view text);
     // "S": the optimum-Q excitation energy shared between C and D by their masses (only while shown).
     void ShareExcitation();
@@ -193,7 +199,19 @@ private:
         bool readOnly = false;
     };
     Cell& cell(int id) { return m_cells[id]; }
-    void set(int id, std::string text) { m_cells[id].text = std::move(text); }
+    // A cell the calculator writes holds no refused text any more.
+    void set(int id, std::string text)
+    {
+        m_cells[id].text = std::move(text);
+        if (m_refusals.erase(id) > 0)
+            showRefusal();
+    }
+    void showRefusal();
+    // The typed value of cell id into field, unless the cell holds a refused text (the field keeps its
+    // value then).
+    void take(int id, double& field) const;
+    // The value typed cell id stands for now.
+    double typedValue(int id) const;
     void show(int id, bool on) { m_cells[id].visible = on; }
     void enable(int id, bool on) { m_cells[id].enabled = on; }
     double read(int id) const;
@@ -206,6 +224,8 @@ private:
     KinematicsCalculatorContext m_context;
     s_monitor_settings& m_settings;
     std::map<int, Cell> m_cells;
+    std::map<int, std::string> m_refusals;   // by cell: the refusal of the text it holds
+    int m_lastRefused = 0;                   // the cell refused last, whose refusal is shown
 
     Cproj m_beam;
     Compound m_target;

@@ -5,10 +5,13 @@
 
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/block_kinds.h"
+#include "calculators/KinematicsCalculatorModel.h"
+#include "calculators/ui/TMonitorDlg.h"
 #include "dialogs/beamline/fast_optics_columns.h"
 #include "dialogs/beamline/line_edit_rules.h"
 #include "dialogs/beamline/ui/TMListWindow.h"
 #include "dialogs/beamline/ui/line_editor_dialog.h"
+#include "platform/ui/DialogRegistry.h"
 
 #include <QCheckBox>
 
@@ -22,6 +25,7 @@ namespace {
 constexpr int kCmSave = 24333;
 constexpr int kCmSpectrometerDesign = 19706;
 constexpr int kCmOpticsFastEditing = 28881;
+constexpr int kCmKinematicsCalculator = 8899;
 
 // Clicks row `row` of the dialog's block list as the user does.
 void ClickListRow(QWidget* dialog, int row)
@@ -106,4 +110,50 @@ TEST(TypedCellsRoad, EscapeFromTheChargeCellsLeavesTheDocumentAsItWas)
         road.trigger(kCmSave);
         EXPECT_EQ(ReadFile(saved), before);
     }
+}
+
+// The kinematics calculator on the sample's beam and target, a two-body reaction: "-20" typed as the
+// fragment's excitation energy is refused on the calculator's refusal line, naming the field, the text,
+// the range and the value that stays; the Q value, the optimum-Q line and the energies stay those of
+// E* = 0. Before, the Q value read +20 MeV more while the energies stayed those of 0. A text the cell takes
+// is computed with and the refusal goes.
+TEST(TypedCellsRoad, NegativeExcitationEnergyIsRefusedAndNothingMoves)
+{
+    namespace mc = monitorcell;
+    Road road;
+    road.openSample();
+    road.trigger(kCmKinematicsCalculator);
+    auto* calculator = dynamic_cast<TMonitorDlg*>(road.window()->dialogRegistry().OpenDialog(TMonitorDlg::kResource));
+    ASSERT_NE(calculator, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(calculator));
+    QTest::mouseClick(calculator->control<QAbstractButton>(mc::kTwoBody), Qt::LeftButton);
+    ASSERT_EQ(calculator->model().ReactionType(), kMonitorTwoBody);
+    QWidget* refusal = calculator->control(mc::kRefusal);
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_FALSE(refusal->isVisible());
+
+    const int shown[] = {mc::kQValue, mc::kOptimumQ, mc::kLabEnergyC, mc::kLabEnergyD, mc::kCmEnergyC,
+                         mc::kEntranceEnergyC};
+    std::vector<std::string> before;
+    for (const int id : shown)
+        before.push_back(CellText(calculator, id));
+    const double Q = calculator->model().QValue();
+    ASSERT_TRUE(calculator->control(mc::kOptimumQ)->isVisible());
+
+    typeOver(calculator, mc::kExcitationC, "-20");
+    EXPECT_EQ(CellText(calculator, mc::kExcitationC), "-20");   // the cell keeps what was typed
+    EXPECT_EQ(calculator->model().Excitation(2), 0.0);
+    EXPECT_EQ(calculator->model().QValue(), Q);
+    for (std::size_t i = 0; i < std::size(shown); ++i)
+        EXPECT_EQ(CellText(calculator, shown[i]), before[i]) << shown[i];
+    EXPECT_TRUE(refusal->isVisible());
+    EXPECT_EQ(CellText(calculator, mc::kRefusal),
+              "E* of Fragment \"-20\" is not accepted: type a finite number >= 0 MeV. It stays 0 MeV.");
+    EXPECT_TRUE(road.f.hooks.messages.empty());   // told in the window, not by a box at each key
+
+    typeOver(calculator, mc::kExcitationC, "2.5");
+    EXPECT_DOUBLE_EQ(calculator->model().Excitation(2), 2.5);
+    EXPECT_NEAR(calculator->model().QValue(), Q - 2.5, 1e-9);
+    EXPECT_FALSE(refusal->isVisible());
+    calculator->close();
 }

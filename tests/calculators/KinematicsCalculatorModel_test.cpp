@@ -516,3 +516,71 @@ TEST(KinematicsCalculatorModel, TypedTextsAreComputedWithOnlyAsNumbers)
     c.model.EditChanged(mc::kCmAngleC, " ");
     EXPECT_EQ(c.settings.fragmentCmAngle, 0.0);
 }
+
+// A value below 0 where the cell's filter has no sign (an excitation energy, an angle, a detector size) is
+// refused as a text that is no number is: nothing is computed with it, and the refusal line names the
+// field, the text, the range and the value that stays, until the cell takes a text again. Before, "-20" as
+// the fragment's E* of 40Ar + 181Ta -> 38Cl raised Q and Ex by 20 MeV while the energies stayed those of 0,
+// and a detector's R, w and h, read together, took a refused neighbour's leading number.
+TEST(KinematicsCalculatorModel, NegativeValuesAreRefusedWhereTheCellHasNoSign)
+{
+    Calculator c;
+    c.start(18, 22, 10.0, "181Ta", kMechanismTwoBody, Celement(17, 21, 17, 0));
+    c.model.EditChanged(mc::kCmAngleC, "20");
+    EXPECT_FALSE(c.model.IsVisible(mc::kRefusal));
+    const double Q = c.model.QValue(), Ex = c.model.OptimumExcitation();
+    const std::string energy = c.text(mc::kLabEnergyC), width = c.text(mc::kLabWidthC);
+    const struct {
+        int cell;
+        const char* text;
+        const char* refusal;
+    } rows[] = {
+        {mc::kExcitationC, "-20", "E* of Fragment \"-20\" is not accepted: type a finite number >= 0 MeV. It stays 0 MeV."},
+        {mc::kExcitationA, "-0.5", "E* of Beam \"-0.5\" is not accepted: type a finite number >= 0 MeV. It stays 0 MeV."},
+        {mc::kCmAngleC, "-20", "CM angle of the fragment \"-20\" is not accepted: type a finite number >= 0 deg. It "
+                               "stays 20 deg."},
+        {mc::kDistanceC, "-100", "Fragment detector R \"-100\" is not accepted: type a finite number >= 0 cm. It "
+                                 "stays 100 cm."},
+        {mc::kWidthC, "1.2.3", "Fragment detector w \"1.2.3\" is not accepted: type a finite number >= 0 cm. It "
+                               "stays 1 cm."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::string kept = c.text(row.cell);
+        c.model.EditChanged(row.cell, row.text);
+        EXPECT_EQ(c.text(row.cell), row.text);   // the cell keeps what was typed
+        EXPECT_TRUE(c.model.IsVisible(mc::kRefusal));
+        EXPECT_EQ(c.text(mc::kRefusal), row.refusal);
+        EXPECT_EQ(c.model.Excitation(0), 0.0);
+        EXPECT_EQ(c.model.Excitation(2), 0.0);
+        EXPECT_EQ(c.model.QValue(), Q);
+        EXPECT_EQ(c.model.OptimumExcitation(), Ex);
+        EXPECT_EQ(c.settings.fragmentCmAngle, 20.0);
+        EXPECT_EQ(c.settings.fragmentDistance, 100.0);
+        EXPECT_EQ(c.settings.fragmentWidth, 1.0);
+        EXPECT_EQ(c.text(mc::kLabEnergyC), energy);
+        EXPECT_EQ(c.text(mc::kLabWidthC), width);
+        c.model.EditChanged(row.cell, kept);
+        EXPECT_FALSE(c.model.IsVisible(mc::kRefusal));
+    }
+
+    // R refused, then h typed: the detector takes h and keeps its R.
+    c.model.EditChanged(mc::kDistanceC, "-100");
+    c.model.EditChanged(mc::kHeightC, "4");
+    EXPECT_EQ(c.settings.fragmentHeight, 4.0);
+    EXPECT_EQ(c.settings.fragmentDistance, 100.0);
+    EXPECT_TRUE(c.model.IsVisible(mc::kRefusal));
+    // A cell the calculator writes again holds no refused text: the particle's change writes the E* cells.
+    c.model.EditChanged(mc::kDistanceC, "100");
+    c.model.EditChanged(mc::kExcitationC, "-20");
+    c.model.SetParticle(kMonitorNeutron);
+    EXPECT_EQ(c.text(mc::kExcitationC), "0");
+    EXPECT_FALSE(c.model.IsVisible(mc::kRefusal));
+
+    // A number the cell takes is computed with: 2.5 MeV of the fragment's excitation lowers Q by as much.
+    c.model.SetParticle(kMonitorHeavyIon);
+    const double heavyQ = c.model.QValue();
+    c.model.EditChanged(mc::kExcitationC, "2.5");
+    EXPECT_DOUBLE_EQ(c.model.Excitation(2), 2.5);
+    EXPECT_NEAR(c.model.QValue(), heavyQ - 2.5, 1e-9);
+}

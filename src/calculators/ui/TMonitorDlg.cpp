@@ -392,7 +392,7 @@ void TMonitorDlg::buildControls()
     bottom->addWidget(setup, 1);
     outer->addLayout(bottom);
 
-    for (int id : {mc::kStopped, mc::kBeyondMaximum, mc::kInBeam}) {
+    for (int id : {mc::kStopped, mc::kBeyondMaximum, mc::kInBeam, mc::kRefusal}) {
         QLabel* warning = monitorText(this, QString(), id);
         QPalette red = warning->palette();
         red.setColor(QPalette::WindowText, QColor(200, 0, 0));
@@ -428,7 +428,7 @@ void TMonitorDlg::buildControls()
         mc::kLabSolidAngleC, mc::kLabSolidAngleD, mc::kCmSolidAngleC, mc::kCmSolidAngleD, mc::kLabWidthC,
         mc::kLabWidthD, mc::kCmWidthC, mc::kCmWidthD, mc::kResidueHead, mc::kResidueHead2, mc::kNegativeQ,
         mc::kStopped, mc::kGammaZero, mc::kBelowThreshold, mc::kInBeam, mc::kBeyondMaximum, mc::kKinematicsPlot,
-        mc::kRutherfordPlot, mc::kFragmentPlot2D, mc::kEnergyEnergyPlot};
+        mc::kRutherfordPlot, mc::kFragmentPlot2D, mc::kEnergyEnergyPlot, mc::kRefusal};
     m_cellIds.assign(std::begin(spoken), std::end(spoken));
 }
 
