@@ -208,9 +208,13 @@ void TIsolCatcherDlg::buildControls()
     buttons->addWidget(withId(new QPushButton(QStringLiteral("Save && Exit")), kSaveAndExit));
     page->addLayout(buttons);
 
-    for (const int id : kCatcherGeometryIds)
+    // Lengths in mm: 0 or more; a blank cell is none.
+    for (const int id : kCatcherGeometryIds) {
         setNumericCell(id, kCatcherCellFilter, false);
+        setCellRange(id, {0.0, true});
+    }
     setNumericCell(kMinimumSize, kCatcherCellFilter, false);
+    setCellRange(kMinimumSize, {0.0, true});
 }
 
 std::string TIsolCatcherDlg::filesFolder() const { return m_session.options.paths.userFolder + "files"; }
@@ -240,6 +244,18 @@ bool TIsolCatcherDlg::WriteFile()
         MessageBox(path, "error: open file", MB_OK | MB_ICONSTOP);
         return false;
     }
+    return true;
+}
+
+bool TIsolCatcherDlg::takeTypedCells()
+{
+    if (!checkTypedNumbers())
+        return false;
+    for (int i = 0; i < 5; ++i)
+        if (const std::optional<double> length_mm = typedNumber(kCatcherGeometryIds[i]))
+            *catcherGeometryField(*m_model, i) = *length_mm;
+    if (const std::optional<double> size_mm = typedNumber(kMinimumSize))
+        m_model->minimumSize = *size_mm;
     return true;
 }
 
@@ -472,6 +488,8 @@ void TIsolCatcherDlg::CmLoadFile()
 
 void TIsolCatcherDlg::CmSaveFileAs()
 {
+    if (!takeTypedCells())   // the box has named the cell: no file is asked for
+        return;
     const auto chosen = chooseFile(true);
     if (!chosen)
         return;
@@ -487,8 +505,8 @@ void TIsolCatcherDlg::CmSaveFileAs()
 
 void TIsolCatcherDlg::CmSaveAndExit()
 {
-    // A failed save keeps the dialog open with the user's edits; the box has said why.
-    if (WriteFile())
+    // A refused cell or a failed save keeps the dialog open with the user's edits; the box has said why.
+    if (takeTypedCells() && WriteFile())
         CloseWindow(IDOK);
 }
 
@@ -498,7 +516,7 @@ void TIsolCatcherDlg::CmHelp() { OpenDocumentationPage(kHelpDocument); }
 
 void TIsolCatcherDlg::CmCalculate()
 {
-    if (!m_ready)
+    if (!m_ready || !takeTypedCells())
         return;
     Options& options = m_session.options;
     const o_isol_catcher& M = *m_model;

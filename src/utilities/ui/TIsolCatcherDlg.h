@@ -110,6 +110,10 @@ private:
     bool ReadFile();
     // Writes the model to the current file; false (and a box) when that failed.
     bool WriteFile();
+    // Before the set-up is saved or computed with: every typed cell judged (a text it does not take is
+    // refused, naming the field, the text and the range, and false returned), then each cell's number taken
+    // into the set-up, so that it is the set-up the cells show.
+    bool takeTypedCells();
     std::string filesFolder() const;
     std::string currentFullPath() const;
     FileDialogData fileDialogData() const;

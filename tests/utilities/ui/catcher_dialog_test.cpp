@@ -646,3 +646,44 @@ TEST_F(CatcherDialogTest, GeometryCellsTakeOnlyNumbers)
     }
     click(*dialog, IDCANCEL);
 }
+
+// Save && Exit, Save file as and Calculate use the set-up as its cells show it. Before, "1.2.3" typed into
+// a distance was written as 1.200 (its "1.2" had reached the set-up on the way) and "." kept the 25.000
+// typed before, without a word. Each now names the cell, the text and the range first, and writes or
+// computes nothing; a text the cell takes is then saved as typed.
+TEST_F(CatcherDialogTest, SaveAndCalculateJudgeTheTypedCellsFirst)
+{
+    const auto path = user / "files" / "catcher_origin.isol";
+    const auto other = user / "files" / "other.isol";
+    chosenFile = other.string();
+    auto dialog = open();
+    type(*dialog, TIsolCatcherDlg::kSourceTarget, "25");
+    const std::pair<int, const char*> commands[] = {{TIsolCatcherDlg::kSaveAndExit, "Save && Exit"},
+                                                    {TIsolCatcherDlg::kSaveFileAs, "Save file as"},
+                                                    {TIsolCatcherDlg::kCalculate, "Calculate"}};
+    for (const char* text : {"1.2.3", "."}) {
+        for (const auto& [command, name] : commands) {
+            SCOPED_TRACE(std::string(name) + " \"" + text + "\"");
+            type(*dialog, TIsolCatcherDlg::kSourceTarget, text);
+            hooks.messages.clear();
+            click(*dialog, command);
+            ASSERT_EQ(hooks.messages.size(), 1u);
+            EXPECT_EQ(hooks.messages[0].caption, "Error!");
+            EXPECT_EQ(hooks.messages[0].text, "#1 Distance from the source to the target block \"" + std::string(text) +
+                                                  "\" is not accepted: type a finite number >= 0.");
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_FALSE(std::filesystem::exists(path));
+            EXPECT_FALSE(std::filesystem::exists(other));
+            EXPECT_EQ(dialog->lastPlotWindow(), nullptr);
+            EXPECT_EQ(CellText(dialog.get(), TIsolCatcherDlg::kSourceTarget), text);
+        }
+    }
+    EXPECT_EQ(settingsWritten, 0);
+
+    type(*dialog, TIsolCatcherDlg::kSourceTarget, "30.5");
+    hooks.messages.clear();
+    click(*dialog, TIsolCatcherDlg::kSaveAndExit);
+    EXPECT_TRUE(hooks.messages.empty());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_NE(test::ReadFile(path).find("Length: Source_Target=30.500\r\n"), std::string::npos);
+}
