@@ -12,6 +12,7 @@
 #include "dialogs/beamline/ui/TMListWindow.h"
 #include "dialogs/beamline/ui/line_editor_dialog.h"
 #include "platform/ui/DialogRegistry.h"
+#include "support/screenshot.h"
 
 #include <QCheckBox>
 
@@ -150,6 +151,11 @@ TEST(TypedCellsRoad, NegativeExcitationEnergyIsRefusedAndNothingMoves)
     EXPECT_EQ(CellText(calculator, mc::kRefusal),
               "E* of Fragment \"-20\" is not accepted: type a finite number >= 0 MeV. It stays 0 MeV.");
     EXPECT_TRUE(road.f.hooks.messages.empty());   // told in the window, not by a box at each key
+    // The refusal shows in red beside the participants, in view without scrolling.
+    const QImage shot = Screenshot(*calculator, "kinematics-calculator-refusal");
+    const QRect line(refusal->mapTo(calculator, QPoint(0, 0)), refusal->size());
+    EXPECT_TRUE(QRect(QPoint(0, 0), calculator->size()).contains(line));
+    EXPECT_GT(PixelsIn(shot, line, [](const QColor& c) { return c.red() > 150 && c.green() < 80; }), 50);
 
     typeOver(calculator, mc::kExcitationC, "2.5");
     EXPECT_DOUBLE_EQ(calculator->model().Excitation(2), 2.5);

@@ -300,7 +300,14 @@ void TMonitorDlg::buildControls()
     p->addWidget(monitorText(parts, QString(), mc::kNegativeQ), 7, 0, 1, 6);
     p->addWidget(monitorText(parts, QString(), mc::kGammaZero), 8, 0, 1, 6);
     p->addWidget(monitorText(parts, QString(), mc::kBelowThreshold), 9, 0, 1, 6);
-    p->setRowStretch(10, 1);   // the rows stay together at the top when warnings are hidden
+    // A refused text is told beside the participants, in the room their group has below the warnings.
+    QLabel* refusal = monitorText(parts, QString(), mc::kRefusal);
+    refusal->setWordWrap(true);
+    QPalette red = refusal->palette();
+    red.setColor(QPalette::WindowText, QColor(200, 0, 0));
+    refusal->setPalette(red);
+    p->addWidget(refusal, 10, 0, 1, 6);
+    p->setRowStretch(11, 1);   // the rows stay together at the top when warnings are hidden
     auto* partsColumn = new QVBoxLayout;
     partsColumn->addWidget(parts);
     bottom->addLayout(partsColumn);
@@ -392,7 +399,7 @@ void TMonitorDlg::buildControls()
     bottom->addWidget(setup, 1);
     outer->addLayout(bottom);
 
-    for (int id : {mc::kStopped, mc::kBeyondMaximum, mc::kInBeam, mc::kRefusal}) {
+    for (int id : {mc::kStopped, mc::kBeyondMaximum, mc::kInBeam}) {
         QLabel* warning = monitorText(this, QString(), id);
         QPalette red = warning->palette();
         red.setColor(QPalette::WindowText, QColor(200, 0, 0));
