@@ -1,7 +1,8 @@
 // Documents (.zpp) and configurations (.zcn): read into a session with the program's default line, or
 // their blocks appended to that line; then saved, read again and saved again, which must give the same
-// text byte for byte. A refused file says why; a value refused names its line. The input's first line,
-// cut to what a title holds, is also made the title: saved and read again, it is the same.
+// text byte for byte. A refused file says why; a value refused names its line; byte-order marks in front
+// of a line change nothing read. The input's first line, cut to what a title holds, is also made the
+// title: saved and read again, it is the same.
 #include "fuzz_support.h"
 
 #include "base/number_text.h"
@@ -104,6 +105,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         requireStableSave(kind == filekind::kDocument ? "document" : "configuration");
+    }
+
+    // Byte-order marks in front of a line (files joined, each saved with one) change nothing read: a kept
+    // mark hid the section it stood before, and a document was called no document for it.
+    const std::string unmarked = fuzz::WithoutLineStartMarks(input);
+    if (unmarked != input) {
+        std::string outcome[2];
+        for (int i = 0; i < 2; ++i) {
+            fuzz::Require(static_cast<bool>(read(base, filekind::kDocument, kNewestFileVersion)),
+                          "document: the base text was refused");
+            const Result<int> result = read(i == 0 ? input : unmarked, filekind::kDocument, version);
+            outcome[i] = result ? save() : "refused: " + result.error.message;
+        }
+        fuzz::Require(outcome[0] == outcome[1], "document: a byte-order mark in front of a line changed what was read");
     }
 
     // The first line as a title typed in the dialog (which takes no line end and no NUL; an empty title

@@ -81,6 +81,21 @@ std::string OtherByteOrderMarking(std::string_view bytes)
     return std::string(kUtf8ByteOrderMark) + std::string(bytes);
 }
 
+std::string WithoutLineStartMarks(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        if ((out.empty() || out.back() == '\n') && bytes.starts_with(kUtf8ByteOrderMark)) {
+            bytes.remove_prefix(kUtf8ByteOrderMark.size());
+            continue;
+        }
+        out += bytes.front();
+        bytes.remove_prefix(1);
+    }
+    return out;
+}
+
 void Require(bool ok, std::string_view what)
 {
     if (ok)

@@ -25,6 +25,11 @@ std::string ReadBytes(const std::filesystem::path& path);
 // skips the mark reads both alike.
 std::string OtherByteOrderMarking(std::string_view bytes);
 
+// The bytes without the UTF-8 byte-order marks in front and after each LF, where every format starts a
+// line (two files joined, each saved with a mark, hold one at the start of a later line): a reader that
+// skips the marks in front of any line reads both alike.
+std::string WithoutLineStartMarks(std::string_view bytes);
+
 // Stops the run with what, when ok is false.
 void Require(bool ok, std::string_view what);
 

@@ -1,14 +1,17 @@
 // Input-rays files of the Monte Carlo: counted as the dialog counts them and read in turn as a run reads
 // them, with and without rewinding. Every ray taken has Z, N and q whole numbers in range with q no more
-// than Z, finite values and an energy above 0; no more rays are taken than lines whose Z, N and q are
-// whole numbers; the count and the rays read agree, and every line not taken that holds something is
-// named. Every line of the file is counted, whatever ends it and however long it is, and byte-order marks
-// in front change nothing. Every input runs, the empty one (which libFuzzer tries first) among them.
+// than Z, finite values and an energy above 0; no more rays are taken than lines whose first twelve tokens
+// are numbers as they are written (the whole token, or its whole part before a comment mark after the
+// energy); the count and the rays read agree, and every line not taken that holds something is named.
+// Every line of the file is counted, whatever ends it and however long it is, and byte-order marks in
+// front of any line change nothing. Every input runs, the empty one (which libFuzzer tries first) among
+// them.
 #include "fuzz_support.h"
 
 #include "base/text_lines.h"
 #include "montecarlo/input_rays.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -18,35 +21,43 @@ using namespace zefo;
 
 namespace {
 
-// The lines of a text: each ended by LF, CR LF or a lone CR, and a last one without an end.
+// The lines of a text: each ended by LF, CR LF or a lone CR, and a last one without an end unless it holds
+// byte-order marks alone.
 int linesOf(std::string_view text)
 {
     int lines = 0;
+    std::size_t lastStart = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
-        if (text[i] == '\r' || text[i] == '\n')
+        if (text[i] == '\r' || text[i] == '\n') {
             ++lines;
+            lastStart = i + 1;
+        }
     }
-    const bool unended = !text.empty() && text.back() != '\n' && text.back() != '\r';
+    const bool unended = !WithoutByteOrderMarks(text.substr(lastStart)).empty();
     return lines + (unended ? 1 : 0);
 }
 
 bool isSeparator(char c) { return std::string_view(" \t,|(){}[]").find(c) != std::string_view::npos; }
 
-// The whole token is a finite number of whole value as the C library reads it (which reads more forms than
-// the program: hexadecimal numbers among them).
-bool isWholeNumber(std::string_view token)
+// The whole text is a finite number as the C library reads it (which reads more forms than the program:
+// hexadecimal numbers among them), without the white space the C library skips in front.
+double wholeNumber(std::string_view token, bool& ok)
 {
     const std::string text(token);
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value) && value == std::floor(value);
+    ok = !text.empty() && !std::isspace(static_cast<unsigned char>(text.front())) &&
+         end == text.c_str() + text.size() && std::isfinite(value);
+    return value;
 }
 
-// The lines (ended as linesOf ends them) that are no comment and whose first three tokens are numbers of
-// whole value: no line but these can be a ray.
-int linesWithWholeZNQ(std::string_view text)
+// The lines (ended as linesOf ends them, byte-order marks in front of a line no part of it) that are no
+// comment and whose first twelve tokens are numbers, each the whole token or the whole part of it before a
+// comment mark, which only the twelfth (E) may hold; Z, N and q of whole value: no line but these can be a
+// ray.
+int linesThatCanBeRays(std::string_view text)
 {
     int lines = 0;
     std::size_t start = 0;
@@ -54,21 +65,29 @@ int linesWithWholeZNQ(std::string_view text)
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos)
             end = text.size();
-        const std::string_view line = text.substr(start, end - start);
+        std::string_view line = text.substr(start, end - start);
+        line = WithoutByteOrderMarks(line);
         if (!line.empty() && line.front() != '!' && line.front() != ';') {
-            int whole = 0;
+            int numbers = 0;
             std::size_t p = 0;
-            while (whole < 3) {
+            while (numbers < 12) {
                 while (p < line.size() && isSeparator(line[p]))
                     ++p;
                 const std::size_t tokenStart = p;
                 while (p < line.size() && !isSeparator(line[p]) && line[p] != '\0')
                     ++p;
-                if (!isWholeNumber(line.substr(tokenStart, p - tokenStart)))
+                const std::string_view token = line.substr(tokenStart, p - tokenStart);
+                const std::size_t mark = token.find_first_of("!;");
+                bool ok = false;
+                const double value = wholeNumber(token.substr(0, mark), ok);
+                if (!ok || (numbers < 3 && value != std::floor(value)) ||
+                    (mark != std::string_view::npos && numbers < 11))
                     break;
-                ++whole;
+                ++numbers;
+                if (mark != std::string_view::npos)
+                    break;
             }
-            lines += whole == 3 ? 1 : 0;
+            lines += numbers == 12 ? 1 : 0;
         }
         if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
             ++end;
@@ -90,8 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "input rays: more lines counted than read");
     const std::string_view text = WithoutByteOrderMarks(bytes);
     fuzz::Require(statistics.total == linesOf(text), "input rays: the lines counted are not the file's lines");
-    fuzz::Require(count <= linesWithWholeZNQ(text),
-                  "input rays: a ray taken of a Z, N or q that is no whole number");
+    fuzz::Require(count <= linesThatCanBeRays(text),
+                  "input rays: a ray taken of a value that is no number as its token writes it");
     fuzz::Require((statistics.refused > 0) == !statistics.firstRefused.empty(),
                   "input rays: a refused line without its description");
 
@@ -101,6 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InputRayStatistics otherStatistics;
     CountInputRays(otherIn, otherStatistics);
     fuzz::Require(otherStatistics == statistics, "input rays: a byte-order mark in front changed the count");
+    const std::string unmarked = fuzz::WithoutLineStartMarks(bytes);
+    const auto& unmarkedIn = fuzz::WriteInput(fuzz::Scratch() / "unmarked.inrays",
+                                              reinterpret_cast<const std::uint8_t*>(unmarked.data()),
+                                              unmarked.size());
+    InputRayStatistics unmarkedStatistics;
+    CountInputRays(unmarkedIn, unmarkedStatistics);
+    fuzz::Require(unmarkedStatistics == statistics,
+                  "input rays: a byte-order mark in front of a later line changed the count or its message");
 
     for (const bool rewind : {false, true}) {
         InputRayReader reader;

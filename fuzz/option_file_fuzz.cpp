@@ -1,7 +1,7 @@
 // Option files (.zopt), read at every start: read into fresh records, saved whole, read again into fresh
 // records and saved again. A refused file says why; the point counts stay within their limits whatever the
-// file asks; the second save is byte for byte the first. The file with a UTF-8 byte-order mark in front
-// reads and saves as the file without it.
+// file asks; the second save is byte for byte the first. The file with UTF-8 byte-order marks in front
+// of it or of a later line reads and saves as the file without them.
 #include "fuzz_support.h"
 
 #include "nucdata/CSfile.h"
@@ -48,16 +48,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Records first;
     const Result<OptionFileRead> read = ReadOptionFile(first.context, in.string());
 
-    // The same file with a byte-order mark in front, or without the one it has: read alike.
+    // The same file with a byte-order mark in front, or without the one it has, and without the marks in
+    // front of its later lines: read alike.
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::string other = fuzz::OtherByteOrderMarking(bytes);
-    const auto& otherIn = fuzz::WriteInput(fuzz::Scratch() / "other.zopt",
-                                           reinterpret_cast<const std::uint8_t*>(other.data()), other.size());
-    Records otherRecords;
-    const Result<OptionFileRead> otherRead = ReadOptionFile(otherRecords.context, otherIn.string());
-    fuzz::Require(static_cast<bool>(otherRead) == static_cast<bool>(read) &&
-                      (!read || otherRead.value->refused == read.value->refused),
-                  "option file: a byte-order mark in front changed what was read");
+    const std::string others[] = {fuzz::OtherByteOrderMarking(bytes), fuzz::WithoutLineStartMarks(bytes)};
+    Records otherRecords[2];
+    for (int i = 0; i < 2; ++i) {
+        const auto& otherIn = fuzz::WriteInput(fuzz::Scratch() / "other.zopt",
+                                               reinterpret_cast<const std::uint8_t*>(others[i].data()),
+                                               others[i].size());
+        const Result<OptionFileRead> otherRead = ReadOptionFile(otherRecords[i].context, otherIn.string());
+        fuzz::Require(static_cast<bool>(otherRead) == static_cast<bool>(read) &&
+                          (!read || otherRead.value->refused == read.value->refused),
+                      "option file: a byte-order mark in front of a line changed what was read");
+    }
 
     if (!read) {
         fuzz::Require(!read.error.message.empty(), "option file: refused without a reason");
@@ -80,10 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(again && again.value->refused.empty(), "option file: a saved file was refused");
     save(second, b);
     fuzz::Require(fuzz::ReadBytes(a) == fuzz::ReadBytes(b), "option file: a second save differs");
-    const auto c = fuzz::Scratch() / "c.zopt";
-    save(otherRecords, c);
-    fuzz::Require(fuzz::ReadBytes(c) == fuzz::ReadBytes(a),
-                  "option file: a byte-order mark in front changed the save");
+    for (Records& other : otherRecords) {
+        const auto c = fuzz::Scratch() / "c.zopt";
+        save(other, c);
+        fuzz::Require(fuzz::ReadBytes(c) == fuzz::ReadBytes(a),
+                      "option file: a byte-order mark in front of a line changed the save");
+    }
 
     return 0;
 }

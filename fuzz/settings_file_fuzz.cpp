@@ -1,7 +1,7 @@
 // The settings file (zefopp.ini), read at every start: its version as the start judges it, its values
 // read into fresh records and written into the file's own text, that text read into fresh records and
-// written again. The second text is the first, and the lines the program does not know stay; a UTF-8
-// byte-order mark in front changes nothing. Its [WebAddresses] give only whole https addresses or
+// written again. The second text is the first, and the lines the program does not know stay; UTF-8
+// byte-order marks in front of the file or of a later line change nothing. Its [WebAddresses] give only whole https addresses or
 // http ones of this computer, without a user part, and a plain mail address; every page the program makes
 // of them (a base and a path) is such an address too.
 #include "fuzz_support.h"
@@ -100,10 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     back.setText(once);
     fuzz::Require(readAndWrite(back) == once, "settings file: a second write differs");
 
-    ProfileFile other;
-    other.setText(fuzz::OtherByteOrderMarking(std::string_view(reinterpret_cast<const char*>(data), size)));
-    fuzz::Require(other.text() == file.text(),
-                  "settings file: a byte-order mark in front changed the file read");
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    for (const std::string& marked : {fuzz::OtherByteOrderMarking(bytes), fuzz::WithoutLineStartMarks(bytes)}) {
+        ProfileFile other;
+        other.setText(marked);
+        fuzz::Require(other.text() == file.text(),
+                      "settings file: a byte-order mark in front of a line changed the file read");
+    }
     requireOpenableAddresses(in);
     return 0;
 }

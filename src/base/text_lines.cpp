@@ -98,9 +98,36 @@ bool TextLineReader::next(std::string& line)
     // files slow to read.
     char block[512];
     std::size_t held = 0;
+    const auto keep = [&](char kept) {
+        if (m_length < m_maxLength) {
+            block[held++] = kept;
+            if (held == sizeof block) {
+                line.append(block, held);
+                held = 0;
+            }
+        }
+        ++m_length;
+    };
+    // Byte-order marks at the start of a line are no part of it, as they are none at the start of the file:
+    // two files each saved as "UTF-8 with BOM" and joined hold one at the start of a later line, where it
+    // hid a section header and made a number a word. The bytes of a mark begun but not finished are kept.
+    bool lineStart = true;
+    std::size_t markBytes = 0;
+    const auto keepMarkBytes = [&] {
+        for (std::size_t i = 0; i < markBytes; ++i)
+            keep(kUtf8ByteOrderMark[i]);
+        lineStart = false;
+    };
     flockfile(m_in);
     int c = 0;
     while ((c = getc_unlocked(m_in)) != EOF) {
+        if (lineStart) {
+            if (static_cast<char>(c) == kUtf8ByteOrderMark[markBytes]) {
+                markBytes = markBytes + 1 == kUtf8ByteOrderMark.size() ? 0 : markBytes + 1;
+                continue;
+            }
+            keepMarkBytes();
+        }
         if (c == '\n') {
             m_lineEnd = true;
             break;
@@ -114,16 +141,11 @@ bool TextLineReader::next(std::string& line)
         }
         if (c == '\0')
             m_hasNul = true;
-        if (m_length < m_maxLength) {
-            block[held++] = static_cast<char>(c);
-            if (held == sizeof block) {
-                line.append(block, held);
-                held = 0;
-            }
-        }
-        ++m_length;
+        keep(static_cast<char>(c));
     }
     funlockfile(m_in);
+    if (lineStart)
+        keepMarkBytes();   // the file ended inside a mark
     line.append(block, held);
     if (c == EOF && std::ferror(m_in)) {
         m_failed = true;
@@ -138,8 +160,10 @@ bool TextLineReader::next(std::string& line)
 bool TextViewLines::next(std::string_view& line)
 {
     const std::size_t size = m_text.size();
-    if (m_offset >= size)
+    if (m_offset >= size || WithoutByteOrderMarks(m_text.substr(m_offset)).empty()) {
+        m_offset = size;
         return false;
+    }
     const char* start = m_text.data() + m_offset;
     const std::size_t rest = size - m_offset;
     // The first LF, then a CR before it: memchr keeps the scan of long files at memory speed.
@@ -147,7 +171,8 @@ bool TextViewLines::next(std::string_view& line)
     const std::size_t upToLf = lf ? static_cast<std::size_t>(lf - start) : rest;
     const auto* cr = static_cast<const char*>(std::memchr(start, '\r', upToLf));
     const std::size_t length = cr ? static_cast<std::size_t>(cr - start) : upToLf;
-    line = std::string_view(start, std::min(length, m_maxLength));
+    // Marks in front of the line are no part of it (as TextLineReader reads it); the rest is cut.
+    line = WithoutByteOrderMarks(std::string_view(start, length)).substr(0, m_maxLength);
     m_offset += length;
     if (m_offset < size) {
         const bool crlf = m_text[m_offset] == '\r' && m_offset + 1 < size && m_text[m_offset + 1] == '\n';

@@ -1,8 +1,10 @@
 #pragma once
 // The one line reader of the text formats: a line ends at LF, at CR LF or at a lone CR (files written on
-// Unix, on Windows and on the old Mac OS), and the last line needs no line end. Files are opened only when
-// the path names a regular file, so that a folder given in place of a file is reported as such instead of
-// reading as an empty file.
+// Unix, on Windows and on the old Mac OS), and the last line needs no line end. UTF-8 byte-order marks at
+// the start of a line are no part of it, on every line (files joined, each saved with a mark, hold one at
+// the start of a later line); a last line of marks alone is no line. Files are opened only when the path
+// names a regular file, so that a folder given in place of a file is reported as such instead of reading
+// as an empty file.
 //
 //     FileHandle in = OpenTextFile(path, &error);
 //     if (!in) return report(error);

@@ -24,7 +24,9 @@ struct LineCheck {
 
 constexpr const char* kFieldNames[] = {"X", "dX", "X'", "dX'", "Y", "dY", "Y'", "dY'", "E", "dE", "t", "dt"};
 
-bool isCommentMark(char c) { return c == '!' || c == ';'; }
+constexpr std::string_view kCommentMarks = "!;";
+
+bool isCommentMark(char c) { return kCommentMarks.find(c) != std::string_view::npos; }
 
 // The next separator-delimited token from p on, p moved behind it; empty at the line end.
 std::string_view nextToken(const char*& p)
@@ -39,26 +41,32 @@ std::string_view nextToken(const char*& p)
     return {start, static_cast<std::size_t>(end - start)};
 }
 
-// A value token: a number, or a number ended by a comment mark, which ends the values of the line.
-// Anything else (a word, "nan", "1.5mm") is no number: the token reader's -777 for a word would pass for a
-// coordinate, and its leading digits would pass "2O" (letter O) as Z = 2.
+// A value token: a number, or a number ended by a comment mark, which ends the values of the line. The part
+// before the mark is judged as a token of its own, whole, and token becomes that part (what a message
+// names): a number starts with a digit, a sign or a point and ends at the part's end. Anything else (a
+// word, "nan", "1.5mm", a vertical tab or form feed before or after the digits) is no number: the token
+// reader's -777 for a word would pass for a coordinate, its leading digits would pass "2O" (letter O) as
+// Z = 2, and its skip of leading white space took "\v5!" as 5 where "5\v!" was refused.
 enum class ValueToken { Number, NumberThenComment, NotANumber };
 
-ValueToken readValue(std::string_view token, double& value)
+ValueToken readValue(std::string_view& token, double& value)
 {
+    const std::size_t mark = token.find_first_of(kCommentMarks);
+    const bool comment = mark != std::string_view::npos;
+    token = token.substr(0, mark);
+    if (token.empty() || std::string_view("+-.0123456789").find(token.front()) == std::string_view::npos)
+        return ValueToken::NotANumber;
     const char* end = token.data();
     value = ParseLeadingDouble(token.data(), &end);
-    if (end == token.data() || !std::isfinite(value))
+    if (end != token.data() + token.size() || !std::isfinite(value))
         return ValueToken::NotANumber;
-    if (end == token.data() + token.size())
-        return ValueToken::Number;
-    return isCommentMark(*end) ? ValueToken::NumberThenComment : ValueToken::NotANumber;
+    return comment ? ValueToken::NumberThenComment : ValueToken::Number;
 }
 
 // Z, N or q: a number of whole value, however written ("26", "2.600000e+01" as a rays file of the
 // input-rays layout writes it); "2O" (letter O), "20x", "Ar" and "2.5" are none. Read as the token's leading
 // digits, "2.600000e+01" was Z = 2.
-ValueToken readWhole(std::string_view token, double& value)
+ValueToken readWhole(std::string_view& token, double& value)
 {
     const ValueToken read = readValue(token, value);
     return read != ValueToken::NotANumber && value != std::floor(value) ? ValueToken::NotANumber : read;
@@ -91,7 +99,7 @@ LineCheck parseLine(const char* line, s_InputRay& ray)
     std::string_view qText;
     for (int i = 0; i < 3; ++i) {
         const WholeColumn& column = kWholeColumns[i];
-        const std::string_view token = nextToken(p);
+        std::string_view token = nextToken(p);
         // A comment mark among Z, N and q leaves the line without its coordinates.
         if (token.empty() || isCommentMark(token.front()))
             return LineCheck{};
@@ -112,7 +120,7 @@ LineCheck parseLine(const char* line, s_InputRay& ray)
     constexpr int kEnergy = 8;
     std::string_view energyText;
     for (int i = 0; i < 12; ++i) {
-        const std::string_view token = nextToken(p);
+        std::string_view token = nextToken(p);
         // The line end or a comment ends the values.
         if (token.empty() || isCommentMark(token.front())) {
             if (i < kRequired)
@@ -140,12 +148,23 @@ std::string refusalText(int lineNumber, const LineCheck& check)
 {
     if (!check.field)
         return StringPrintf("line %d: fewer than the 12 values Z N q X dX X' dX' Y dY Y' dY' E.", lineNumber);
-    // A long token is named by its start.
+    // A long token is named by its start. Nothing in it goes unseen: a byte-order mark inside it is named,
+    // and another control character (a vertical tab, a form feed) shows as '?'.
     constexpr std::size_t kShown = 40;
-    const bool cut = check.text.size() > kShown;
-    const int shown = static_cast<int>(cut ? kShown : check.text.size());
-    return StringPrintf("line %d, %s = %.*s%s: %s.", lineNumber, check.field, shown, check.text.data(),
-                        cut ? "..." : "", check.rule);
+    std::string shown;
+    std::string_view rest = check.text;
+    while (!rest.empty() && shown.size() < kShown) {
+        if (rest.starts_with(kUtf8ByteOrderMark)) {
+            shown += "<byte-order mark>";
+            rest.remove_prefix(kUtf8ByteOrderMark.size());
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(rest.front());
+        shown += c < 0x20 || c == 0x7F ? '?' : rest.front();
+        rest.remove_prefix(1);
+    }
+    return StringPrintf("line %d, %s = %s%s: %s.", lineNumber, check.field, shown.c_str(), rest.empty() ? "" : "...",
+                        check.rule);
 }
 
 } // namespace

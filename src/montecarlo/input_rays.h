@@ -6,10 +6,11 @@
 // X', Y' mrad; E MeV/u; t ns; each d* the standard deviation of the value before it (0 leaves the value as
 // it is).
 // Lines end at LF, CR LF or a lone CR and are read whole, however long; UTF-8 byte-order marks in front of
-// the first line are no part of it (a file of marks alone holds no line). Z, N and q are numbers of whole
-// value, each its whole token ("2O", "20x" and "2.5" are none; "2.600000e+01", as a rays file of the
-// input-rays layout writes it, is 26), with q no more than Z. A line whose twelve values are not all
-// finite numbers ("nan", a word, "1e400"), or whose energy is 0 or less, is no ray.
+// any line are no part of it (a file of marks alone holds no line). Every value is its whole token, or the
+// whole part of it before a comment mark ("5!" is 5; "\v5!" and "5\v" are no numbers). Z, N and q are
+// numbers of whole value ("2O", "20x" and "2.5" are none; "2.600000e+01", as a rays file of the input-rays
+// layout writes it, is 26), with q no more than Z. A line whose twelve values are not all finite numbers
+// ("nan", a word, "1e400"), or whose energy is 0 or less, is no ray.
 #include "base/text_lines.h"
 
 #include <cstdio>

@@ -73,17 +73,20 @@ bool ProfileFile::load(const std::filesystem::path& path)
 void ProfileFile::setText(std::string_view text)
 {
     m_lines.clear();
-    // UTF-8 byte-order marks in front (an editor's "UTF-8 with BOM", once or twice) are no part of the
-    // first line: one kept hid the first section's header. The file is written back without them.
+    // UTF-8 byte-order marks in front of a line (an editor's "UTF-8 with BOM", once or twice, and on a later
+    // line of files joined, each saved with one) are no part of it: one kept hid its section's header. The
+    // file is written back without them.
     text = WithoutByteOrderMarks(text);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == npos) {
-            m_lines.emplace_back(text.substr(start));
+            // A last line without a line end holding marks alone is none, as a file of marks alone is empty.
+            if (const std::string_view last = WithoutByteOrderMarks(text.substr(start)); !last.empty())
+                m_lines.emplace_back(last);
             break;
         }
-        m_lines.emplace_back(text.substr(start, end - start));
+        m_lines.emplace_back(WithoutByteOrderMarks(text.substr(start, end - start)));
         if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
             ++end;
         start = end + 1;

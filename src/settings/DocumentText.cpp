@@ -14,19 +14,24 @@ constexpr std::string_view kVersionPrefix = "Version ";
 
 // CR LF becomes LF, as a text-mode stream of the files' home platform reads it; a lone CR stays. A file
 // without any LF has its lines ended by CR alone (saved on the old Mac OS or by an editor set so): each CR
-// ends a line. UTF-8 byte-order marks in front (an editor's "UTF-8 with BOM") are no part of the text.
+// ends a line. UTF-8 byte-order marks in front of a line (an editor's "UTF-8 with BOM", and on a later
+// line of files joined, each saved with one) are no part of the text: one kept hid a section's header.
 std::string withLineFeeds(std::string bytes)
 {
-    bytes.erase(0, bytes.size() - WithoutByteOrderMarks(bytes).size());
-    if (bytes.find('\n') == std::string::npos) {
+    if (bytes.find('\n') == std::string::npos)
         std::replace(bytes.begin(), bytes.end(), '\r', '\n');
-        return bytes;
-    }
     std::size_t out = 0;
-    for (std::size_t in = 0; in < bytes.size(); ++in) {
-        if (bytes[in] == '\r' && in + 1 < bytes.size() && bytes[in + 1] == '\n')
+    for (std::size_t in = 0; in < bytes.size();) {
+        const bool lineStart = out == 0 || bytes[out - 1] == '\n';
+        if (lineStart && std::string_view(bytes).substr(in).starts_with(kUtf8ByteOrderMark)) {
+            in += kUtf8ByteOrderMark.size();
             continue;
-        bytes[out++] = bytes[in];
+        }
+        if (bytes[in] == '\r' && in + 1 < bytes.size() && bytes[in + 1] == '\n') {
+            ++in;
+            continue;
+        }
+        bytes[out++] = bytes[in++];
     }
     bytes.resize(out);
     return bytes;

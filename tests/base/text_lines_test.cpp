@@ -75,6 +75,41 @@ TEST(TextLineReader, EveryLineEndEndsALine)
     }
 }
 
+// UTF-8 byte-order marks in front of any line are no part of it, as in front of the file: two files joined,
+// each saved with a mark, hold one at the start of a later line, where it hid a section header and made a
+// number a word. Both readers read the same lines.
+TEST(TextLineReader, SkipsByteOrderMarksInFrontOfEveryLine)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Row { const char* what; std::string bytes; std::vector<std::string> lines; };
+    const Row rows[] = {
+        {"in front of the file", mark + "a\nb", {"a", "b"}},
+        {"in front of a later line, after every line end", "a\n" + mark + "b\r\n" + mark + mark + "c\r" + mark + "d",
+         {"a", "b", "c", "d"}},
+        {"a line of marks alone is empty", "a\n" + mark + "\nb", {"a", "", "b"}},
+        {"a last line of marks alone is none", "a\n" + mark + mark, {"a"}},
+        {"inside a line a mark is text", "a " + mark + "b\n", {"a " + mark + "b"}},
+        {"a mark begun but not finished is text", "\xEF\xBBx\n\xEF" + mark + "y\n\xEF\xBB", {"\xEF\xBBx", "\xEF" + mark + "y", "\xEF\xBB"}},
+    };
+    test::TempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::WriteFile(dir / "lines.txt", row.bytes);
+        EXPECT_EQ(readAll(dir / "lines.txt").lines, row.lines);
+        EXPECT_EQ(viewLines(row.bytes), row.lines);
+    }
+    // A mark is no character of the line: the kept length and the cut count without it.
+    test::WriteFile(dir / "lines.txt", "x\n" + mark + "abcd\n");
+    FileHandle in = OpenTextFile(dir / "lines.txt");
+    ASSERT_TRUE(in);
+    TextLineReader reader(in.get(), 3);
+    std::string line;
+    ASSERT_TRUE(reader.next(line) && reader.next(line));
+    EXPECT_EQ(line, "abc");
+    EXPECT_EQ(reader.length(), 4u);
+    EXPECT_EQ(viewLines("x\n" + mark + "abcd\n", 3), (std::vector<std::string>{"x", "abc"}));
+}
+
 TEST(TextViewLines, CutsLongLinesResumesWhereToldAndKeepsNulBytes)
 {
     const std::string text = std::string("abcdef\r\nxy\0z\nlast", 18);

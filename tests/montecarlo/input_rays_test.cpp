@@ -65,6 +65,9 @@ TEST(InputRays, WhichLinesAreRays)
         {"only Z and N", "26 30", kInputRayEnd},
         {"a comment", "! 26 30 26 0 0 0 0 0 0 0 0 400", kInputRayEnd},
         {"commas and tabs separate too", "26,30\t26,0,0,0,0,0,0,0,0,400", 1},
+        {"a comment right behind the energy", "26 30 26 0 0 0 0 0 0 0 0 400!mean", 1},
+        {"a comment right behind the time", "26 30 26 0 0 0 0 0 0 0 0 400 0 5;ns", 1},
+        {"a comment right behind Y'", "26 30 26 0 0 0 0 0 0 0! 400", kInputRayEnd},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -102,6 +105,18 @@ TEST(InputRays, RefusesValuesNoRayCanHave)
          "line 2, Z = 201: Z must be a whole number from 1 to 200."},
         {"a symbol for Z", "Fe 30 26 0 0 0 0 0 0 0 0 400",
          "line 2, Z = Fe: Z must be a whole number from 1 to 200."},
+        // Each value is its whole token, or the whole part of it before a comment mark: white space that is
+        // no separator gave E = 5 in front of "5!" and was refused behind it. What cannot be seen is shown.
+        {"a vertical tab in front of the energy and a comment", "26 30 26 0 0 0 0 0 0 0 0 \v5!",
+         "line 2, E = ?5: not a finite number."},
+        {"a vertical tab in front of the energy", "26 30 26 0 0 0 0 0 0 0 0 \v5", "line 2, E = ?5: not a finite number."},
+        {"a vertical tab behind the energy and a comment", "26 30 26 0 0 0 0 0 0 0 0 5\v!",
+         "line 2, E = 5?: not a finite number."},
+        {"a form feed in front of Z", "\f26 30 26 0 0 0 0 0 0 0 0 400",
+         "line 2, Z = ?26: Z must be a whole number from 1 to 200."},
+        {"a word before a comment is named without it", "26 30 26 0 0 0 0 0 0 0 0 400 0 soon!later",
+         "line 2, t = soon: not a finite number."},
+        {"a negative energy before a comment", "26 30 26 0 0 0 0 0 0 0 0 -5;", "line 2, E = -5: the energy must be above 0"},
         {"too few values", "26 30 26 0 0", "line 2: fewer than the 12 values"},
         {"a comment before the energy", "26 30 26 0 0 0 0 0 0 0 ! 400", "line 2: fewer than the 12 values"},
     };
@@ -309,8 +324,12 @@ TEST(InputRays, ReadsWholeLinesOfAnyEnd)
         {"a ray with a comment of 6000 bytes behind it", ray26 + " !" + std::string(6000, 'x') + "\n" + ray27 + "\n",
          {0, 2, 2, 0, {}}, {26, 27, 26}},
         {"a ray behind 6000 blanks", std::string(6000, ' ') + ray28 + "\n", {0, 1, 1, 0, {}}, {28, 28}},
-        {"a byte-order mark inside the file is text", ray26 + "\n\xEF\xBB\xBF" + ray27 + "\n",
-         {0, 1, 2, 1, "line 2, Z = \xEF\xBB\xBF" "27: Z must be a whole number from 1 to 200."}, {26, 26}},
+        // Two files joined, each saved with a mark: the second ray was refused with the mark unseen in the
+        // message.
+        {"a byte-order mark in front of a later line", ray26 + "\n\xEF\xBB\xBF" + ray27 + "\r\n\xEF\xBB\xBF! end\n",
+         {1, 2, 3, 0, {}}, {26, 27, 26}},
+        {"a byte-order mark inside a line is named", ray26 + "\n27 \xEF\xBB\xBF" "31 27 0 0 0 0 0 0 0 0 400\n",
+         {0, 1, 2, 1, "line 2, N = <byte-order mark>31: N must be a whole number from 0 to 500."}, {26, 26}},
     };
     test::TempDir dir;
     for (const Row& row : rows) {

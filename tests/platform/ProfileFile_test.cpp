@@ -112,8 +112,8 @@ TEST(ProfileFile, KeepsLatin1Bytes)
 }
 
 // Every line end, with or without UTF-8 byte-order marks in front (an editor's "UTF-8 with BOM", which
-// hid the first section's header); no mark is written back. Of two marks one was skipped: the second hid
-// the first section until a save, and each save dropped one.
+// hid the first section's header) or in front of a later line; no mark is written back. Of two marks one
+// was skipped: the second hid the first section until a save, and each save dropped one.
 TEST(ProfileFile, ReadsEveryLineEndAndNoFolder)
 {
     test::TempDir dir;
@@ -130,10 +130,13 @@ TEST(ProfileFile, ReadsEveryLineEndAndNoFolder)
             EXPECT_EQ(profile.sectionNames(), (std::vector<std::string>{"Display", "Version"}));
             EXPECT_EQ(profile.text(), "[Display]\r\nsound=1\r\n[Version]\r\nZEFO=10\r\n");
         }
-    // Only in front: elsewhere the bytes are Latin-1 text like any other.
-    ProfileFile inside;
-    inside.setText("[A]\r\n\xEF\xBB\xBF[B]\r\n");
-    EXPECT_EQ(inside.sectionNames(), std::vector<std::string>{"A"});
+    // In front of a later line too (two files joined, each saved with a mark), where one kept hid [B]
+    // without a word; a last line of marks alone is none. Inside a line the bytes are text like any other.
+    ProfileFile joined;
+    joined.setText("[A]\r\n\xEF\xBB\xBF[B]\r\nkey=a\xEF\xBB\xBF" "b\r\n\xEF\xBB\xBF");
+    EXPECT_EQ(joined.sectionNames(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(joined.getString("B", "key", ""), "a\xEF\xBB\xBF" "b");
+    EXPECT_EQ(joined.text(), "[A]\r\n[B]\r\nkey=a\xEF\xBB\xBF" "b\r\n");
     std::filesystem::create_directories(dir / "folder.ini" / "inside");
     ProfileFile profile;
     EXPECT_FALSE(profile.load(dir / "folder.ini"));

@@ -58,9 +58,9 @@ TEST(DocumentText, TakesTheVersionOfTheFirstLine)
     EXPECT_EQ(DocumentText("t", "").VersionNumber(), std::nullopt);
 }
 
-// Texts saved by other editors: CR-only line ends and a UTF-8 byte-order mark are read as the document they
-// hold (both were refused as "not ZEFO's file" without a word); UTF-16 text, an empty file and another first
-// line are refused with the reason.
+// Texts saved by other editors: CR-only line ends and UTF-8 byte-order marks in front of any line are read
+// as the document they hold (both were refused as "not ZEFO's file" without a word); UTF-16 text, an empty
+// file and another first line are refused with the reason.
 TEST(DocumentText, ReadsOtherEditorsLineEndsAndSaysWhyAFirstLineIsNoVersion)
 {
     const std::string document = "Version 10.1.71\r\n\r\n[general]\r\n   Title = run\r\n";
@@ -78,6 +78,11 @@ TEST(DocumentText, ReadsOtherEditorsLineEndsAndSaysWhyAFirstLineIsNoVersion)
         {"CR alone", "Version 10.1.71\r\r[general]\r   Title = run\r", 1001071, nullptr},
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + document, 1001071, nullptr},
         {"UTF-8 with two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + document, 1001071, nullptr},
+        // The mark before "[general]" hid the section, and the file was called no document.
+        {"two files joined, each saved with a mark",
+         "\xEF\xBB\xBFVersion 10.1.71\r\n\r\n\xEF\xBB\xBF[general]\r\n   Title = run\r\n", 1001071, nullptr},
+        {"the same with CR alone", "\xEF\xBB\xBFVersion 10.1.71\r\r\xEF\xBB\xBF[general]\r   Title = run\r", 1001071,
+         nullptr},
         {"UTF-16 with its mark", utf16, std::nullopt, "UTF-16"},
         {"UTF-16 without a mark", utf16.substr(2), std::nullopt, "UTF-16"},
         {"empty", "", std::nullopt, "The file is empty."},
@@ -96,8 +101,9 @@ TEST(DocumentText, ReadsOtherEditorsLineEndsAndSaysWhyAFirstLineIsNoVersion)
         }
         EXPECT_NE(text.VersionLineProblem().find(row.problem), std::string::npos) << text.VersionLineProblem();
     }
-    // A lone CR inside a file of CR LF lines stays part of its line.
+    // A lone CR inside a file of CR LF lines stays part of its line, and so does a mark behind it.
     EXPECT_EQ(DocumentText("t", "a\rb\r\nc\r\n").Line(0), "a\rb\n");
+    EXPECT_EQ(DocumentText("t", "a\r\xEF\xBB\xBF" "b\r\nc\r\n").Line(0), "a\r\xEF\xBB\xBF" "b\n");
 }
 
 TEST(DocumentText, OpensAStreamAtTheReadingPosition)
