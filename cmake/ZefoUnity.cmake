@@ -4,7 +4,10 @@
 # two thirds: what keeps a cold CI build on two cores inside its budget.
 #
 # Files that cannot share a batch (their file-local names, in anonymous namespaces, repeat names of other
-# files of the same target) are listed in cmake/unity_separate.txt and compile on their own. A new file
+# files of the same target) are listed in cmake/unity_separate.txt and compile on their own, and so does
+# every wrapper file (*_in_force.cpp): it defines ZEFO_IN_FORCE_DEFINITIONS before its includes, and the
+# mark (base/in_force_mark.h) is read once per compiler run, so a batch it opened marked nothing in the
+# files after it (tools/in_force_links.py checks that each has an object of its own). A new file
 # that collides with its batch fails with "redefinition of ..." inside a Unity/unity_N_cxx.cxx: rename the
 # file-local name, or add the file to the list. -DZEFO_UNITY_BUILD=OFF builds every file on its own.
 option(ZEFO_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
@@ -18,14 +21,18 @@ if(ZEFO_UNITY_BUILD)
 endif()
 
 # zefo_unity_separate_files()
-# Marks the files of cmake/unity_separate.txt to compile on their own in every folder of the build, since
-# a source file's properties belong to the folder that adds the target (the sanitized copies and the tests
-# add the same files in other folders).
+# Marks the files of cmake/unity_separate.txt and the wrapper files to compile on their own in every folder
+# of the build, since a source file's properties belong to the folder that adds the target (the sanitized
+# copies and the tests add the same files in other folders).
 function(zefo_unity_separate_files)
     if(NOT ZEFO_UNITY_BUILD)
         return()
     endif()
     file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity_separate.txt lines REGEX "^[^#]")
+    # The wrapper files too (a new one is added to its CMakeLists, which configures the build again).
+    file(GLOB_RECURSE wrappers RELATIVE ${PROJECT_SOURCE_DIR}
+         ${PROJECT_SOURCE_DIR}/src/*_in_force.cpp ${PROJECT_SOURCE_DIR}/tests/*_in_force.cpp)
+    list(APPEND lines ${wrappers})
     # An edit of the list configures the build again.
     set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                  ${PROJECT_SOURCE_DIR}/cmake/unity_separate.txt)

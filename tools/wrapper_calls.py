@@ -25,11 +25,12 @@ constructor): a bare call such as "Check();" or "own ? Thickness() : t" ends as 
 Files are read as the layer check reads them (comments, strings and preprocessor lines blanked), without a
 compiler.
 
-The compiler has the last word on members: each member wrapper's declaration in its class carries
-ZEFO_IN_FORCE (base/in_force_mark.h), which makes a call of it in the libraries below the session a compile
-error whatever its argument count or the way it is made (a call this reading cannot tell from another
-class's member of the same name and count, or a constructor run inside std::make_unique or emplace). A
-member wrapper declared without the mark is a fault here.
+The compiler tells members apart: each member wrapper's declaration in its class carries ZEFO_IN_FORCE
+(base/in_force_mark.h), which makes a call of it written in the libraries below the session a compile
+error whatever its argument count (a call this reading cannot tell from another class's member of the same
+name and count). A member wrapper declared without the mark is a fault here. The compiler says nothing of
+a call inside a system header (a constructor run by std::make_unique, std::optional::emplace or
+emplace_back): tools/in_force_links.py finds those in the built libraries.
 """
 import os
 import re
