@@ -295,7 +295,8 @@ ForEachRegisteredDialog(StartedProgram& p, DialogInputs& in,
 
 // Every dialog the program has registered, opened as its callers open it on the sample document (with a
 // block of every kind in the line), fits a 1366 x 768 screen with a 40-pixel task bar: its frame within
-// the width, frame and caption bar within the height. Every control of it, each button above all, shows
+// the width, frame and caption bar within the height; a dialog with a Calculate button again once that is
+// pressed. Every control of it, each button above all, shows
 // whole without scrolling, no caption of a label or group is cut by the room it was given, and every
 // button says what it does: a caption or a glyph inside its frame. Each dialog is drawn
 // (build/screenshots/dialog-<resource>.png).
@@ -307,11 +308,15 @@ TEST(EveryRegisteredDialog, FitsA1366x768Screen)
     StartedProgram p;
     ASSERT_TRUE(ReadSampleDocument(p.session()));
     DialogInputs in(p);
+    std::vector<std::string> calculated;
     const std::vector<std::string> notMade =
         ForEachRegisteredDialog(p, in, [&](int resource, Dialog& dialog) {
-            EXPECT_LE(dialog.width() + kFrame, 1366) << dialog.width();
-            EXPECT_LE(dialog.height() + kFrame + caption + kTaskBar, 768) << dialog.height();
-            EXPECT_EQ(PartsNotShownWhole(dialog), std::vector<std::string>{});
+            const auto fits = [&] {
+                EXPECT_LE(dialog.width() + kFrame, 1366) << dialog.width();
+                EXPECT_LE(dialog.height() + kFrame + caption + kTaskBar, 768) << dialog.height();
+                EXPECT_EQ(PartsNotShownWhole(dialog), std::vector<std::string>{});
+            };
+            fits();
             const QImage shot = test::Screenshot(dialog, "dialog-" + std::to_string(resource));
             const QColor face = dialog.palette().color(QPalette::Window);
             EXPECT_GT(test::InkIn(shot, shot.rect(), face), shot.width() * shot.height() / 50) << "drawn blank";
@@ -324,8 +329,91 @@ TEST(EveryRegisteredDialog, FitsA1366x768Screen)
                 EXPECT_GT(test::InkIn(shot, inside, shot.pixelColor(inside.topLeft()), 32), 2)
                     << ControlIdOf(b) << " \"" << b->text().toStdString() << "\" shows neither caption nor glyph";
             }
+            // A dialog that calculates in place fills its result cells: it still fits after its Calculate.
+            for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+                if (b->window() == &dialog && b->isVisible() && b->isEnabled() &&
+                    b->text().remove(QLatin1Char('&')).trimmed().compare(QStringLiteral("calculate"),
+                                                                          Qt::CaseInsensitive) == 0) {
+                    SCOPED_TRACE("after Calculate");
+                    calculated.push_back(p.window()->dialogRegistry().Name(resource));
+                    b->click();
+                    QApplication::processEvents();
+                    if (dialog.isVisible())
+                        fits();
+                    break;
+                }
         });
     EXPECT_TRUE(notMade.empty()) << testing::PrintToString(notMade);
+    EXPECT_NE(std::find(calculated.begin(), calculated.end(), "TEvaporationDlg"), calculated.end())
+        << testing::PrintToString(calculated);
+}
+
+// The evaporation calculator as the user opens it from the menu on the sample (48Ca on Be, the fragment
+// 42S) on a 1366 x 768 screen: CALCULATE fills its decay-mode table and values, and it still fits the
+// screen, its units column and Quit inside it, no wider than it opened; with the sample's five decay modes
+// and with all ten switched on.
+TEST(EvaporationCalculatorOnTheSample, StaysOnTheScreenAfterCalculate)
+{
+    const int caption = ScreenMetrics::current().captionHeight;
+    ScopedScreenMetrics laptop({1366, 768, caption});
+    constexpr int kFrame = 8, kTaskBar = 40;
+    constexpr int kEvaporationCommand = 10700, kCalculate = 23117, kFinalCS = 22180, kQuit = IDCANCEL;
+    const WindowRoom room = WindowRoomOf(ScreenMetrics::current());
+    for (const bool allModes : {false, true}) {
+        SCOPED_TRACE(allModes ? "all ten decay modes" : "the sample's decay modes");
+        StartedProgram p;
+        ASSERT_TRUE(ReadSampleDocument(p.session()));
+        if (allModes)
+            for (auto& on : p.session().options.values.EvaporationChannelSwitches)
+                on = 1;
+        const std::set<QWidget*> before = visibleTopLevels();
+        ASSERT_TRUE(SendCommand(p.frame(), kEvaporationCommand));
+        QApplication::processEvents();
+        Dialog* dialog = nullptr;
+        for (QWidget* w : visibleTopLevels())
+            if (!before.count(w) && w->objectName() == QStringLiteral("TEvaporationDlg"))
+                dialog = qobject_cast<Dialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+
+        const auto fitsTheScreen = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_LE(dialog->width() + kFrame, 1366) << dialog->width();
+            EXPECT_LE(dialog->height() + kFrame + caption + kTaskBar, 768) << dialog->height();
+            EXPECT_EQ(PartsNotShownWhole(*dialog), std::vector<std::string>{});
+            // The units right of the values and the close button end inside the room the screen gives.
+            std::vector<const QWidget*> rightmost;
+            for (const QLabel* l : dialog->findChildren<QLabel*>())
+                if (l->isVisibleTo(dialog) && (l->text() == QStringLiteral("mb") || l->text() == QStringLiteral("MeV")))
+                    rightmost.push_back(l);
+            ASSERT_GE(rightmost.size(), 5u);
+            const QWidget* quit = dialog->control(kQuit);
+            ASSERT_NE(quit, nullptr);
+            rightmost.push_back(quit);
+            for (const QWidget* w : rightmost) {
+                const QRect place = PlaceIn(*w, *dialog);
+                EXPECT_LE(place.right(), room.width) << ControlIdOf(w) << " " << place.right();
+                EXPECT_LE(place.bottom(), room.height) << ControlIdOf(w) << " " << place.bottom();
+                EXPECT_EQ(ShownPart(*w, *dialog), place) << ControlIdOf(w);
+            }
+        };
+        fitsTheScreen("as it opens");
+        const QSize opened = dialog->size();
+
+        QWidget* calculate = dialog->control(kCalculate);
+        ASSERT_NE(calculate, nullptr);
+        ASSERT_TRUE(calculate->isEnabled());
+        QTest::mouseClick(calculate, Qt::LeftButton, {}, QPoint(8, calculate->height() / 2));
+        QApplication::processEvents();
+        ASSERT_NE(CellText(dialog, kFinalCS), " ") << "no results shown";
+        EXPECT_FALSE(calculate->isEnabled());
+        fitsTheScreen("after CALCULATE");
+        EXPECT_LE(dialog->width(), opened.width()) << "the results widened the calculator";
+        const QImage shot = test::Screenshot(
+            *dialog, std::string("evaporation-calculator-sample-calculated") + (allModes ? "-all-modes" : ""));
+        EXPECT_GT(test::InkIn(shot, shot.rect(), dialog->palette().color(QPalette::Window)),
+                  shot.width() * shot.height() / 50);
+        dialog->close();
+    }
 }
 
 // No window the program has registered carries the misspellings a new user found ("Enevelope",

@@ -72,11 +72,15 @@ QLineEdit* editCell(int id, const char* filter)
     return edit;
 }
 
-QLabel* resultCell(int id, int minimumChars = 8)
+// A result cell as wide as the widest text it shows ("%.2e" of any cross section, an energy, a nucleus's
+// name) and no wider or narrower whatever it shows: the values a calculation fills in must neither widen
+// the calculator off the screen nor be cut.
+QLabel* resultCell(int id)
 {
     QLabel* label = FramedValueCell(nullptr, id);
+    label->setText(QStringLiteral("8.88e-88"));
+    label->setFixedWidth(label->sizeHint().width());
     label->setText(QStringLiteral(" "));
-    label->setMinimumWidth(label->fontMetrics().averageCharWidth() * minimumChars);
     return label;
 }
 
@@ -193,6 +197,7 @@ void TEvaporationDlg::buildControls()
     // The decay-mode balance of the final nucleus.
     auto* results = new QGroupBox(QStringLiteral("Decay modes of the final nucleus"));
     auto* g = new QGridLayout(results);
+    g->setHorizontalSpacing(3);   // twelve columns of values beside each other
     for (int k = 0; k < kEvaporationShownChannels; ++k) {
         auto* head = text(kChannelHeads[k], cell::kChannelHeadFirst + k);
         head->setAlignment(Qt::AlignCenter);
@@ -221,8 +226,19 @@ void TEvaporationDlg::buildControls()
     QVBoxLayout* side = sideColumn();
     auto* values = new QGridLayout;
     int row = 0;
+    // The names of the values take at most the width of the first one, the longer ones on two lines, so
+    // that the column leaves the decay table its room on a 1366-pixel screen.
+    QLabel* first = text("Final fragment production cross-section =");
+    const int nameWidth = first->sizeHint().width();
+    const auto wrapped = [nameWidth](QLabel* label) {
+        if (label->sizeHint().width() > nameWidth) {
+            label->setWordWrap(true);
+            label->setFixedWidth(nameWidth);
+        }
+        return label;
+    };
     const auto addValue = [&](const char* label, int id, const char* unit) {
-        values->addWidget(text(label), row, 0);
+        values->addWidget(row == 0 ? first : wrapped(text(label)), row, 0);
         values->addWidget(resultCell(id), row, 1);
         values->addWidget(text(unit), row, 2);
         ++row;
@@ -247,8 +263,8 @@ void TEvaporationDlg::buildControls()
     addValue("Fission barrier at L=0", cell::kFissionBarrier, "MeV");
     addValue("Minimum separation energy (SE)", cell::kMinimumSeparation, "MeV");
     addValue("Minimum sum of ( SE + deduced effective Coulomb barrier)", cell::kMinimumThreshold, "MeV");
-    auto* warning = text("!!!!!   Minimum sum of separation energy and CB is less than 0   !!!!!!!",
-                         cell::kNegativeWarning);
+    QLabel* warning = wrapped(text("!!!!!   Minimum sum of separation energy and CB is less than 0   !!!!!!!",
+                                   cell::kNegativeWarning));
     warning->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0)"));
     values->addWidget(warning, row, 0, 1, 3);
     side->addLayout(values);
