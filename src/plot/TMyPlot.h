@@ -28,6 +28,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zefo {
@@ -569,6 +570,11 @@ private:
     void paintHorizontalHistogram(Canvas& dc, const PlotDataSet& set);
     void paintVerticalHistogram(Canvas& dc, const PlotDataSet& set);
     void paintLegend(Canvas& dc, int widestLabel, int e, int f, int penWidth, bool printing);
+    // Where a label of width x height (plot units) written at a curve's maximum peak goes inside box: the
+    // cell nearest the maximum that meets no written label and no line the data sets drew, else the
+    // nearest that meets no written label; none when every place near is taken.
+    std::optional<Rect> labelPlace(Point peak, int width, int height, const Rect& box,
+                                   const std::vector<Rect>& written) const;
     void paintChi2Box(Canvas& dc, int e, int f);
     void flushPolyline(Canvas& dc);
     void paintXAxis(Canvas& dc, const AxisTicks& ticks, bool grid);
@@ -594,6 +600,9 @@ private:
     const Options* m_options = nullptr; // the records of its window; not owned; null: those in force
     const LineSetup* m_setup = nullptr;
     std::vector<Point> m_polyline;      // the run of connected points being drawn; kept for reuse
+    // plot units: the lines and marks the data sets drew in this paint, which the labels written at the
+    // curves' maxima keep clear of.
+    std::vector<std::pair<Point, Point>> m_curveInk;
 };
 
 } // namespace zefo

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace zefo {
@@ -212,8 +213,11 @@ void TMyPlot::Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, boo
 
 void TMyPlot::flushPolyline(Canvas& dc)
 {
-    if (m_polyline.size() >= 2)
+    if (m_polyline.size() >= 2) {
         dc.drawPolyline(m_polyline);
+        for (std::size_t i = 1; i < m_polyline.size(); ++i)
+            m_curveInk.emplace_back(m_polyline[i - 1], m_polyline[i]);
+    }
     if (!m_polyline.empty())
         m_polyline.erase(m_polyline.begin(), m_polyline.end() - 1);   // the last point starts the next run
 }
@@ -230,6 +234,7 @@ void TMyPlot::PaintDataSets(Canvas& dc, bool printing)
     const int e = std::max(1, dc.textExtent("XXXXXXXXXX").cx / 10);
     const int f = std::abs(textStyles[3].height);
 
+    m_curveInk.clear();
     int widest = 0;
     for (std::size_t k = 0; k < dataSets.size(); ++k) {
         PlotDataSet& set = dataSets[k];
@@ -333,6 +338,8 @@ void TMyPlot::paintPoints(Canvas& dc, PlotDataSet& set, int index, bool vertical
         if (markers || verticalErrors) {
             dc.setBrush(fill);
             dc.drawRectangle({m.p.x - half, m.p.y + half, m.p.x + half, m.p.y - half});
+            m_curveInk.emplace_back(Point{m.p.x - half, m.p.y - half}, Point{m.p.x + half, m.p.y + half});
+            m_curveInk.emplace_back(Point{m.p.x - half, m.p.y + half}, Point{m.p.x + half, m.p.y - half});
         }
         if (const double ex = errorAt(set.xError, j); horizontalErrors && ex > 0.0) {
             const int left = mapPoint(x - ex, value).p.x, right = mapPoint(x + ex, value).p.x;
@@ -364,15 +371,40 @@ double unitsOf(double fraction, int origin, int extent)
     return origin + extent * std::min(fraction, 1e4);
 }
 
-// Draws the part of a segment inside [low, high] along its running coordinate; nothing when that part has
-// no length.
+// Draws the part of a segment inside [low, high] along its running coordinate, and notes it in ink;
+// nothing when that part has no length.
 template <class MakePoint>
-void clippedSegment(Canvas& dc, double from, double to, int low, int high, MakePoint point)
+void clippedSegment(Canvas& dc, double from, double to, int low, int high, MakePoint point,
+                    std::vector<std::pair<Point, Point>>& ink)
 {
     const int a = toUnits(std::clamp(from, double(low), double(high)));
     const int b = toUnits(std::clamp(to, double(low), double(high)));
-    if (a != b)
+    if (a != b) {
         dc.drawLine(point(a), point(b));
+        ink.emplace_back(point(a), point(b));
+    }
+}
+
+// Whether the segment from a to b meets the rectangle r (corners in either order): an end inside it, or a
+// crossing of one of its edges.
+bool segmentMeets(Point a, Point b, const Rect& r)
+{
+    const double left = std::min(r.left, r.right), right = std::max(r.left, r.right);
+    const double bottom = std::min(r.top, r.bottom), top = std::max(r.top, r.bottom);
+    // Liang-Barsky: the part of the segment's parameter range inside each pair of edges.
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const auto clip = [&](double p, double q) {
+        if (p == 0.0)
+            return q >= 0.0;
+        const double t = q / p;
+        if (p < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    return clip(-dx, a.x - left) && clip(dx, right - a.x) && clip(-dy, a.y - bottom) && clip(dy, top - a.y);
 }
 
 } // namespace
@@ -412,13 +444,13 @@ void TMyPlot::paintHorizontalHistogram(Canvas& dc, const PlotDataSet& set)
         if (edge >= left && edge <= right) {
             const int lx = toUnits(edge);
             clippedSegment(dc, yUnits(previous * set.weight), yUnits(v * set.weight), bottom, top,
-                           [lx](int ly) { return Point{lx, ly}; });
+                           [lx](int ly) { return Point{lx, ly}; }, m_curveInk);
         }
         const double height = yUnits(v * set.weight);
         if (height >= bottom && height <= top) {
             const int ly = toUnits(height);
             clippedSegment(dc, xUnits(x - leftHalf), xUnits(x + rightHalf), left, right,
-                           [ly](int lx) { return Point{lx, ly}; });
+                           [ly](int lx) { return Point{lx, ly}; }, m_curveInk);
         }
     }
 }
@@ -457,12 +489,14 @@ void TMyPlot::paintVerticalHistogram(Canvas& dc, const PlotDataSet& set)
         const double low = yUnits(bandLow);
         if (low >= bottom && low <= top) {
             const int ly = toUnits(low);
-            clippedSegment(dc, xUnits(previousX), xUnits(x), left, right, [ly](int lx) { return Point{lx, ly}; });
+            clippedSegment(dc, xUnits(previousX), xUnits(x), left, right, [ly](int lx) { return Point{lx, ly}; },
+                           m_curveInk);
         }
         const double position = xUnits(x);
         if (position >= left && position <= right) {
             const int lx = toUnits(position);
-            clippedSegment(dc, low, yUnits(bandHigh), bottom, top, [lx](int ly) { return Point{lx, ly}; });
+            clippedSegment(dc, low, yUnits(bandHigh), bottom, top, [lx](int ly) { return Point{lx, ly}; },
+                           m_curveInk);
         }
     }
 }
@@ -550,36 +584,83 @@ void TMyPlot::paintLegend(Canvas& dc, int widestLabel, int e, int f, int penWidt
             continue;
         }
         // A label centred above the curve's maximum. Curves that peak at one place (the methods of one
-        // chain) would have their labels written over one another: a label that meets one already written
-        // goes up a line, or below the maximum when the box has no room above.
+        // chain) would have their labels written over one another and over the curves there: a label takes
+        // the place nearest its maximum (rows above it first, then beside and below it) where it meets
+        // neither a label already written nor a line of the curves drawn; where none lies near, the nearest
+        // place that is only free of labels.
         distribution2& data = *set.data;
         const int peak = data.ArgMax();
         const double maximum = data.GetBin(peak) * set.weight;
         const MappedPoint m = mapPoint(data.GetGridX(peak), maximum);
         const int height = std::abs(textStyles[3].height);
-        const int y = m.p.y + height + 2;
         const int boxBottom = std::min(box.bottom, box.top), boxTop = std::max(box.bottom, box.top);
-        if (m.cut || m.p.y <= boxBottom + 2 || y > boxTop)
+        const int boxLeft = std::min(box.left, box.right), boxRight = std::max(box.left, box.right);
+        if (m.cut || m.p.y <= boxBottom + 2)
             continue;
         const int width = LabelWidth(dc, set.name, textStyles[3]);
-        const auto cellAt = [&](int top) { return Rect{m.p.x - width / 2, top, m.p.x + width - width / 2, top - height}; };
-        const auto free = [&](const Rect& c) {
-            return std::none_of(labelCells.begin(), labelCells.end(), [&](const Rect& o) {
-                return c.left < o.right && o.left < c.right && c.bottom < o.top && o.bottom < c.top;
-            });
-        };
-        std::optional<int> top;
-        for (int t = y; t <= boxTop && !top; t += height + 2)
-            if (free(cellAt(t)))
-                top = t;
-        for (int t = m.p.y - 2; t - height >= boxBottom && !top; t -= height + 2)
-            if (free(cellAt(t)))
-                top = t;
-        if (!top)
-            continue;
-        labelCells.push_back(cellAt(*top));
-        DrawLabelledBox(dc, m.p.x, *top, set.name, textStyles[3], kLabelCentre, kClipWholeLabel, &box);
+        if (const std::optional<Rect> cell =
+                labelPlace(m.p, width, height, {boxLeft, boxTop, boxRight, boxBottom}, labelCells)) {
+            labelCells.push_back(*cell);
+            DrawLabelledBox(dc, cell->left + width / 2, cell->top, set.name, textStyles[3], kLabelCentre,
+                            kClipWholeLabel, &box);
+        }
     }
+}
+
+std::optional<Rect> TMyPlot::labelPlace(Point peak, int width, int height, const Rect& box,
+                                        const std::vector<Rect>& written) const
+{
+    // The places tried: rows of the label's height (and a gap) from just above the maximum up and from
+    // just below it down, the label centred on the maximum or moved aside by steps of a quarter of its
+    // width; the nearest first, a row above before one below at the same distance.
+    const int rowStep = height + 2, columnStep = std::max(width / 4, height);
+    constexpr int kRows = 8, kColumns = 8;
+    struct Place {
+        Rect cell;
+        long long distance;
+        int below, aside;
+    };
+    std::vector<Place> places;
+    for (int row = -kRows; row <= kRows; ++row)
+        for (int column = -kColumns; column <= kColumns; ++column) {
+            const int top = row >= 0 ? peak.y + height + 2 + row * rowStep : peak.y - 2 + (row + 1) * rowStep;
+            const int centre = peak.x + column * columnStep;
+            const Rect cell{centre - width / 2, top, centre + width - width / 2, top - height};
+            if (cell.left < box.left || cell.right > box.right || cell.top > box.top || cell.bottom < box.bottom)
+                continue;
+            const long long dx = std::max({0, cell.left - peak.x, peak.x - cell.right});
+            const long long dy = std::max({0, cell.bottom - peak.y, peak.y - cell.top});
+            places.push_back({cell, dx * dx + dy * dy, row < 0 ? 1 : 0, std::abs(column)});
+        }
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        return std::tie(a.distance, a.below, a.aside) < std::tie(b.distance, b.below, b.aside);
+    });
+    const auto meetsLabel = [&](const Rect& c) {
+        return std::any_of(written.begin(), written.end(), [&](const Rect& o) {
+            return c.left < o.right && o.left < c.right && c.bottom < o.top && o.bottom < c.top;
+        });
+    };
+    // Only the lines near the maximum can meet a place.
+    const Rect reach{peak.x - kColumns * columnStep - width, peak.y + (kRows + 2) * rowStep,
+                     peak.x + kColumns * columnStep + width, peak.y - (kRows + 2) * rowStep};
+    std::vector<std::pair<Point, Point>> near;
+    for (const auto& [a, b] : m_curveInk)
+        if (segmentMeets(a, b, reach))
+            near.emplace_back(a, b);
+    // A line's pen has a width, and a label that only touches it is hard to read.
+    const int gap = std::max(lineWidth, height / 8);
+    const auto meetsCurve = [&](const Rect& c) {
+        const Rect margin{c.left - gap, c.top + gap, c.right + gap, c.bottom - gap};
+        return std::any_of(near.begin(), near.end(),
+                           [&](const auto& s) { return segmentMeets(s.first, s.second, margin); });
+    };
+    for (const Place& p : places)
+        if (!meetsLabel(p.cell) && !meetsCurve(p.cell))
+            return p.cell;
+    for (const Place& p : places)
+        if (!meetsLabel(p.cell))
+            return p.cell;
+    return std::nullopt;
 }
 
 void TMyPlot::paintChi2Box(Canvas& dc, int e, int f)

@@ -19,7 +19,22 @@ namespace {
 // A Qt canvas that notes the device cell of every text before drawing it, the way QtCanvas places it.
 class CellCanvas : public QtCanvas {
 public:
-    CellCanvas(QPainter& painter, std::vector<PaintedRun>& cells) : QtCanvas(painter), m_cells(cells) {}
+    CellCanvas(QPainter& painter, std::vector<PaintedRun>& cells, std::vector<PaintedLine>& lines)
+        : QtCanvas(painter), m_cells(cells), m_lines(lines)
+    {
+    }
+
+    void drawLine(Point from, Point to) override
+    {
+        note(from, to);
+        QtCanvas::drawLine(from, to);
+    }
+    void drawPolyline(std::span<const Point> points) override
+    {
+        for (std::size_t i = 1; i < points.size(); ++i)
+            note(points[i - 1], points[i]);
+        QtCanvas::drawPolyline(points);
+    }
 
     void drawText(Point p, std::string_view text) override
     {
@@ -42,7 +57,17 @@ public:
     }
 
 private:
+    void note(Point from, Point to)
+    {
+        if (pen().style == PenStyle::Null)
+            return;
+        const Point a = mapping().toDevice(from), b = mapping().toDevice(to);
+        const Color c = pen().color;
+        m_lines.push_back({QPoint(a.x, a.y), QPoint(b.x, b.y), QColor(c.r, c.g, c.b)});
+    }
+
     std::vector<PaintedRun>& m_cells;
+    std::vector<PaintedLine>& m_lines;
 };
 
 // The part of a cell that holds the body of its characters: the inner 60 % of the line (the font's leading
@@ -83,7 +108,7 @@ PaintedTexts PaintTexts(QSize size, const std::function<void(Canvas&)>& paint)
     std::vector<PaintedRun> drawn;
     {
         QPainter painter(&out.image);
-        CellCanvas dc(painter, drawn);
+        CellCanvas dc(painter, drawn, out.lines);
         paint(dc);
     }
     // The characters of one label follow each other on one line; a run ends where the next one does not.
@@ -156,6 +181,26 @@ std::vector<PaintedRun> PaintedTexts::Within(const QRect& area) const
     for (const PaintedRun& r : runs)
         if (area.intersects(inkPart(r)))
             out.push_back(r);
+    return out;
+}
+
+std::vector<PaintedLine> PaintedTexts::LinesThrough(const PaintedRun& run,
+                                                   const std::function<bool(const QColor&)>& is) const
+{
+    const QRectF ink(inkPart(run));
+    std::vector<PaintedLine> out;
+    for (const PaintedLine& l : lines) {
+        if (!is(l.colour))
+            continue;
+        // The line's points a pixel apart: one of them inside the ink is a line through it.
+        const QPointF from(l.from), step(l.to - l.from);
+        const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(step.x(), step.y()))));
+        for (int i = 0; i <= n; ++i)
+            if (ink.contains(from + step * (static_cast<double>(i) / n))) {
+                out.push_back(l);
+                break;
+            }
+    }
     return out;
 }
 

@@ -32,6 +32,12 @@ struct PaintedRun {
     bool turned = false;   // drawn along a turned font (a y-axis title)
 };
 
+// A straight line drawn (a line or one piece of a polyline), in device pixels, with its pen's colour.
+struct PaintedLine {
+    QPoint from, to;
+    QColor colour;
+};
+
 struct TextClash {
     PaintedRun first, second;
 };
@@ -41,6 +47,7 @@ struct PaintedTexts {
     std::vector<PaintedRun> characters;     // every drawn text, in drawing order
     std::vector<PaintedRun> runs;           // the characters joined into runs
     std::vector<std::size_t> runOf;         // the run of each character
+    std::vector<PaintedLine> lines;         // every line drawn (curves, axes, frames), in drawing order
 
     // The runs that contain text (whole run text, first found).
     const PaintedRun* Find(const std::string& text) const;
@@ -52,6 +59,9 @@ struct PaintedTexts {
     std::vector<PaintedRun> Outside(const QRect& area) const;
     // Runs whose characters reach into area.
     std::vector<PaintedRun> Within(const QRect& area) const;
+    // The lines that pass through the ink of run (its characters' bodies, as Overlaps takes them) and whose
+    // colour is.
+    std::vector<PaintedLine> LinesThrough(const PaintedRun& run, const std::function<bool(const QColor&)>& is) const;
 };
 
 // Runs paint on a Qt canvas over a white image of size and records every text it draws.

@@ -271,6 +271,83 @@ TEST(CrossSectionPlotCommand, FragmentationOfTheSampleBeamWithUserFileAndFitBox)
     graph->close();
 }
 
+// "All methods" for the sulphur isotopes: the models' curves peak together, and each model's name, written
+// in its curve's colour near its maximum, stands clear of every curve and of the other names, so that the
+// last ones (EPAX 3.1a and FRACS) can still be read, on a 1366 x 768 screen too.
+TEST(CrossSectionPlotCommand, AllMethodsNamesStandClearOfTheCurvesCommonMaximum)
+{
+    ScopedScreenMetrics screen({1366, 768, 23});
+    StartedProgram p;
+    Session& s = p.session();
+    s.options.option.Mechanism_Reaction = 0;
+    SetupAnswer answer;
+    answer.lower = answer.upper = 16;
+    answer.method = 6;   // the number of models: all of them
+    TGraph* graph = PlotCrossSections(p.window(), s, 0, {answer.runner(s.options)});
+    ASSERT_NE(graph, nullptr);
+    const TMyPlot& plot = *graph->Plot(0);
+    ASSERT_GE(plot.count(), 5);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    const std::vector<std::string> names = {"1 - EPAX 1.00", "2 - EPAX 2.15", "3 - EPAX 2.15 user", "4 - EPAX 3.1a",
+                                            "5 - FRACS 1.1"};
+    for (const QSize size : {QSize(1366, 768), QSize(1200, 900)}) {
+        SCOPED_TRACE(size.width());
+        graph->resize(size);
+        PlotWindowPaint paint;
+        paint.option = &s.options.option;
+        const PaintedTexts texts = PaintTexts(*graph, size, paint);
+        const Rect& frame = plot.boxOnDevice;
+        const QRect box(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
+        // The names written inside the box, and the colours of their curves.
+        std::vector<PaintedRun> labels;
+        for (const std::string& name : names)
+            for (const PaintedRun& r : texts.runs)
+                if (r.text.rfind(name.substr(0, 8), 0) == 0 && box.contains(r.box))
+                    labels.push_back(r);
+        ASSERT_EQ(labels.size(), names.size()) << Describe(labels);
+        const auto curveColour = [&](const QColor& c) {
+            return std::any_of(labels.begin(), labels.end(), [&](const PaintedRun& r) { return r.colour == c; });
+        };
+        // The curves' lines: the lines of those colours inside the box (the box's frame and ticks start on
+        // its edges).
+        const QRect inner = box.adjusted(2, 2, -2, -2);
+        for (const PaintedRun& label : labels) {
+            std::vector<PaintedLine> through = texts.LinesThrough(label, curveColour);
+            std::erase_if(through, [&](const PaintedLine& l) { return !inner.contains(l.from) || !inner.contains(l.to); });
+            EXPECT_TRUE(through.empty()) << "\"" << label.text << "\" lies on " << through.size()
+                                         << " curve lines, the first from " << through.front().from.x() << ","
+                                         << through.front().from.y();
+        }
+        std::vector<TextClash> clashes;
+        for (const TextClash& c : texts.Overlaps())
+            if (box.contains(c.first.box) && box.contains(c.second.box))
+                clashes.push_back(c);
+        EXPECT_EQ(Describe(clashes), "");
+
+        // The window as drawn: inside the box of EPAX 3.1a's and FRACS's names there is the ink of the
+        // name's own colour and none of another curve's.
+        const QImage shot = Screenshot(*graph, "cross-section-all-methods-" + std::to_string(size.width()));
+        for (const PaintedRun& label : labels) {
+            if (label.text.rfind("4 - ", 0) != 0 && label.text.rfind("5 - ", 0) != 0)
+                continue;
+            const QRect inside = label.box.adjusted(1, label.box.height() / 5, -1, -label.box.height() / 5);
+            const auto near = [](const QColor& a, const QColor& b) {
+                return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 90;
+            };
+            EXPECT_GT(PixelsIn(shot, inside, [&](const QColor& c) { return near(c, label.colour); }), 10) << label.text;
+            EXPECT_EQ(PixelsIn(shot, inside,
+                               [&](const QColor& c) {
+                                   return IsCurveColour(c) && !near(c, label.colour) &&
+                                          std::any_of(labels.begin(), labels.end(),
+                                                      [&](const PaintedRun& o) { return near(c, o.colour); });
+                               }),
+                      0)
+                << label.text;
+        }
+    }
+    graph->close();
+}
+
 TEST(CrossSectionPlotCommand, OddSumsAndNeutronRatioFrames)
 {
     StartedProgram p;
