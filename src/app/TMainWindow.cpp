@@ -14,6 +14,7 @@
 #include "calculators/ui/range_registrations.h"
 #include "app/main_window_layout.h"
 #include "base/dates.h"
+#include "base/file_support.h"
 #include "options/mechanism_mask.h"
 #include "nucdata/s_ionization.h"
 #include "nucdata/s_mass.h"
@@ -326,8 +327,13 @@ void TMainWindow::CmAbout() { m_web.ZEFOabout(kVersionText, kRevisionText, 0); }
 void TMainWindow::SetTitle()
 {
     std::string title = " Z E F O ++   [Noname]";
-    if (!documentUnnamed)
-        title = " Z E F O ++  [" + documentName.substr(0, kMaxTitleName) + "]";
+    if (!documentUnnamed) {
+        // At most 200 characters of the name: a longer path keeps the document's file name whole and gives
+        // up folders from its middle, so that the caption (and the date line of every plot window, which
+        // shows it) still says which document is open.
+        const auto fits = [](std::string_view name) { return name.size() <= kMaxTitleName; };
+        title = " Z E F O ++  [" + ShortenedKeepingFileName(documentName, fits) + "]";
+    }
     // "[*]": the window system's mark of a modified document (an asterisk) while there are unsaved changes.
     window()->setWindowTitle(QString::fromStdString(title) + QStringLiteral("[*]"));
     ShowModifiedMarker();

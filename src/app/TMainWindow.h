@@ -99,7 +99,8 @@ public:
     ~TMainWindow() override;
 
     // The frame's caption: " Z E F O ++   [Noname]" while the document has no name, else
-    // " Z E F O ++  [<document name>]" (at most 200 characters of it), followed by the modified marker "[*]".
+    // " Z E F O ++  [<document name>]" (at most 200 characters of it: a longer path keeps its file name and
+    // gives up folders from its middle for "..."), followed by the modified marker "[*]".
     void SetTitle();
     // The title's modified marker ("*") shown while the document has unsaved changes, hidden once saved.
     void ShowModifiedMarker();

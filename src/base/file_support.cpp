@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <optional>
+#include <vector>
 
 namespace zefo {
 
@@ -24,7 +26,60 @@ bool isRelative(std::string_view path)
            !(!path.empty() && path[0] == '/');
 }
 
+// kept characters of middle, "..." in place of the others, followed by end whole: the most that fit, or
+// nothing when "..." and end alone do not fit.
+std::optional<std::string> shortenedMiddle(std::string_view middle, std::string_view end,
+                                           const std::function<bool(std::string_view)>& fits)
+{
+    constexpr std::string_view kEllipsis = "...";
+    // Where each character starts (UTF-8 continuation bytes belong to the character before them).
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < middle.size(); ++i)
+        if ((static_cast<unsigned char>(middle[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    starts.push_back(middle.size());
+    const std::size_t characters = starts.size() - 1;
+    const auto keeping = [&](std::size_t kept) {
+        const std::size_t head = kept * 2 / 5, tail = kept - head;
+        std::string out(middle.substr(0, starts[head]));
+        out += kEllipsis;
+        out += middle.substr(starts[characters - tail]);
+        out += end;
+        return out;
+    };
+    if (!fits(keeping(0)))
+        return std::nullopt;
+    // The most that fit are found by halving (the text grows with the characters kept).
+    std::size_t fitting = 0, tooMany = characters;
+    while (tooMany - fitting > 1) {
+        const std::size_t mid = (fitting + tooMany) / 2;
+        if (fits(keeping(mid)))
+            fitting = mid;
+        else
+            tooMany = mid;
+    }
+    return keeping(fitting);
+}
+
 } // namespace
+
+std::string ShortenedInTheMiddle(std::string_view text, const std::function<bool(std::string_view)>& fits)
+{
+    if (fits(text))
+        return std::string(text);
+    return shortenedMiddle(text, {}, fits).value_or(std::string());
+}
+
+std::string ShortenedKeepingFileName(std::string_view text, const std::function<bool(std::string_view)>& fits)
+{
+    if (fits(text))
+        return std::string(text);
+    const std::size_t separator = LastSeparator(text);
+    if (separator != std::string_view::npos && separator > 0)
+        if (auto kept = shortenedMiddle(text.substr(0, separator), text.substr(separator), fits))
+            return *std::move(kept);
+    return ShortenedInTheMiddle(text, fits);
+}
 
 int MakeFullPath(std::string& path, std::string_view folder)
 {

@@ -3,6 +3,7 @@
 // "X:" and a leading "\\" or '/' make a path absolute), and date-and-time stamps. Plain text: the file
 // system is platform/stored_path.h's; the break key and the sounds are platform/program_sounds.h's.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,17 @@ void SplitFileNameAndFolder(std::string_view folder, std::string_view path, File
 // The path without its folder (the part after the last separator, when that lies above position 0) and,
 // unless keepExtension is 1, without its extension (from the last '.' above position 0).
 std::string StripPathAndExtension(std::string_view path, int keepExtension);
+
+// text shortened until fits(shortened) holds, by "..." in place of characters from its middle: the start
+// keeps two fifths of the characters kept, the end the rest; the text itself when it fits, "" when not even
+// "..." does. Characters (UTF-8) are never cut in two.
+std::string ShortenedInTheMiddle(std::string_view text, const std::function<bool(std::string_view)>& fits);
+
+// The same for a text that ends in a path (a caption " Z E F O ++  [C:\runs\...\48Ca.zpp]"): its file
+// name, with what follows it, stays whole and only the folders before it give up characters, so that the
+// shortened text still says which document it is. Only where "..." and the name alone do not fit does the
+// name give up characters too.
+std::string ShortenedKeepingFileName(std::string_view text, const std::function<bool(std::string_view)>& fits);
 
 // The text after the last '.' (the whole path when it has none) into out when it is at most 29 characters
 // long; returns the position of the '.' (0 when there is none), or 0 leaving out untouched for a longer one.

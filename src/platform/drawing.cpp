@@ -1,5 +1,6 @@
 #include "platform/drawing.h"
 
+#include "base/file_support.h"
 #include "base/number_text.h"
 
 #include <algorithm>
@@ -176,36 +177,10 @@ int LabelWidth(Canvas& dc, std::string_view text, const Font& font)
     return width;
 }
 
-std::string ShortenedToWidth(Canvas& dc, std::string_view text, const Font& font, int width)
+std::string ShortenedToWidth(Canvas& dc, std::string_view text, const Font& font, int width, bool keepFileName)
 {
-    if (LabelWidth(dc, text, font) <= width)
-        return std::string(text);
-    constexpr std::string_view kEllipsis = "...";
-    if (LabelWidth(dc, kEllipsis, font) > width)
-        return {};
-    // Where each character starts (UTF-8 continuation bytes belong to the character before them).
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            starts.push_back(i);
-    starts.push_back(text.size());
-    const std::size_t characters = starts.size() - 1;
-    // The start keeps two fifths of the characters kept, the end the rest; the most that fit are found by
-    // halving (the width grows with the characters kept).
-    const auto keeping = [&](std::size_t kept) {
-        const std::size_t head = kept * 2 / 5, tail = kept - head;
-        return std::string(text.substr(0, starts[head])) + std::string(kEllipsis) +
-               std::string(text.substr(starts[characters - tail]));
-    };
-    std::size_t fits = 0, tooMany = characters;
-    while (tooMany - fits > 1) {
-        const std::size_t mid = (fits + tooMany) / 2;
-        if (LabelWidth(dc, keeping(mid), font) <= width)
-            fits = mid;
-        else
-            tooMany = mid;
-    }
-    return keeping(fits);
+    const auto fits = [&](std::string_view shortened) { return LabelWidth(dc, shortened, font) <= width; };
+    return keepFileName ? ShortenedKeepingFileName(text, fits) : ShortenedInTheMiddle(text, fits);
 }
 
 int DrawLabelledBox(Canvas& dc, int x, int y, std::string_view text, const Font& font, int alignment,

@@ -57,9 +57,11 @@ int DrawLabelledBox(Canvas& dc, int x, int y, std::string_view text, const Font&
                     int clipMode, const Rect* clip);
 
 // The label shortened to width (canvas units) by "..." in place of characters from its middle, so that its
-// start and its end stay (a path keeps its beginning and the document's name); the label itself when it
-// fits, and "" when not even "..." does. Characters are never cut in two.
-std::string ShortenedToWidth(Canvas& dc, std::string_view text, const Font& font, int width);
+// start and its end stay; the label itself when it fits, and "" when not even "..." does. Characters are
+// never cut in two. keepFileName: the label ends in a path whose file name stays whole while its folders
+// give up characters (the main window's caption on a plot's date line).
+std::string ShortenedToWidth(Canvas& dc, std::string_view text, const Font& font, int width,
+                             bool keepFileName = false);
 
 // The kinds of label text and the stretches of one kind: visit(run, mode) for each stretch of drawn
 // characters in order, without the '$' and '~' that switch between them (empty stretches are skipped).

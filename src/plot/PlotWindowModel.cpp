@@ -328,23 +328,23 @@ void PlotWindowModel::DrawDateLine(Canvas& dc, const std::string& mainCaption, c
     // window.
     const int dateTop = smallFont.height + lineUnit;
     const int captionTop = dateTop + smallFont.height;
-    // A long document path would run under the x-axis title of the plot beside it: the caption then
-    // keeps its start and its end (the document's name) with "..." between, up to the first title on
-    // its line.
+    // A long document path would run under the x-axis title of the plot beside it, or off the window: the
+    // caption then keeps its start and the document's file name whole, with "..." in place of folders
+    // between, up to the first title on its line or the window's right edge.
     const Mapping& m = dc.mapping();
     const Point start = m.toDevice({lineUnit, captionTop});
     const Point end = m.toDevice({lineUnit, captionTop - smallFont.height});
     const int top = std::min(start.y, end.y), bottom = std::max(start.y, end.y);
-    int limit = std::numeric_limits<int>::max();
+    int limit = m.toDevice({1000 - lineUnit, captionTop}).x;
     for (const auto& plot : plots) {
         const Rect& t = plot->xTitleOnDevice;
         if (plot->visible && t.right > t.left && t.right > start.x && t.top < bottom && t.bottom > top)
             limit = std::min(limit, t.left);
     }
     std::string caption = mainCaption;
-    if (limit != std::numeric_limits<int>::max() && m.scaleX() != 0.0) {
+    if (m.scaleX() != 0.0) {
         const int room = static_cast<int>((limit - start.x) / std::fabs(m.scaleX())) - smallFont.height / 2;
-        caption = ShortenedToWidth(dc, mainCaption, smallFont, room);
+        caption = ShortenedToWidth(dc, mainCaption, smallFont, room, true);
     }
     DrawLabelledBox(dc, lineUnit, captionTop, caption, smallFont, kLabelLeft, kClipNone, nullptr);
     DrawLabelledBox(dc, lineUnit, dateTop, date, smallFont, kLabelLeft, kClipNone, nullptr);

@@ -11,7 +11,12 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "platform/ProfileFile.h"
+#include "numerics/distribution2.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/ui_test_support.h"
+#include "plot/TMyPlot.h"
+#include "plot/ui/TGraph.h"
+#include "support/painted_texts.h"
 #include "resultplots/ui/TURangePlotDlg.h"
 #include "settings/DocumentText.h"
 #include "settings/option_keys.h"
@@ -323,6 +328,68 @@ TEST(DocumentCommands, TheSampleOpensAndSavesAgainByteForByte)
     p.run(TMyRecentFiles::kFirstCommand + 1);
     EXPECT_EQ(p.window()->documentName, p.sample().string());
     EXPECT_TRUE(p.messages().empty());
+}
+
+// A document deep in the user's folders (a path of more than 200 characters) keeps its file name in the
+// title bar and on the date line of a plot window: the folders between give up characters for "...", the
+// start of the path stays.
+TEST(DocumentCommands, ALongPathKeepsTheFileNameInTheTitleAndTheDateLine)
+{
+    DocumentProgram p;
+    fs::path folder = p.f.root;
+    for (const char* part : {"experiments_at_the_fragment_separator_campaign_2026", "run_plan_48Ca_on_beryllium_targets",
+                             "settings_for_the_neutron_rich_sulphur_isotopes", "second_week_with_the_two_dipole_line"})
+        folder /= part;
+    fs::create_directories(folder);
+    const std::string name = "48Ca_Be_two_dipoles_setting_42S_final.zpp";
+    const fs::path document = folder / name;
+    fs::copy_file(p.sample(), document);
+    ASSERT_GT(document.string().size(), 200u);
+    p.run(kOpen, {document.string()});
+    ASSERT_EQ(p.window()->GetDocumentName(), document.string());
+
+    const std::string head = " Z E F O ++  [";
+    const std::string kept = "/" + name + "][*]";
+    const auto keepsTheName = [&](const std::string& title) {
+        ASSERT_EQ(title.rfind(head, 0), 0u) << title;
+        ASSERT_GE(title.size(), kept.size());
+        EXPECT_EQ(title.substr(title.size() - kept.size()), kept) << title;
+        const std::string shown = title.substr(head.size(), title.size() - head.size() - 4);
+        EXPECT_LE(shown.size(), 200u) << shown;
+        EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+        EXPECT_EQ(shown.substr(0, 12), document.string().substr(0, 12)) << shown;
+    };
+    keepsTheName(p.title());
+
+    // A plot window's date line shows the caption with the file name whole, clear of the x-axis title.
+    Session& s = p.session();
+    auto* graph = new TGraph(p.window(), kGraphCurves, 1, 0, s.options, s.calculation, s.windows);
+    graph->Create();
+    graph->SetTitle("Transmission");
+    graph->CreatePlots(1, false);
+    distribution2 curve(0.0, 10.0, 20);
+    for (int i = 0; i <= 20; ++i)
+        curve.SetBin(i, 1.0 + i);
+    const distribution2* curves[] = {&curve};
+    const char* names[] = {"transmission"};
+    const double weights[] = {1.0};
+    graph->Plot(0)->SetFrame(0, 1000, 1000, 0, 1, 0.0, 10.0, 0.0, 25.0, false, false, false);
+    graph->Plot(0)->AttachDistributions2(1, curves, names, weights, 1, true, 1, false);
+    graph->Plot(0)->SetAxisTitles("Slit width (mm)", "Transmission (%)");
+    PlotWindowPaint paint;
+    paint.mainCaption = CaptionText(p.frame()->windowTitle());
+    paint.option = &s.options.option;
+    for (const QSize size : {QSize(1366, 768), QSize(700, 500)}) {
+        SCOPED_TRACE(size.width());
+        graph->resize(size);
+        const PaintedTexts texts = PaintTexts(*graph, size, paint);
+        const PaintedRun* line = texts.Find(name + "]");
+        ASSERT_NE(line, nullptr) << "the date line lost the file name";
+        EXPECT_EQ(line->text.rfind(" Z E F O ++  [", 0), 0u) << line->text;
+        EXPECT_EQ(Describe(texts.Outside(QRect(QPoint(0, 0), size))), "");
+        EXPECT_EQ(Describe(texts.Overlaps()), "");
+    }
+    graph->close();
 }
 
 TEST(DocumentCommands, TheSaveQuestionOnOpenAndOnExit)

@@ -92,6 +92,45 @@ TEST(PathRoutines, PrefixesExtensionsAndNames)
     EXPECT_EQ(folderFiles, "/home/u/results");
 }
 
+// Long texts shortened to a number of characters: the middle gives way to "...", and a path keeps its file
+// name (with what follows it) whole while its folders give way; multi-byte characters stay whole.
+TEST(PathRoutines, ShortenedTextsKeepWhatTellsThemApart)
+{
+    const auto atMost = [](std::size_t n) { return [n](std::string_view t) { return t.size() <= n; }; };
+    struct Row {
+        const char* text;
+        std::size_t most;
+        bool keepName;
+        const char* shortened;
+    } rows[] = {
+        {"short.zpp", 20, true, "short.zpp"},
+        {"/home/physicist/runs/2026/deep/folder/run17.zpp", 30, true, "/home/...deep/folder/run17.zpp"},
+        {" Z E F O ++  [C:\\runs\\a\\b\\c\\d\\48Ca.zpp]", 32, true, " Z E F ...runs\\a\\b\\c\\d\\48Ca.zpp]"},
+        {"/a/b/c/a_name_longer_than_the_room.zpp", 20, true, "/a/b/c...he_room.zpp"},
+        {"no folders in this long text", 16, true, "no fo...ong text"},
+        {"/home/physicist/runs/2026/deep/folder/run17.zpp", 30, false, "/home/phys.../folder/run17.zpp"},
+        {"abcdef", 2, false, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::string shortened = row.keepName ? ShortenedKeepingFileName(row.text, atMost(row.most))
+                                                   : ShortenedInTheMiddle(row.text, atMost(row.most));
+        EXPECT_LE(shortened.size(), row.most);
+        EXPECT_EQ(shortened, row.shortened);
+    }
+    // Two-byte characters (UTF-8) of the folders are dropped whole, never a byte of one.
+    const std::string umlauts = "/home/m\xC3\xBCller/\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC/run.zpp";
+    for (std::size_t most = 12; most < umlauts.size(); ++most) {
+        const std::string s = ShortenedKeepingFileName(umlauts, atMost(most));
+        EXPECT_LE(s.size(), most);
+        EXPECT_EQ(s.substr(s.size() - 8), "/run.zpp");
+        const std::size_t dots = s.find("...");
+        ASSERT_NE(dots, std::string::npos) << most;
+        for (const std::size_t edge : {dots, dots + 3})
+            EXPECT_NE(static_cast<unsigned char>(s[edge]) & 0xC0, 0x80u) << most << ": " << s;
+    }
+}
+
 TEST(TimeStamps, ElapsedTimeSplitsTheDifference)
 {
     TimeStamp a, b, out;
