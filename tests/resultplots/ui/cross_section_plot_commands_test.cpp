@@ -152,6 +152,32 @@ void InstallUserFile(Session& s)
     s.options.option.Display_CrossSection_FitFile = 1;
 }
 
+// The texts of a plot window painted at size, and where its first plot's axis box lies on the device.
+struct PaintedPlot {
+    PaintedTexts texts;
+    QRect box;
+};
+PaintedPlot PaintAt(TGraph& graph, QSize size, const Options& options)
+{
+    graph.resize(size);
+    PlotWindowPaint paint;
+    paint.option = &options.option;
+    PaintedPlot out{PaintTexts(graph, size, paint), {}};
+    const Rect& frame = graph.Plot(0)->boxOnDevice;
+    out.box = QRect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
+    return out;
+}
+
+// The texts that overlap each other, both inside area.
+std::vector<TextClash> ClashesInside(const PaintedTexts& texts, const QRect& area)
+{
+    std::vector<TextClash> inside;
+    for (const TextClash& c : texts.Overlaps())
+        if (area.contains(c.first.box) && area.contains(c.second.box))
+            inside.push_back(c);
+    return inside;
+}
+
 } // namespace
 
 // The menu command with its real set-up dialog: the user takes EPAX 3.1a for the isotopes of the current
@@ -254,18 +280,9 @@ TEST(CrossSectionPlotCommand, FragmentationOfTheSampleBeamWithUserFileAndFitBox)
     // The curves of one chain peak together: their names stand apart, on a 1366 x 768 screen too.
     for (const QSize size : {QSize(1200, 900), QSize(1366, 768)}) {
         SCOPED_TRACE(size.width());
-        graph->resize(size);
-        PlotWindowPaint paint;
-        paint.option = &s.options.option;
-        const PaintedTexts texts = PaintTexts(*graph, size, paint);
+        const auto [texts, inside] = PaintAt(*graph, size, s.options);
         SaveScreenshot(texts.image, "cross-section-fragmentation-48Ca-texts-" + std::to_string(size.width()));
-        const Rect& frame = plot.boxOnDevice;
-        const QRect inside(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
-        std::vector<TextClash> labels;
-        for (const TextClash& c : texts.Overlaps())
-            if (inside.contains(c.first.box) && inside.contains(c.second.box))
-                labels.push_back(c);
-        EXPECT_EQ(Describe(labels), "");
+        EXPECT_EQ(Describe(ClashesInside(texts, inside)), "");
         ASSERT_NE(texts.Find("5 - FRACS 1.1"), nullptr);
     }
     graph->close();
@@ -292,12 +309,7 @@ TEST(CrossSectionPlotCommand, AllMethodsNamesStandClearOfTheCurvesCommonMaximum)
                                             "5 - FRACS 1.1"};
     for (const QSize size : {QSize(1366, 768), QSize(1200, 900)}) {
         SCOPED_TRACE(size.width());
-        graph->resize(size);
-        PlotWindowPaint paint;
-        paint.option = &s.options.option;
-        const PaintedTexts texts = PaintTexts(*graph, size, paint);
-        const Rect& frame = plot.boxOnDevice;
-        const QRect box(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
+        const auto [texts, box] = PaintAt(*graph, size, s.options);
         // The names written inside the box, and the colours of their curves.
         std::vector<PaintedRun> labels;
         for (const std::string& name : names)
@@ -318,11 +330,7 @@ TEST(CrossSectionPlotCommand, AllMethodsNamesStandClearOfTheCurvesCommonMaximum)
                                          << " curve lines, the first from " << through.front().from.x() << ","
                                          << through.front().from.y();
         }
-        std::vector<TextClash> clashes;
-        for (const TextClash& c : texts.Overlaps())
-            if (box.contains(c.first.box) && box.contains(c.second.box))
-                clashes.push_back(c);
-        EXPECT_EQ(Describe(clashes), "");
+        EXPECT_EQ(Describe(ClashesInside(texts, box)), "");
 
         // The window as drawn: inside the box of EPAX 3.1a's and FRACS's names there is the ink of the
         // name's own colour and none of another curve's.
