@@ -566,7 +566,19 @@ void TMyPlot::paintLegend(Canvas& dc, int widestLabel, int e, int f, int penWidt
     }
 
     int entry = 0;
-    std::vector<Rect> labelCells;   // the labels written above curves so far (plot units)
+    // The labels written at curves so far (plot units), after what they keep clear of: the plot's title in
+    // the box's top left corner and the window's select button in its top right one.
+    std::vector<Rect> labelCells;
+    if (legendMode == 0) {
+        if (m_titleReach.right > m_titleReach.left)
+            labelCells.push_back(m_titleReach);
+        const Mapping& mapping = dc.mapping();
+        if (selectButtonSide > 0 && mapping.scaleX() != 0.0 && mapping.scaleY() != 0.0) {
+            const int side = selectButtonSide + 4;
+            labelCells.push_back({box.right - static_cast<int>(side / std::fabs(mapping.scaleX())), box.top,
+                                  box.right, box.top - static_cast<int>(side / std::fabs(mapping.scaleY()))});
+        }
+    }
     for (std::size_t k = 0; k < dataSets.size(); ++k) {
         PlotDataSet& set = dataSets[k];
         if (!set.shown || !set.data || set.weight == kMissingValue)
