@@ -37,8 +37,11 @@
 // compare the files of two builds; the batch run's first timed run (its caches cold) writes its lines to that
 // name with ".first" added. ZEFO_BENCH_RESULT_THREADS names another thread count whose run writes
 // them instead of the one-thread run (the results must not depend on it). ZEFO_BENCH_RUNS sets the whole
-// runs per thread count (default 3).
+// runs per thread count (default 3). ZEFO_BENCH_FIGURES names a file for every figure of a one-thread run's
+// nuclei in hexadecimal (RecordedSteps), which the result lines round. ZEFO_BENCH_MECHANISM runs the sample with another mechanism in force
+// (its [mechanism] "Reaction": 2 fusion-fission, 7 two-body), whose products take the kinematics' path.
 #include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Optic.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "nucdata/Cproj.h"
@@ -207,6 +210,21 @@ void writeStore(Session& s, const char* path)
     std::fclose(file);
 }
 
+// ZEFO_BENCH_MECHANISM: the document with its [mechanism] "Reaction" (the mechanism in force) set to another
+// one, as a user who switched it and saved the document has it: 2 fusion-fission, 7 two-body and so on.
+DocumentText withMechanism(const DocumentText& document, int mechanism)
+{
+    const std::string& bytes = document.bytes();
+    const std::string key = " Reaction = ";
+    const std::size_t section = bytes.find("\n[mechanism]\n");
+    const std::size_t at = section == std::string::npos ? section : bytes.find(key, section);
+    if (at == std::string::npos)
+        fail("the sample document has no [mechanism] Reaction line");
+    const std::size_t value = at + key.size();
+    return DocumentText(document.name(), bytes.substr(0, value) + std::to_string(mechanism)
+                                             + bytes.substr(bytes.find_first_of(" \n", value)));
+}
+
 // A session that is never installed, with the build tree's installation data and the sample document.
 std::unique_ptr<Session> documentSession()
 {
@@ -221,6 +239,8 @@ std::unique_ptr<Session> documentSession()
     Result<DocumentText> file = DocumentText::Load(path);
     if (!file)
         fail(file.error.message);
+    if (const char* mechanism = std::getenv("ZEFO_BENCH_MECHANISM"))
+        *file.value = withMechanism(*file.value, std::atoi(mechanism));
     DocumentFileContext context = DocumentFileContextOf(*session);
     if (!ReadDocumentFile(context, *file.value, filekind::kDocument, *file.value->VersionNumber(), false))
         fail(path.string() + " was not read");
@@ -313,6 +333,51 @@ private:
     double m_runStart = 0.0, m_cpu0 = 0.0, m_wall0 = 0.0;
     int m_nuclei = 0;
     double m_cpu = 0.0, m_wall = 0.0, m_firstCpu = 0.0, m_begin = 0.0, m_end = 0.0;
+};
+
+// ZEFO_BENCH_FIGURES: every figure of each nucleus of a one-thread run in hexadecimal floating point (exact),
+// one nucleus a line, with the rigidity the tune left the first block at: the result lines round them.
+class RecordedSteps : public BatchRateSteps {
+public:
+    RecordedSteps(BatchRateSteps& steps, std::FILE* file, BLOCK_Optic* tuned)
+        : m_steps(steps), m_file(file), m_tuned(tuned)
+    {
+    }
+
+    int StatusAt(int Z, int N) override { return m_steps.StatusAt(Z, N); }
+    std::string SetNucleus(int Z, int N) override
+    {
+        m_Z = Z;
+        m_N = N;
+        return m_steps.SetNucleus(Z, N);
+    }
+    void OptimizeTarget(bool withChargeStates) override { m_steps.OptimizeTarget(withChargeStates); }
+    void OptimizeChargeStates() override { m_steps.OptimizeChargeStates(); }
+    bool Tune() override { return m_steps.Tune(); }
+    std::optional<BatchFigures> Calculate(bool secondary) override
+    {
+        std::optional<BatchFigures> figures = m_steps.Calculate(secondary);
+        std::fprintf(m_file, "%d %d %d %a", m_Z, m_N, secondary ? 1 : 0, m_tuned ? m_tuned->GetRigidity() : 0.0);
+        if (figures) {
+            const BatchFigures& f = *figures;
+            for (double v : {f.rateOne, f.reactionsSum, f.chargeStatesSum, f.crossSection_mb, f.totalTransmission,
+                             f.charge, f.xAngular, f.yAngular, f.xSpace, f.ySpace, f.unreacted, f.unstopped,
+                             f.secondaryReactions, f.energyAfterStripper_MeVu, f.dEnergy_MeVu})
+                std::fprintf(m_file, " %a", v);
+        }
+        std::fputc('\n', m_file);
+        return figures;
+    }
+    double TargetThickness_mgcm2() override { return m_steps.TargetThickness_mgcm2(); }
+    bool EscapePressed() override { return m_steps.EscapePressed(); }
+    void Progress(int percent, const std::string& message) override { m_steps.Progress(percent, message); }
+    double ClockSeconds() override { return m_steps.ClockSeconds(); }
+
+private:
+    BatchRateSteps& m_steps;
+    std::FILE* m_file;
+    BLOCK_Optic* m_tuned;
+    int m_Z = 0, m_N = 0;
 };
 
 // The batch command's run over the document's default box (FillDefaultBatchBox).
@@ -411,6 +476,16 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
             fail(std::string("cannot write ") + linesPath);
         RunBatchRates(settings, *main.steps, file, workerSteps, &workerThreads);
         std::fclose(file);
+    }
+    if (const char* figuresPath = std::getenv("ZEFO_BENCH_FIGURES"); figuresPath && threads == 1) {
+        std::FILE* figures = std::fopen(figuresPath, "w");
+        std::FILE* lines = std::tmpfile();
+        if (!figures || !lines)
+            fail(std::string("cannot write ") + figuresPath);
+        RecordedSteps recorded(*main.steps, figures, AsOptic(s.lineSetup.line->FirstRigidityBlock(true)));
+        RunBatchRates(settings, recorded, lines, {}, nullptr);
+        std::fclose(lines);
+        std::fclose(figures);
     }
     const double user_s = processUserSeconds() - userStart_s;
     InstallSession(previous);

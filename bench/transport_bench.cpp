@@ -7,8 +7,8 @@
 // The slit and optics steps of one block (a 1 m drift) for a 40Ar fragment at 32 and 64 points, with the
 // slits open or cutting the beam at one sigma (the cut traced back to the target's distributions), and
 // its energy slices through a wedge.
-// The target's energy spectrum over 64 production depths, and the reaction step of a fission product with
-// its kinematics matrix fill.
+// The target's energy spectrum over 64 production depths, the reaction step of a fission product with its
+// kinematics matrix fill, and the whole target step of two-body and fission products.
 // The whole transport of one fragment through a fifteen-block separator, and of a fission product.
 #include "beamline/line_in_force.h"
 #include "bench_session.h"
@@ -494,6 +494,50 @@ static void BM_EnergyAfterTargetAndStripper(benchmark::State& state)
     state.counters["E_MeVu"] = fragment.GetValue(zefo::Ccalc::kEnergyAfterTarget);
 }
 BENCHMARK(BM_EnergyAfterTargetAndStripper)->ArgsProduct({{32, 64}, {0, 7}})->Unit(benchmark::kMicrosecond);
+
+// The whole target step of a two-body or fission product as the transport and the tune's reference pass run
+// it for every nucleus: the reaction step (the kinematics matrix filled, its spectrum rebuilt for its range)
+// and the energy step (the spectrum rebuilt smoothed, the products laid depth by depth from the kinematics
+// at ten beam energies, the matrix carried out of the target). Argument 7: 46Ar as a two-body product of
+// 48Ca on 1 g/cm2 beryllium; 3: 132Sn from the Coulomb fission of 238U at 345 MeV/u on 0.5 g/cm2. 64
+// points. Counts the allocations per step.
+static void BM_KinematicTargetStep(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::Session& g = session.state();
+    const int mechanism = static_cast<int>(state.range(0));
+    g.options.CurrentDistributionPoints = 64;
+    g.options.option.Mechanism_Reaction = mechanism;
+    zefo::Ccalc fragment(18, 28);
+    if (mechanism == 3) {
+        g.lineSetup.projectile->SetZNQ(92, 146, 92);
+        g.lineSetup.projectile->SetEnergy(345.0);
+        zefo::CurrentBeamLine().TargetBlock()->SetThickness(500.0, 1);
+        auto& cache = g.calculation.reactionCaches.fissionCaches[zefo::kCoulombFissionCache];
+        cache = std::make_unique<zefo::FissileNucleus>(zefo::Celement(92, 146, 92, 0), 12.0, 1000.0, false);
+        const zefo::FissionKeyInputs inputs = zefo::FissionKeyInputsOf(g.options, g.nuclear);
+        zefo::FissionKeyOfMechanism(g.calculation, 3, inputs)->Take(cache.get(), true, inputs);
+        fragment = zefo::Ccalc(50, 82);
+    } else {
+        zefo::CurrentBeamLine().TargetBlock()->SetThickness(1000.0, 1);
+    }
+    fragment.SetValuesToOne();
+    zefo::StoreCalculatedFragment(fragment);
+    const zefo::CalculationContext context = zefo::CalculationContextOf(g);
+    if (zefo::TransportReactionInTarget(context, fragment) <= 0.0
+        || zefo::TransportEnergyAfterTarget(context, fragment, 0) <= 0.0) {
+        state.SkipWithError("no kinematics for the product");
+        return;
+    }
+    const AllocationCount allocations;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zefo::TransportReactionInTarget(context, fragment));
+        benchmark::DoNotOptimize(zefo::TransportEnergyAfterTarget(context, fragment, 0));
+    }
+    allocations.Report(state);
+    state.counters["E_MeVu"] = fragment.GetValue(zefo::Ccalc::kEnergyAfterTarget);
+}
+BENCHMARK(BM_KinematicTargetStep)->Arg(7)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // The target step of a batch's transport after the tune's reference pass ran it for the same nucleus (46Ar
 // from 48Ca, 1 g/cm2 beryllium, 64 points): argument 1 takes the kept spectrum (TargetSpectrumSharing::

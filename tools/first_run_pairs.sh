@@ -7,6 +7,10 @@
 # speed-up). The cores of a virtual machine need not be equally fast, nor stay so from minute to minute: the
 # pairs, taken side by side, are what compares the two builds.
 #
+# ZEFO_PAIRS_ONE_THREAD=1 leaves the all-thread runs out (the one-core work alone, e.g. of a mechanism
+# switched with ZEFO_BENCH_MECHANISM, which the benchmark reads). At the end, per binary, the medians of
+# the one-thread first and repeated runs, and new against old.
+#
 # usage: tools/first_run_pairs.sh ROUNDS OLD_BENCH NEW_BENCH [CORE...]   (cores default: 3 5)
 set -e
 if [ $# -lt 3 ]; then
@@ -46,6 +50,7 @@ for ((i = 1; i <= rounds; ++i)); do
         run old "$old" 1 "$core"
         run new "$new" 1 "$core"
     done
+    [ "${ZEFO_PAIRS_ONE_THREAD:-0}" = 1 ] && continue
     for k in 1 2; do
         run old "$old" 0
         run new "$new" 0
@@ -55,10 +60,24 @@ done
 python3 - "$work/runs" <<'PY'
 import statistics, sys
 runs = [line.split() for line in open(sys.argv[1])]
+medians = {}
 for label in ('old', 'new'):
     one = [float(r[3]) for r in runs if r[0] == label and r[1] == '1']
+    repeated = [float(r[4]) for r in runs if r[0] == label and r[1] == '1']
     all_ = [float(r[3]) for r in runs if r[0] == label and r[1] == '0']
-    print('%s: one thread first %.1f - %.1f ms, all threads first %.1f - %.1f ms (median %.1f): %.2f times'
-          % (label, min(one), max(one), min(all_), max(all_), statistics.median(all_),
-             min(one) / statistics.median(all_)))
+    medians[label] = (statistics.median(one), statistics.median(repeated))
+    print('%s: one thread first %.1f - %.1f ms (median %.1f), repeated %.1f - %.1f ms (median %.1f)'
+          % (label, min(one), max(one), medians[label][0], min(repeated), max(repeated), medians[label][1]))
+    if all_:
+        print('%s: all threads first %.1f - %.1f ms (median %.1f): %.2f times the fastest one-thread first run'
+              % (label, min(all_), max(all_), statistics.median(all_), min(one) / statistics.median(all_)))
+old_one = [float(r[3]) for r in runs if r[0] == 'old' and r[1] == '1']
+new_one = [float(r[3]) for r in runs if r[0] == 'new' and r[1] == '1']
+old_rep = [float(r[4]) for r in runs if r[0] == 'old' and r[1] == '1']
+new_rep = [float(r[4]) for r in runs if r[0] == 'new' and r[1] == '1']
+pairs_first = sorted(n / o for o, n in zip(old_one, new_one))
+pairs_repeated = sorted(n / o for o, n in zip(old_rep, new_rep))
+print('new / old, one thread, pair by pair: first %.3f - %.3f (median %.3f), repeated %.3f - %.3f (median %.3f)'
+      % (pairs_first[0], pairs_first[-1], statistics.median(pairs_first), pairs_repeated[0], pairs_repeated[-1],
+         statistics.median(pairs_repeated)))
 PY
