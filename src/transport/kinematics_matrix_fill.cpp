@@ -42,15 +42,10 @@ struct RecordInHand {
     MatrixKinem::FillRecord record;
 };
 
-// The kinematics of the stored products at energy E (MeV/u) on the matrix's bins: its largest angle and
-// energy range. The excitation of the decaying system is refreshed from the compound first.
-struct TableSummary {
-    double thetaMax_deg = 0.0;
-    double minEnergy = 0.0;
-    double maxEnergy = 0.0;
-};
-
-TableSummary summariseAt(const CalculationContext& context, MatrixKinem& matrix, double E)
+// The kinematics of the stored products at energy E (MeV/u) on the matrix's bins: its largest angle
+// (degrees) and energy range, as the tables of the reaction at E give them. The excitation of the decaying
+// system is refreshed from the compound first.
+TwoBodyEjectileSummary summariseAt(const CalculationContext& context, MatrixKinem& matrix, double E)
 {
     MatrixKinem::FillRecord r = matrix.GetFillRecord();
     if (r.compound) {
@@ -58,11 +53,9 @@ TableSummary summariseAt(const CalculationContext& context, MatrixKinem& matrix,
         matrix.SetFillRecord(r);
     }
     const int n = matrix.GetNumberOfBins();
-    ReactionCinematiqueDistribution kinematics(context.nuclear, context.options.option, E, r.projectile, r.target,
-                                               r.primary, r.partner, r.excitation, 0.0, r.E1, r.E2, r.decay,
-                                               n > 0 ? n : context.options.CurrentDistributionPoints);
-    distribution W(kinematics.FragEnergy());
-    return {kinematics.fragThetaMax, W.MinValue(), W.MaxValue()};
+    return SummariseEjectileTables(context.nuclear, context.options.option, E, r.projectile, r.target, r.primary,
+                                   r.partner, r.excitation, 0.0, r.E1, r.E2, r.decay,
+                                   n > 0 ? n : context.options.CurrentDistributionPoints);
 }
 
 } // namespace
@@ -182,40 +175,6 @@ double FillMatrixKinem(MatrixKinem& matrix, const KinematicsMatrixSetting& setti
     }
     am = std::clamp(am, 2, n - 2);
 
-    // Per branch the centre-of-mass angle and the energy against the laboratory angle.
-    distribution2 cm1(0.0, 1.0, am), energy1(0.0, 1.0, am);
-    for (int k = 0; k <= am; ++k) {
-        cm1.SetPoint(k, A.GetBin(k), A.GetX(k));
-        energy1.SetPoint(k, A.GetBin(k), W.GetBin(k));
-    }
-    distribution2 cm2(0.0, 1.0, n - am), energy2(0.0, 1.0, n - am);
-    for (int k = am; k <= n; ++k) {
-        cm2.SetPoint(k - am, A.GetBin(k), A.GetX(k));
-        energy2.SetPoint(k - am, A.GetBin(k), W.GetBin(k));
-    }
-    for (distribution2* table : {&cm1, &energy1, &cm2, &energy2}) {
-        table->SyncRange();
-        table->EnsureAscending();
-    }
-
-    // The same on the laboratory grid -thetaMax..+thetaMax (mrad), symmetric about its centre.
-    const double edge = r.thetaMax;
-    distribution CM[2] = {distribution(-edge, edge, n), distribution(-edge, edge, n)};
-    distribution En[2] = {distribution(-edge, edge, n), distribution(-edge, edge, n)};
-    distribution2* cmTable[2] = {&cm1, &cm2};
-    distribution2* energyTable[2] = {&energy1, &energy2};
-    for (int k = n / 2; k <= n; ++k) {
-        const double lab_deg = CM[0].GetX(k) * kDegPerMrad;
-        for (int b = 0; b < 2; ++b) {
-            const double cm = cmTable[b]->ValueAtOrEdge(lab_deg, 3, false, false) * kMradPerDeg;
-            const double e = energyTable[b]->ValueAtOrEdge(lab_deg, 2, false, true);
-            CM[b].SetBin(k, cm);
-            CM[b].SetBin(n - k, cm);
-            En[b].SetBin(k, e);
-            En[b].SetBin(n - k, e);
-        }
-    }
-
     const double Emin = W.MinValue();
     double Emax = W.MaxValue();
     if (Emax > kLargestEnergy)
@@ -224,6 +183,41 @@ double FillMatrixKinem(MatrixKinem& matrix, const KinematicsMatrixSetting& setti
         r.summaries[static_cast<std::size_t>(mode)] = {Emin, r.referenceEnergy, Emax, r.thetaMax};
 
     if (mode == 0) {
+        // The matrix itself (the summaries need none of this): per branch the centre-of-mass angle and the
+        // energy against the laboratory angle.
+        distribution2 cm1(0.0, 1.0, am), energy1(0.0, 1.0, am);
+        for (int k = 0; k <= am; ++k) {
+            cm1.SetPoint(k, A.GetBin(k), A.GetX(k));
+            energy1.SetPoint(k, A.GetBin(k), W.GetBin(k));
+        }
+        distribution2 cm2(0.0, 1.0, n - am), energy2(0.0, 1.0, n - am);
+        for (int k = am; k <= n; ++k) {
+            cm2.SetPoint(k - am, A.GetBin(k), A.GetX(k));
+            energy2.SetPoint(k - am, A.GetBin(k), W.GetBin(k));
+        }
+        for (distribution2* table : {&cm1, &energy1, &cm2, &energy2}) {
+            table->SyncRange();
+            table->EnsureAscending();
+        }
+
+        // The same on the laboratory grid -thetaMax..+thetaMax (mrad), symmetric about its centre.
+        const double edge = r.thetaMax;
+        distribution CM[2] = {distribution(-edge, edge, n), distribution(-edge, edge, n)};
+        distribution En[2] = {distribution(-edge, edge, n), distribution(-edge, edge, n)};
+        distribution2* cmTable[2] = {&cm1, &cm2};
+        distribution2* energyTable[2] = {&energy1, &energy2};
+        for (int k = n / 2; k <= n; ++k) {
+            const double lab_deg = CM[0].GetX(k) * kDegPerMrad;
+            for (int b = 0; b < 2; ++b) {
+                const double cm = cmTable[b]->ValueAtOrEdge(lab_deg, 3, false, false) * kMradPerDeg;
+                const double e = energyTable[b]->ValueAtOrEdge(lab_deg, 2, false, true);
+                CM[b].SetBin(k, cm);
+                CM[b].SetBin(n - k, cm);
+                En[b].SetBin(k, e);
+                En[b].SetBin(n - k, e);
+            }
+        }
+
         // Solid-angle weights dOmega_cm / dOmega_lab = |dtheta_cm/dtheta_lab| sin(theta_cm) / sin(theta_lab).
         distribution J[2] = {distribution(-edge, edge, n), distribution(-edge, edge, n)};
         const distribution2* omega = dsigma ? dsigma->GetOmegaDistribution() : nullptr;
@@ -311,12 +305,12 @@ double MaxAngleAtEnergy(const CalculationContext& context, MatrixKinem& matrix, 
 {
     if (energy <= 0.0 || energy == matrix.GetReferenceEnergy())
         return matrix.GetThetaMax();
-    return summariseAt(context, matrix, energy).thetaMax_deg * kMradPerDeg;
+    return summariseAt(context, matrix, energy).thetaMax * kMradPerDeg;
 }
 
 double EnergyRangeAtEnergy(const CalculationContext& context, MatrixKinem& matrix, double energy, int what)
 {
-    const TableSummary s =
+    const TwoBodyEjectileSummary s =
         summariseAt(context, matrix, energy > 0.0 ? energy : matrix.GetFillRecord().beamEnergy);
     if (what == 0)
         return s.maxEnergy;
@@ -327,7 +321,7 @@ double EnergyRangeAtEnergy(const CalculationContext& context, MatrixKinem& matri
 
 KinematicEnergySpan EnergySpanAtEnergy(const CalculationContext& context, MatrixKinem& matrix, double energy)
 {
-    const TableSummary s =
+    const TwoBodyEjectileSummary s =
         summariseAt(context, matrix, energy > 0.0 ? energy : matrix.GetFillRecord().beamEnergy);
     return {s.minEnergy, s.maxEnergy};
 }
@@ -340,7 +334,7 @@ void WriteKinematicsSpectrum(const CalculationContext& context, const MatrixKine
                                  context.numerics.kinematicsSpectrumCounter, layer, scale);
 }
 
-void WriteKinematicsEnergies(const CalculationContext& context, const MatrixKinem& matrix)
+void WriteKinematicsEnergies(const CalculationContext& context, MatrixKinem& matrix)
 {
     if (DistributionDebugOn(context.options, context.numerics))
         matrix.WriteEnergyFile(context.options.paths.folderSpectra, context.numerics.kinematicsEnergyCounter);

@@ -291,6 +291,46 @@ double ReactionCinematiqueDistribution::IntegratedCrossSectionLabRad(double thet
                                      dSigmadOmega);
 }
 
+TwoBodyEjectileSummary SummariseEjectileTables(const NuclearData& data, const s_option& option, double TperA,
+                                               const Celement& projectile, const Celement& target,
+                                               const Celement& ejectile, const Celement& residue,
+                                               double projectileExcitation, double targetExcitation,
+                                               double ejectileExcitation, double residueExcitation, bool decay,
+                                               int points)
+{
+    if (TperA < 0.0 || points < 1) {
+        // Tables left empty, or a bin count the tables replace by the default: taken from the tables.
+        ReactionCinematiqueDistribution tables(data, option, TperA, projectile, target, ejectile, residue,
+                                               projectileExcitation, targetExcitation, ejectileExcitation,
+                                               residueExcitation, decay, points);
+        distribution energy(tables.FragEnergy());
+        return {tables.fragThetaMax, energy.MinValue(), energy.MaxValue()};
+    }
+    ReactionCinematique reaction(data, option, -1.0, projectile, projectileExcitation, target, targetExcitation,
+                                 ejectile, ejectileExcitation, residue, residueExcitation, decay);
+    reaction.SetProjectileEnergy(TperA);
+    // The tables' end points: distribution(0, 180, points).GetX(0) and GetX(points).
+    const double first = 0.0;
+    const double last = points * (180.0 / points) + 0.0;
+    const auto angle = [&](double thetaCm) { return std::max(0.0, reaction.LabAngleAtCmAngle(thetaCm, 0)); };
+    const auto energy = [&](double thetaCm) { return std::max(0.0, reaction.LabEnergyAtCmAngle(thetaCm, 0)); };
+    TwoBodyEjectileSummary summary;
+    // As maximumAngle takes it from the tables: a later candidate wins only when it is larger.
+    summary.thetaMax = angle(first);
+    const double peak = reaction.CmAngleOfLargestLabAngle(0);
+    if (peak >= 0.0) {
+        const double atPeak = reaction.LabAngleAtCmAngle(peak, 0);
+        if (atPeak > summary.thetaMax)
+            summary.thetaMax = atPeak;
+    }
+    if (const double atLast = angle(last); atLast > summary.thetaMax)
+        summary.thetaMax = atLast;
+    const double a = energy(first), b = energy(last);
+    summary.minEnergy = std::min(a, b);
+    summary.maxEnergy = std::max(a, b);
+    return summary;
+}
+
 double TwoBodyVelocityRatio(const NuclearData& data, const s_option& option, double TperA,
                             const Celement& projectile, const Celement& target, const Celement& ejectile,
                             const Celement& residue, double thetaLab, int points)

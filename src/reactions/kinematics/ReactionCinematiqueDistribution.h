@@ -119,6 +119,25 @@ private:
     distribution resEnergy;    // residue energy per nucleon (MeV/u; photon: MeV)
 };
 
+// What the ejectile's tables of a ReactionCinematiqueDistribution made with the same arguments give (its
+// fragThetaMax, and the least and largest value of FragEnergy), without filling them: the values are
+// those of the tables bit for bit. The laboratory energy, gammaCM E* (1 + betaCM beta* cos theta*), is
+// monotonic in the centre-of-mass angle, and so is each rounding step of its evaluation: the tables'
+// extremes lie at their end points. The largest angle is taken among the same candidates as the tables
+// take it (their end points and the exact interior maximum). Two evaluations instead of points + 1, and
+// nothing allocated.
+struct TwoBodyEjectileSummary {
+    double thetaMax = 0.0;    // degrees
+    double minEnergy = 0.0;   // MeV/u
+    double maxEnergy = 0.0;
+};
+TwoBodyEjectileSummary SummariseEjectileTables(const NuclearData& data, const s_option& option, double TperA,
+                                               const Celement& projectile, const Celement& target,
+                                               const Celement& ejectile, const Celement& residue,
+                                               double projectileExcitation, double targetExcitation,
+                                               double ejectileExcitation, double residueExcitation, bool decay,
+                                               int points);
+
 // Ejectile velocity over the projectile's for the reaction without excitations at TperA (MeV/u), seen at a
 // laboratory angle (degrees): at 0 the forward-emitted ejectile; otherwise from tables of points + 1 points,
 // -777 without an ejectile energy there. 1 when the projectile does not move. The masses from data with the

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 using namespace zefo;
 
@@ -522,4 +523,52 @@ TEST(ReactionCinematiqueDistribution, LookUpsAreExactTwoBodyValues)
         EXPECT_NEAR(product == 0 ? table.fragThetaMaxCM : table.resThetaMaxCM, product == 0 ? own : 180.0 - own,
                     1e-6);
     }
+}
+
+// The ejectile's largest angle and energy range without the tables are the tables' own, bit for bit: in
+// normal and inverse kinematics (the largest angle inside the range), for a decay in flight, below the
+// exit channel's threshold (every product at one energy), at a standing projectile, and on coarse, odd and
+// fine grids; a negative energy (tables left empty) and no bins take the tables themselves.
+TEST(ReactionCinematiqueDistribution, EjectileSummaryIsTheTablesOwn)
+{
+    test::MassTableState masses;
+    ASSERT_TRUE(masses.LoadAME2016());
+    struct Row {
+        const char* what;
+        Celement projectile, target, ejectile, residue;
+        double TperA, projectileExcitation, ejectileExcitation, residueExcitation;
+        bool decay;
+    };
+    const Row rows[] = {
+        {"p + 12C elastic at 50 MeV/u", Nucleus(1, 0), Nucleus(6, 6), Nucleus(1, 0), Nucleus(6, 6), 50.0, 0, 0, 0,
+         false},
+        {"9Be(48Ca,47Ca)10Be at 140 MeV/u", Nucleus(20, 28), Nucleus(4, 5), Nucleus(20, 27), Nucleus(4, 6), 140.0,
+         0, 0, 0, false},
+        {"9Be(48Ca,42S)15O at 140 MeV/u, both excited", Nucleus(20, 28), Nucleus(4, 5), Nucleus(16, 26),
+         Nucleus(8, 7), 140.0, 0, 12.0, 7.5, false},
+        {"236U* -> 100Zr + 136Te in flight at 10 MeV/u", Nucleus(92, 144), Nucleus(4, 5), Nucleus(40, 60),
+         Nucleus(52, 84), 10.0, 20.0, 8.0, 9.0, true},
+        {"12C(p,n)12N below its threshold", Nucleus(1, 0), Nucleus(6, 6), Nucleus(0, 1), Nucleus(7, 5), 5.0, 0, 0,
+         0, false},
+        {"9Be(48Ca,47Ca)10Be at rest", Nucleus(20, 28), Nucleus(4, 5), Nucleus(20, 27), Nucleus(4, 6), 0.0, 0, 0,
+         0, false},
+        {"9Be(48Ca,47Ca)10Be, no energy", Nucleus(20, 28), Nucleus(4, 5), Nucleus(20, 27), Nucleus(4, 6), -1.0, 0,
+         0, 0, false},
+    };
+    for (const Row& row : rows)
+        for (const int points : {0, 1, 2, 7, 32, 39, 64, 1000}) {
+            SCOPED_TRACE(row.what + std::string(", ") + std::to_string(points) + " points");
+            ReactionCinematiqueDistribution tables(CurrentNuclearData(), CurrentOptions().option, row.TperA,
+                                                   row.projectile, row.target, row.ejectile, row.residue,
+                                                   row.projectileExcitation, 0.0, row.ejectileExcitation,
+                                                   row.residueExcitation, row.decay, points);
+            distribution energy(tables.FragEnergy());
+            const TwoBodyEjectileSummary summary = SummariseEjectileTables(
+                CurrentNuclearData(), CurrentOptions().option, row.TperA, row.projectile, row.target, row.ejectile,
+                row.residue, row.projectileExcitation, 0.0, row.ejectileExcitation, row.residueExcitation,
+                row.decay, points);
+            EXPECT_EQ(summary.thetaMax, tables.fragThetaMax);
+            EXPECT_EQ(summary.minEnergy, energy.MinValue());
+            EXPECT_EQ(summary.maxEnergy, energy.MaxValue());
+        }
 }
