@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace zefo {
@@ -36,6 +37,14 @@ const char* spectrumStem(int layer)
 {
     static constexpr const char* kStems[MatrixKinem::kLayers] = {"minten", "minten_b", "menergy", "menergy_b"};
     return kStems[layer];
+}
+
+// Equal bit for bit (a value and its negative zero, or two NaNs of different payload, differ).
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 std::string numberedName(const char* stem, int number, const char* extension)
@@ -73,6 +82,8 @@ void MatrixKinem::Allocate(int n)
 void MatrixKinem::Free()
 {
     m_n = 0;
+    m_lastRebuild.valid = false;
+    m_rebuildWaiting = false;
     for (auto& layer : m_layers) {
         layer.clear();
         layer.shrink_to_fit();
@@ -92,13 +103,14 @@ double MatrixKinem::LayerIntegral(int layer) const
     if (m_n <= 0 || layer < 0 || layer >= kLayers)
         return -777.0;
     double sum = 0.0;
-    for (double v : Layer(layer))
+    for (double v : grid(layer))
         sum += v;
     return sum * xStep() * yStep();
 }
 
 void MatrixKinem::ScaleLayer(int layer, double target, double current)
 {
+    settle();
     if (m_n <= 0 || layer < 0 || layer >= kLayers)
         return;
     if (current <= 0.0)
@@ -106,20 +118,21 @@ void MatrixKinem::ScaleLayer(int layer, double target, double current)
     if (current <= 0.0)
         return;
     const double f = target / current;
-    for (double& v : Layer(layer))
+    for (double& v : grid(layer))
         v *= f;
 }
 
 int MatrixKinem::SetEnergyCell(int energyLayer, int cell, double energy)
 {
+    settle();
     if (energyLayer != 2 && energyLayer != 3)
         return -1;
     if (energy >= 0.0) {
-        Layer(energyLayer)[static_cast<std::size_t>(cell)] = energy;
+        grid(energyLayer)[static_cast<std::size_t>(cell)] = energy;
         return 1;
     }
-    Layer(energyLayer)[static_cast<std::size_t>(cell)] = 0.0;
-    Layer(energyLayer - 2)[static_cast<std::size_t>(cell)] = 0.0;
+    grid(energyLayer)[static_cast<std::size_t>(cell)] = 0.0;
+    grid(energyLayer - 2)[static_cast<std::size_t>(cell)] = 0.0;
     return 0;
 }
 
@@ -130,7 +143,7 @@ distribution* MatrixKinem::Project(int layer, int axis, bool accumulate, bool sm
     distribution& d = *m_axis[axis ? 1 : 0];
     if (!accumulate)
         d.Clear();
-    const std::vector<double>& cells = Layer(layer);
+    const std::vector<double>& cells = grid(layer);
     double* values = d.GetValues();
     for (int j = 0; j <= m_n; ++j)
         for (int i = 0; i <= m_n; ++i) {
@@ -260,6 +273,12 @@ void MatrixKinem::spreadOverEnergy(double probability, double mean, double sigma
 
 int MatrixKinem::ApplyToDistribution(int branch, bool smooth, bool flatten, bool zoom)
 {
+    settle();   // its zoom sets the grid this rebuild starts from
+    return rebuild(branch, smooth, flatten, zoom, true);
+}
+
+int MatrixKinem::rebuild(int branch, bool smooth, bool flatten, bool zoom, bool keep)
+{
     if (!validBranch(branch))
         return -777;
     if (m_n <= 0)
@@ -269,10 +288,12 @@ int MatrixKinem::ApplyToDistribution(int branch, bool smooth, bool flatten, bool
     distribution& E = *m_energy;
     E.Clear();
     const int n = m_n;
+    if (takeLastRebuild(branch))
+        return finishRebuild(smooth, flatten, zoom);
     double w[4], e[4], ws[16], es[16];
     for (int b = firstBranch(branch); b <= lastBranch(branch); ++b) {
-        const std::vector<double>& weights = Layer(kWeightLayer[b]);
-        const std::vector<double>& energies = Layer(kWeightLayer[b] + 2);
+        const std::vector<double>& weights = grid(kWeightLayer[b]);
+        const std::vector<double>& energies = grid(kWeightLayer[b] + 2);
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {
                 const int corner[4] = {CellIndex(i, j), CellIndex(i + 1, j), CellIndex(i, j + 1),
@@ -293,7 +314,47 @@ int MatrixKinem::ApplyToDistribution(int branch, bool smooth, bool flatten, bool
             }
     }
     E.ResetStatistics();
+    if (keep)
+        keepRebuild(branch);
+    return finishRebuild(smooth, flatten, zoom);
+}
 
+bool MatrixKinem::takeLastRebuild(int branch)
+{
+    const LastRebuild& last = m_lastRebuild;
+    const distribution& E = *m_energy;
+    if (!last.valid || last.branch != branch || !sameBits(last.energyLow, E.GetXMin())
+        || !sameBits(last.energyStep, E.GetStep()) || !sameBits(last.xStep, xStep())
+        || !sameBits(last.yStep, yStep()))
+        return false;
+    // The energies first: the operations between two rebuilds move them more often than the weights.
+    for (int layer : {2, 3, 0, 1})
+        if (!sameBits(last.layers[static_cast<std::size_t>(layer)], grid(layer)))
+            return false;
+    std::copy(last.values.begin(), last.values.end(), m_energy->GetValues());
+    m_energy->ResetStatistics();
+    return true;
+}
+
+void MatrixKinem::keepRebuild(int branch)
+{
+    LastRebuild& last = m_lastRebuild;
+    const distribution& E = *m_energy;
+    last.branch = branch;
+    last.energyLow = E.GetXMin();
+    last.energyStep = E.GetStep();
+    last.xStep = xStep();
+    last.yStep = yStep();
+    for (int layer = 0; layer < kLayers; ++layer)
+        last.layers[static_cast<std::size_t>(layer)] = grid(layer);
+    last.values.assign(E.GetValues(), E.GetValues() + E.GetNumberOfBins() + 1);
+    last.valid = true;
+}
+
+int MatrixKinem::finishRebuild(bool smooth, bool flatten, bool zoom)
+{
+    distribution& E = *m_energy;
+    const int n = m_n;
     if (zoom) {
         int empty = 0;
         for (int i = 0; i <= n; ++i)
@@ -317,6 +378,7 @@ int MatrixKinem::ApplyToDistribution(int branch, bool smooth, bool flatten, bool
 
 double MatrixKinem::ApplyAngularAcceptance(int branch, int axis, distribution& transmission, bool wantRatio)
 {
+    settle();
     if (m_n <= 0 || !validBranch(branch))
         return -777.0;
     const int n = m_n;
@@ -326,7 +388,7 @@ double MatrixKinem::ApplyAngularAcceptance(int branch, int axis, distribution& t
         for (int b = firstBranch(branch); b <= lastBranch(branch); ++b)
             before += LayerIntegral(kWeightLayer[b]);
     for (int b = firstBranch(branch); b <= lastBranch(branch); ++b) {
-        std::vector<double>& weights = Layer(kWeightLayer[b]);
+        std::vector<double>& weights = grid(kWeightLayer[b]);
         for (int s = 0; s <= n; ++s) {
             const double g = std::max(0.0, transmission.Interpolate(angles.GetX(s), 2, false));
             if (g > kPassAll)
@@ -346,6 +408,7 @@ double MatrixKinem::ApplyAngularAcceptance(int branch, int axis, distribution& t
 
 double MatrixKinem::ApplyEnergyAcceptance(int branch, double E0, double halfWidthPercent)
 {
+    settle();
     if (m_n <= 0 || !validBranch(branch))
         return -777.0;
     const double d = std::max(halfWidthPercent, kNarrowestWindowPercent);
@@ -363,8 +426,8 @@ double MatrixKinem::ApplyEnergyAcceptance(int branch, double E0, double halfWidt
                                spreadSigma + 0.5 * std::fabs(m_energy->GetStep()), true);
     double before = 0.0, after = 0.0;
     for (int b = firstBranch(branch); b <= lastBranch(branch); ++b) {
-        std::vector<double>& weights = Layer(kWeightLayer[b]);
-        const std::vector<double>& energies = Layer(kWeightLayer[b] + 2);
+        std::vector<double>& weights = grid(kWeightLayer[b]);
+        const std::vector<double>& energies = grid(kWeightLayer[b] + 2);
         for (std::size_t c = 0; c < weights.size(); ++c) {
             if (weights[c] <= 0.0)
                 continue;
@@ -378,6 +441,7 @@ double MatrixKinem::ApplyEnergyAcceptance(int branch, double E0, double halfWidt
 
 int MatrixKinem::ShiftEnergyAxis(double dE)
 {
+    settle();
     if (m_n <= 0)
         return 0;
     m_energy->ShiftX(dE);
@@ -391,12 +455,13 @@ int MatrixKinem::ShiftEnergyAxis(double dE)
 
 void MatrixKinem::ShiftEnergies(double dE)
 {
+    settle();
     if (m_n <= 0)
         return;
     for (int layer = 2; layer <= 3; ++layer) {
-        const int cells = static_cast<int>(Layer(layer).size());
+        const int cells = static_cast<int>(grid(layer).size());
         for (int c = 0; c < cells; ++c)
-            SetEnergyCell(layer, c, Layer(layer)[static_cast<std::size_t>(c)] + dE);
+            SetEnergyCell(layer, c, grid(layer)[static_cast<std::size_t>(c)] + dE);
     }
 }
 
@@ -405,6 +470,7 @@ int MatrixKinem::PassStripper(const Options& options, NuclearData& nuclear, cons
 {
     if (m_n <= 0)
         return -779;
+    m_rebuildWaiting = false;   // the spectrum gets a grid of its own below, then its rebuild
     const double t = stripper.GetThicknessUnit3();
     const auto behind = [&](double energy) {
         return EnergyBeforeMaterial(options, nuclear, ion, energy, stripper, t);
@@ -412,24 +478,25 @@ int MatrixKinem::PassStripper(const Options& options, NuclearData& nuclear, cons
     m_fill.referenceEnergy += behind(E) - E;
     double smallest = 1e300, largest = -1e300;
     for (int layer = 2; layer <= 3; ++layer) {
-        const int cells = static_cast<int>(Layer(layer).size());
+        const int cells = static_cast<int>(grid(layer).size());
         for (int c = 0; c < cells; ++c) {
-            const double after = behind(Layer(layer)[static_cast<std::size_t>(c)]);
+            const double after = behind(grid(layer)[static_cast<std::size_t>(c)]);
             SetEnergyCell(layer, c, after);
             smallest = std::min(smallest, after);
             largest = std::max(largest, after);
         }
     }
     m_energy->SetRange(std::max(smallest, kLowestStripperEnergy), largest);
-    return ApplyToDistribution(2, false, false, true);
+    return rebuild(2, false, false, true, false);
 }
 
-int MatrixKinem::CarryEnergies(const double* from, const double* to, int count, bool carryGrid)
+int MatrixKinem::CarryEnergies(const double* from, const double* to, int count, bool carryGrid, Rebuild when)
 {
     if (m_n <= 0)
         return -779;
+    settle();
     if (count < 1)
-        return ApplyToDistribution(2, false, false, true);
+        return rebuild(2, false, false, true, false);
     const auto carry = [&](double e) {
         if (e <= from[0])
             return to[0];
@@ -442,7 +509,7 @@ int MatrixKinem::CarryEnergies(const double* from, const double* to, int count, 
     };
     double smallest = 1e300, largest = -1e300;
     for (int layer = 2; layer <= 3; ++layer) {
-        std::vector<double>& energies = Layer(layer);
+        std::vector<double>& energies = grid(layer);
         const int cells = static_cast<int>(energies.size());
         for (int c = 0; c < cells; ++c) {
             const double e = energies[static_cast<std::size_t>(c)];
@@ -457,7 +524,7 @@ int MatrixKinem::CarryEnergies(const double* from, const double* to, int count, 
         }
     }
     if (!(largest >= smallest))
-        return ApplyToDistribution(2, false, false, true);
+        return rebuild(2, false, false, true, false);
     const double reference = carry(m_fill.referenceEnergy);
     m_fill.referenceEnergy = reference > 0.0 ? reference : smallest;
     const double low = carry(m_energy->Low()), high = carry(m_energy->High());
@@ -465,7 +532,11 @@ int MatrixKinem::CarryEnergies(const double* from, const double* to, int count, 
         m_energy->SetRange(low, high);
     else
         m_energy->SetRange(smallest, largest > smallest ? largest : smallest + 1e-6 * std::max(smallest, 1.0));
-    return ApplyToDistribution(2, false, false, true);
+    if (when == Rebuild::kWhenRead) {
+        m_rebuildWaiting = true;
+        return 1;
+    }
+    return rebuild(2, false, false, true, false);
 }
 
 int MatrixKinem::RemapEnergies(const Options& options, NuclearData& nuclear, const Celement& ion,
@@ -473,6 +544,7 @@ int MatrixKinem::RemapEnergies(const Options& options, NuclearData& nuclear, con
 {
     if (m_n <= 0)
         return -779;
+    m_rebuildWaiting = false;   // the spectrum gets a grid of its own below, then its rebuild
     distribution2 table(0.0, 1.0, m_n);
     for (int k = 0; k <= m_n; ++k)
         table.SetPoint(k, EnergyPerNucleonFromMomentum(options, nuclear, ion, before[k], 0.0),
@@ -481,9 +553,9 @@ int MatrixKinem::RemapEnergies(const Options& options, NuclearData& nuclear, con
     table.EnsureAscending();
     double smallest = 1e300, largest = -1e300;
     for (int layer = 2; layer <= 3; ++layer) {
-        const int cells = static_cast<int>(Layer(layer).size());
+        const int cells = static_cast<int>(grid(layer).size());
         for (int c = 0; c < cells; ++c) {
-            const double e = table.ValueAtOrEdge(Layer(layer)[static_cast<std::size_t>(c)], 4, false, true);
+            const double e = table.ValueAtOrEdge(grid(layer)[static_cast<std::size_t>(c)], 4, false, true);
             SetEnergyCell(layer, c, e);
             smallest = std::min(smallest, e);
             largest = std::max(largest, e);
@@ -496,7 +568,7 @@ int MatrixKinem::RemapEnergies(const Options& options, NuclearData& nuclear, con
     if (largest <= smallest)
         largest = smallest + 10.0;
     m_energy->SetRange(smallest, largest);
-    return ApplyToDistribution(2, false, false, true);
+    return rebuild(2, false, false, true, false);
 }
 
 bool MatrixKinem::WriteSpectrumFile(const std::string& folder, int& counter, int layer, bool scale) const
@@ -505,12 +577,13 @@ bool MatrixKinem::WriteSpectrumFile(const std::string& folder, int& counter, int
         return false;
     const std::filesystem::path path =
         std::filesystem::path(folder) / numberedName(spectrumStem(layer), counter++, ".spa");
-    return WriteSpectrum2D(path.string(), 0, Layer(layer).data(), m_n + 1, m_n + 1, -m_fill.thetaMax, m_fill.thetaMax,
+    return WriteSpectrum2D(path.string(), 0, grid(layer).data(), m_n + 1, m_n + 1, -m_fill.thetaMax, m_fill.thetaMax,
                            scale) == kSpectrumWritten;
 }
 
-bool MatrixKinem::WriteEnergyFile(const std::string& folder, int& counter) const
+bool MatrixKinem::WriteEnergyFile(const std::string& folder, int& counter)
 {
+    settle();
     if (m_n <= 0)
         return false;
     const std::filesystem::path path = std::filesystem::path(folder) / numberedName("denergy", counter++, ".txt");
@@ -524,7 +597,7 @@ void MatrixKinem::WriteSpectrumFile(const Options& options, NumericServices& num
         WriteSpectrumFile(options.paths.folderSpectra, numerics.kinematicsSpectrumCounter, layer, scale);
 }
 
-void MatrixKinem::WriteEnergyFile(const Options& options, NumericServices& numerics) const
+void MatrixKinem::WriteEnergyFile(const Options& options, NumericServices& numerics)
 {
     if (DistributionDebugOn(options, numerics))
         WriteEnergyFile(options.paths.folderSpectra, numerics.kinematicsEnergyCounter);

@@ -122,12 +122,22 @@ public:
     // nuclear; the spectrum is rebuilt (its result).
     int PassStripper(const Options& options, NuclearData& nuclear, const Celement& ion, double E,
                      const Compound& stripper);
+    // When an operation that moves the energies rebuilds the spectrum: at once, or the first time anything
+    // reads the spectrum or changes what the rebuild reads (the layers, an angle axis, the spectrum itself).
+    // Waiting gives the same spectrum bit for bit, and no rebuild when a refill or a remapping of the
+    // energies onto a new range comes first (DropWaitingRebuild, RemapEnergies, PassStripper).
+    enum class Rebuild { kNow, kWhenRead };
     // Every energy cell above 0 carried through the table from[k] -> to[k] (count points, from ascending,
     // linear between them, the end values beyond): a cell carried to 0 or below loses its weight (its
     // products stop). The reference energy is carried the same way (to the lowest carried energy when it
     // would stop); the spectrum spans the carried energies, or with carryGrid its own range carried through
-    // the table (a shift moves the spectrum as a whole, its bins with it), and is rebuilt (its result).
-    int CarryEnergies(const double* from, const double* to, int count, bool carryGrid = false);
+    // the table (a shift moves the spectrum as a whole, its bins with it), and is rebuilt (its result; 1
+    // when the rebuild waits to be read).
+    int CarryEnergies(const double* from, const double* to, int count, bool carryGrid = false,
+                      Rebuild when = Rebuild::kNow);
+    // For a fill about to write every cell, both angle axes and the spectrum's grid: a rebuild waiting to be
+    // read is dropped (nothing could read it any more).
+    void DropWaitingRebuild() { m_rebuildWaiting = false; }
     // Every energy cell remapped through the momentum change before[k] -> after[k] (n + 1 momenta each,
     // MeV/c), the ion's mass taken with options and nuclear; the spectrum is rebuilt (its result).
     int RemapEnergies(const Options& options, NuclearData& nuclear, const Celement& ion, const double* before,
@@ -140,26 +150,39 @@ public:
     // spectrum as text "denergy<counter>.txt". counter numbers the file and then grows by one. False when
     // nothing was written (bad layer, empty matrix, file not writable).
     bool WriteSpectrumFile(const std::string& folder, int& counter, int layer, bool scale) const;
-    bool WriteEnergyFile(const std::string& folder, int& counter) const;
+    bool WriteEnergyFile(const std::string& folder, int& counter);
     // The same into the user's spectra folder (options) with the counters of the numeric services, only
     // while the distribution debugging switch is on.
     void WriteSpectrumFile(const Options& options, NumericServices& numerics, int layer, bool scale) const;
-    void WriteEnergyFile(const Options& options, NumericServices& numerics) const;
+    void WriteEnergyFile(const Options& options, NumericServices& numerics);
     // The same with the options and numeric services in force.
     ZEFO_IN_FORCE void WriteSpectrumFile(int layer, bool scale) const;
-    ZEFO_IN_FORCE void WriteEnergyFile() const;
+    ZEFO_IN_FORCE void WriteEnergyFile();
 
     int GetNumberOfBins() const { return m_n; }   // 0 while nothing is allocated
     int CellIndex(int i, int j) const { return i + j * (m_n + 1); }
-    // Layer 0..3; empty while nothing is allocated.
-    std::vector<double>& Layer(int layer) { return m_layers[static_cast<std::size_t>(layer)]; }
-    const std::vector<double>& Layer(int layer) const { return m_layers[static_cast<std::size_t>(layer)]; }
+    // Layer 0..3; empty while nothing is allocated. The writable one does a waiting rebuild first.
+    std::vector<double>& Layer(int layer)
+    {
+        settle();
+        return grid(layer);
+    }
+    const std::vector<double>& Layer(int layer) const { return grid(layer); }
 
     // Null while nothing is allocated.
     distribution* EnergySpread() const { return m_energySpread.get(); }       // centred on 0, MeV/u
     distribution* BeamAngle(int plane) const { return m_beamAngle[plane ? 1 : 0].get(); }   // mrad
-    distribution* GetDistribution() const { return m_energy.get(); }           // product energy, MeV/u
-    distribution* AngleAxis(int plane) const { return m_axis[plane ? 1 : 0].get(); }        // mrad
+    // The spectrum and the angle axes, after a waiting rebuild.
+    distribution* GetDistribution()   // product energy, MeV/u
+    {
+        settle();
+        return m_energy.get();
+    }
+    distribution* AngleAxis(int plane)   // mrad
+    {
+        settle();
+        return m_axis[plane ? 1 : 0].get();
+    }
 
     const s_kinem_summary& Summary(int mode) const { return m_fill.summaries[static_cast<std::size_t>(mode)]; }
     // The minimum energy of the first count mode summaries becomes 0: before a fill that may skip modes.
@@ -178,6 +201,16 @@ public:
 
 private:
     bool validBranch(int branch) const { return branch >= 0 && branch <= 2; }
+    std::vector<double>& grid(int layer) { return m_layers[static_cast<std::size_t>(layer)]; }
+    const std::vector<double>& grid(int layer) const { return m_layers[static_cast<std::size_t>(layer)]; }
+    // The rebuild that waits to be read (CarryEnergies with Rebuild::kWhenRead), done.
+    void settle()
+    {
+        if (m_rebuildWaiting) {
+            m_rebuildWaiting = false;
+            rebuild(2, false, false, true, false);
+        }
+    }
     double xStep() const;
     double yStep() const;
     // Bilinear interpolation of the four corners of a grid square onto a 4 x 4 sub-grid at thirds.
@@ -186,6 +219,16 @@ private:
     void CellEnergyMoments(const double w[16], const double e[16], double& mean, double& sigma,
                            double& probability) const;
     void spreadOverEnergy(double probability, double mean, double sigma);
+    // ApplyToDistribution; keep: what it read and summed replaces m_lastRebuild (the rebuilds inside the
+    // operations that move the energies keep nothing: the next rebuild reads other cells, and the one kept
+    // before may serve the matrix's next fill).
+    int rebuild(int branch, bool smooth, bool flatten, bool zoom, bool keep);
+    // The spectrum's values as the kept rebuild left them before its zoom and smoothing, when that rebuild
+    // read exactly what this one reads (true: the values are in place).
+    bool takeLastRebuild(int branch);
+    void keepRebuild(int branch);
+    // The rebuild's zoom onto the spectrum's significant range and its smoothing (ApplyToDistribution's end).
+    int finishRebuild(bool smooth, bool flatten, bool zoom);
     std::unique_ptr<distribution> m_energySpread;
     std::array<std::unique_ptr<distribution>, 2> m_beamAngle;
     FillRecord m_fill;
@@ -195,6 +238,22 @@ private:
     std::array<std::unique_ptr<distribution>, 2> m_axis;
     int m_n = 0;
     std::vector<double> m_gaussScratch;   // n + 1 Gaussian weights of one square's spread (no allocation)
+    // What the last rebuild asked for from outside (ApplyToDistribution) read: the branch selector, the
+    // spectrum's grid, the angle steps and the four layers, bit for bit; and the values it summed before its
+    // zoom and smoothing. A rebuild from the same inputs sums the same values: the target step rebuilds
+    // twice from one fill (for the range the fill's spectrum covers, then smoothed on that range), and the
+    // tune's reference pass and the transport after it fill the matrix alike for one nucleus.
+    struct LastRebuild {
+        bool valid = false;
+        int branch = -1;
+        double energyLow = 0.0, energyStep = 0.0, xStep = 0.0, yStep = 0.0;
+        std::array<std::vector<double>, kLayers> layers;
+        std::vector<double> values;
+    };
+    LastRebuild m_lastRebuild;
+    // The spectrum is not yet rebuilt from the cells an operation moved: the rebuild (both branches, zoomed,
+    // kept nowhere) is done the first time anything reads it or changes what it reads.
+    bool m_rebuildWaiting = false;
 };
 
 } // namespace zefo

@@ -107,7 +107,7 @@ void MatrixKinem::WriteSpectrumFile(int layer, bool scale) const
     WriteSpectrumFile(CurrentOptions(), CurrentNumericServices(), layer, scale);
 }
 
-void MatrixKinem::WriteEnergyFile() const
+void MatrixKinem::WriteEnergyFile()
 {
     WriteEnergyFile(CurrentOptions(), CurrentNumericServices());
 }

@@ -183,6 +183,9 @@ double FillMatrixKinem(MatrixKinem& matrix, const KinematicsMatrixSetting& setti
         r.summaries[static_cast<std::size_t>(mode)] = {Emin, r.referenceEnergy, Emax, r.thetaMax};
 
     if (mode == 0) {
+        // Every cell, both angle axes and the spectrum's grid are written below: a rebuild of the cells an
+        // earlier fragment's energies were carried to is of no use any more.
+        matrix.DropWaitingRebuild();
         // The matrix itself (the summaries need none of this): per branch the centre-of-mass angle and the
         // energy against the laboratory angle.
         distribution2 cm1(0.0, 1.0, am), energy1(0.0, 1.0, am);

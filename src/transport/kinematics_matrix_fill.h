@@ -54,6 +54,6 @@ const Celement* CurrentFragment(const LineSetup& setup, const MatrixKinem& matri
 // switch of its options is on.
 void WriteKinematicsSpectrum(const CalculationContext& context, const MatrixKinem& matrix, int layer,
                              bool scale);
-void WriteKinematicsEnergies(const CalculationContext& context, const MatrixKinem& matrix);
+void WriteKinematicsEnergies(const CalculationContext& context, MatrixKinem& matrix);
 
 } // namespace zefo

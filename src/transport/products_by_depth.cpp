@@ -290,7 +290,9 @@ int CarryMatrixBehindTarget(MatrixKinem& matrix, const distribution& survivors,
         const double v = any ? (q - stops) / (1.0 - stops) : -1.0;
         to[i] = v < 0.0 ? -1.0 : quantile(survivors, leftShare, std::min(v, 1.0));
     }
-    return matrix.CarryEnergies(from, to, n + 1);
+    // The spectrum is rebuilt from the carried cells when a later step reads it: the tune's reference pass
+    // and a transport whose next block remaps the energies onto a range of their own never do.
+    return matrix.CarryEnergies(from, to, n + 1, false, MatrixKinem::Rebuild::kWhenRead);
 }
 
 // A spectrum behind the target is laid again from where its lowest part holding less than kNegligibleShare

@@ -62,7 +62,8 @@ KinematicSpectrumLaid LayKinematicSpectrumBehindTarget(const CalculationContext&
 // the share (q - s) / (1 - s) of them, s = 1 - leaves being the share that stops (the slowest); a cell below
 // the share s loses its weight. Without the order (laid not fromFill: every cell at one energy) every cell
 // goes to the survivors' median. survivors: the spectrum laid by LayKinematicSpectrumBehindTarget. The
-// matrix's spectrum is rebuilt at the new energies (MatrixKinem::CarryEnergies' result).
+// matrix's spectrum is rebuilt at the new energies when it is next read (MatrixKinem::Rebuild::kWhenRead);
+// CarryEnergies' result.
 int CarryMatrixBehindTarget(MatrixKinem& matrix, const distribution& survivors,
                             const KinematicSpectrumLaid& laid, KinematicSpectrumWorkspace& work);
 

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace zefo {
 namespace {
@@ -38,6 +39,16 @@ void Lay(MatrixKinem& m, int n, double range, const CellFunction& weight, const 
 }
 
 double Flat(double, double) { return 1.0; }
+
+// The matrix's energy spectrum: its values, then the ends of its grid.
+std::vector<double> SpectrumAndGrid(MatrixKinem& m)
+{
+    const distribution& E = *m.GetDistribution();
+    std::vector<double> v(E.GetValues(), E.GetValues() + E.GetNumberOfBins() + 1);
+    v.push_back(E.GetXMin());
+    v.push_back(E.GetXMax());
+    return v;
+}
 
 TEST(MatrixKinem, AllocatesOnlyWhenTheBinCountChanges)
 {
@@ -235,6 +246,113 @@ TEST(MatrixKinem, EnergySpectrumFromTheGrid)
     // A spectrum of another bin count than the grid is refused.
     m.GetDistribution()->Rebin(distribution(0.0, 1.0, 8), 2, false);
     EXPECT_EQ(m.ApplyToDistribution(0, false, false, false), -778);
+}
+
+// A rebuild gives what a matrix rebuilt for the first time gives, bit for bit, whatever the rebuild before
+// it read: unchanged (it takes that rebuild's sums), or with a cell's weight or energy changed through the
+// layers, an angle axis or the spectrum's grid moved, or another branch selector.
+TEST(MatrixKinem, ARebuildIsTheFirstRebuildOfWhatItReads)
+{
+    const auto laid = [](MatrixKinem& m) {
+        Lay(
+            m, 16, 8.0, [](double x, double y) { return 1.0 + 0.01 * x * y; },
+            [](double x, double y) { return 100.0 + 1.25 * x - 0.5 * y; }, 80.0, 120.0);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(MatrixKinem&)> change;
+        int branch;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](MatrixKinem&) {}, 2},
+        {"a weight", [](MatrixKinem& m) { m.Layer(1)[40] *= 1.5; }, 2},
+        {"an energy", [](MatrixKinem& m) { m.Layer(2)[100] += 1e-9; }, 2},
+        {"a cell cleared", [](MatrixKinem& m) { m.SetEnergyCell(3, 200, -1.0); }, 2},
+        {"the X angle axis", [](MatrixKinem& m) { m.AngleAxis(0)->SetRange(-6.0, 6.0); }, 2},
+        {"the spectrum's grid", [](MatrixKinem& m) { m.GetDistribution()->SetRange(85.0, 120.0); }, 2},
+        {"the branch", [](MatrixKinem&) {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatrixKinem m, fresh;
+        laid(m);
+        laid(fresh);
+        ASSERT_EQ(m.ApplyToDistribution(2, false, false, false), 1);
+        c.change(m);
+        c.change(fresh);
+        ASSERT_EQ(m.ApplyToDistribution(c.branch, true, true, false), 1);
+        ASSERT_EQ(fresh.ApplyToDistribution(c.branch, true, true, false), 1);
+        EXPECT_EQ(SpectrumAndGrid(m), SpectrumAndGrid(fresh));
+    }
+    // The rebuild inside an operation that moves the energies (onto the range they span) is a first one too.
+    MatrixKinem m, fresh;
+    laid(m);
+    laid(fresh);
+    ASSERT_EQ(m.ApplyToDistribution(2, false, false, true), 1);
+    const double from[] = {0.0, 1000.0}, to[] = {-5.0, 995.0};
+    ASSERT_EQ(m.CarryEnergies(from, to, 2), 1);
+    ASSERT_EQ(fresh.CarryEnergies(from, to, 2), 1);
+    EXPECT_EQ(SpectrumAndGrid(m), SpectrumAndGrid(fresh));
+}
+
+// Energies carried with the rebuild waiting to be read give, whatever reads or changes the matrix next, what
+// the rebuild done at once gives, bit for bit: the spectrum read, rebuilt smoothed, cut in energy or angle,
+// a cell or a weight changed through the layers, an angle axis moved, the energies shifted or carried again
+// on their own grid; and a refill that writes everything anew drops the waiting rebuild unseen.
+TEST(MatrixKinem, ARebuildWaitingToBeReadGivesTheSameSpectrum)
+{
+    // Cells without weight far above the rest stretch the carried spectrum's grid: its rebuild zooms onto
+    // the rest, so what comes next starts from the grid the waiting rebuild sets.
+    const auto laid = [](MatrixKinem& m) {
+        Lay(
+            m, 16, 8.0, [](double x, double y) { return x >= 6.0 ? 0.0 : 1.0 + 0.01 * x * y; },
+            [](double x, double y) { return x >= 7.0 ? 400.0 : 100.0 + 1.25 * x - 0.5 * y; }, 80.0, 120.0);
+    };
+    const double from[] = {0.0, 90.0, 1000.0}, to[] = {-5.0, 60.0, 970.0};
+    distribution window(-20.0, 20.0, 16);
+    window.SetRectangle(6.0, 0.0);
+    struct Case {
+        const char* what;
+        std::function<double(MatrixKinem&)> next;
+    };
+    const Case cases[] = {
+        {"read", [](MatrixKinem&) { return 0.0; }},
+        {"rebuilt smoothed", [](MatrixKinem& m) { return double(m.ApplyToDistribution(2, true, true, true)); }},
+        {"cut in energy", [](MatrixKinem& m) { return m.ApplyEnergyAcceptance(2, 75.0, 10.0); }},
+        {"cut in angle",
+         [&window](MatrixKinem& m) { return m.ApplyAngularAcceptance(2, 0, window, true); }},
+        // A cell of the rest raised far up, and weight given to a cell far up (x = 7, y = 0).
+        {"an energy cell", [](MatrixKinem& m) { return double(m.SetEnergyCell(2, 30, 380.0)); }},
+        {"a weight", [](MatrixKinem& m) { m.Layer(0)[15 + 8 * 17] = 5.0; return 0.0; }},
+        {"an angle axis", [](MatrixKinem& m) { m.AngleAxis(1)->SetRange(-4.0, 4.0); return 0.0; }},
+        {"the energies shifted", [](MatrixKinem& m) { m.ShiftEnergies(2.5); return double(m.ShiftEnergyAxis(2.5)); }},
+        {"carried again on their grid",
+         [](MatrixKinem& m) {
+             const double a[] = {0.0, 1e10}, b[] = {-3.0, 1e10 - 3.0};
+             return double(m.CarryEnergies(a, b, 2, true));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatrixKinem now, waiting;
+        laid(now);
+        laid(waiting);
+        ASSERT_EQ(now.CarryEnergies(from, to, 3), 1);
+        ASSERT_EQ(waiting.CarryEnergies(from, to, 3, false, MatrixKinem::Rebuild::kWhenRead), 1);
+        EXPECT_EQ(c.next(now), c.next(waiting));
+        ASSERT_EQ(now.ApplyToDistribution(2, false, false, true), waiting.ApplyToDistribution(2, false, false, true));
+        EXPECT_EQ(SpectrumAndGrid(now), SpectrumAndGrid(waiting));
+        EXPECT_EQ(now.GetReferenceEnergy(), waiting.GetReferenceEnergy());
+    }
+    // A refill: what the waiting rebuild would have made is never seen.
+    MatrixKinem refilled, fresh;
+    laid(refilled);
+    ASSERT_EQ(refilled.CarryEnergies(from, to, 3, false, MatrixKinem::Rebuild::kWhenRead), 1);
+    refilled.DropWaitingRebuild();
+    laid(refilled);
+    laid(fresh);
+    ASSERT_EQ(refilled.ApplyToDistribution(2, false, false, true), fresh.ApplyToDistribution(2, false, false, true));
+    EXPECT_EQ(SpectrumAndGrid(refilled), SpectrumAndGrid(fresh));
 }
 
 TEST(MatrixKinem, AngularAcceptanceCutsColumnsAndReportsTheShare)
