@@ -10,6 +10,7 @@
 #include "dialogs/beamline/fast_optics_columns.h"
 #include "dialogs/beamline/line_edit_rules.h"
 #include "dialogs/beamline/ui/TMListWindow.h"
+#include "dialogs/beamline/ui/TSetupQuadDlg.h"
 #include "dialogs/beamline/ui/line_editor_dialog.h"
 #include "platform/ui/DialogRegistry.h"
 #include "support/screenshot.h"
@@ -17,6 +18,9 @@
 #include <QCheckBox>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace zefo;
 using namespace zefo::test;
@@ -27,6 +31,14 @@ constexpr int kCmSave = 24333;
 constexpr int kCmSpectrometerDesign = 19706;
 constexpr int kCmOpticsFastEditing = 28881;
 constexpr int kCmKinematicsCalculator = 8899;
+
+// The row of a block in fast editing's list, -1 when it is not listed.
+int FastOpticsRow(const BeamLine& line, const BLOCK* block)
+{
+    const std::vector<BLOCK_Optic*> rows = FastOpticsRows(line);
+    const auto at = std::find(rows.begin(), rows.end(), block);
+    return at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
+}
 
 // Clicks row `row` of the dialog's block list as the user does.
 void ClickListRow(QWidget* dialog, int row)
@@ -41,40 +53,74 @@ void ClickListRow(QWidget* dialog, int row)
 
 } // namespace
 
-// The sample's two dipoles in the line editor and in fast editing, charge states on: "1e10" typed over the
-// first dipole's Z-Q, its row left for the second dipole's (the box names the cell, the text and the
-// range), "-3" typed over that one's, then Escape. Saved again, the document is the one saved before,
-// byte for byte: before, the "1" of "1e10" reached the first dipole at once and Escape kept it ("ZmQ = 1").
-TEST(TypedCellsRoad, EscapeFromTheChargeCellsLeavesTheDocumentAsItWas)
+// Texts typed over the number cells of the line editor and of fast editing on the sample's blocks: each
+// text but the last is typed over one block's cell and left for the next block's row, which refuses it
+// with the box that names the cell, the text and the range; the last is still being typed when Escape
+// closes the window. Saved again, the document is the one saved before, byte for byte. Before, each cell
+// handed on what the cell took on the way: the "1" of "1e10" became a dipole's Z-Q ("ZmQ = 1"), the "1.2"
+// of "1.2.3" a block's length or slit edge, and Escape kept them.
+TEST(TypedCellsRoad, EscapeFromTheNumberCellsLeavesTheDocumentAsItWas)
 {
-    struct Editor {
+    using Picks = std::function<bool(const BLOCK&)>;
+    const Picks dipoles = [](const BLOCK& b) { return b.GetKind() == blockkind::kDipole; };
+    const Picks lengths = [](const BLOCK& b) {
+        return b.IsOptic() && b.IsEnabled() && static_cast<const BLOCK_Optic&>(b).IsLengthEditable();
+    };
+    struct Typed {
+        int block;   // among the blocks picked, in line order
+        const char* text;
+    };
+    const std::string slitRefusal = "Slits X min (mm) \"1.2.3\" is not accepted: type a finite number.";
+    const auto lengthRefusal = [](const char* text) {
+        return "Block Length [m] \"" + std::string(text) + "\" is not accepted: type a finite number >= 0.";
+    };
+    const struct Case {
         const char* what;
         int command;
-        std::function<int(const BeamLine&, const BLOCK*)> rowOf;
+        bool chargeStates;   // the Z-Q cells take typing only with charge states on
+        Picks picks;
+        int cell;
+        std::vector<Typed> typed;
+        std::vector<std::string> refusals;
+    } cases[] = {
+        {"line editor, Z-Q", kCmSpectrometerDesign, true, dipoles, TSpectrometerDlg::kChargeState,
+         {{0, "1e10"}, {1, "-3"}},
+         {"Charge State (Z-Q) \"1e10\" is not accepted: type a whole number from 0 to 2147483647 (digits only)."}},
+        {"fast editing, Z-Q", kCmOpticsFastEditing, true, dipoles, TSetupQuadDlg::kChargeState,
+         {{0, "1e10"}, {1, "-3"}},
+         {"Charge State (Z-Q) \"1e10\" is not accepted: type a whole number from 0 to 2147483647 (digits only)."}},
+        {"line editor, length", kCmSpectrometerDesign, false, lengths, TSpectrometerDlg::kLength,
+         {{0, "1.2.3"}, {1, "-3"}, {0, "1e10"}}, {lengthRefusal("1.2.3"), lengthRefusal("-3")}},
+        {"fast editing, length", kCmOpticsFastEditing, false, lengths, TSetupQuadDlg::kLength,
+         {{0, "1.2.3"}, {1, "-3"}, {0, "1e10"}}, {lengthRefusal("1.2.3"), lengthRefusal("-3")}},
+        {"fast editing, slit edge", kCmOpticsFastEditing, false, dipoles, TSetupQuadDlg::kFirstCutCell,
+         {{0, "1.2.3"}, {1, "-3"}}, {slitRefusal}},
     };
-    const Editor editors[] = {
-        {"line editor", kCmSpectrometerDesign, [](const BeamLine& line, const BLOCK* b) { return RowOfBlock(line, b); }},
-        {"fast editing", kCmOpticsFastEditing,
-         [](const BeamLine& line, const BLOCK* b) {
-             const std::vector<BLOCK_Optic*> rows = FastOpticsRows(line);
-             return static_cast<int>(std::find(rows.begin(), rows.end(), b) - rows.begin());
-         }},
-    };
-    for (const Editor& editor : editors) {
-        SCOPED_TRACE(editor.what);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Road road;
         road.window()->documentClock = [] { return TimeStamp{2026, 1, 15, 12, 0, 0, 0, 0.0}; };
         road.openSample();
-        // Charge states on, through the status bar's box: the Z-Q cells take typing.
-        QTest::mouseClick(road.frame()->statusCheckBox(), Qt::LeftButton);
-        QCoreApplication::processEvents();   // posted to the main window
-        ASSERT_EQ(road.session().options.option.Display_ChargeState, 1);
-        std::vector<BLOCK_Optic*> dipoles;
+        if (c.chargeStates) {   // through the status bar's box
+            QTest::mouseClick(road.frame()->statusCheckBox(), Qt::LeftButton);
+            QCoreApplication::processEvents();   // posted to the main window
+            ASSERT_EQ(road.session().options.option.Display_ChargeState, 1);
+        }
+        std::vector<BLOCK*> blocks;
         for (BLOCK* b = road.line().head(); b; b = b->GetNext())
-            if (b->GetKind() == blockkind::kDipole)
-                dipoles.push_back(static_cast<BLOCK_Optic*>(b));
-        ASSERT_EQ(dipoles.size(), 2u);
-        const int chargeStates[2] = {dipoles[0]->GetChargeState(), dipoles[1]->GetChargeState()};
+            if (c.picks(*b))
+                blocks.push_back(b);
+        ASSERT_GE(blocks.size(), 2u);
+        const auto state = [&blocks] {   // what the cells write into
+            std::vector<double> values;
+            for (const BLOCK* b : blocks) {
+                const auto& optic = static_cast<const BLOCK_Optic&>(*b);
+                values.insert(values.end(), {optic.GetLength(true), double(optic.GetChargeState()),
+                                             optic.Plane(0).Slit().GetLeftEdge()});
+            }
+            return values;
+        };
+        const std::vector<double> kept = state();
 
         const std::filesystem::path saved = road.f.documents / "two_dipoles.zpp";
         road.saveDocumentAs(saved);
@@ -86,27 +132,29 @@ TEST(TypedCellsRoad, EscapeFromTheChargeCellsLeavesTheDocumentAsItWas)
             auto* dialog = dynamic_cast<Dialog*>(modal);
             ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
             ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
-            auto* cell = dialog->control<QLineEdit>(TSpectrometerDlg::kChargeState);
+            auto* cell = dialog->control<QLineEdit>(c.cell);
             ASSERT_NE(cell, nullptr);
-            const char* texts[2] = {"1e10", "-3"};
-            for (int i = 0; i < 2; ++i) {
-                ClickListRow(modal, editor.rowOf(road.line(), dipoles[static_cast<std::size_t>(i)]));
-                ASSERT_TRUE(cell->isVisible() && !cell->isReadOnly());
-                typeOver(modal, TSpectrometerDlg::kChargeState, texts[i]);
+            for (const Typed& typed : c.typed) {
+                SCOPED_TRACE(typed.text);
+                const BLOCK* block = blocks[static_cast<std::size_t>(typed.block)];
+                ClickListRow(modal, c.command == kCmOpticsFastEditing ? FastOpticsRow(road.line(), block)
+                                                                       : RowOfBlock(road.line(), block));
+                ASSERT_TRUE(cell->isVisible() && cell->isEnabled() && !cell->isReadOnly());
+                typeOver(modal, c.cell, typed.text);
             }
             QTest::keyClick(cell, Qt::Key_Escape);
             escaped = !modal->isVisible();
             if (modal->isVisible())
                 static_cast<QDialog*>(modal)->reject();
         });
-        road.trigger(editor.command);
+        road.trigger(c.command);
         EXPECT_TRUE(escaped);
-        EXPECT_EQ(dipoles[0]->GetChargeState(), chargeStates[0]);
-        EXPECT_EQ(dipoles[1]->GetChargeState(), chargeStates[1]);
-        // Leaving the first dipole's row said why "1e10" is no Z-Q; "-3" was dropped by Escape.
-        ASSERT_EQ(road.f.hooks.messages.size(), 1u);
-        EXPECT_EQ(road.f.hooks.messages[0].text, "Charge State (Z-Q) \"1e10\" is not accepted: type a whole number "
-                                                 "from 0 to 2147483647 (digits only).");
+        EXPECT_EQ(state(), kept);
+        // Leaving a block's row said why its text was refused; the last text was dropped by Escape.
+        std::vector<std::string> said;
+        for (const auto& message : road.f.hooks.messages)
+            said.push_back(message.text);
+        EXPECT_EQ(said, c.refusals);
 
         road.trigger(kCmSave);
         EXPECT_EQ(ReadFile(saved), before);

@@ -42,6 +42,16 @@ bool TakeTypedChargeState(BLOCK& block, double chargeState)
     return true;
 }
 
+bool TakeTypedLength(BLOCK& block, double length_m)
+{
+    if (!block.IsOptic() || !static_cast<const BLOCK_Optic&>(block).IsLengthEditable())
+        return false;
+    if (block.GetLength(true) == length_m)
+        return false;   // the same length again: a drift keeps its matrix, the line is unchanged
+    block.SetLength(length_m, false);
+    return true;
+}
+
 std::string CutBlockName(std::string_view text)
 {
     return std::string(text.substr(0, kMaxBlockNameLength));

@@ -29,6 +29,9 @@ bool CanDelete(int row);
 // The charge state Z-Q the user has finished typing for a block with its own transfer matrix (a whole
 // number of 0 or more, as its cell judged it). True when the block took it in place of another.
 bool TakeTypedChargeState(BLOCK& block, double chargeState);
+// The length in m the user has finished typing for a block whose length may be edited (a finite number
+// of 0 or more, as its cell judged it). True when the block took it in place of another.
+bool TakeTypedLength(BLOCK& block, double length_m);
 
 // The longest user-given name the editor keeps; longer texts are cut.
 inline constexpr std::size_t kMaxBlockNameLength = 49;

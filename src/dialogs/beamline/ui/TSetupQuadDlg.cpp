@@ -211,7 +211,7 @@ TSetupQuadDlg::TSetupQuadDlg(QWidget* parent, LineSetup& setup, const Options& o
         .on(kBeamSigmaPlot, [] { SendToMainWindow(kCmBeamSigmaPlot); })
         .on(kMatrixView, [] { SendToMainWindow(kCmMatrixView); })
         .onNotify(kName, EN_CHANGE, this, &TSetupQuadDlg::NameChanged)
-        .onNotify(kLength, EN_CHANGE, this, &TSetupQuadDlg::LengthChanged)
+        .onNotify(kLength, EN_KILLFOCUS, this, &TSetupQuadDlg::LengthLeft)
         .onNotify(kChargeState, EN_KILLFOCUS, this, &TSetupQuadDlg::ChargeStateLeft)
         .on(kAcceptanceUseX, [this] { CmUse(kAcceptanceUseX); })
         .on(kAcceptanceUseY, [this] { CmUse(kAcceptanceUseY); })
@@ -225,7 +225,7 @@ TSetupQuadDlg::TSetupQuadDlg(QWidget* parent, LineSetup& setup, const Options& o
         .on(kFitFirst, this, &TSetupQuadDlg::CmFitFlags)
         .on(kFitSecond, this, &TSetupQuadDlg::CmFitFlags);
     for (int i = 0; i < kCutCells; ++i)
-        addCommandTable().onNotify(kFirstCutCell + i, EN_CHANGE, [this, i] { CutCellChanged(kFirstCutCell + i); });
+        addCommandTable().onNotify(kFirstCutCell + i, EN_KILLFOCUS, [this, i] { CutCellLeft(kFirstCutCell + i); });
 }
 
 TSetupQuadDlg::~TSetupQuadDlg()
@@ -405,17 +405,17 @@ void TSetupQuadDlg::refreshAfter(bool redrawRow)
     m_list->setFocus();
 }
 
-void TSetupQuadDlg::CutCellChanged(int id)
+void TSetupQuadDlg::CutCellLeft(int id)
 {
+    if (!m_ready)
+        return;   // the dialog's own writes, or Escape: a cut still being typed is dropped
+    // A cut reaches the block only once its whole text is typed and judged: neither the "1.2" of "1.2.3"
+    // (which might have moved the other edge) nor a text that Escape drops changes it.
+    const std::optional<double> v = finishedNumber(id);
     BLOCK_Optic* block = SelectedBlock();
-    if (!m_ready || !block)
+    if (!block || !v)
         return;
     const int index = id - kFirstCutCell;
-    // Only a number reaches the block: "12abc", "1e" or "-" on the way to "-5" leaves the cut as it was,
-    // and Quit says what is wrong.
-    const std::optional<double> v = typedNumber(id);
-    if (!v)
-        return;
     const CutCellEdit edit = ApplyCutCell(*block, index, *v);
     ShowSelectedBlock(edit.rewrite.test(static_cast<std::size_t>(index)) ? -1 : index);
     m_list->Invalidate();
@@ -480,16 +480,15 @@ void TSetupQuadDlg::NameChanged()
     m_list->Invalidate();
 }
 
-void TSetupQuadDlg::LengthChanged()
+void TSetupQuadDlg::LengthLeft()
 {
+    if (!m_ready)
+        return;
+    // As the Z-Q: the length reaches the block only once its whole text is typed and judged.
+    const std::optional<double> length_m = finishedNumber(kLength);
     BLOCK_Optic* block = SelectedBlock();
-    if (!m_ready || !block)
+    if (!block || !length_m || !TakeTypedLength(*block, *length_m))
         return;
-    // Only a length the cell takes reaches the block; OK (Quit) says what is wrong with another text.
-    const std::optional<double> length_m = typedNumber(kLength);
-    if (!length_m)
-        return;
-    block->SetLength(*length_m, false);
     m_pendingChange = true;
     m_list->Invalidate();
     m_ready = false;
@@ -499,11 +498,13 @@ void TSetupQuadDlg::LengthChanged()
 
 void TSetupQuadDlg::ChargeStateLeft()
 {
+    if (!m_ready)
+        return;
     // The Z-Q reaches the block only once its whole text is typed and judged: the "1" of "1e10" never does,
     // and a text that Escape drops changes nothing.
     const std::optional<double> chargeState = finishedNumber(kChargeState);
     BLOCK_Optic* block = SelectedBlock();
-    if (!m_ready || !block || !chargeState || !TakeTypedChargeState(*block, *chargeState))
+    if (!block || !chargeState || !TakeTypedChargeState(*block, *chargeState))
         return;
     m_pendingChange = true;
     m_list->Invalidate();
@@ -582,13 +583,18 @@ void TSetupQuadDlg::closeDialog(int code)
 
 void TSetupQuadDlg::CmOk()
 {
-    ChargeStateLeft();   // a Z-Q still in its cell (Enter pressed there), judged by OK already
+    // A length, Z-Q or cut still in its cell (Enter pressed there), judged by Quit already.
+    LengthLeft();
+    ChargeStateLeft();
+    for (int i = 0; i < kCutCells; ++i)
+        CutCellLeft(kFirstCutCell + i);
     closeDialog(IDOK);
 }
 
 void TSetupQuadDlg::CmCancel()
 {
-    m_ready = false;   // a Z-Q still being typed is dropped, also when the closing takes the focus from it
+    // A length, Z-Q or cut still being typed is dropped, also when the closing takes the focus from its cell.
+    m_ready = false;
     closeDialog(IDCANCEL);
 }
 

@@ -75,12 +75,12 @@ private:
     void refreshAfter(bool redrawRow);
     void closeDialog(int code);
 
-    void CutCellChanged(int id);
+    void CutCellLeft(int id);
     void CmUse(int id);
     void CmShape(int id);
     void CmFitFlags();
     void NameChanged();
-    void LengthChanged();
+    void LengthLeft();
     void ChargeStateLeft();
     void CmAutoName();
     void CmEdit();

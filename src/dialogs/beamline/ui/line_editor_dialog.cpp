@@ -172,7 +172,7 @@ TSpectrometerDlg::TSpectrometerDlg(QWidget* parent, LineSetup& setup, const Opti
         .on(kEdit, this, &TSpectrometerDlg::CmEdit)
         .on(kCmReadSelection, this, &TSpectrometerDlg::ReadSelection)
         .onNotify(kName, EN_CHANGE, this, &TSpectrometerDlg::NameChanged)
-        .onNotify(kLength, EN_CHANGE, this, &TSpectrometerDlg::LengthChanged)
+        .onNotify(kLength, EN_KILLFOCUS, this, &TSpectrometerDlg::LengthLeft)
         .onNotify(kChargeState, EN_KILLFOCUS, this, &TSpectrometerDlg::ChargeStateLeft)
         .on(kBefore, this, &TSpectrometerDlg::CmInsertMode)
         .on(kAfter, this, &TSpectrometerDlg::CmInsertMode)
@@ -347,33 +347,33 @@ void TSpectrometerDlg::CmAutoName()
 
 void TSpectrometerDlg::ChargeStateLeft()
 {
+    if (!m_ready)
+        return;   // the editor's own writes, or Escape: a Z-Q still being typed is dropped
     // The Z-Q reaches the block only once its whole text is typed and judged: the "1" of "1e10" never does,
     // and a text that Escape drops changes nothing.
     const std::optional<double> chargeState = finishedNumber(kChargeState);
     BLOCK* block = selectedBlock();
-    if (!m_ready || !block || !chargeState || !TakeTypedChargeState(*block, *chargeState))
+    if (!block || !chargeState || !TakeTypedChargeState(*block, *chargeState))
         return;
     m_changed = true;
     m_list->Invalidate();
 }
 
-void TSpectrometerDlg::LengthChanged()
+void TSpectrometerDlg::LengthLeft()
 {
+    if (!m_ready)
+        return;
+    // As the Z-Q: the length reaches the block, and the lengths after it follow, only once its whole text
+    // is typed and judged, so that the "1.2" of "1.2.3" never becomes the block's length.
+    const std::optional<double> length_m = finishedNumber(kLength);
     BLOCK* block = selectedBlock();
-    if (!m_ready || !block)
+    if (!block || !length_m || !TakeTypedLength(*block, *length_m))
         return;
-    // Only a length the cell takes reaches the block: "12abc", "1e" or "-" on the way leaves it as it was,
-    // and OK says why.
-    const std::optional<double> length_m = typedNumber(kLength);
-    if (!length_m)
-        return;
-    block->SetLength(*length_m, false);
     m_changed = true;
     m_list->Invalidate();
-    const bool wasReady = m_ready;
     m_ready = false;
     writeLengths();
-    m_ready = wasReady;
+    m_ready = true;
 }
 
 void TSpectrometerDlg::CmInsertMode()
@@ -500,13 +500,16 @@ void TSpectrometerDlg::closeEditor(int code)
 
 void TSpectrometerDlg::CmOk()
 {
-    ChargeStateLeft();   // a Z-Q still in its cell (Enter pressed there), judged by OK already
+    // A length or Z-Q still in its cell (Enter pressed there), judged by OK already.
+    LengthLeft();
+    ChargeStateLeft();
     closeEditor(IDOK);
 }
 
 void TSpectrometerDlg::CmCancel()
 {
-    m_ready = false;   // a Z-Q still being typed is dropped, also when the closing takes the focus from it
+    // A length or Z-Q still being typed is dropped, also when the closing takes the focus from its cell.
+    m_ready = false;
     closeEditor(IDCANCEL);
 }
 

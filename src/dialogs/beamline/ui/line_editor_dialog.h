@@ -94,7 +94,7 @@ private:
     void CmAutoName();
     void NameChanged();
     void ChargeStateLeft();
-    void LengthChanged();
+    void LengthLeft();
     void CmInsertMode();
     void CmInsertBlock(int id);
     void CmMove(int id);

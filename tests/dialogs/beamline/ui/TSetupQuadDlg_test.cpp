@@ -103,10 +103,15 @@ TEST_F(FastEditingTest, ALowerEdgeTypedAboveTheUpperMovesTheUpperEdge)
 {
     BLOCK_D& d = dipole("D1", 30.0);
     auto dlg = open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
     ASSERT_EQ(dlg->SelectedBlock(), &d);
     EXPECT_EQ(CellText(dlg.get(), 300), "-20");
     EXPECT_EQ(CellText(dlg.get(), 301), "20");
+    // A cut is taken when its cell is left, here for the name.
+    QWidget* name = dlg->control(TSetupQuadDlg::kName);
     editorType(*dlg, 300, "30");
+    EXPECT_DOUBLE_EQ(d.Plane(0).Slit().GetLeftEdge(), -20.0);
+    name->setFocus();
     EXPECT_DOUBLE_EQ(d.Plane(0).Slit().GetLeftEdge(), 30.0);
     EXPECT_DOUBLE_EQ(d.Plane(0).Slit().GetRightEdge(), 31.0);
     EXPECT_EQ(CellText(dlg.get(), 301), "31");
@@ -114,6 +119,7 @@ TEST_F(FastEditingTest, ALowerEdgeTypedAboveTheUpperMovesTheUpperEdge)
 
     // A lower edge the aperture clamps: the cell shows what was stored.
     editorType(*dlg, 300, "-70");
+    name->setFocus();
     EXPECT_DOUBLE_EQ(d.Plane(0).Slit().GetLeftEdge(), -50.0);
     EXPECT_EQ(CellText(dlg.get(), 300), "-50");
 
@@ -121,14 +127,15 @@ TEST_F(FastEditingTest, ALowerEdgeTypedAboveTheUpperMovesTheUpperEdge)
     EXPECT_FALSE(FindControl<QWidget>(dlg.get(), 308)->isEnabled());
     ClickButtonBox(FindControl<QAbstractButton>(dlg.get(), TSetupQuadDlg::kAcceptanceUseX));
     EXPECT_TRUE(FindControl<QWidget>(dlg.get(), 308)->isEnabled());
-    editorPaste(*dlg, 308, "12.5");
+    editorType(*dlg, 308, "12.5");
+    name->setFocus();
     EXPECT_DOUBLE_EQ(d.Plane(0).GetAngularAcceptance(), 12.5);
     dlg->reject();
 }
 
 // A cut typed on its way ("-" of "-5", "1e" of "1e2"), with letters in it or beyond every double reaches
-// no block: each cut keeps its value (before, "12abc" was 12 mm and "-" 0 mm, which moved the other
-// edge), and Quit names the cell, the text and what it takes.
+// no block: each cut keeps its value (before, "12abc" was 12 mm, "-" 0 mm and the "1.2" of "1.2.3" 1.2 mm,
+// which moved the other edge), and leaving the cell or Quit names the cell, the text and what it takes.
 TEST_F(FastEditingTest, CutCellsHandTheBlockOnlyNumbers)
 {
     BLOCK_D& d = dipole("D1", 30.0);
@@ -147,19 +154,28 @@ TEST_F(FastEditingTest, CutCellsHandTheBlockOnlyNumbers)
         return values;
     };
     auto dlg = open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
     ASSERT_EQ(dlg->SelectedBlock(), &d);
     const std::vector<double> before = cuts();
     ASSERT_EQ(std::vector<double>(before.begin(), before.begin() + 5),
               (std::vector<double>{-20.0, 20.0, -50.0, 50.0, 40.0}));
+    QWidget* name = dlg->control(TSetupQuadDlg::kName);
     for (const int cell : {300, 301, 304, 305, 308}) {
         for (const char* text : {"12abc", "1e", "-", "1e400", "-1e400", "1.2.3", "1,5", "", " "}) {
             SCOPED_TRACE(std::to_string(cell) + " \"" + text + "\"");
-            editorInsert(*dlg, cell, text);
+            hooks.messages.clear();
+            editorType(*dlg, cell, text);
             EXPECT_EQ(cuts(), before);
+            name->setFocus();
+            EXPECT_EQ(cuts(), before);
+            EXPECT_EQ(hooks.messages.size(), 1u);
         }
-        editorInsert(*dlg, cell, CutCellText(d, cell - TSetupQuadDlg::kFirstCutCell).c_str());
+        editorType(*dlg, cell, CutCellText(d, cell - TSetupQuadDlg::kFirstCutCell).c_str());
+        name->setFocus();
+        EXPECT_EQ(cuts(), before);
     }
-    editorInsert(*dlg, 301, "-2.5e1");   // the upper edge below the lower: the lower one moves 1 mm below
+    editorType(*dlg, 301, "-2.5e1");   // the upper edge below the lower: the lower one moves 1 mm below
+    name->setFocus();
     EXPECT_DOUBLE_EQ(d.Plane(0).Slit().GetRightEdge(), -25.0);
     EXPECT_DOUBLE_EQ(d.Plane(0).Slit().GetLeftEdge(), -26.0);
 
@@ -177,17 +193,18 @@ TEST_F(FastEditingTest, CutCellsHandTheBlockOnlyNumbers)
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.text);
         hooks.messages.clear();
+        editorType(*dlg, refusal.cell, refusal.text);
         const std::vector<double> kept = cuts();
-        editorInsert(*dlg, refusal.cell, refusal.text);
         editorPress(*dlg, IDOK);
         EXPECT_TRUE(dlg->isVisible());
         ASSERT_EQ(hooks.messages.size(), 1u);
         EXPECT_EQ(hooks.messages[0].text, refusal.said);
         EXPECT_EQ(cuts(), kept);
-        editorInsert(*dlg, refusal.cell, "3");
+        editorType(*dlg, refusal.cell, "3");
     }
     editorPress(*dlg, IDOK);
     EXPECT_FALSE(dlg->isVisible());
+    EXPECT_DOUBLE_EQ(d.Plane(1).GetAngularAcceptance(), 3.0) << "Quit takes the cut still in its cell";
 }
 
 TEST_F(FastEditingTest, OnePlanesSlitsOffTurnAnEllipseIntoARectangle)

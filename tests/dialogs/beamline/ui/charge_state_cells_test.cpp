@@ -1,8 +1,8 @@
 // The Z-Q and length cells of the beam-line editor and of the quadrupole set-up, which write into the
 // selected block: the block takes only a text the cell takes (a whole Z-Q of 0 or more that an int holds,
 // a finite length of 0 or more), and a typed text the cell does not take is refused, with the field, the
-// text and the range. The Z-Q reaches the block only once its text is finished (the cell left, or OK):
-// neither the "1" of "1e10" nor a text that Escape drops changes the block.
+// text and the range. A value reaches the block only once its text is finished (the cell left, OK or
+// Enter): neither the "1" of "1e10" nor the "1.2" of "1.2.3" nor a text that Escape drops changes it.
 #include "dialogs/beamline/ui/TSetupQuadDlg.h"
 #include "dialogs/beamline/ui/line_editor_dialog.h"
 
@@ -41,114 +41,98 @@ std::vector<Editor> Editors(LineEditorTest& t)
 
 } // namespace
 
-TEST_F(LineEditorTest, ChargeStateCellsHandTheBlockOnlyAFinishedWholeNumber)
+// Each text typed key by key, then the cell left for the name: a text the cell does not take changes
+// nothing, and the box says why as the cell is left (before, the "1.2" of "1.2.3" became the length and
+// the "1" of "1e10" the Z-Q on the way). A text it takes reaches the block then, not before; Escape drops
+// a text still being typed; OK refuses a text (once) and stays open, or takes it, as Enter does.
+TEST_F(LineEditorTest, NumberCellsHandTheBlockOnlyAFinishedNumber)
 {
-    auto& dipole = static_cast<BLOCK_Optic&>(*append(blockkind::kDipole, "D1"));
     s().options.option.Display_ChargeState = 1;
-    constexpr int kCell = TSpectrometerDlg::kChargeState;
-    static_assert(kCell == TSetupQuadDlg::kChargeState);
+    static_assert(TSpectrometerDlg::kChargeState == TSetupQuadDlg::kChargeState);
+    static_assert(TSpectrometerDlg::kLength == TSetupQuadDlg::kLength);
     static_assert(TSpectrometerDlg::kName == TSetupQuadDlg::kName);
-    const auto refusal = [](const std::string& text) {
-        return "Charge State (Z-Q) \"" + text + "\" is not accepted: type a whole number from 0 to 2147483647 "
-               "(digits only).";
+    const struct Cell {
+        const char* field;
+        int id;
+        int kind;   // of the block the cell writes into
+        std::function<double(const BLOCK_Optic&)> value;
+        std::function<void(BLOCK_Optic&, double)> set;
+        const char* takes;
+        std::vector<const char*> refused;
+        const char* refusedAtOk;
+    } cells[] = {
+        {"Charge State (Z-Q)", TSpectrometerDlg::kChargeState, blockkind::kDipole,
+         [](const BLOCK_Optic& b) { return double(b.GetChargeState()); },
+         [](BLOCK_Optic& b, double v) { b.SetChargeState(int(v)); },
+         "type a whole number from 0 to 2147483647 (digits only).", {"-3", "1e10", "99999999999", "4x", ""},
+         "1e10"},
+        {"Block Length [m]", TSpectrometerDlg::kLength, blockkind::kDrift,
+         [](const BLOCK_Optic& b) { return b.GetLength(false); },
+         [](BLOCK_Optic& b, double v) { b.SetLength(v, false); }, "type a finite number >= 0.",
+         {"1.2.3", "-3", "12abc", "1e", "-", "1e400", "1,5", ".", ""}, "1.2.3"},
     };
-    for (const Editor& editor : Editors(*this)) {
-        SCOPED_TRACE(editor.what);
-        dipole.SetChargeState(2);
-        std::unique_ptr<Dialog> dlg = editor.open();
-        dlg->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
-        ASSERT_TRUE(dlg->control(kCell)->isVisible());
-        ASSERT_EQ(CellText(dlg.get(), kCell), "2");
-        QWidget* name = dlg->control(TSpectrometerDlg::kName);
+    for (const Cell& cell : cells) {
+        SCOPED_TRACE(cell.field);
+        const auto refusal = [&cell](const std::string& text) {
+            return std::string(cell.field) + (text.empty() ? " is empty" : " \"" + text + "\" is not accepted") +
+                   ": " + cell.takes;
+        };
+        auto* block = static_cast<BLOCK_Optic*>(append(cell.kind, "B"));
+        for (const Editor& editor : Editors(*this)) {
+            SCOPED_TRACE(editor.what);
+            cell.set(*block, 2);
+            std::unique_ptr<Dialog> dlg = editor.open();
+            dlg->show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+            ASSERT_TRUE(dlg->control(cell.id)->isVisible());
+            ASSERT_EQ(CellText(dlg.get(), cell.id), "2");
+            QWidget* name = dlg->control(TSpectrometerDlg::kName);
 
-        // Typed key by key, then the cell left for the name: none of these is a Z-Q the block could hold,
-        // and the box says so when the cell is left.
-        for (const char* text : {"-3", "1e10", "99999999999", "4x"}) {
-            SCOPED_TRACE(text);
+            for (const char* text : cell.refused) {
+                SCOPED_TRACE(text);
+                hooks.messages.clear();
+                editorType(*dlg, cell.id, text);
+                EXPECT_EQ(cell.value(*block), 2);
+                name->setFocus();
+                EXPECT_EQ(cell.value(*block), 2);
+                ASSERT_EQ(hooks.messages.size(), 1u);
+                EXPECT_EQ(hooks.messages[0].text, refusal(text));
+            }
             hooks.messages.clear();
-            editorType(*dlg, kCell, text);
-            EXPECT_EQ(dipole.GetChargeState(), 2);
+            editorType(*dlg, cell.id, "15");
+            EXPECT_EQ(cell.value(*block), 2);
             name->setFocus();
-            EXPECT_EQ(dipole.GetChargeState(), 2);
-            ASSERT_EQ(hooks.messages.size(), 1u);
-            EXPECT_EQ(hooks.messages[0].text, refusal(text));
-        }
-        // A whole number reaches the block when the cell is left, not before.
-        hooks.messages.clear();
-        editorType(*dlg, kCell, "15");
-        EXPECT_EQ(dipole.GetChargeState(), 2);
-        name->setFocus();
-        EXPECT_EQ(dipole.GetChargeState(), 15);
-        EXPECT_TRUE(hooks.messages.empty());
+            EXPECT_EQ(cell.value(*block), 15);
+            EXPECT_TRUE(hooks.messages.empty());
 
-        // Escape drops the text being typed; the cell's earlier Z-Q stays.
-        editorType(*dlg, kCell, "16");
-        QTest::keyClick(dlg->control(kCell), Qt::Key_Escape);
-        EXPECT_FALSE(dlg->isVisible());
-        EXPECT_EQ(dipole.GetChargeState(), 15);
-        EXPECT_TRUE(hooks.messages.empty());
+            editorType(*dlg, cell.id, "16");
+            QTest::keyClick(dlg->control(cell.id), Qt::Key_Escape);
+            EXPECT_FALSE(dlg->isVisible());
+            EXPECT_EQ(cell.value(*block), 15);
+            EXPECT_TRUE(hooks.messages.empty());
 
-        // OK, clicked, takes the text still in the cell, or refuses it (once) and stays open; so does Enter.
-        dlg = editor.open();
-        dlg->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
-        editorType(*dlg, kCell, "1e10");
-        editorPress(*dlg, IDOK);
-        EXPECT_TRUE(dlg->isVisible());
-        ASSERT_EQ(hooks.messages.size(), 1u);
-        EXPECT_EQ(hooks.messages[0].text, refusal("1e10"));
-        EXPECT_EQ(dipole.GetChargeState(), 15);
-        editorType(*dlg, kCell, "3");
-        editorPress(*dlg, IDOK);
-        EXPECT_FALSE(dlg->isVisible());
-        EXPECT_EQ(dipole.GetChargeState(), 3);
-        dlg = editor.open();
-        dlg->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
-        editorType(*dlg, kCell, "4");
-        QTest::keyClick(dlg->control(kCell), Qt::Key_Return);
-        EXPECT_FALSE(dlg->isVisible());
-        EXPECT_EQ(dipole.GetChargeState(), 4);
-        EXPECT_EQ(hooks.messages.size(), 1u);
-    }
-}
-
-// A length on its way ("1e", "-" of "-2"), with letters in it or beyond every double reaches no block: the
-// block keeps its length (before, "12abc" made it 12 m, "-" 0 m), and OK names the cell, the text and
-// the range.
-TEST_F(LineEditorTest, LengthCellsHandTheBlockOnlyLengths)
-{
-    BLOCK* drift = append(blockkind::kDrift, "Dr");
-    constexpr int kCell = TSpectrometerDlg::kLength;
-    static_assert(kCell == TSetupQuadDlg::kLength);
-    for (const Editor& editor : Editors(*this)) {
-        SCOPED_TRACE(editor.what);
-        drift->SetLength(1.5, false);
-        std::unique_ptr<Dialog> dlg = editor.open();
-        dlg->show();
-        ASSERT_EQ(CellText(dlg.get(), kCell), "1.5");
-        for (const char* text : {"12abc", "1e", "-", "-2", "1e400", "1.2.3", "1,5", ""}) {
-            SCOPED_TRACE(text);
-            editorInsert(*dlg, kCell, text);
-            EXPECT_EQ(drift->GetLength(false), 1.5);
-        }
-        editorInsert(*dlg, kCell, "2.25");
-        EXPECT_EQ(drift->GetLength(false), 2.25);
-
-        for (const char* text : {"12abc", "1e400", ""}) {
-            SCOPED_TRACE(text);
-            hooks.messages.clear();
-            editorInsert(*dlg, kCell, text);
-            dlg->accept();
+            dlg = editor.open();
+            dlg->show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+            editorType(*dlg, cell.id, cell.refusedAtOk);
+            editorPress(*dlg, IDOK);
             EXPECT_TRUE(dlg->isVisible());
             ASSERT_EQ(hooks.messages.size(), 1u);
-            const std::string said = *text ? "Block Length [m] \"" + std::string(text) + "\" is not accepted"
-                                           : std::string("Block Length [m] is empty");
-            EXPECT_EQ(hooks.messages[0].text, said + ": type a finite number >= 0.");
-            EXPECT_EQ(drift->GetLength(false), 2.25);
+            EXPECT_EQ(hooks.messages[0].text, refusal(cell.refusedAtOk));
+            EXPECT_EQ(cell.value(*block), 15);
+            editorType(*dlg, cell.id, "3");
+            editorPress(*dlg, IDOK);
+            EXPECT_FALSE(dlg->isVisible());
+            EXPECT_EQ(cell.value(*block), 3);
+            dlg = editor.open();
+            dlg->show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+            editorType(*dlg, cell.id, "4");
+            QTest::keyClick(dlg->control(cell.id), Qt::Key_Return);
+            EXPECT_FALSE(dlg->isVisible());
+            EXPECT_EQ(cell.value(*block), 4);
+            EXPECT_EQ(hooks.messages.size(), 1u);
         }
-        dlg->reject();
-        EXPECT_EQ(drift->GetLength(false), 2.25);
+        delete block;   // unlinks itself: the next cell's block is the one the editors select
     }
 }

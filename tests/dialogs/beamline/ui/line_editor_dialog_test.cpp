@@ -234,15 +234,18 @@ TEST_F(EditorTest, CellsOfTheSelectedBlockWriteIntoIt)
     EXPECT_FALSE(dlg->control(TSpectrometerDlg::kChargeState)->isVisible());   // a drift has no matrix of its own
     EXPECT_FALSE(FindControl<QLineEdit>(dlg.get(), TSpectrometerDlg::kLength)->isReadOnly());
 
-    // The length, in m: the cells after it follow; a text that is no length leaves it as it was.
+    // The length, in m, taken when its cell is left: the cells after it follow then.
+    QWidget* name = dlg->control(TSpectrometerDlg::kName);
     editorType(*dlg, TSpectrometerDlg::kLength, "2.5");
+    EXPECT_DOUBLE_EQ(drift->GetLength(false), 1.0);
+    EXPECT_EQ(CellText(dlg.get(), TSpectrometerDlg::kLengthAfter), "1");
+    name->setFocus();
     EXPECT_DOUBLE_EQ(drift->GetLength(false), 2.5);
     EXPECT_EQ(CellText(dlg.get(), TSpectrometerDlg::kLengthAfter), "2.5");
     EXPECT_EQ(CellText(dlg.get(), TSpectrometerDlg::kTotalLength), FormatNumber("%.3f", LengthToBlockEnd(dipole)));
     EXPECT_EQ(rowCell(list(*dlg), 2, 3), "2.5");
-    editorType(*dlg, TSpectrometerDlg::kLength, ".");
-    EXPECT_EQ(drift->GetLength(false), 2.5);
     editorType(*dlg, TSpectrometerDlg::kLength, "0");
+    name->setFocus();
     EXPECT_EQ(drift->GetLength(false), 0.0);
     editorType(*dlg, TSpectrometerDlg::kLength, "1.25");
 
