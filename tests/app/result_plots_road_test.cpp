@@ -176,18 +176,7 @@ TEST(ResultPlotsRoad, ChargeStateDistributionsLeaveTheCalculatedNucleiAsTheyWere
             ASSERT_EQ(CountedMatterBlocks(road.line()), 2);
         }
         road.trigger(kCmTuneOnBeamAxis);
-        const auto corner = [](const char* A, const char* Z) {
-            return [A, Z](QWidget* question) {
-                typeOver(question, 530, A);
-                typeOver(question, 532, Z);
-                clickOk(question);
-            };
-        };
-        WhenModalShows([&](QWidget* first) {
-            WhenModalShows(corner("44", "17"));   // 44Cl
-            corner("40", "15")(first);            // 40P
-        });
-        road.trigger(kCmAreaOfNuclei);
+        road.calculateArea("40", "15", "44", "17");   // 40P to 44Cl
         const CalculatedFragmentStore& store = CalculatedFragments();
         ASSERT_GE(store.Top(), 8) << "nine nuclei from 40P to 44Cl, and their secondary-target entries";
         const std::filesystem::path savedBefore = road.f.documents / "before.zpp";

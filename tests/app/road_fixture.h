@@ -137,6 +137,22 @@ struct Road {
         trigger(command);
     }
     void saveDocumentAs(const std::filesystem::path& path) { openDocument(path, kCmSaveAs); }
+    // Calculations > Area of nuclei, its two corners typed into the questions as the user types them.
+    void calculateArea(const char* firstA, const char* firstZ, const char* lastA, const char* lastZ)
+    {
+        const auto corner = [](const char* A, const char* Z) {
+            return [A, Z](QWidget* question) {
+                typeOver(question, 530, A);
+                typeOver(question, 532, Z);
+                clickOk(question);
+            };
+        };
+        WhenModalShows([&](QWidget* first) {
+            WhenModalShows(corner(lastA, lastZ));
+            corner(firstA, firstZ)(first);
+        });
+        trigger(kCmAreaOfNuclei);
+    }
     std::filesystem::path samplePath() const
     {
         return std::filesystem::path(f.session.options.paths.userFolder) / "files" / "examples" /

@@ -677,18 +677,7 @@ TEST(UsersRoad, TheFirstSessionOnTheSampleShowsRatesAroundTheSettingFragment)
     Session& s = road.session();
     road.openSample();
     road.trigger(kCmTuneOnBeamAxis);
-    const auto corner = [](const char* A, const char* Z) {
-        return [A, Z](QWidget* question) {
-            typeOver(question, 530, A);
-            typeOver(question, 532, Z);
-            clickOk(question);
-        };
-    };
-    WhenModalShows([&](QWidget* first) {
-        WhenModalShows(corner("44", "17"));   // 44Cl
-        corner("40", "15")(first);            // 40P
-    });
-    road.trigger(kCmAreaOfNuclei);
+    road.calculateArea("40", "15", "44", "17");   // 40P to 44Cl
     EXPECT_TRUE(road.f.hooks.messages.empty());
     int calculated = 0;
     for (int Z = 15; Z <= 17; ++Z)
