@@ -259,13 +259,16 @@ ForEachRegisteredDialog(StartedProgram& p, DialogInputs& in,
         // The run report a charge-state statistics window takes over.
         p.session().calculation.chargeStateOptimizationReport =
             std::make_unique<ChargeStateOptimization>(0, 2);
+        // The request's choice outlives the dialog, as the caller's does: a dialog may keep references
+        // into it (the optimal-target dialog writes its switches there).
+        NucleusChoice choice;
         std::unique_ptr<Dialog> dialog;
         for (QWidget* parent : {static_cast<QWidget*>(p.window()), static_cast<QWidget*>(chooser.get())})
             for (const std::any& record : in.records)
                 for (BLOCK* block : in.blocks) {
                     if (dialog || !parent)
                         break;
-                    NucleusChoice choice;
+                    choice = NucleusChoice{};
                     choice.nucleus = &in.nucleus;
                     choice.caption = "Choose";
                     choice.record = record;
