@@ -204,7 +204,7 @@ void TMainWindow::CmClearRates()
     if (changed) {
         m_countedMatterBlocks = counted;
         // One posted refresh at a time; it goes through the command table (a running calculation holds
-        // it), and is dropped when ClearPendingRefresh came before it.
+        // it), and is dropped when CalculatedFragmentsRestored came before it.
         if (!m_refreshPending) {
             m_refreshPending = true;
             QMetaObject::invokeMethod(

@@ -51,14 +51,7 @@ struct Painted {
             n += item->op == Op::Line ? 1 : static_cast<int>(item->points.size()) - 1;
         return n;
     }
-    std::vector<std::string> texts() const
-    {
-        std::vector<std::string> out;
-        for (const auto& item : dc.items())
-            if (item.op == Op::Text)
-                out.push_back(item.text);
-        return out;
-    }
+    std::vector<std::string> texts() const { return dc.texts(); }
     // The legend labels are drawn a character at a time: the characters joined, in drawing order.
     std::string allText() const
     {
