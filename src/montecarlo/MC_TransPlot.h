@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zefo {
@@ -142,6 +143,15 @@ public:
     // What the line's ray transport prepared for this isotope (samplers, blocks to reach, event state);
     // null until it prepared it.
     std::unique_ptr<McIsotope> isotope;
+    // What the preparation of this isotope on another line of the same set-up found, which the
+    // preparation then takes instead of working it out again (the production cross sections of a fission
+    // product take seconds): set on the copies a parallel view traces with.
+    struct KnownValues {
+        double crossSectionTarget_mb = 0.0;
+        double crossSectionStripper_mb = 0.0;
+        double referenceEnergy_MeVu = 0.0;   // at the stripper's central momentum for the fragment
+    };
+    std::optional<KnownValues> known;
 
 private:
     std::unique_ptr<Ccalc> m_fragment;

@@ -33,6 +33,11 @@ inline constexpr int kStepNoEnergyStraggled = -102;
 // return kRayNotReady until the isotope is prepared again.
 int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& context, RandomGenerator& gen);
 
+// The energy per nucleon (MeV/u) the fissioning compound of fusion-fission starts its Monte Carlo events with
+// at the beam's mean energy E: it moves with the beam's momentum, E (m_beam / m_compound)^2 (bare-ion
+// masses, u); E itself when a mass is not positive.
+double FusionFissionMeanEnergy(double E, double beamMass_u, double compoundMass_u);
+
 // The reaction at the reaction point: the ray (the beam ion, at its energy there) becomes the fragment,
 // with its energy and direction. Energy 0 when the reaction gives no usable fragment. prepare: energy and
 // widths without random spreads, the direction kept.

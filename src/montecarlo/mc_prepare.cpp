@@ -17,9 +17,14 @@
 #include "beamline/block_walkers.h"
 #include "montecarlo/McLayer.h"
 #include "montecarlo/mc_event_detail.h"
+#include "nucdata/CSfile.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/DifCcross.h"
+#include "nucdata/NuclearData.h"
+#include "nucdata/distrFour.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
+#include "nucdata/reaction_mechanism.h"
 #include "numerics/scoped_restore.h"
 #include "options/Options.h"
 #include "reactions/fusion/reaction_cross_sections.h"
@@ -303,6 +308,26 @@ bool buildVelocitySampler(MC_TransPlot& entry, McIsotope& st)
     return true;
 }
 
+// The centre-of-mass angle of the reaction from the user's differential cross section of the nucleus and
+// mechanism (dCS/dTheta over its own range), as the analytic calculation weighs the reaction with it; none
+// (isotropic) without such an entry.
+void buildUserAngleSampler(McIsotope& st, const CalculationContext& c, const Ccalc& fragment)
+{
+    st.userAngleSampler.reset();
+    CSfile* file = c.nuclear.crossSectionFile.get();
+    if (!file)
+        return;
+    const int item = file->Find(fragment, st.mechanism);
+    if (item < 0 || file->GetDataKind(item) != 2)
+        return;
+    DifCcross* differential = file->DifferentialAt(item);
+    distribution* theta = differential ? differential->GetThetaDistribution() : nullptr;
+    if (!theta)
+        return;
+    st.userAngleSampler = std::make_unique<distribution2P>(st.bins);
+    st.userAngleSampler->Setup(theta->GetXMin(), theta->GetXMax(), 3, false, *theta);
+}
+
 int prepareSecondary(MC_TransPlot& entry, McIsotope& st)
 {
     const CalculationContext& c = Context(entry);
@@ -315,6 +340,9 @@ int prepareSecondary(MC_TransPlot& entry, McIsotope& st)
     record->Summarize(c.options, c.nuclear, true);
     st.samplingMatrix = std::make_unique<D2matrix_MC>(record->matrix ? &*record->matrix : nullptr, record->summed,
                                                       record->sigma_x, record->sigma_y);
+    // The matrix runs along the summed set's axis: Y where a block before disperses in Y.
+    st.samplingMatrix->axisIsY =
+        record->summed.set && record->summed.set->AxisCoordinate() == distrFour::kY ? 1 : 0;
     st.referenceEnergy = record->E_mean;
     return kPrepareReady;
 }
@@ -360,6 +388,7 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
     st.layers.clear();   // the options or the materials may have changed
     st.mechanism = fragment->GetMechanism();
     st.twoBody = isTwoBody(st.mechanism);
+    buildUserAngleSampler(st, c, *fragment);
     if (st.mechanism == kIsol)
         return kPrepareNoRaySource;
     const Cproj* beam = c.setup.projectile.get();
@@ -408,12 +437,8 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
                                        0.5 * target->Material().GetThicknessUnit3());
         if (!(E > kMinMeanEnergy_MeVu))
             E = 0.5 * beam->GetEnergy();
-        if (st.mechanism == 2) {
-            const double mp = entry.kinematics->Projectile().IonMass_u();
-            const double mc = mp + entry.kinematics->Target().IonMass_u();
-            if (mc > 0.0)
-                E *= (mp / mc) * (mp / mc);
-        }
+        if (st.mechanism == kMechanismFusionFission)   // the kinematics' projectile is the compound
+            E = FusionFissionMeanEnergy(E, st.beamMass_u, entry.kinematics->Projectile().IonMass_u());
         entry.kinematics->SetProjectileEnergy(E);
         for (RelativElement* body : {&entry.kinematics->Ejectile(), &entry.kinematics->Residue()})
             if (body->meanExcitation <= 0.0)
@@ -444,7 +469,9 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
 
     // The energy of the fragment at the stripper's central momentum for it.
     st.referenceEnergy = beam->GetEnergy();
-    if (BLOCK* s = line.StripperAsBlock()) {
+    if (entry.known) {
+        st.referenceEnergy = entry.known->referenceEnergy_MeVu;
+    } else if (BLOCK* s = line.StripperAsBlock()) {
         const double p0 = s->CentralMomentum(*fragment, -1.0, false);
         if (p0 > 0.0)
             st.referenceEnergy = EnergyFromMomentumAndMass(st.fragmentMass_u, p0, 0.0);
@@ -461,8 +488,13 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
     if (!target)
         return kPrepareReady;
 
-    ProductionCrossSectionOfFragment(c.WithMechanism(st.mechanism), st.crossSectionTarget_mb,
-                                     st.crossSectionStripper_mb, fragment);
+    if (entry.known) {
+        st.crossSectionTarget_mb = entry.known->crossSectionTarget_mb;
+        st.crossSectionStripper_mb = entry.known->crossSectionStripper_mb;
+    } else {
+        ProductionCrossSectionOfFragment(c.WithMechanism(st.mechanism), st.crossSectionTarget_mb,
+                                         st.crossSectionStripper_mb, fragment);
+    }
     buildDepthSampler(entry, st, *target, stripper, beam->GetEnergy());
     if (st.twoBody)
         return kPrepareReady;

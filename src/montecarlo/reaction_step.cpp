@@ -4,10 +4,12 @@
 // the polar angle from the kinematic factor of the two momentum widths.
 #include "montecarlo/mc_event.h"
 
-#include "nucdata/reaction_mechanism.h"
 #include "montecarlo/mc_event_detail.h"
 #include "montecarlo/ray_optics.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/reaction_mechanism.h"
+#include "nucdata/velocity_of_energy.h"
+#include "numerics/gauss_random_inline.h"
 #include "numerics/random_numbers.h"
 #include "numerics/scoped_restore.h"
 #include "numerics/units.h"
@@ -17,8 +19,6 @@
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/fragment_kinematics.h"
-#include "numerics/gauss_random_inline.h"
-#include "nucdata/velocity_of_energy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,11 +65,10 @@ void twoBodyReaction(MC_TransPlot& entry, bool prepare)
         thetaCm_deg = std::acos(2.0 * gen.uniform() - 1.0) / units::kDegToRad;
     double E = r.energy_MeVu;
     if (st.mechanism == kMechanismFusionFission) {
-        // The compound moves with the beam's momentum.
-        const double mp = k->Projectile().IonMass_u();
-        const double mc = mp + k->Target().IonMass_u();
-        if (mc > 0.0)
-            E = EnergyPerNucleonFromBeta(kinematics::Beta(E) * mp / mc);
+        // The compound (the decaying projectile of the kinematics) moves with the beam's momentum.
+        const double mc = k->Projectile().IonMass_u();
+        if (mc > 0.0 && st.beamMass_u > 0.0)
+            E = EnergyPerNucleonFromBeta(kinematics::Beta(E) * st.beamMass_u / mc);
     } else if (st.mechanism >= 4 && st.mechanism <= 6 && o.AbrasionFission_Velocity && c.state.fissileRegion) {
         E = c.state.fissileRegion->PrefragmentEnergy(FragmentModelsOf(c), st.mechanism - 4, E);
     }
@@ -112,6 +111,14 @@ void twoBodyReaction(MC_TransPlot& entry, bool prepare)
 }
 
 } // namespace
+
+double FusionFissionMeanEnergy(double E, double beamMass_u, double compoundMass_u)
+{
+    if (!(beamMass_u > 0.0) || !(compoundMass_u > 0.0))
+        return E;
+    const double ratio = beamMass_u / compoundMass_u;
+    return E * ratio * ratio;
+}
 
 namespace {
 

@@ -7,8 +7,10 @@
 #include "beamline/LineSetup.h"
 #include "montecarlo/LineRayTransport.h"
 #include "montecarlo/MC_TransPlot.h"
+#include "montecarlo/McIsotope.h"
 #include "montecarlo/McCounterTable.h"
 #include "plot/TMyPlot.h"
+#include "reactions/kinematics/ReactionCinematique.h"
 #include "session/Session.h"
 #include "transport/Ccalc.h"
 #include "run/ordered_parallel_run.h"
@@ -110,6 +112,14 @@ std::unique_ptr<MC_TransPlot> copyEntry(const MC_TransPlot& from, LineSetup& set
         entry->firstEvents = std::make_unique<distribution>(*from.firstEvents);
     if (from.secondEvents)
         entry->secondEvents = std::make_unique<distribution>(*from.secondEvents);
+    // What the view's isotope was prepared with on the main line holds on the worker's copy of it.
+    if (const McIsotope* prepared = from.isotope.get(); prepared && prepared->ready)
+        entry->known = MC_TransPlot::KnownValues{
+            prepared->crossSectionTarget_mb, prepared->crossSectionStripper_mb, prepared->referenceEnergy};
+    // Each lane draws its events' reactions with kinematics of its own: an event sets their energy and
+    // angle.
+    if (from.kinematics)
+        entry->kinematics = std::make_unique<ReactionCinematique>(*from.kinematics);
     entry->counters = &counters;
     return entry;
 }
@@ -177,8 +187,6 @@ Result<int> McWorkerLanes::build(const TMyPlot& plot, int threads)
         const MC_TransPlot* entry = plot.GetTransPlot(i);
         if (!entry->Fragment())
             return Result<int>::failure(1, "an isotope of the view has no fragment");
-        if (entry->kinematics)
-            return Result<int>::failure(2, "two-body kinematics are traced on one thread");
         if (entry->inputRays)
             return Result<int>::failure(3, "input rays are read on one thread");
     }

@@ -27,9 +27,8 @@ public:
     McWorkerLanes& operator=(const McWorkerLanes&) = delete;
 
     // None with one thread or no isotope; a failure when a worker cannot be set up, its line is not the
-    // main line block for block, an isotope has no prepared counterpart there, or an isotope carries
-    // two-body kinematics (they stay with the main session). A failure is given again without a new
-    // try until Forget.
+    // main line block for block, an isotope has no prepared counterpart there or reads input rays. A
+    // failure is given again without a new try until Forget.
     Result<std::span<const McLane>> Lanes(const TMyPlot& plot) override;
     WorkerThreads& Threads() override { return m_workers.Threads(); }
     void Forget() override;

@@ -4,20 +4,33 @@
 // the previous MC plot window".
 #include "app/road_fixture.h"
 
+#include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
 #include "beamline/selected_fragment.h"
+#include "dialogs/fission/AbrasionFissionEditor.h"
+#include "dialogs/mechanism/ui/TMechanismDlg.h"
 #include "dialogs/montecarlo/McDialogModel.h"
+#include "dialogs/montecarlo/fragment_info.h"
+#include "dialogs/montecarlo/ui/TMCFisInfDlg.h"
 #include "dialogs/montecarlo/ui/TCN_MC_Dlg.h"
 #include "montecarlo/MC_TransPlot.h"
+#include "nucdata/Compound.h"
+#include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/ui/DialogRegistry.h"
+#include "platform/ui/window_commands.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
+#include "reactions/kinematics/ReactionCinematique.h"
 #include "session/Session.h"
+#include "settings/document_context.h"
+#include "settings/document_writer.h"
+#include "settings/ui/document_progress.h"
 #include "support/screenshot.h"
+#include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/transport_in_force.h"
 
@@ -28,8 +41,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace zefo;
@@ -250,6 +266,286 @@ TEST(UsersRoad, MonteCarloRateLineIsTheRateCalculatedAtItsBlock)
         graph->close();
         QCoreApplication::processEvents();
     }
+    dialog->close();
+    QCoreApplication::processEvents();
+}
+
+// The Monte Carlo of two-body and fission products, as the user runs it: a production mechanism chosen in
+// Physics Models > Production Mechanism, the product calculated with "One nucleus", then Monte Carlo
+// transmission > the line's last block with the dialog's reaction box on that mechanism and "2D-plot".
+// The window's run makes the product in the target with its reaction kinematics and carries it along the
+// line: its "Rate (pps)" is the rate the calculation gives at the block, within the run's statistics and
+// the few percent by which the events' model of the line differs from the calculation's (the calculation
+// folds the kinematics into distributions, the events draw them).
+namespace mcreactions {
+
+constexpr int kCmProductionMechanism = 18820;
+
+// Physics Models > Production Mechanism: the radio of the choice, OK; for abrasion-fission the regions are
+// calculated first and all three taken ("use ALL hints").
+void ChooseMechanism(Road& road, int choice)
+{
+    WhenModalShows([choice](QWidget* mechanism) {
+        QTest::mouseClick(FindControl(mechanism, TMechanismDlg::kMechanismRadio + choice), Qt::LeftButton);
+        if (choice == 4) {
+            WhenModalShows([](QWidget* regions) {
+                QTest::mouseClick(FindControl(regions, afcell::kCalculate), Qt::LeftButton);
+                QTest::mouseClick(FindControl(regions, afcell::kUseAllHints), Qt::LeftButton);
+                clickOk(regions);
+            });
+            QWidget* settings = FindControl(mechanism, TMechanismDlg::kSettingsButton + choice);
+            QTest::mouseClick(settings, Qt::LeftButton);
+        }
+        clickOk(mechanism);
+    });
+    road.trigger(kCmProductionMechanism);
+}
+
+// The sample's beam turned into 238U at 345 MeV/u on the target material Z with thickness t (mg/cm2).
+void MakeUranium(Road& road, int targetZ, double thickness_mgcm2)
+{
+    Session& s = road.session();
+    s.lineSetup.projectile->AssignNucleus(Celement("238U"));
+    s.lineSetup.projectile->SetEnergy(345.0);
+    Compound& target = road.line().TargetBlock()->Material();
+    target.SetIngredientZ(0, targetZ, true);
+    target.SetThickness(thickness_mgcm2, 1);
+    SendCommand(road.window(), kCmSynchroniseState);
+    QCoreApplication::processEvents();
+}
+
+// The product made the setting fragment, the line tuned to it ("Brho") and the product calculated with
+// "One nucleus"; its rate at the block, or -1 when it was not calculated.
+double CalculateAndTune(Road& road, int Z, int N, const BLOCK* block, int mechanism)
+{
+    Session& s = road.session();
+    SelectedFragment(s.lineSetup).SetNucleusFullyStripped(Z, N, Z);
+    if (s.lineSetup.settingFragment)
+        s.lineSetup.settingFragment->SetNucleusFullyStripped(Z, N, Z);
+    road.trigger(kCmTuneOnBeamAxis);
+    WhenModalShows([](QWidget* modal) { clickOk(modal); });
+    road.trigger(kCmOneNucleus);
+    const int index = FindCalculatedFragment(SelectedFragment(s.lineSetup), 3, mechanism);
+    return index < 0 ? -1.0 : FragmentRateAtBlock(block, index, 1);
+}
+
+
+// "Show Prefragments" on the dialog's kinematics: the fragment's energy range over its centre-of-mass angles
+// at the reaction energy the window gives (the beam's, or the compound's for fusion-fission), as the
+// kinematics of the isotope the run made work it out.
+void ExpectPrefragmentEnergies(TCN_MC_Dlg& dialog, const ReactionCinematique& kinematics)
+{
+    FindControl<QAbstractButton>(&dialog, TCN_MC_Dlg::kPrefragments)->click();
+    QCoreApplication::processEvents();
+    auto* info = dialog.findChild<TMCFisInfDlg*>();
+    ASSERT_NE(info, nullptr) << "no information window";
+    const double E = std::stod(CellText(info, FragmentInfoTexts::kEnergy));
+    ReactionCinematique k = kinematics;
+    // The events drew the products' excitations around their means (the fission excitation spread).
+    for (auto [lab, cm] :
+         {std::pair{&k.Ejectile(), &k.EjectileCM()}, std::pair{&k.Residue(), &k.ResidueCM()}}) {
+        lab->SetKineticEnergy(lab->meanExcitation);
+        cm->SetKineticEnergy(lab->meanExcitation);
+    }
+    k.SetProjectileEnergy(E);
+    double low = 1e300, high = 0.0;
+    for (int i = 0; i <= 1800; ++i) {
+        const double e = k.LabEnergyAtCmAngle(0.1 * i, 0);
+        low = std::min(low, e);
+        high = std::max(high, e);
+    }
+    ASSERT_GT(high, low);
+    // Printed "%.1f"; the dialog's summary comes from its tables of the same kinematics.
+    EXPECT_NEAR(std::stod(CellText(info, FragmentInfoTexts::kEnergyMax)), high, 0.05 + 0.002 * high);
+    EXPECT_NEAR(std::stod(CellText(info, FragmentInfoTexts::kEnergyMin)), low, 0.05 + 0.002 * high);
+    info->close();
+}
+
+} // namespace mcreactions
+
+TEST(UsersRoad, MonteCarloOfTwoBodyAndFissionProductsGivesTheCalculatedRate)
+{
+    // 1500 events reach the block: a statistical error of 2.5 %, and 3 % for the models (the calculation
+    // folds the reaction's kinematics into distributions over the line; the events draw them). Measured at
+    // 5000 events the runs were within 2 % of the calculation (two-body -1.9 %, fusion-fission +0.2 %,
+    // Coulomb fission +0.2 %, abrasion-fission +1.9 %, +0.7 %, +0.7 %).
+    constexpr double kCounted = 1500.0;
+    constexpr double kModels = 0.03;
+    struct Case {
+        const char* what;
+        int choice;                    // the mechanism dialog's radio
+        std::vector<int> mechanisms;   // the reaction box's mechanisms run in turn
+        int Z, N;                      // the product
+        std::function<void(Road&)> setUp;
+    };
+    const Case cases[] = {
+        {"48Ca on Be, two-body, 42S", 7, {7}, 16, 26, [](Road&) {}},
+        {"48Ca on Be, fusion-fission, 42S", 2, {2}, 16, 26, [](Road&) {}},
+        {"238U on Pb, Coulomb fission, 132Sn", 3, {3}, 50, 82,
+         [](Road& road) { mcreactions::MakeUranium(road, 82, 1000.0); }},
+        {"238U on Be, abrasion-fission, 132Sn", 4, {4, 5, 6}, 50, 82,
+         [](Road& road) { mcreactions::MakeUranium(road, 4, 1000.0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Road road;
+        road.openSample();
+        c.setUp(road);
+        mcreactions::ChooseMechanism(road, c.choice);
+        const std::vector<BLOCK*> places = McPlotBlocks(road.line());
+        ASSERT_FALSE(places.empty());
+        BLOCK* last = places.back();
+        for (const int m : c.mechanisms) {
+            SCOPED_TRACE(m);
+            const double calculated = mcreactions::CalculateAndTune(road, c.Z, c.N, last, m);
+            ASSERT_GT(calculated, 0.0) << "the calculation transmits nothing";
+
+            SendCommand(road.frame(), kCmMonteCarloAtStripper + static_cast<int>(places.size()) - 1);
+            QCoreApplication::processEvents();
+            auto* dialog =
+                qobject_cast<TCN_MC_Dlg*>(road.window()->dialogRegistry().OpenDialog(TCN_MC_Dlg::kResource));
+            ASSERT_NE(dialog, nullptr);
+            auto* reactions = FindControl<QComboBox>(dialog, TCN2reactDlg::kReactionList);
+            ASSERT_NE(reactions, nullptr);
+            reactions->setCurrentIndex(m);
+            emit reactions->activated(m);
+            FindControl<QAbstractButton>(dialog, TCN_MC_Dlg::kFirstSource)->click();
+            FindControl<QAbstractButton>(dialog, TCN_MC_Dlg::kPlot)->click();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(dialog->LastRun().outcome, McRunOutcome::NewWindow)
+                << (road.f.hooks.messages.empty() ? "" : road.f.hooks.messages.back().text);
+            TGraph* graph = dialog->PreviousGraph();
+            ASSERT_NE(graph, nullptr);
+            TMyPlot& plot = *graph->Plot(0);
+            ASSERT_EQ(plot.GetTransPlotCount(), 1);
+            const MC_TransPlot& entry = *plot.GetTransPlot(0);
+            ASSERT_NE(entry.kinematics, nullptr) << "no reaction kinematics";
+            RunUntilCounted(*graph, kCounted);
+            const double C = plot.mcState.CountedTotal();
+            const double shown = RateLine(plot);
+            ASSERT_FALSE(std::isnan(shown)) << "no rate line";
+            const double efficiency = C / plot.mcState.TriesTotal();
+            EXPECT_NEAR(shown, calculated, calculated * (4.0 * std::sqrt((1.0 - efficiency) / C) + kModels))
+                << C << " counted of " << plot.mcState.TriesTotal();
+            mcreactions::ExpectPrefragmentEnergies(*dialog, *entry.kinematics);
+            graph->close();
+            dialog->close();
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
+// A run whose events are all lost (the two-body 42S of the sample, the second dipole's slits moved off the
+// beam) still opens its window, counts its tries and where they are lost, and pauses at the run button.
+TEST(UsersRoad, MonteCarloRunWhoseEventsAreAllLostShowsItsWindowAndPauses)
+{
+    Road road;
+    road.openSample();
+    mcreactions::ChooseMechanism(road, 7);
+    BLOCK* secondDipole = NextRigidityBlock(NextEnabledBlock(road.firstDipole()), false);
+    ASSERT_NE(secondDipole, nullptr);
+    s_slit_one& slit = secondDipole->Plane(0).Slit();
+    slit.SetUsed(true);
+    slit.SetEdges(300.0, 301.0, 1, 0);   // mm: far off the beam
+    const std::vector<BLOCK*> places = McPlotBlocks(road.line());
+    SendCommand(road.frame(), kCmMonteCarloAtStripper + static_cast<int>(places.size()) - 1);
+    QCoreApplication::processEvents();
+    auto* dialog =
+        qobject_cast<TCN_MC_Dlg*>(road.window()->dialogRegistry().OpenDialog(TCN_MC_Dlg::kResource));
+    ASSERT_NE(dialog, nullptr);
+    FindControl<QAbstractButton>(dialog, TCN_MC_Dlg::kFirstSource)->click();
+    FindControl<QAbstractButton>(dialog, TCN_MC_Dlg::kPlot)->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialog->LastRun().outcome, McRunOutcome::NewWindow)
+        << (road.f.hooks.messages.empty() ? "" : road.f.hooks.messages.back().text);
+    EXPECT_EQ(dialog->LastRun().accepted, 0);
+    TGraph* graph = dialog->PreviousGraph();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(graph->isVisible());
+    TMyPlot& plot = *graph->Plot(0);
+    ASSERT_NE(plot.GetTransPlot(0)->kinematics, nullptr);
+
+    graph->showNormal();
+    graph->resize(900, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    graph->runState = 0;
+    graph->SyncMonteCarloRun();
+    ASSERT_TRUE(graph->MonteCarloRunning());
+    QElapsedTimer clock;
+    clock.start();
+    while (plot.mcState.TriesTotal() < 20000 && clock.elapsed() < 60000)
+        QApplication::processEvents();
+    EXPECT_GE(plot.mcState.TriesTotal(), 20000);
+    EXPECT_EQ(plot.mcState.CountedTotal(), 0);
+    const LossCounters* atSlits = plot.mcCounters.Find(*secondDipole);
+    ASSERT_NE(atSlits, nullptr);
+    EXPECT_GT(atSlits->L[4], 0) << "no loss at the slits";   // stage 4: "Slits"
+
+    graph->CmPauseRun();
+    EXPECT_FALSE(graph->MonteCarloRunning());
+    const double tries = plot.mcState.TriesTotal();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(plot.mcState.TriesTotal(), tries);
+    graph->close();
+    dialog->close();
+    QCoreApplication::processEvents();
+}
+
+// The one-fragment run transports its isotope through the line first (for its rate): the program's own
+// calculation stays as it was. After 42S was calculated, a run of 39P leaves the calculated nuclei, the
+// current and the setting fragment and the document (every block setting) exactly as they were.
+TEST(UsersRoad, MonteCarloOfAnotherNucleusLeavesTheCalculationAsItWas)
+{
+    Road road;
+    Session& s = road.session();
+    road.openSample();
+    SelectedFragment(s.lineSetup).SetNucleusFullyStripped(16, 26, 16);
+    WhenModalShows([](QWidget* modal) { clickOk(modal); });
+    road.trigger(kCmOneNucleus);
+    const auto documentText = [&] {
+        DocumentFileContext context = MainWindowDocumentContext(s, road.window(), [] {});
+        context.clock = [] { return TimeStamp{2026, 1, 15, 12, 0, 0, 0, 0.0}; };
+        return DocumentFileText(context, "road.zpp", filekind::kDocument);
+    };
+    const auto storeValues = [] {
+        std::vector<std::vector<double>> values;
+        const CalculatedFragmentStore& store = CalculatedFragments();
+        for (int i = 0; i <= store.Top(); ++i) {
+            const Ccalc& f = store.Entry(i);
+            values.emplace_back();
+            for (int k = 0; k < f.GetValueCount(); ++k)
+                values.back().push_back(f.GetValue(k));
+        }
+        return values;
+    };
+    const std::string document = documentText();
+    const auto stored = storeValues();
+    ASSERT_EQ(stored.size(), 1u);
+
+    const std::vector<BLOCK*> places = McPlotBlocks(road.line());
+    SendCommand(road.frame(), kCmMonteCarloAtStripper + static_cast<int>(places.size()) - 1);
+    QCoreApplication::processEvents();
+    auto* dialog =
+        qobject_cast<TCN_MC_Dlg*>(road.window()->dialogRegistry().OpenDialog(TCN_MC_Dlg::kResource));
+    ASSERT_NE(dialog, nullptr);
+    typeOver(dialog, 530, "39");
+    typeOver(dialog, 532, "15");
+    QTest::keyClick(FindControl(dialog, 532), Qt::Key_Tab);
+    FindControl<QAbstractButton>(dialog, TCN_MC_Dlg::kFirstSource)->click();
+    FindControl<QAbstractButton>(dialog, TCN_MC_Dlg::kPlot)->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialog->LastRun().outcome, McRunOutcome::NewWindow);
+    const Ccalc& traced = *dialog->PreviousGraph()->Plot(0)->GetTransPlot(0)->Fragment();
+    ASSERT_EQ(traced.GetZ(), 15);
+    EXPECT_GT(traced.GetValue(Ccalc::kTotalTransmission), 0.0);   // transported for its rate
+
+    EXPECT_EQ(SelectedFragment(s.lineSetup).GetZ(), 16);
+    EXPECT_EQ(SelectedFragment(s.lineSetup).GetN(), 26);
+    EXPECT_EQ(s.lineSetup.settingFragment->GetZ(), 16);
+    EXPECT_TRUE(storeValues() == stored);
+    EXPECT_EQ(documentText(), document);
+    dialog->PreviousGraph()->close();
     dialog->close();
     QCoreApplication::processEvents();
 }

@@ -10,11 +10,13 @@
 #include "beamline/BlockRef.h"
 #include "montecarlo/LineRayTransport.h"
 #include "montecarlo/MC_TransPlot.h"
+#include "montecarlo/McIsotope.h"
 #include "numerics/distribution.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/user_hooks.h"
 #include "plot/McLiveRun.h"
 #include "plot/TMyPlot.h"
+#include "reactions/kinematics/ReactionCinematique.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
 #include "transport/Ccalc.h"
@@ -199,4 +201,57 @@ TEST(McWorkerLanes, InputRaysAreNotDealtToLanesAndTheLanesHoldCopiesOnLinesOfThe
         EXPECT_EQ(lane.places.back().second, line.line().tail());
         EXPECT_NE(lane.places.back().first, line.line().tail());
     }
+}
+
+// A view of a two-body product (42S from 48Ca + 9Be, the 15O partner) traced on lanes: each lane draws its
+// reactions with kinematics of its own, takes the production cross sections and the reference energy the
+// view's isotope was prepared with (the worker computes neither again: for a fission product that took
+// seconds per worker, in which the window could not even be paused), and the view is the one thread's.
+TEST(McWorkerLanes, TwoBodyProductsAreTracedOnLanesWithTheViewsPreparedValues)
+{
+    ScopedSession installed;
+    test::SampleLine line;
+    LineRayTransport transport(line.context());
+    Session& main = line.session();
+    const auto twoBodyView = [&] {
+        auto view = std::make_unique<SampleView>(line, transport);
+        TMyPlot& plot = view->plot;
+        SessionInForce inForce(main);
+        for (int i = 0; i < plot.GetTransPlotCount(); ++i) {
+            MC_TransPlot& entry = *plot.GetTransPlot(i);
+            Ccalc& fragment = *entry.Fragment();
+            fragment.SetMechanism(7);
+            const Celement beam(20, 28, 20, 0), beryllium(4, 5, 4, 0);
+            const Celement partner(20 + 4 - fragment.GetZ(), 28 + 5 - fragment.GetN(), 0, 0);
+            entry.kinematics = std::make_unique<ReactionCinematique>(main.nuclear, main.options.option, 120.0,
+                                                                     beam, 0.0, beryllium, 0.0, fragment, 0.0,
+                                                                     partner, 0.0, false);
+        }
+        UserHooks silent;
+        EXPECT_EQ(plot.InitMonteCarloIsotopes(silent), 3);
+        return view;
+    };
+
+    main.options.values.Calculation_Threads = 3;
+    McWorkerLanes lanes(main);
+    auto laneView = twoBodyView();
+    const auto given = lanes.Lanes(laneView->plot);
+    ASSERT_TRUE(given) << given.error.message;
+    ASSERT_EQ(given.value->size(), 3u);
+    for (const McLane& lane : *given.value)
+        for (int i = 0; i < 3; ++i) {
+            const MC_TransPlot& copy = *lane.entries[static_cast<std::size_t>(i)];
+            const MC_TransPlot& own = *laneView->plot.GetTransPlot(i);
+            ASSERT_NE(copy.kinematics, nullptr);
+            EXPECT_NE(copy.kinematics.get(), own.kinematics.get());
+            ASSERT_TRUE(copy.known.has_value());
+            EXPECT_EQ(copy.isotope->crossSectionTarget_mb, own.isotope->crossSectionTarget_mb);
+            EXPECT_EQ(copy.isotope->referenceEnergy, own.isotope->referenceEnergy);
+        }
+    const Shown onLanes = laneView->Fill(&lanes, 99, 6000);
+    EXPECT_GT(onLanes.counted, 0);
+
+    auto oneView = twoBodyView();
+    const Shown one = oneView->Fill(nullptr, 99, onLanes.traced);
+    EXPECT_TRUE(one == onLanes);
 }

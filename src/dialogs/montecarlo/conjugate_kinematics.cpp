@@ -1,5 +1,7 @@
 #include "dialogs/montecarlo/conjugate_kinematics.h"
 
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
 #include "beamline/MatrixKinem.h"
 #include "nucdata/CSfile.h"
@@ -13,6 +15,7 @@
 #include "reactions/fission/AF_FissileRegion.h"
 #include "reactions/fission/FissileNucleus.h"
 #include "reactions/fission/FissionCompare.h"
+#include "reactions/kinematics/ReactionCinematique.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
@@ -81,7 +84,28 @@ double PrepareConjugateKinematics(const CalculationContext& context, MatrixKinem
             dsigma = file->DifferentialAt(item);
     }
     const double excitation = cache ? cache->GetExcitationEnergy() : 0.0;
-    return FillMatrixKinem(c, matrix, F, cache, dsigma, E, excitation, true, 2) == 0.0 ? 0.0 : 1.0;
+    return FillMatrixKinem(c, matrix, F, cache, dsigma, E, excitation, true, kConjugateFillMode) == 0.0 ? 0.0
+                                                                                                     : 1.0;
+}
+
+std::unique_ptr<ReactionCinematique> ConjugateReactionKinematics(const CalculationContext& context,
+                                                                 const MatrixKinem& matrix,
+                                                                 double energy_MeVu, int mechanism)
+{
+    const BLOCK_Cible* target = context.line().TargetBlock();
+    const Celement* projectile = CurrentFragment(context.setup, matrix);
+    if (!target || !projectile || !IsKinematicsMechanism(mechanism) || matrix.PrimaryFragment().GetZ() <= 0)
+        return nullptr;
+    const double E1 = matrix.GetE1(), E2 = matrix.GetE2();
+    auto kinematics = std::make_unique<ReactionCinematique>(
+        context.nuclear, context.options.option, energy_MeVu, *projectile, matrix.GetExcitation(),
+        target->Material(), 0.0, matrix.PrimaryFragment(), E1, matrix.Partner(), E2,
+        mechanism != kMechanismTwoBody);
+    // The events draw each product's excitation around these (the fission excitation spread).
+    kinematics->Ejectile().meanExcitation = E1;
+    kinematics->Residue().meanExcitation = E2;
+    kinematics->ejectileResidue = std::make_unique<Celement>(matrix.FinalFragment());
+    return kinematics;
 }
 
 } // namespace zefo

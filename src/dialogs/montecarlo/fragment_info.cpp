@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "beamline/MatrixKinem.h"
+#include "dialogs/montecarlo/conjugate_kinematics.h"
 #include "reactions/fission/FissileNucleus.h"
 
 namespace zefo {
@@ -24,8 +25,11 @@ FragmentInfoTexts FragmentInfo(const MatrixKinem& matrix, const Celement& projec
     t[FragmentInfoTexts::kResidualExcitation] = StringPrintf("%.1f", matrix.GetE2());
     t[FragmentInfoTexts::kCrossSection] = StringPrintf("%.1e", matrix.GetCrossSection());
     t[FragmentInfoTexts::kThetaMax] = StringPrintf("%.1f", matrix.GetThetaMax());
-    t[FragmentInfoTexts::kEnergyMax] = StringPrintf("%.1f", matrix.Summary(0).maxEnergy);
-    t[FragmentInfoTexts::kEnergyMin] = StringPrintf("%.1f", matrix.Summary(0).minEnergy);
+    // The Monte Carlo dialog fills its matrix for the summary alone (mode 2): the fragment's energy range is
+    // that summary's, not the one of a full matrix fill (mode 0), which this matrix never gets.
+    const s_kinem_summary& summary = matrix.Summary(kConjugateFillMode);
+    t[FragmentInfoTexts::kEnergyMax] = StringPrintf("%.1f", summary.maxEnergy);
+    t[FragmentInfoTexts::kEnergyMin] = StringPrintf("%.1f", summary.minEnergy);
     info.noCrossSection = matrix.GetCrossSection() < 1e-80;
     return info;
 }

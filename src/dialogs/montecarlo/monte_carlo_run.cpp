@@ -6,19 +6,25 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/MatrixKinem.h"
 #include "beamline/line_in_force.h"
 #include "beamline/line_positions.h"
 #include "beamline/reaction_blocks.h"
+#include "dialogs/montecarlo/conjugate_kinematics.h"
 #include "dialogs/montecarlo/mc_plot_texts.h"
 #include "montecarlo/MC_TransPlot.h"
 #include "montecarlo/McIsotope.h"
+#include "montecarlo/mc_event.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/range_energy.h"
+#include "nucdata/reaction_mechanism.h"
 #include "numerics/Contour.h"
 #include "numerics/distribution.h"
 #include "numerics/random_numbers.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
+#include "reactions/fission/FissileNucleus.h"
 #include "reactions/kinematics/ReactionCinematique.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationContext.h"
@@ -34,13 +40,6 @@
 #include <cmath>
 
 namespace zefo {
-
-std::unique_ptr<ReactionCinematique> McRunHost::ConjugateKinematics(const Ccalc& fragment, int mechanism)
-{
-    (void)fragment;
-    (void)mechanism;
-    return nullptr;
-}
 
 TransPlotWeighting IsotopeWeighting(const CalculationContext& calc)
 {
@@ -128,6 +127,7 @@ private:
     bool checkSecondaryTargets();
     void makeEntries(TMyPlot& plot, bool newWindow);
     MC_TransPlot* makeEntry(std::unique_ptr<Ccalc> fragment, RayTransport* transport, bool newWindow) const;
+    void attachKinematics(TMyPlot& plot);
     void preRun(TMyPlot& plot, McRunWindow& window);
     void setRanges(TMyPlot& plot);
 
@@ -297,6 +297,37 @@ void Run::makeEntries(TMyPlot& plot, bool newWindow)
         FragmentValuesWithMechanism(c.calc, *fragment, m);
         if (fragment->GetValue(Ccalc::kCrossSectionTarget) >= 1e-90)
             add(std::move(fragment));
+    }
+}
+
+void Run::attachKinematics(TMyPlot& plot)
+{
+    // The beam's energy in the middle of the target; the entries' preparation takes it there again.
+    const Cproj* beam = c.calc.setup.projectile.get();
+    const BLOCK_Cible* target = line.TargetBlock();
+    if (!beam || !target)
+        return;
+    double E = EnergyAfterMaterial(options, c.calc.nuclear, *beam, beam->GetEnergy(), target->Material(),
+                                   0.5 * target->Material().GetThicknessUnit3());
+    if (!(E > 1e-5))
+        E = 0.5 * beam->GetEnergy();
+    const double beamMass_u = beam->GetBareIonMass(c.calc.nuclear, option);
+    for (int i = 0; i < plot.GetTransPlotCount(); ++i) {
+        MC_TransPlot* entry = plot.GetTransPlot(i);
+        Ccalc* fragment = entry->Fragment();
+        const int m = fragment ? fragment->GetMechanism() : -1;
+        entry->kinematics.reset();
+        if (!IsKinematicsMechanism(m) || h.PrepareConjugateKinematics(*fragment, m) == 0)
+            continue;
+        const MatrixKinem* matrix = h.KinematicsMatrix();
+        if (!matrix)
+            continue;
+        double entryEnergy = E;
+        if (m == kMechanismFusionFission)
+            if (const FissileNucleus* compound = matrix->GetCompound())
+                entryEnergy = FusionFissionMeanEnergy(E, beamMass_u,
+                                                      compound->GetBareIonMass(c.calc.nuclear, option));
+        entry->kinematics = ConjugateReactionKinematics(c.calc, *matrix, entryEnergy, m);
     }
 }
 
@@ -512,12 +543,7 @@ McRunResult Run::Go()
     }
     window->Identification();
     TMyPlot& plot = window->Plot();
-    for (int i = 0; i < plot.GetTransPlotCount(); ++i) {
-        MC_TransPlot* entry = plot.GetTransPlot(i);
-        const int m = entry->Fragment() ? entry->Fragment()->GetMechanism() : -1;
-        if (m >= 2 && m <= 7 && h.PrepareConjugateKinematics(*entry->Fragment(), m) != 0)
-            entry->kinematics = h.ConjugateKinematics(*entry->Fragment(), m);
-    }
+    attachKinematics(plot);
     if (addToPrevious) {
         window->ShowMinimizedAndReset();
         result.outcome = McRunOutcome::AddedToPrevious;

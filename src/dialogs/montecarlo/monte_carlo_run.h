@@ -24,6 +24,7 @@ namespace zefo {
 class BLOCK;
 class Ccalc;
 class Creglage;
+class MatrixKinem;
 class RandomGenerator;
 class RayTransport;
 class ReactionCinematique;
@@ -86,15 +87,17 @@ public:
     // The dialog's "(Ncalc = %d)" text, its own check of the settings (false: refused after its message).
     virtual void ShowCalculatedCount() {}
     virtual bool CheckSettings() { return true; }
-    // The dialog's conjugate-fragment kinematics of the fragment for mechanism 2..7: 0 when there is no
-    // conjugate fragment; and the reaction kinematics an entry of that mechanism is given (null: none).
+    // The dialog's conjugate-fragment kinematics of the fragment for mechanism 2..7: fills the kinematics
+    // matrix (KinematicsMatrix) for it; 0 when there is no conjugate fragment.
     virtual int PrepareConjugateKinematics(const Creglage& fragment, int mechanism)
     {
         (void)fragment;
         (void)mechanism;
         return 1;
     }
-    virtual std::unique_ptr<ReactionCinematique> ConjugateKinematics(const Ccalc& fragment, int mechanism);
+    // The matrix the last PrepareConjugateKinematics filled, from which the entries of mechanisms 2..7 get
+    // their reaction kinematics; null: none (the entries then make no fragment).
+    virtual const MatrixKinem* KinematicsMatrix() { return nullptr; }
     // A command sent to the main window (returns once handled).
     virtual void SendMainWindow(int command) = 0;
     // The secondary-target options dialog, modal.

@@ -46,7 +46,7 @@ namespace {
 constexpr const char* kCaption = "Transmission statistics dialog";
 constexpr int kChooseMode = 1;                 // the chart button picks while the dialog waits
 constexpr int kBlockTextLimit = 60, kReactionTextLimit = 30;
-constexpr int kTwoBodyReaction = 7, kIsol = 8;
+constexpr int kIsol = 8;
 constexpr int kPreviousPicture = 13399, kNextPicture = 13398, kPlotPicture = 18591;
 constexpr int kEnergyLossGraphKind = 1, kEnergyLossDisplayMode = 1;
 
@@ -284,8 +284,10 @@ void TShowRateDlg::Recalculate()
     // A mechanism the list does not offer (a secondary target) stays as it was.
     const int mechanism = m_reactions->currentIndex() >= 0 ? m_reactions->currentIndex() : m_savedMechanism;
     session().options.option.Mechanism_Reaction = mechanism;
-    if (mechanism == kTwoBodyReaction || mechanism == kIsol) {
-        m_model.shownIndex = -1;   // nothing to calculate here: the cleared working fragment is shown
+    // The ISOL mode makes no beam to carry along the line: the cleared working fragment is shown. Two-body
+    // products are carried as the chart carries them.
+    if (mechanism == kIsol) {
+        m_model.shownIndex = -1;
     } else {
         Creglage& current = SelectedFragment(context.setup);
         current.Assign(Fragment());

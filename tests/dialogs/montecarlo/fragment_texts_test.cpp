@@ -1,5 +1,6 @@
 // The texts of the fragment scatter plot's window (title, labels, axis titles and bands of the chosen plane)
 // and of the fragment information window.
+#include "dialogs/montecarlo/conjugate_kinematics.h"
 #include "dialogs/montecarlo/fragment_info.h"
 #include "dialogs/montecarlo/fragment_plot_window.h"
 
@@ -99,8 +100,10 @@ TEST(FragmentInfo, ProjectileWithoutFissileNucleusAndNoCrossSectionPicture)
     fill.E2 = 5.0;
     fill.thetaMax = 41.25;
     fill.referenceEnergy = 345.0;
-    fill.summaries[0].maxEnergy = 400.0;
-    fill.summaries[0].minEnergy = 300.0;
+    // The Monte Carlo dialog fills its matrix for the summary alone: the window reads that summary.
+    fill.summaries[kConjugateFillMode].maxEnergy = 400.0;
+    fill.summaries[kConjugateFillMode].minEnergy = 300.0;
+    fill.summaries[0].maxEnergy = fill.summaries[0].minEnergy = 0.0;
     matrix.SetFillRecord(fill);
 
     struct Row { const char* what; double crossSection; bool picture; } rows[] = {
@@ -121,4 +124,5 @@ TEST(FragmentInfo, ProjectileWithoutFissileNucleusAndNoCrossSectionPicture)
     EXPECT_EQ(info.texts.at(FragmentInfoTexts::kFinal), Celement(50, 80, 50, 0).Name(0));
     EXPECT_EQ(info.texts.at(FragmentInfoTexts::kThetaMax), "41.2");
     EXPECT_EQ(info.texts.at(FragmentInfoTexts::kEnergyMin), "300.0");
+    EXPECT_EQ(info.texts.at(FragmentInfoTexts::kEnergyMax), "400.0");
 }

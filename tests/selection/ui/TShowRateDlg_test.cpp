@@ -96,8 +96,12 @@ TEST_F(RateDialogTest, ChangingTheReactionThenQuitPutsTheMechanismBack)
     QTest::keyClick(reactions, Qt::Key_Down);
     EXPECT_EQ(reactions->currentIndex(), 1);
     EXPECT_EQ(state().options.option.Mechanism_Reaction, 1);
-    // The two-body reaction calculates nothing: the cleared working fragment is shown.
+    // A two-body product is carried along the line like the others: its own entry is shown. The ISOL
+    // mode carries nothing: the cleared working fragment is shown.
     choose(*dlg, TShowRateDlg::kReactionList, 7);
+    EXPECT_GE(dlg->Model().shownIndex, 0);
+    EXPECT_EQ(CellText(dlg, ratecell::kOwnTotal), "90");
+    choose(*dlg, TShowRateDlg::kReactionList, 8);
     EXPECT_EQ(dlg->Model().shownIndex, -1);
     EXPECT_EQ(CellText(dlg, ratecell::kOwnTotal), "0");
 

@@ -1,6 +1,8 @@
 #include "dialogs/montecarlo/ui/McRunHostQt.h"
 
 #include "beamline/LineSetup.h"
+#include "beamline/MatrixKinem.h"
+#include "dialogs/montecarlo/conjugate_kinematics.h"
 #include "montecarlo/LineRayTransport.h"
 #include "numerics/numerics_in_force.h"
 #include "numerics/random_numbers.h"
@@ -9,6 +11,7 @@
 #include "plot/ui/TGraph.h"
 #include "session/Session.h"
 #include "session/settings_summary.h"
+#include "transport/CalculationContext.h"
 #include "views/mc_worker_lanes.h"
 
 #include <QWidget>
@@ -71,6 +74,14 @@ void McGraphWindow::Close() { m_graph.close(); }
 McRunHostQt::McRunHostQt(QWidget* parent, Session& session) : m_parent(parent), m_session(session) {}
 
 McRunHostQt::~McRunHostQt() = default;
+
+int McRunHostQt::PrepareConjugateKinematics(const Creglage& fragment, int mechanism)
+{
+    if (!m_kinematics)
+        m_kinematics = std::make_unique<MatrixKinem>();
+    const CalculationContext context = CalculationContextOf(m_session);
+    return zefo::PrepareConjugateKinematics(context, *m_kinematics, fragment, mechanism) != 0.0 ? 1 : 0;
+}
 
 int McRunHostQt::MessageBox(const std::string& caption, const std::string& text, unsigned style)
 {

@@ -17,6 +17,7 @@ class QWidget;
 namespace zefo {
 
 class LineRayTransport;
+class MatrixKinem;
 class TGraph;
 class Session;
 
@@ -67,6 +68,10 @@ public:
     void RememberWindow(McRunWindow& window) override;
     bool Escape() override;
     UserHooks& Hooks() override;
+    // The conjugate-fragment kinematics in a matrix of the host's own (the Monte Carlo dialog's host uses
+    // the dialog's).
+    int PrepareConjugateKinematics(const Creglage& fragment, int mechanism) override;
+    const MatrixKinem* KinematicsMatrix() override { return m_kinematics.get(); }
 
     // Told when a window becomes the previous one (the dialog enables and unchecks its check box).
     std::function<void()> windowRemembered;
@@ -79,6 +84,7 @@ private:
     QPointer<McGraphWindow> m_previous;
     std::string m_gaugeCaption;
     bool m_gaugeShown = false;
+    std::unique_ptr<MatrixKinem> m_kinematics;   // made on first use
 };
 
 // The run with the session's gates, rays settings, input rays, settings summary and generator.

@@ -109,6 +109,7 @@ public:
     {
         return m_dialog.PrepareConjugateKinematics(fragment, mechanism) != 0.0 ? 1 : 0;
     }
+    const MatrixKinem* KinematicsMatrix() override { return m_dialog.m_kinematics.get(); }
 
 private:
     TCN_MC_Dlg& m_dialog;
