@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 using namespace zefo;
@@ -218,4 +219,105 @@ TEST_F(FissionTkeScanTest, TooLightANucleusIsRefused)
             EXPECT_EQ(r.splits.size(), 2u);   // Z1 = 2 and 3
         }
     }
+}
+
+namespace {
+
+// The kinetic energy of the fragments of a two-body decay in its rest frame, worked out here: with rest
+// energies M (MeV, excitation included), each fragment has E* = (s + M1^2 - M2^2) / (2 sqrt(s)) and
+// T* = E* - M; a fragment that then evaporates keeps its velocity, so it carries T* times the share of its
+// mass that remains. Masses in u.
+double decayTke(double parent_u, double parentExcitation, double m1_u, double e1, double final1_u,
+                double m2_u, double e2, double final2_u)
+{
+    constexpr long double amu = 931.494061L;
+    const long double rootS = parent_u * amu + parentExcitation;
+    const long double M1 = m1_u * amu + e1, M2 = m2_u * amu + e2;
+    const long double s = rootS * rootS;
+    const long double T1 = (s + M1 * M1 - M2 * M2) / (2.0L * rootS) - M1;
+    const long double T2 = (s + M2 * M2 - M1 * M1) / (2.0L * rootS) - M2;
+    return static_cast<double>(T1 * final1_u / m1_u + T2 * final2_u / m2_u);
+}
+
+// Ref: Wilkins, Steinberg, Chasman, Phys. Rev. C 14 (1976) 1832: the Coulomb energy of two spheroids of
+// deformation 0.625 at scission, tips 2 fm apart, r0 = 1.16 fm.
+double wilkinsTke(int Z1, int A1, int Z2, int A2)
+{
+    const double r1 = 1.16 * std::cbrt(A1) * (1.0 + 2.0 * 0.625 / 3.0);
+    const double r2 = 1.16 * std::cbrt(A2) * (1.0 + 2.0 * 0.625 / 3.0);
+    return 1.44 * Z1 * Z2 / (r1 + r2 + 2.0);
+}
+
+} // namespace
+
+// Each split's curves against the two-body decay of 236U worked out on its own: the Wilkins TKE; cold
+// fragments (no total excitation) carry the whole Q value of their split; hot ones carry what their
+// excitation leaves of it, each scaled by the mass its final nucleus keeps; the two excitations add up to
+// the split's total (with the dissipated-energy method, plus the fragments' deformation energies).
+TEST_F(FissionTkeScanTest, CurvesOfEachSplitAreItsTwoBodyDecay)
+{
+    const int splitCharges[] = {30, 38, 46, 50, 56};
+    const Celement u236(92, 144, 92, 0);
+    const auto mass = [&](const Celement& n) {
+        return n.GetBareIonMass(session.nuclear, session.options.option);
+    };
+
+    struct Case { const char* what; int method; double f, excitation; } cases[] = {
+        {"cold: Q-value method with f = 0 and no excitation of 236U", 1, 0.0, 0.0},
+        {"hot: dissipated energy over the barrier, 236U at 20 MeV", 0, 0.0035, 20.0},
+        {"hot: Q-value method, f = 0.0035, 236U at 10 MeV", 1, 0.0035, 10.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.options.option.Fission_FisTXEmethod = c.method;
+        session.options.option.Fission_Fis_f = c.f;
+        const FissionTkeScanResult r = FissionTkeScan(uraniumBreakUp(c.excitation), context, {});
+        ASSERT_EQ(r.splits.size(), 89u);
+        for (const int Z1 : splitCharges) {
+            SCOPED_TRACE(Z1);
+            const FissionSplit& s = splitOf(r, Z1);
+            const Celement c1(s.Z1, s.N1, s.Z1, 0), c2(s.Z2, s.N2, s.Z2, 0);
+            EXPECT_NEAR(r.curves[0].GetBin(Z1 - 2), wilkinsTke(s.Z1, s.Z1 + s.N1, s.Z2, s.Z2 + s.N2), 1e-9);
+
+            // The split's total excitation: for the Q-value method E*(236U) + (a1 + a2) (f Q)^2.
+            const double q = (mass(u236) - mass(c1) - mass(c2)) * 931.494061;
+            const bool firstIsLight = s.N1 < s.N2;   // the light curves hold the fragment of smaller N
+            const double e1 = firstIsLight ? r.curves[2].GetBin(Z1 - 2) : r.curves[3].GetBin(Z1 - 2);
+            const double e2 = firstIsLight ? r.curves[3].GetBin(Z1 - 2) : r.curves[2].GetBin(Z1 - 2);
+            if (c.method == 0) {
+                // The dissipated-energy method also gives each fragment its deformation energy at scission.
+                const double deformation = DeformationEnergy(s.Z1, s.N1, ScissionDeformation(s.Z1)) +
+                                           DeformationEnergy(s.Z2, s.N2, ScissionDeformation(s.Z2));
+                EXPECT_GT(deformation, 0.0);
+                EXPECT_NEAR(e1 + e2, s.txe + deformation, 1e-6);
+            } else {
+                EXPECT_NEAR(e1 + e2, s.txe, 1e-6);
+                const LevelDensitySettings settings = LevelDensitySettingsFrom(session.options.values);
+                const double a = LevelDensityParameter(settings, c1, 0.0, false, false) +
+                                 LevelDensityParameter(settings, c2, 0.0, false, false);
+                EXPECT_NEAR(s.txe, c.excitation + a * (c.f * q) * (c.f * q), 1e-6);
+            }
+
+            // The final nuclei are the evaporation model's; the kinematics are worked out here.
+            ReactionCinematique decay(CurrentNuclearData(), CurrentOptions().option, 0.001, u236,
+                                      c.excitation, Celement(6, 6, 6, 0), 0.0, c1, e1, c2, e2, true);
+            const Celement final1 = *decay.EvaporateProduct(session.options, session.nuclear, nullptr, 0);
+            const Celement final2 = *decay.EvaporateProduct(session.options, session.nuclear, nullptr, 1);
+            const double tke = decayTke(mass(u236), c.excitation, mass(c1), e1, mass(final1), mass(c2), e2,
+                                        mass(final2));
+            EXPECT_NEAR(r.curves[1].GetBin(Z1 - 2), tke, 1e-6);
+            if (s.txe == 0.0) {
+                EXPECT_NEAR(r.curves[1].GetBin(Z1 - 2), q, 1e-6);
+                EXPECT_EQ(r.curves[6].GetBin(Z1 - 2), 0.0);
+            } else {
+                // Energy is conserved: what the excitations take is missing from the motion.
+                EXPECT_LT(r.curves[1].GetBin(Z1 - 2), q + c.excitation - (e1 + e2) + 1e-6);
+            }
+        }
+    }
+    // Near the symmetric split the Wilkins form agrees with the Viola systematics of the mean TKE,
+    // 0.1189 Z^2 / A^(1/3) + 7.3 MeV (Phys. Rev. C 31 (1985) 1550): 170.15 MeV for 236U.
+    const double viola = 0.1189 * 92 * 92 / std::cbrt(236.0) + 7.3;
+    EXPECT_NEAR(viola, 170.15, 0.01);
+    EXPECT_NEAR(wilkinsTke(46, 118, 46, 118), viola, 0.02 * viola);
 }

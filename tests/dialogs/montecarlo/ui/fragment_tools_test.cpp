@@ -9,6 +9,7 @@
 #include "app/dialog_registrations.h"
 #include "beamline/BeamLine.h"
 #include "beamline/MatrixKinem.h"
+#include "dialogs/montecarlo/exact_two_body.h"
 #include "dialogs/montecarlo/uranium_break_up.h"
 #include "options/kinematics_plot_settings.h"
 #include "platform/ui/DialogRegistry.h"
@@ -257,6 +258,80 @@ TEST_F(FragmentToolsTest, ScatterPlotNeedsACompleteReactionAndFillsItsFrame)
     // Between the tool buttons and the frame, and just below the frame, lie the axis texts only.
     EXPECT_EQ(test::PixelsIn(shot, QRect(box.left - 60, box.top, 57, box.bottom - box.top), coloured), 0);
     EXPECT_EQ(test::PixelsIn(shot, QRect(box.left, box.bottom + 3, box.right - box.left, 20), coloured), 0);
+    graph->close();
+}
+
+// The calculator's two-body reaction 48Ca + 9Be -> 42S + 15O at 140 MeV/u in the plane E && A: the window's
+// frame holds the exact kinematic range, every event drawn lands in it, and the cells filled reach from the
+// energy of 42S emitted backwards in the centre of mass to that emitted forwards, and up to its largest
+// laboratory angle.
+TEST_F(FragmentToolsTest, TwoBodyScatterWindowCoversTheExactKinematicRange)
+{
+    const Celement calcium(20, 28, 20, 0), beryllium(4, 5, 4, 0), sulphur(16, 26, 16, 0), oxygen(8, 7, 8, 0);
+    const ReactionCinematiqueDistribution k(CurrentNuclearData(), CurrentOptions().option, 140.0, calcium,
+                                            beryllium, sulphur, oxygen, 0.0, 0.0, 0.0, 0.0, false,
+                                            CurrentOptions().CurrentDistributionPoints);
+    const test::ExactTwoBody exact =
+        test::ExactReaction(session, calcium, beryllium, sulphur, oxygen, 140.0, 0.0, 0.0, false);
+    const double Emin = static_cast<double>(exact.at(-1.0L).TperA);
+    const double Emax = static_cast<double>(exact.at(1.0L).TperA);
+    const double thetaMax = static_cast<double>(exact.thetaMax_mrad());
+    // 52.64 .. 156.84 MeV/u and 256.8 mrad (14.71 degrees) with the present mass tables.
+    ASSERT_NEAR(Emin, 52.64, 0.05);
+    ASSERT_NEAR(Emax, 156.84, 0.05);
+    ASSERT_NEAR(thetaMax, 256.8, 0.5);
+
+    FragmentCalculatorData calculator;
+    calculator.reactionReady = calculator.productsReady = true;
+    calculator.kinematics = &k;
+    calculator.mode = 0;
+    calculator.projectileEnergy_MeVu = 140.0;
+    calculator.label = "48Ca + 9Be => 42S + 15O";
+    session.options.fragmentPlot.plotKind = 6;       // E && A
+    session.options.fragmentPlot.detectorMode = 0;   // the fragment itself: no resolutions
+    QWidget owner;
+    test::WhenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    TGraph* graph = FragmentPlotMonteCarlo(calculator, &owner, session);
+    ASSERT_NE(graph, nullptr);
+    graph->showNormal();
+    graph->resize(900, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    TMyPlot& plot = *graph->Plot(0);
+    QElapsedTimer t;
+    t.start();
+    while (plot.mcState.counted < 20000 && t.elapsed() < 20000)
+        QApplication::processEvents();
+    graph->CmPauseRun();
+    ASSERT_GE(plot.mcState.counted, 20000);
+    ASSERT_NE(plot.mcRun, nullptr);
+
+    EXPECT_LE(plot.xMin, Emin);
+    EXPECT_GE(plot.xMax, Emax);
+    EXPECT_LE(plot.yMin, 0.0);
+    EXPECT_GE(plot.yMax, thetaMax);
+    const McLiveRun& run = *plot.mcRun;
+    const int side = run.cellSide();
+    ASSERT_GT(side, 0);
+    const int left = std::min(plot.axisBox.left, plot.axisBox.right) + plot.lineWidth;
+    const int bottom = std::min(plot.axisBox.bottom, plot.axisBox.top) + plot.lineWidth;
+    const auto column = [&](double E) { return (plot.XToLogical(E) - left) / side; };
+    const auto row = [&](double theta) { return (plot.YToLogical(theta) - bottom) / side; };
+    long long inCells = 0;
+    int firstColumn = run.columns(), lastColumn = -1, topRow = -1;
+    for (int j = 0; j < run.rows(); ++j)
+        for (int i = 0; i < run.columns(); ++i) {
+            const int n = plot.spectrumBuffers.counts[static_cast<std::size_t>(j * run.columns() + i)];
+            if (n <= 0)
+                continue;
+            inCells += n;
+            firstColumn = std::min(firstColumn, i);
+            lastColumn = std::max(lastColumn, i);
+            topRow = std::max(topRow, j);
+        }
+    EXPECT_EQ(static_cast<double>(inCells), plot.mcState.CountedTotal());   // no event fell outside the frame
+    EXPECT_NEAR(firstColumn, column(Emin), 1);
+    EXPECT_NEAR(lastColumn, column(Emax), 1);
+    EXPECT_NEAR(topRow, row(thetaMax), 1);
     graph->close();
 }
 
