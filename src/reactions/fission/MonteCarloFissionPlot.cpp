@@ -79,9 +79,21 @@ MonteCarloFissionPlot::~MonteCarloFissionPlot() = default;
 void MonteCarloFissionPlot::computeRanges()
 {
     const s_kinematics_plot_settings& s = settings;
-    double thetaMax = kMrad * (1.05 * fragThetaMax * kDegToRad) + 3.0 * std::max(s.beamAngleX, s.beamAngleY);
+    // In detector mode the resolutions (for the expected final fragment, the broadening by particle
+    // emission) smear the events beyond the kinematic limits: three of their sigmas are added, as for the
+    // beam's spreads, so that the frame holds the whole cloud. The polar angle is smeared by the x and y
+    // spreads together.
+    double angleMargin = 3.0 * std::max(s.beamAngleX, s.beamAngleY);
+    double resolution = 0.0;
+    if (s.detectorMode) {
+        angleMargin = std::max(angleMargin, 3.0 * std::hypot(std::hypot(s.beamAngleX, s.angleResolution),
+                                                             std::hypot(s.beamAngleY, s.angleResolution)));
+        resolution = s.energyResolution;
+    }
+    double thetaMax = kMrad * (1.05 * fragThetaMax * kDegToRad) + angleMargin;
     const double noTarget = s.targetMode ? 0.0 : s.energyResolutionNoTarget;
-    const double spread = 3.0 * std::sqrt(s.beamEnergySpread * s.beamEnergySpread + noTarget * noTarget);
+    const double spread = 3.0 * std::sqrt(s.beamEnergySpread * s.beamEnergySpread + noTarget * noTarget +
+                                          resolution * resolution);
     double Emax = 1.05 * FragEnergy().MaxDefined() + spread;
     double Emin = std::max(kLowestEnergy_MeVu, 0.95 * FragEnergy().MinDefined() - spread);
     if (s.targetMode) {
@@ -228,7 +240,8 @@ int MonteCarloFissionPlot::NextEvent(RandomGenerator& gen, const s_option& optio
     // Measured angles (mrad).
     const double thetaXm = GaussRandom(gen, kMrad * thetaX, sx);
     const double thetaYm = GaussRandom(gen, kMrad * thetaY, sy);
-    const double thetaM = GaussRandom(gen, kMrad * theta, std::hypot(sx, sy));
+    // A polar angle is never negative: a smearing across 0 is folded back.
+    const double thetaM = std::fabs(GaussRandom(gen, kMrad * theta, std::hypot(sx, sy)));
 
     if (s.detectorMode) {
         const double ax = std::max(0.01, GaussRandom(gen, s.acceptanceX, s.acceptanceXSpread));

@@ -2,8 +2,8 @@
 // reaction goes through the plot dialog as the kinematics calculator hands it over, the event source is
 // made as the plot window makes it, and every event must lie where the relativistic two-body kinematics
 // put the fragment (energies per nucleon over all centre-of-mass angles, the largest laboratory angle, the
-// velocities), with the centre-of-mass angle isotropic; the dialog's TKE is the decay energy of the
-// fragments.
+// velocities), with the centre-of-mass angle isotropic; the expected final fragment adds the dialog's
+// broadening and nothing else; the dialog's TKE is the decay energy of the fragments.
 #include "dialogs/montecarlo/fragment_plot_model.h"
 
 #include "dialogs/montecarlo/exact_two_body.h"
@@ -17,8 +17,10 @@
 #include "options/kinematics_plot_settings.h"
 #include "options/options_in_force.h"
 #include "platform/user_hooks.h"
+#include "reactions/evaporation/level_density.h"
 #include "reactions/fission/MonteCarloFissionPlot.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
+#include "reactions/kinematics/momentum_width.h"
 #include "support/installed_session.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 using namespace zefo;
@@ -240,6 +243,83 @@ TEST_F(FragmentKinematicsTest, ExcitedFragmentEventsFollowTheExactKinematics)
                 chi2 += (n - expected) * (n - expected) / expected;
             EXPECT_LT(chi2, 31.3);   // 11 degrees of freedom, 0.1 % point
         }
+    }
+}
+
+// The expected final fragment: the dialog's broadening by particle emission, the momentum width of the
+// evaporation turned into an energy and an angle as the dialog gives them, is what the events are smeared
+// with on top of the straggling, every event is accepted with the acceptances wide open, and the window's
+// frame holds the smeared cloud.
+TEST_F(FragmentKinematicsTest, ExpectedFinalFragmentIsSmearedByTheBroadeningAndStaysInTheFrame)
+{
+    const LevelDensitySettings levelDensity = LevelDensitySettingsFrom(session.options.values);
+    for (const double eC : {0.0, 20.0, 40.0, 80.0}) {
+        SCOPED_TRACE(eC);
+        ReactionRow r = kReactions[0];
+        r.eC = eC;
+        s_kinematics_plot_settings options;
+        auto k = throughDialog(r, 6, true, options);
+        ASSERT_EQ(options.detectorMode, 1);
+        ASSERT_NE(k->ejectileResidue, nullptr);
+        const Celement& cFinal = *k->ejectileResidue;
+
+        // The broadening worked out here from the evaporation's momentum width p (MeV/c): energy p^2 / m,
+        // angle atan(beta_p / beta_beam) with beta_p the final fragment's velocity at momentum p.
+        const double p = EvaporationResidueMomentumWidth(session.nuclear, session.options.option,
+                                                         levelDensity, r.ejectile, cFinal, eC);
+        const double m = mass_u(cFinal) * static_cast<double>(kAmu);
+        const double betaP = p / std::sqrt(p * p + m * m);
+        const double gammaBeam = 1.0 + r.energy_MeVu / static_cast<double>(kAmu);
+        const double betaBeam = std::sqrt(1.0 - 1.0 / (gammaBeam * gammaBeam));
+        EXPECT_EQ(cFinal.GetA() < r.ejectile.GetA(), eC > 0.0);
+        EXPECT_NEAR(options.energyResolution, p * p / m, 1e-9);
+        EXPECT_NEAR(options.angleResolution, 1000.0 * std::atan(betaP / betaBeam), 1e-6);
+
+        // Isotropic events: all accepted and inside the frame in the planes of energy and angles.
+        for (const int kind : {6, 7, 0}) {
+            SCOPED_TRACE(kind);
+            s_kinematics_plot_settings planeOptions = options;
+            planeOptions.plotKind = kind;
+            MonteCarloFissionPlot plot(session.options, session.nuclear, *k, planeOptions, r.energy_MeVu,
+                                       nullptr);
+            const Cloud c = draw(plot, session.options.option, 20000, 40 + kind);
+            EXPECT_EQ(c.rejected, 0);
+            int outside = 0;
+            for (std::size_t i = 0; i < c.x.size(); ++i)
+                outside += c.x[i] < plot.xMin || c.x[i] > plot.xMax || c.y[i] < plot.yMin ||
+                           c.y[i] > plot.yMax;
+            EXPECT_EQ(outside, 0);
+        }
+
+        // A centre-of-mass angle held at 90 degrees (the cross-section file's way in gives a distribution):
+        // the energy spreads by the straggling and the broadening, the polar angle by the broadening in x and
+        // y, about the exact values there.
+        distribution at90(89.99, 90.01, 64);
+        at90.SetGaussRange(89.99, 90.01, 90.0, 0.002);
+        MonteCarloFissionPlot plot(session.options, session.nuclear, *k, options, r.energy_MeVu, &at90);
+        const Cloud c = draw(plot, session.options.option, 20000, 90);
+        ASSERT_EQ(c.rejected, 0);
+        const auto meanAndSigma = [](const std::vector<double>& v) {
+            double sum = 0.0, squares = 0.0;
+            for (const double x : v)
+                sum += x;
+            const double mean = sum / static_cast<double>(v.size());
+            for (const double x : v)
+                squares += (x - mean) * (x - mean);
+            return std::pair{mean, std::sqrt(squares / static_cast<double>(v.size() - 1))};
+        };
+        const ExactTwoBody::Lab side = exact(r).at(0.0L);
+        const auto [energy, energySigma] = meanAndSigma(c.x);
+        const double expectedEnergySigma =
+            std::hypot(options.energyResolutionNoTarget, options.energyResolution);
+        EXPECT_NEAR(energy, static_cast<double>(side.TperA), 3e-3);
+        EXPECT_NEAR(energySigma, expectedEnergySigma, 0.03 * expectedEnergySigma);   // 20000 draws: 0.5 %
+        const auto [angle, angleSigma] = meanAndSigma(c.y);
+        EXPECT_NEAR(angle, static_cast<double>(side.theta_mrad), 0.05);
+        if (eC > 0.0)
+            EXPECT_NEAR(angleSigma, std::sqrt(2.0) * options.angleResolution, 0.03 * options.angleResolution);
+        else
+            EXPECT_LT(angleSigma, 1e-3);
     }
 }
 
