@@ -3,12 +3,9 @@
 #include "base/number_text.h"
 #include "nucdata/Celement.h"
 #include "nucdata/fission_barriers.h"
-#include "nucdata/nuclear_data_in_force.h"
 #include "numerics/units.h"
 #include "options/Options.h"
-#include "reactions/evaporation/evaporation_in_force.h"
 #include "reactions/evaporation/level_density.h"
-#include "reactions/fission/fission_in_force.h"
 #include "reactions/fission/scission.h"
 #include "reactions/kinematics/ReactionCinematique.h"
 
@@ -65,7 +62,7 @@ double FissionTotalExcitation(const FissionScanContext& context, const ReactionC
         return static_cast<double>(kinematics.Projectile().excitation) + a * fq * fq;
     }
     const int Z = static_cast<int>(kinematics.CompoundZ()), A = static_cast<int>(kinematics.CompoundA());
-    const double barrier = FissionBarrier(A, Z, 0, -1.0, -1, false);
+    const double barrier = FissionBarrier(context.options, context.nuclear, A, Z, 0, -1.0, -1, false);
     return std::max(0.0, CompoundExcitation(context, kinematics) - barrier) + dissipatedEnergy(Z, A);
 }
 

@@ -3,16 +3,13 @@
 #include "base/number_text.h"
 #include "nucdata/Compound.h"
 #include "nucdata/kinematics.h"
-#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/units.h"
 #include "options/Options.h"
 #include "options/kinematics_plot_settings.h"
 #include "reactions/evaporation/level_density.h"
-#include "reactions/fission/fission_in_force.h"
 #include "reactions/fission/scission.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
-#include "reactions/kinematics/kinematics_in_force.h"
 #include "reactions/kinematics/momentum_width.h"
 
 #include <cmath>
@@ -235,8 +232,8 @@ void FragmentPlotModel::ShowBroadening()
         const Options& options = m_context.options;
         double energy_MeVu = static_cast<double>(k.Projectile().TperA);
         if (thick && material) {
-            energy_MeVu = EnergyAfterMaterial(k.Projectile(), energy_MeVu,
-                                              *material, material->GetThicknessUnit3() / 2.0);
+            energy_MeVu = EnergyAfterMaterial(options, m_context.nuclear, k.Projectile(), energy_MeVu, *material,
+                                              material->GetThicknessUnit3() / 2.0);
             if (!(energy_MeVu > 0.0))
                 energy_MeVu = 0.00001;
         }

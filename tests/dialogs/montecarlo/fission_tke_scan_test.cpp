@@ -5,6 +5,7 @@
 #include "dialogs/montecarlo/fission_tke_scan.h"
 
 #include "nucdata/Celement.h"
+#include "nucdata/fission_barriers.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
 #include "reactions/evaporation/level_density.h"
@@ -320,4 +321,22 @@ TEST_F(FissionTkeScanTest, CurvesOfEachSplitAreItsTwoBodyDecay)
     const double viola = 0.1189 * 92 * 92 / std::cbrt(236.0) + 7.3;
     EXPECT_NEAR(viola, 170.15, 0.01);
     EXPECT_NEAR(wilkinsTke(46, 118, 46, 118), viola, 0.02 * viola);
+}
+
+// The dissipated-energy method takes the fission barrier with the settings of the options it is handed,
+// not those of the session in force.
+TEST_F(FissionTkeScanTest, BarrierFollowsTheOptionsHandedIn)
+{
+    test::OwnSession own;
+    Session& other = own.state();
+    other.options.option.Fission_FisTXEmethod = 0;
+    other.options.option.FissionBarrier_Factor = 0.5;
+    const FissionScanContext otherContext{other.options, other.nuclear};
+    const ReactionCinematique k = uraniumBreakUp(20.0);
+    const Celement tin(50, 78, 50, 0), molybdenum(42, 66, 42, 0);
+    const double halved = FissionBarrier(other.options, other.nuclear, 236, 92, 0, -1.0, -1, false);
+    const double inForce = FissionBarrier(session.options, session.nuclear, 236, 92, 0, -1.0, -1, false);
+    ASSERT_GT(inForce - halved, 1.0);
+    const double dissipated = 3.53 * (92.0 * 92.0 / 236.0 - 34.25);
+    EXPECT_NEAR(FissionTotalExcitation(otherContext, k, tin, molybdenum), 20.0 - halved + dissipated, 1e-9);
 }
