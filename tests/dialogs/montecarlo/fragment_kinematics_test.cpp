@@ -246,6 +246,50 @@ TEST_F(FragmentKinematicsTest, ExcitedFragmentEventsFollowTheExactKinematics)
     }
 }
 
+// The cross-section file's way in hands the generator the entry's dsigma/dtheta (2 pi sin(theta)
+// dsigma/dOmega over 1800 bins): an isotropic entry gives the same uniform cosine as no entry, a
+// forward-peaked one (dsigma/dOmega ~ 1 + cos(theta)) a cosine whose mean is 1/3.
+TEST_F(FragmentKinematicsTest, CentreOfMassAnglesFollowTheCrossSectionFilesCurve)
+{
+    const ReactionRow& r = kReactions[2];
+    const ExactTwoBody t = exact(r);
+    for (const bool forwardPeaked : {false, true}) {
+        SCOPED_TRACE(forwardPeaked);
+        distribution dSigmadTheta(0.0, 180.0, 1800);
+        for (int i = 0; i <= 1800; ++i) {
+            const double theta = dSigmadTheta.GetX(i) * std::numbers::pi / 180.0;
+            dSigmadTheta.SetBin(i, 2.0 * std::numbers::pi * std::sin(theta) *
+                                       (forwardPeaked ? 1.0 + std::cos(theta) : 1.0));
+        }
+        s_kinematics_plot_settings options;
+        auto k = throughDialog(r, 6, false, options);
+        MonteCarloFissionPlot plot(session.options, session.nuclear, *k, options, r.energy_MeVu,
+                                   &dSigmadTheta);
+        const Cloud c = draw(plot, session.options.option, 20000, 18);
+        ASSERT_EQ(c.rejected, 0);
+        std::vector<int> bins(20, 0);
+        double sum = 0.0;
+        for (const double E : c.x) {
+            const long double cosine = std::clamp(t.cosineOfEnergy(E), -1.0L, 1.0L);
+            sum += static_cast<double>(cosine);
+            ++bins[std::min(19, static_cast<int>((cosine + 1.0L) * 10.0L))];
+        }
+        const double n = static_cast<double>(c.x.size());
+        // Mean cosine: 0 isotropic, 1/3 for 1 + cos; its sigma is below 1/sqrt(3 n) = 0.004.
+        EXPECT_NEAR(sum / n, forwardPeaked ? 1.0 / 3.0 : 0.0, 0.016);
+        double chi2 = 0.0;
+        for (int b = 0; b < 20; ++b) {
+            // Expected share of bin b: the normalised density of the cosine, 1/2 or (1 + c)/2, over the bin.
+            const double c0 = -1.0 + 0.1 * b, c1 = c0 + 0.1;
+            const double share = forwardPeaked ? ((c1 - c0) + 0.5 * (c1 * c1 - c0 * c0)) / 2.0 : 0.05;
+            const double expected = share * n;
+            const double off = bins[static_cast<std::size_t>(b)] - expected;
+            chi2 += off * off / expected;
+        }
+        EXPECT_LT(chi2, 43.8);   // 19 degrees of freedom, 0.1 % point
+    }
+}
+
 // The expected final fragment: the dialog's broadening by particle emission, the momentum width of the
 // evaporation turned into an energy and an angle as the dialog gives them, is what the events are smeared
 // with on top of the straggling, every event is accepted with the acceptances wide open, and the window's
