@@ -13,6 +13,7 @@
 #include "dialogs/mechanism/ui/TMechanismDlg.h"
 #include "dialogs/montecarlo/McDialogModel.h"
 #include "dialogs/montecarlo/fragment_info.h"
+#include "dialogs/montecarlo/isotope_list_file.h"
 #include "dialogs/montecarlo/ui/TMCFisInfDlg.h"
 #include "dialogs/montecarlo/ui/TCN_MC_Dlg.h"
 #include "montecarlo/MC_TransPlot.h"
@@ -31,6 +32,7 @@
 #include "settings/ui/document_progress.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/CalculationContext.h"
 #include "transport/Ccalc.h"
 #include "transport/transport_in_force.h"
 
@@ -43,7 +45,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -546,6 +550,86 @@ TEST(UsersRoad, MonteCarloOfAnotherNucleusLeavesTheCalculationAsItWas)
     EXPECT_TRUE(storeValues() == stored);
     EXPECT_EQ(documentText(), document);
     dialog->PreviousGraph()->close();
+    dialog->close();
+    QCoreApplication::processEvents();
+}
+
+// The group and list runs with several mechanisms: 42S calculated by fragmentation and by the two-body
+// reaction (Physics Models: fragmentation with the two-body reaction ticked) on the line tuned to it, then
+// "Group of isotopes already calculated" and "List of isotopes from file" (the calculated fragments saved
+// as a list) at the line's last block. Each isotope carries the kinematics of its own mechanism (none for
+// fragmentation), takes its share of the events by its rate, and the rate line is the summed calculated
+// rate.
+TEST(UsersRoad, MonteCarloOfGroupsAndListsGivesEachMechanismItsCalculatedRate)
+{
+    Road road;
+    Session& s = road.session();
+    road.openSample();
+    WhenModalShows([](QWidget* mechanism) {
+        QTest::mouseClick(FindControl(mechanism, TMechanismDlg::kMechanismRadio + 0), Qt::LeftButton);
+        ClickButtonBox(FindControl<QAbstractButton>(mechanism, TMechanismDlg::kAdditionalBox + 5));   // two-body
+        clickOk(mechanism);
+    });
+    road.trigger(mcreactions::kCmProductionMechanism);
+    SelectedFragment(s.lineSetup).SetNucleusFullyStripped(16, 26, 16);
+    WhenModalShows([](QWidget* modal) { clickOk(modal); });
+    road.trigger(kCmOneNucleus);
+    const std::vector<BLOCK*> places = McPlotBlocks(road.line());
+    BLOCK* last = places.back();
+    std::map<int, double> rates;   // by mechanism
+    for (const int m : {0, 7}) {
+        const int index = FindCalculatedFragment(SelectedFragment(s.lineSetup), 3, m);
+        ASSERT_GE(index, 0) << m;
+        rates[m] = FragmentRateAtBlock(last, index, 1);
+    }
+    ASSERT_GT(rates[0], 0.0);
+    ASSERT_GT(rates[7], 0.0);
+    const std::filesystem::path list = road.f.documents / "42S_two_ways.listiso";
+    ASSERT_TRUE(WriteIsotopeList(CalculatedFragments(), list));
+
+    SendCommand(road.frame(), kCmMonteCarloAtStripper + static_cast<int>(places.size()) - 1);
+    QCoreApplication::processEvents();
+    auto* dialog =
+        qobject_cast<TCN_MC_Dlg*>(road.window()->dialogRegistry().OpenDialog(TCN_MC_Dlg::kResource));
+    ASSERT_NE(dialog, nullptr);
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode == 1 ? "group" : "list");
+        if (mode == 2) {
+            const Ccalc work(CalculationContextOf(s), SelectedFragment(s.lineSetup));
+            const IsotopeListReading read = ReadIsotopeList(CalculatedFragments(), work, list, road.f.hooks);
+            ASSERT_EQ(read.good, 2);
+        }
+        FindControl<QAbstractButton>(dialog, TCN_MC_Dlg::kFirstSource + mode)->click();
+        FindControl<QAbstractButton>(dialog, TCN_MC_Dlg::kPlot)->click();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(dialog->LastRun().outcome, McRunOutcome::NewWindow)
+            << (road.f.hooks.messages.empty() ? "" : road.f.hooks.messages.back().text);
+        TGraph* graph = dialog->PreviousGraph();
+        TMyPlot& plot = *graph->Plot(0);
+        ASSERT_EQ(plot.GetTransPlotCount(), 2);
+        double expected = 0.0;
+        for (int i = 0; i < 2; ++i) {
+            const MC_TransPlot& entry = *plot.GetTransPlot(i);
+            const int m = entry.Fragment()->GetMechanism();
+            ASSERT_EQ(rates.count(m), 1u) << m;
+            EXPECT_EQ(entry.kinematics != nullptr, m == 7) << m;
+            expected += rates[m];
+        }
+        RunUntilCounted(*graph, 1500);
+        const double C = plot.mcState.CountedTotal();
+        for (int i = 0; i < 2; ++i) {
+            const MC_TransPlot& entry = *plot.GetTransPlot(i);
+            const double share = rates[entry.Fragment()->GetMechanism()] / expected;
+            const double sigma = std::sqrt(C * share * (1.0 - share));
+            EXPECT_NEAR(entry.passedEvents, C * share, 4.0 * sigma + 0.03 * C * share + 1.0)
+                << "mechanism " << entry.Fragment()->GetMechanism();
+        }
+        const double shown = RateLine(plot);
+        const double efficiency = C / plot.mcState.TriesTotal();
+        EXPECT_NEAR(shown, expected, expected * (4.0 * std::sqrt((1.0 - efficiency) / C) + 0.03));
+        graph->close();
+        QCoreApplication::processEvents();
+    }
     dialog->close();
     QCoreApplication::processEvents();
 }
