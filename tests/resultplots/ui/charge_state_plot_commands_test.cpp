@@ -2,8 +2,9 @@
 // and nucleus questions, a material of zero thickness, the window with its two plots (grabbed and checked
 // for curve ink and the energy curve's place), the mean-charge window, the material dialog, and the
 // isomeric gamma items greyed while no isomer is stored. The transport is a stand-in that makes the
-// target's distributions anew and leaves a momentum distribution in every block (the charge-state plots
-// after every matter block on the program's own transport: tests/app/result_plots_road_test.cpp).
+// target's distributions anew and leaves a momentum distribution in every block, the incoming one at another
+// momentum than the outgoing one (the charge-state plots after every matter block on the program's own
+// transport: tests/app/result_plots_road_test.cpp).
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
 #include "beamline/BLOCK.h"
@@ -11,6 +12,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/kinematics.h"
 #include "numerics/distribution.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "views/ui/TMyButton.h"
@@ -44,7 +46,8 @@ using namespace zefo::test;
 
 namespace {
 
-constexpr double kMomentum_MeVc = 12000.0;   // 42S at about 42 MeV/u
+constexpr double kMomentum_MeVc = 12000.0;           // 42S at about 42 MeV/u, leaving each block
+constexpr double kIncomingMomentum_MeVc = 14000.0;   // about 57 MeV/u, entering it
 
 class MomentumTransport : public FragmentTransport {
 public:
@@ -55,12 +58,15 @@ public:
     {
         ++calls;
         // As the program's transport does: the target's distributions are made anew, so a pointer to one
-        // taken before the transport dangles.
+        // taken before the transport dangles. Without sanitizers the new incoming distribution takes the
+        // freed outgoing one's memory: the two differ, so that reading the wrong one shows.
         m_line.head()->Reset();
-        for (BLOCK* b = m_line.head(); b; b = b->GetNext())
-            for (int i = 0; i < 2; ++i)
-                if (distribution* m = b->MomentumDistribution(i))
-                    m->SetGauss(-300.0, 300.0, kMomentum_MeVc, 60.0);
+        for (BLOCK* b = m_line.head(); b; b = b->GetNext()) {
+            if (distribution* in = b->MomentumDistribution(BLOCK::kIncomingMomentum))
+                in->SetGauss(-300.0, 300.0, kIncomingMomentum_MeVc, 60.0);
+            if (distribution* out = b->MomentumDistribution(BLOCK::kOutgoingMomentum))
+                out->SetGauss(-300.0, 300.0, kMomentum_MeVc, 60.0);
+        }
         return transmission;
     }
     int calls = 0;
@@ -134,10 +140,18 @@ TEST(ChargeStatePlotCommands, DistributionsWindowShowsTwoPlotsWithTheEnergyCurve
         const QRect inside(box.left + 4, box.top + 4, box.right - box.left - 8, box.bottom - box.top - 8);
         EXPECT_GT(PixelsIn(shot, inside, IsCurveInk), 50);
     }
-    // The energy curve's peak (the x band) lies inside the energy axis, not at its edges.
+    // The energy curve's peak (the x band) lies inside the energy axis, not at its edges, at the energy of
+    // the momentum leaving the block.
     const double peak = energy.xBandCentre;
     EXPECT_GT(peak, energy.scale.x0 + 0.05 * (energy.scale.x1 - energy.scale.x0));
     EXPECT_LT(peak, energy.scale.x1);
+    const Celement& fragment = *sample.s.lineSetup.settingFragment;   // the nucleus question's answer
+    const auto energyOf = [&sample, &fragment](double p_MeVc) {
+        return EnergyPerNucleonFromMomentum(sample.s.options, sample.s.nuclear, fragment, p_MeVc, 0.0);
+    };
+    const double leaving_MeVu = energyOf(kMomentum_MeVc), entering_MeVu = energyOf(kIncomingMomentum_MeVc);
+    ASSERT_GT(entering_MeVu - leaving_MeVu, 0.1 * leaving_MeVu);
+    EXPECT_NEAR(peak, leaving_MeVu, 0.02 * leaving_MeVu);
     graph->close();
 }
 
@@ -187,9 +201,11 @@ TEST(ChargeStatePlotCommands, MaximisedDistributionsWindowShowsEveryTextWholeAnd
             last = &r;
     ASSERT_NE(last, nullptr);
     legend = legend.united(last->box).adjusted(-8, -8, 8, 8);
-    for (const PaintedRun& r : texts.runs)
-        if (r.colour == QColor(255, 0, 255) && r.text.find("MeV/u") != std::string::npos)
+    for (const PaintedRun& r : texts.runs) {
+        if (r.colour == QColor(255, 0, 255) && r.text.find("MeV/u") != std::string::npos) {
             EXPECT_FALSE(r.box.intersects(legend)) << r.text;
+        }
+    }
     graph->close();
 }
 
