@@ -91,12 +91,15 @@ double RangeDistributionInMaterial(const RangeDistributionServices& services, BL
     // The fragment's energy in front of the block comes from the momentum the transport leaves in the
     // block before; clear it so that nothing of an earlier fragment stays.
     BLOCK* previous = PreviousEnabledBlock(&block);
-    distribution* momentum = previous ? previous->MomentumDistribution(BLOCK::kOutgoingMomentum) : nullptr;
-    if (momentum)
-        momentum->Clear();
+    if (distribution* before = previous ? previous->MomentumDistribution(BLOCK::kOutgoingMomentum) : nullptr)
+        before->Clear();
     services.transport.TransportFragment(services.context.WithMechanism(fragment->GetMechanism()), *fragment,
                                          nullptr, nullptr, 0, 0, reset ? 1 : 0);
     rate = FragmentRateAtBlock(rates, &block, index, false);
+    // Taken only now: a transport may make a block's distributions anew (a reset frees and re-creates
+    // them), so a pointer kept from before would point into freed memory.
+    const distribution* momentum =
+        previous ? previous->MomentumDistribution(BLOCK::kOutgoingMomentum) : nullptr;
     if (!momentum) {
         profile.Clear();
         return 0.0;

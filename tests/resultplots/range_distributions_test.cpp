@@ -41,7 +41,10 @@ constexpr double kEnergy_MeVu = 50.0;
 constexpr int kMicron = 0;
 
 // Leaves in every block a Gaussian momentum of the fragment at kEnergy_MeVu, 0.3 % wide; counts the calls
-// and keeps the mechanism and reset flag it was called with.
+// and keeps the mechanism and reset flag it was called with. With remake set it first makes every block's
+// distributions anew, as a reset of the program's transport does, and leaves the incoming momentum at
+// incoming_MeVu: a pointer to a distribution kept from before the transport then dangles, and in a build
+// without sanitizers it reads the new incoming distribution that took the freed memory.
 class PeakTransport : public FragmentTransport {
 public:
     int TransportFragmentWithOwnSettings(Ccalc&, int) override { return 0; }
@@ -57,15 +60,22 @@ public:
     {
         ++calls;
         lastReset = reset;
-        const double p = MomentumFromEnergyPerNucleon(CurrentOptions(), CurrentNuclearData(), f,
-                                                      kEnergy_MeVu, 0.0);
-        for (BLOCK* b = line->head(); b; b = b->GetNext())
+        const auto momentum = [&f](double E) {
+            return MomentumFromEnergyPerNucleon(CurrentOptions(), CurrentNuclearData(), f, E, 0.0);
+        };
+        const double p[2] = {momentum(remake ? incoming_MeVu : kEnergy_MeVu), momentum(kEnergy_MeVu)};
+        for (BLOCK* b = line->head(); b; b = b->GetNext()) {
+            if (remake)
+                b->Reset();
             for (int i = 0; i < 2; ++i)
                 if (distribution* m = b->MomentumDistribution(i))
-                    m->SetGauss(-0.012 * p, 0.012 * p, p, 0.003 * p);
+                    m->SetGauss(-0.012 * p[i], 0.012 * p[i], p[i], 0.003 * p[i]);
+        }
         return 1.0;
     }
     BeamLine* line = nullptr;
+    bool remake = false;
+    double incoming_MeVu = 0.0;
     int calls = 0;
     int lastReset = -1;
     int mechanismSeen = -1;
@@ -177,6 +187,26 @@ TEST_F(RangeLine, WidthFollowsTheRangeStraggling)
     const double fromEnergy = dRdE * kEnergy_MeVu * (1.0 + (1.0 + kEnergy_MeVu / 931.494)) * 0.003;
     EXPECT_NEAR(profile.Sigma(), std::hypot(fromEnergy, straggling_um),
                 0.15 * std::hypot(fromEnergy, straggling_um));
+}
+
+// The energy in front of the material is read from the momentum the transport has just left behind the
+// block before, also when the transport made that block's distributions anew: the depth is the range at
+// kEnergy_MeVu, not at the incoming energy, and the energy profile peaks there.
+TEST_F(RangeLine, ReadsTheMomentumOfATransportThatMakesTheDistributionsAnew)
+{
+    transport.remake = true;
+    transport.incoming_MeVu = 1.5 * kEnergy_MeVu;
+    add(6, 6, 10.0);
+    material.Material().SetThickness(3.0 * range_um, kMicron);
+    distribution profile(-1.0, 0.0, line.DistributionPoints());
+    double rate = 0.0;
+    ASSERT_EQ(profileOf(0, profile, rate, false), 1.0);
+    EXPECT_EQ(transport.calls, 1);
+    EXPECT_NEAR(profile.Mean(), range_um, 0.05 * range_um);
+
+    add(6, 6, 0.0);   // no rate: the profile is the energy distribution
+    EXPECT_EQ(profileOf(1, profile, rate, false), 0.0);
+    EXPECT_NEAR(profile.PeakX(), kEnergy_MeVu, 0.02 * kEnergy_MeVu);
 }
 
 TEST_F(RangeLine, TransportRunsWithTheFragmentsMechanismAndLeavesTheOptions)
