@@ -16,7 +16,8 @@ constexpr std::string_view kVersionPrefix = "Version ";
 // without any LF has its lines ended by CR alone (saved on the old Mac OS or by an editor set so): each CR
 // ends a line. UTF-8 byte-order marks in front of a line (an editor's "UTF-8 with BOM", and on a later
 // line of files joined, each saved with one) are no part of the text: one kept hid a section's header.
-std::string withLineFeeds(std::string bytes)
+// Works in place, on the text the object keeps.
+void toLineFeeds(std::string& bytes)
 {
     if (bytes.find('\n') == std::string::npos)
         std::replace(bytes.begin(), bytes.end(), '\r', '\n');
@@ -34,7 +35,6 @@ std::string withLineFeeds(std::string bytes)
         bytes[out++] = bytes[in++];
     }
     bytes.resize(out);
-    return bytes;
 }
 
 // UTF-16 text: a byte-order mark, or the zero bytes of ASCII letters stored in two bytes each.
@@ -49,8 +49,9 @@ bool looksLikeUtf16(std::string_view bytes)
 } // namespace
 
 DocumentText::DocumentText(std::string name, std::string bytes)
-    : m_name(std::move(name)), m_bytes(withLineFeeds(std::move(bytes)))
+    : m_name(std::move(name)), m_bytes(std::move(bytes))
 {
+    toLineFeeds(m_bytes);
     int number = 1;
     for (std::size_t at = 0; at < m_bytes.size();) {
         const std::size_t limit = std::min(m_bytes.size(), at + kMaxLineLength);

@@ -90,8 +90,9 @@ TEST(ResultPlotsRoad, ChargeStatePlotsAfterEveryMatterBlockOfTheSample)
             EXPECT_NE(graph->labels[1]->find("16+"), std::string::npos) << *graph->labels[1];
             EXPECT_GT(plot.xBandCentre, 20.0);
             EXPECT_LT(plot.xBandCentre, 140.0);
-            if (command == kCmMeanChargePlot)
+            if (command == kCmMeanChargePlot) {
                 EXPECT_EQ(plot.count(), 7);   // the energy curve and the six models
+            }
             ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
             const QImage shot = Screenshot(*graph, "road-charge-states-" + std::to_string(command) + "-" +
                                                        std::to_string(row));

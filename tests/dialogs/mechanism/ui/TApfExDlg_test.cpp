@@ -114,8 +114,9 @@ TEST_F(ExcitationDialogTest, TheCodeExcitationIsTheCalculationsForEveryModel)
         EXPECT_NEAR(friction, 48.42, 0.006);
         const double expected = shown(*dlg, means[model]) + (model == 0 ? 0.0 : friction);
         EXPECT_NEAR(shown(*dlg, TApfExDlg::kCodeExcitation), expected, 0.011);
-        if (model == 2)
+        if (model == 2) {
             EXPECT_EQ(CellText(dlg.get(), TApfExDlg::kCodeExcitation), "128.22");
+        }
         // Without the friction the hole-energy models keep their own mean, the geometric model loses its
         // friction term.
         press(*dlg, TApfExDlg::kFriction);
@@ -236,8 +237,9 @@ TEST(ExcitationDialogOnTheSample, ThePlotShowsTheCodeExcitationOfEveryModel)
         SCOPED_TRACE(model);
         press(*dlg, TApfExDlg::kFirstModel + model);
         const double code = std::stod(CellText(dlg.get(), TApfExDlg::kCodeExcitation));
-        if (model == 2)
+        if (model == 2) {
             EXPECT_EQ(CellText(dlg.get(), TApfExDlg::kCodeExcitation), "128.22");
+        }
         press(*dlg, TApfExDlg::kPlot);
         const QList<TGraph*> graphs = dlg->findChildren<TGraph*>(QString(), Qt::FindDirectChildrenOnly);
         ASSERT_EQ(graphs.size(), 1);
