@@ -158,9 +158,13 @@ double FillMatrixKinem(MatrixKinem& matrix, const KinematicsMatrixSetting& setti
     distribution A(kinematics.FragAngle());    // laboratory angle (deg) per centre-of-mass angle (deg)
     distribution W(kinematics.FragEnergy());   // energy per nucleon (MeV/u) per centre-of-mass angle
 
-    // The largest laboratory angle; products beyond 90 degrees fly backwards and are not kept.
+    // The largest laboratory angle, the exact one as at every other energy (MaxAngleAtEnergy): an interior
+    // maximum (inverse kinematics) lies between two points of the table, above the larger by up to 1.6 %
+    // on 64 points near 90 degrees. The branch tables meet at the table's largest point am; the grid's
+    // cells between it and the edge at thetaMax take the tables' end values. Products beyond 90 degrees
+    // fly backwards and are not kept.
     int am = A.ArgMax();
-    r.thetaMax = A.GetBin(am) * kMradPerDeg;
+    r.thetaMax = kinematics.fragThetaMax * kMradPerDeg;
     double share = 1.0;
     if (r.thetaMax > MatrixKinem::kLargestThetaMax_mrad) {
         double forward = 0.0, all = 0.0;
@@ -308,7 +312,10 @@ double MaxAngleAtEnergy(const CalculationContext& context, MatrixKinem& matrix, 
 {
     if (energy <= 0.0 || energy == matrix.GetReferenceEnergy())
         return matrix.GetThetaMax();
-    return summariseAt(context, matrix, energy).thetaMax * kMradPerDeg;
+    // Held at the matrix's own cap (products beyond 90 degrees are not kept), so that the angle runs on
+    // through the reference energy also where the products fly backwards.
+    return std::min(summariseAt(context, matrix, energy).thetaMax * kMradPerDeg,
+                    MatrixKinem::kLargestThetaMax_mrad);
 }
 
 double EnergyRangeAtEnergy(const CalculationContext& context, MatrixKinem& matrix, double energy, int what)

@@ -31,8 +31,8 @@ double FillMatrixKinem(const CalculationContext& context, MatrixKinem& matrix, c
                        const FissileNucleus* C, DifCcross* dsigma, double E, double Ex, bool split, int mode);
 
 // The largest laboratory angle (mrad) of the products of the last fill at another reaction energy
-// (MeV/u); the matrix's thetaMax for a non-positive energy or the reference energy. The masses and the
-// bin count come from the context.
+// (MeV/u), exact and held at the matrix's cap as the fill takes thetaMax; the matrix's thetaMax for a
+// non-positive energy or the reference energy. The masses and the bin count come from the context.
 double MaxAngleAtEnergy(const CalculationContext& context, MatrixKinem& matrix, double energy);
 // The product's energy range at a reaction energy (<= 0: the beam's at the fill): what 0 the maximum,
 // 1 the minimum, anything else the span (MeV/u).

@@ -99,7 +99,7 @@ TEST(MatrixKinemFill, InverseKinematicsTwoBranchesInTheIsotropicRatio)
     const double gamma = static_cast<double>(k.gammaCM);
     const double g = b / bf;
     const double expectedMax = std::atan(1.0 / (gamma * std::sqrt(g * g - 1.0)));
-    EXPECT_NEAR(m.GetThetaMax(), expectedMax * 1000.0, 0.002 * expectedMax * 1000.0);
+    EXPECT_NEAR(m.GetThetaMax(), expectedMax * 1000.0, 1e-9 * expectedMax * 1000.0);
     EXPECT_NEAR(m.AngleAxis(0)->GetXMax(), m.GetThetaMax(), 1e-9);
 
     // Branch weights in the ratio of the centre-of-mass solid angles on either side of the split.
@@ -156,6 +156,53 @@ TEST(MatrixKinemFill, NormalKinematicsKeepsTheForwardShare)
     EXPECT_LT(share, 1.0);
     EXPECT_EQ(m.GetThetaMax(), 1569.7963267948699);
     EXPECT_EQ(m.Summary(0).thetaMax, 1569.7963267948699);
+}
+
+// The largest angle runs on through the matrix's own reference energy, where the fill takes it: exact
+// between the table's points as at every other energy, and held at the cap where the products fly
+// backwards. The sample's two-body 42S (48Ca on 9Be) had its maximum near 88 degrees, between two points.
+TEST(MatrixKinemFill, LargestAngleRunsOnThroughTheReferenceEnergy)
+{
+    FissionDecay decay;
+    const CalculationContext decayContext = CalculationContextOf(decay.state.state());
+    test::InstalledSession twoBody;
+    twoBody.state().options.CurrentDistributionPoints = 64;
+    CurrentBeamLine().TargetBlock()->Material().SetIngredientZ(0, 4, true);
+    const CalculationContext reactionContext = CalculationContextOf(twoBody.state());
+    ASSERT_EQ(twoBody.state().lineSetup.projectile->GetZ(), 20);
+    ASSERT_EQ(twoBody.state().lineSetup.projectile->GetA(), 48);
+    const Celement sulphur42(16, 26, 0, 0);
+
+    struct Row {
+        const char* what;
+        double ratio;   // of the centre of mass's velocity to the fragment's in it; 0: the two-body 42S
+        double E;       // MeV/u of the two-body reaction
+    };
+    const Row rows[] = {
+        {"a forward cone", 3.0, 0.0},
+        {"a forward cone near 90 degrees", 1.05, 0.0},
+        {"backward products: at the cap", 0.5, 0.0},
+        {"two-body 42S at 140 MeV/u", 0.0, 140.0},
+        {"two-body 42S at 60 MeV/u", 0.0, 60.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MatrixKinem m;
+        const bool decaying = row.ratio > 0.0;
+        const double E = decaying ? decay.EnergyForVelocityRatio(row.ratio) : row.E;
+        const CalculationContext& context = decaying ? decayContext : reactionContext;
+        ASSERT_GT(decaying ? decay.Fill(m, decay.fragment, E, kExcitation, false, 0)
+                           : FillMatrixKinem(context, m, sulphur42, nullptr, nullptr, E, 0.0, false, 0),
+                  0.0);
+        const double at = MaxAngleAtEnergy(context, m, E);
+        EXPECT_EQ(at, m.GetThetaMax());
+        EXPECT_EQ(m.Summary(0).thetaMax, at);
+        EXPECT_LE(at, MatrixKinem::kLargestThetaMax_mrad);
+        for (const double f : {1.0 - 1e-6, 1.0 + 1e-6})
+            EXPECT_NEAR(MaxAngleAtEnergy(context, m, f * E), at, 1e-5 * at) << "at " << f << " E";
+        // The grid's edge is the largest angle.
+        EXPECT_DOUBLE_EQ(m.AngleAxis(0)->GetXMax(), at);
+    }
 }
 
 // An isotropic decay seen in the laboratory: the matrix projected onto thetaX against the analytic
