@@ -239,9 +239,10 @@ TEST(HeavyIonStopping, ModelsTwoAndThreeJoinZblTheFormForDressedIonsAndBethe)
                 EXPECT_NEAR(model2At(E), zbl(E), 1e-12 * zbl(E)) << E;
             for (double E : {dressedFrom, 25.0, 30.0})
                 EXPECT_NEAR(model2At(E), dressed(E), 1e-12 * dressed(E)) << E;
-            if (earlyForm)
+            if (earlyForm) {
                 for (double E : {5.0, 10.0, 15.0})
                     EXPECT_NEAR(model2At(E), dressed(E), 1e-12 * dressed(E)) << E;
+            }
             for (double E : {100.0, 350.0, 1000.0})
                 EXPECT_NEAR(model2At(E), fast(E, ls), 1e-12 * fast(E, ls)) << E;
             if (lightSolid)

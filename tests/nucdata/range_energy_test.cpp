@@ -561,8 +561,9 @@ TEST(LayerEnergyLoss, GivesEnergyAfterMaterialBitForBit)
             const double fromRange = EnergyFromRange(*ion, row.t, silicon);
             RangeInMaterial(*ion, 100.0, carbon);
             EXPECT_EQ(std::isnan(before), std::isnan(layer.Before(row.E, row.t)));
-            if (!std::isnan(before))
+            if (!std::isnan(before)) {
                 EXPECT_EQ(layer.Before(row.E, row.t), before);
+            }
             EXPECT_EQ(layer.EnergyFromRange(row.t), fromRange);
         }
     }
@@ -644,12 +645,14 @@ TEST(LayerEnergyLoss, WalksThroughSublayersAsOneThickLayer)
                 }
                 EXPECT_EQ(next, EnergyAfterMaterial(*ion, row.E, silicon, k * dt)) << k;
                 EXPECT_NEAR(next, chained, 1e-10 * row.E) << k;
-                if (stopped)
+                if (stopped) {
                     EXPECT_EQ(next, 0.0) << k;
+                }
                 stopped = stopped || next == 0.0;
             }
-            if (std::string(row.what) == "the ion stops on the way" && ion->GetZ() > 0)
+            if (std::string(row.what) == "the ion stops on the way" && ion->GetZ() > 0) {
                 EXPECT_TRUE(stopped);
+            }
         }
     }
 }
@@ -735,8 +738,9 @@ TEST(LayerEnergyLoss, SweepGivesTheEnergyAtTheRemainingRangeInAnyOrder)
                     got += found > 0.0 && found != E;
                     other.After(E, std::isnan(t) ? 1.0 : std::fabs(t));   // the same rows for another mass
                 }
-                if (ion->GetZ() > 0 && t > 0.0)
+                if (ion->GetZ() > 0 && t > 0.0) {
                     EXPECT_GT(got, 10);   // the sweep crossed rows where the ion gets through
+                }
             }
         }
     }

@@ -191,8 +191,9 @@ TEST(SpontaneousFissionHalfLife, DefaultLeavesFormulaZeroOutWhereItsShellTermTur
         const double others = std::max({T[1], T[2], T[3]});
         const double expected = row.withFormulaZero ? std::max(others, T[0]) : others;
         EXPECT_EQ(SpontaneousFissionHalfLife(g.options, g.nuclear, nucleus, 4), expected);
-        if (!row.withFormulaZero)
+        if (!row.withFormulaZero) {
             EXPECT_GT(T[0], others);   // the rule decides here
+        }
     }
 }
 

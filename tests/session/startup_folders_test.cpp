@@ -219,8 +219,9 @@ TEST(StartupFolders, TheUserFolderGoesToTheUsersDocumentsOrDataFolder)
         }
         EXPECT_NE(notice.find(home.path().string() + "/" + row.refused), std::string::npos) << notice;
         EXPECT_NE(notice.find(user), std::string::npos) << notice;
-        if (row.home == kDocumentsBlocked)   // what was in the way is left as it was
+        if (row.home == kDocumentsBlocked) {   // what was in the way is left as it was
             EXPECT_EQ(test::ReadFile(home / "Documents" / "ZEFO"), before);
+        }
     }
 }
 

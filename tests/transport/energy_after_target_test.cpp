@@ -929,7 +929,8 @@ TEST(EnergyAfterTarget, BeamValuesKeptForOneBeamAndTargetFollowEveryChange)
             got = run(g);
         }
         EXPECT_TRUE(got == expected);
-        if (std::string_view(c.what) != "nothing" && std::string_view(c.what) != "straggling steps")
+        if (std::string_view(c.what) != "nothing" && std::string_view(c.what) != "straggling steps") {
             EXPECT_FALSE(first == expected) << "the change should move the spectrum";
+        }
     }
 }

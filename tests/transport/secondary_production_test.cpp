@@ -193,8 +193,9 @@ TEST_F(SecondaryProduction, EveryMethodMakesTheSameOnAWorkerThread)
             // The arrival's record as the transport makes it there, with the full set of its layout.
             const P2calc record(q, 0, 0, st());
             ASSERT_EQ(record.transfer.set.has_value(), method == Trans2block::kFullSetMethod);
-            if (record.transfer.set)
+            if (record.transfer.set) {
                 EXPECT_EQ(record.transfer.set->Bins(), st().NPforST);
+            }
             ASSERT_EQ(produce(q), static_cast<int>(serial.size()));
         }
         for (int i = 0; i < produced.GetCount(); ++i) {

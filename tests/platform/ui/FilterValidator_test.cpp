@@ -74,7 +74,8 @@ TEST(FilterValidator, ANumberCellsSetSaysWhatItsValueIs)
         SCOPED_TRACE(row.set);
         const FilterValidator validator(row.set);
         EXPECT_EQ(validator.isNumberCell(), row.numberCell);
-        if (row.numberCell)
+        if (row.numberCell) {
             EXPECT_EQ(validator.numberRule(), row.rule);
+        }
     }
 }

@@ -63,8 +63,9 @@ TEST(CsevRows, LinesAreTakenSkippedOrCommentsByTheColumnRules)
         SCOPED_TRACE(c.what);
         const CsevLine parsed = ParseCsevLine(c.line, c.rule);
         ASSERT_EQ(parsed.kind, c.kind);
-        if (c.kind == CsevLine::kSkipped)
+        if (c.kind == CsevLine::kSkipped) {
             EXPECT_FALSE(parsed.problem.empty());
+        }
         if (c.kind != CsevLine::kRow)
             continue;
         EXPECT_TRUE(parsed.problem.empty());
