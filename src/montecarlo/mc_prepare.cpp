@@ -324,7 +324,8 @@ void buildUserAngleSampler(McIsotope& st, const CalculationContext& c, const Cca
     distribution* theta = differential ? differential->GetThetaDistribution() : nullptr;
     if (!theta)
         return;
-    st.userAngleSampler = std::make_unique<distribution2P>(st.bins);
+    // On the table's own grid (0.1 degree), so that a narrow peak of the user's table is drawn where it is.
+    st.userAngleSampler = std::make_unique<distribution2P>(theta->GetNumberOfBins());
     st.userAngleSampler->Setup(theta->GetXMin(), theta->GetXMax(), 3, false, *theta);
 }
 

@@ -23,7 +23,10 @@
 #include "montecarlo/McCounterTable.h"
 #include "montecarlo/McIsotope.h"
 #include "montecarlo/event_quantities.h"
+#include "montecarlo/mc_event_detail.h"
+#include "nucdata/CSfile.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/DifCcross.h"
 #include "nucdata/angular_straggling.h"
 #include "nucdata/charge_states.h"
 #include "nucdata/Creglage.h"
@@ -32,6 +35,7 @@
 #include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/BEAM.h"
+#include "numerics/distribution2.h"
 #include "options/Options.h"
 #include "reactions/kinematics/ReactionCinematique.h"
 #include "session/Session.h"
@@ -41,6 +45,11 @@
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/D2matrix.h"
+#include "numerics/random_numbers.h"
+#include "transport/SecondaryTargetLists.h"
+#include "transport/P2calc.h"
+#include "transport/D2calc.h"
+#include "nucdata/distrFour.h"
 #include "transport/Trans2block.h"
 #include "transport/charge_states_transmission.h"
 #include "transport/transport_in_force.h"
@@ -578,6 +587,65 @@ TEST(McReaction, TwoBodyFragmentGoingSidewaysIsLost)
     }
 }
 
+// The user's differential cross section of the fragment and mechanism (a cross-section file entry with a
+// dCS/dOmega table) draws the reaction's centre-of-mass angle: a table that is all at 60 +- 2 degrees turns
+// every 9Be recoil of 48Ca + 9Be by the laboratory angles the kinematics give recoils of 57..63 degrees; the
+// same reaction without the entry spreads the recoils isotropically over the centre-of-mass angles.
+TEST(McReaction, UserDifferentialCrossSectionDrawsTheCentreOfMassAngle)
+{
+    McLine mc;
+    const Celement calcium(20, 28, 20, 1), beryllium(4, 5, 4, 1);
+    const auto labAngles = [&](bool withEntry) {
+        mc.session.nuclear.crossSectionFile = std::make_unique<CSfile>();
+        if (withEntry) {
+            DifCcross peaked;
+            distribution2 omega(0.0, 180.0, 180);
+            for (int i = 0; i <= 180; ++i)
+                omega.SetPoint(i, i, std::abs(i - 60) <= 2 ? 1.0 : 0.0);
+            peaked.SetOmegaDistribution(omega);
+            ASSERT_GT(peaked.Integrate(), 0.0);
+            mc.session.nuclear.crossSectionFile->AddDifferential(beryllium, 7, &peaked);
+        }
+        MC_TransPlot& e = mc.Make(4, 5, 7, mc.firstDrift());
+        e.kinematics = std::make_unique<ReactionCinematique>(mc.session.nuclear, mc.session.options.option, 140.0,
+                                                             calcium, 0.0, beryllium, 0.0, calcium, 0.0,
+                                                             beryllium, 0.0, false);
+        ASSERT_EQ(e.Prepare(), kPrepareReady);
+        EXPECT_EQ(e.isotope->userAngleSampler != nullptr, withEntry);
+    };
+    const auto drawn = [&](int n) {
+        std::vector<double> angles_deg;
+        MC_TransPlot& e = *mc.entry;
+        for (int i = 0; i < n; ++i) {
+            McRay& r = e.ray;
+            r = McRay{};
+            r.energy_MeVu = 140.0;
+            mcevent::SetRayIon(e, beryllium, e.isotope->fragmentMass_u, 4);
+            mcevent::SetSpeedFromEnergy(r);   // along z
+            ApplyReaction(e, false);
+            if (r.energy_MeVu > 0.0)
+                angles_deg.push_back(std::atan2(std::hypot(r.vx, r.vy), r.vz) / (M_PI / 180.0));
+        }
+        return angles_deg;
+    };
+
+    labAngles(true);
+    ReactionCinematique k = *mc.entry->kinematics;
+    k.SetProjectileEnergy(140.0);
+    // The table rises from 0 at 57 to 1 at 58 degrees and falls to 0 at 63 degrees.
+    const double low = k.LabAngleAtCmAngle(63.0, 1), high = k.LabAngleAtCmAngle(57.0, 1);   // the recoil
+    ASSERT_LT(low, high);
+    for (const double a : drawn(400))
+        ASSERT_TRUE(a >= low - 0.05 && a <= high + 0.05) << a << " outside " << low << " .. " << high;
+
+    labAngles(false);
+    int outside = 0;
+    const std::vector<double> isotropic = drawn(400);
+    for (const double a : isotropic)
+        outside += a < low || a > high;
+    EXPECT_GT(outside, 300) << "of " << isotropic.size();   // 57..63 degrees hold 4 % of the solid angle
+}
+
 // Two windows on one line, each with its isotope and counter table: the events of one leave the other's
 // counts alone, and a batch of events after the warm-up allocates nothing.
 TEST(McTransport, TwoWindowsKeepTheirCountsAndBatchesDoNotAllocate)
@@ -655,6 +723,50 @@ TEST(McTransport, SecondaryTargetStartsBehindTargetAndStripper)
     const LossCounters* after = mc.counters.Find(*NextEnabledBlock(mc.line.wedge));
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->P[0], 500);
+}
+
+// A secondary-target record whose summed production set runs along Y (a block before the target disperses
+// in Y): its nuclei start 2..3 mm off the axis in Y, at x = 5 mm. The sampler takes the matrix's axis
+// position for Y and the other plane's table for X; taken for X, every ray would start 2..3 mm off in X.
+TEST(McPrepare, SecondaryTargetMatrixAlongYGivesTheYPosition)
+{
+    McLine mc;
+    mc.line.wedge->SetFlag(1);   // the wedge is the first counted matter block
+    s_ST_option& options = mc.session.options.secondaryTarget;
+    options.method = 2;
+    P2calc parent(Creglage(mc.option(), 16, 20, 16), 0, 0, options);
+    D2calc produced(Celement(14, 28, 14, 1), options);
+    for (const double E0 : {100.0, 104.0}) {
+        P2D e(&parent, 1.0, E0, 1.0, 10.0, options);
+        distrFour& set = *e.transfer.set;
+        set.SetAxis(distrFour::kY, false);
+        set.Spectrum(distrFour::kY).SetRange(2.0, 3.0);
+        set.AlignAll();
+        set.ClearAll();
+        for (int b = 0; b <= set.Bins(); ++b) {
+            set.Spectrum(distrFour::kIntensity).SetBin(b, 1.0);
+            set.Spectrum(distrFour::kEnergy).SetBin(b, E0);
+            set.Spectrum(distrFour::kEnergyDown).SetBin(b, 1.0);
+            set.Spectrum(distrFour::kEnergyUp).SetBin(b, 1.0);
+            set.Spectrum(distrFour::kX).SetBin(b, 5.0);
+        }
+        produced.entries.push_back(std::move(e));
+    }
+    CurrentSecondaryTargetLists(mc.session.calculation).produced[0].Add(produced);
+
+    MC_TransPlot& e = mc.Make(14, 28, 9, mc.line.focalSlits);
+    ASSERT_EQ(e.Prepare(), kPrepareReady);
+    ASSERT_NE(e.isotope->samplingMatrix, nullptr);
+    D2matrix_MC& sampler = *e.isotope->samplingMatrix;
+    EXPECT_EQ(sampler.axisIsY, 1);
+    RandomGenerator gen(4711);
+    for (int i = 0; i < 200; ++i) {
+        double ax = 0.0, ay = 0.0, x = 0.0, y = 0.0, E = 0.0;
+        ASSERT_EQ(sampler.SampleRay(gen, ax, ay, x, y, E), 1);
+        ASSERT_GT(y, 1.5) << i;   // the axis range, widened by the smearing of a grid step
+        ASSERT_LT(y, 3.5) << i;
+        ASSERT_GT(x, 3.5) << i;
+    }
 }
 
 // Charge states drawn behind the stripper follow the charge-state service's distribution (straggling off,
