@@ -24,6 +24,8 @@
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/window_commands.h"
 #include "plot/TMyPlot.h"
+#include "selection/RateDialogModel.h"
+#include "selection/ui/TShowRateDlg.h"
 #include "plot/ui/TGraph.h"
 #include "reactions/kinematics/ReactionCinematique.h"
 #include "session/Session.h"
@@ -631,5 +633,43 @@ TEST(UsersRoad, MonteCarloOfGroupsAndListsGivesEachMechanismItsCalculatedRate)
         QCoreApplication::processEvents();
     }
     dialog->close();
+    QCoreApplication::processEvents();
+}
+
+// Calculations > Transmission > Transmission statistics of the two-body 42S of the sample: the "Setting"
+// row shows the product's own rate at every block, as the chart and the "All reactions" row do (it showed
+// 0 for the two-body reaction).
+TEST(UsersRoad, TransmissionStatisticsOfATwoBodyProductShowItsRates)
+{
+    Road road;
+    Session& s = road.session();
+    road.openSample();
+    mcreactions::ChooseMechanism(road, 7);
+    SelectedFragment(s.lineSetup).SetNucleusFullyStripped(16, 26, 16);
+    WhenModalShows([](QWidget* modal) { clickOk(modal); });
+    road.trigger(kCmOneNucleus);
+    const int index = FindCalculatedFragment(SelectedFragment(s.lineSetup), 3, 7);
+    ASSERT_GE(index, 0);
+
+    road.trigger(kCmRateDialog);
+    TShowRateDlg* rates = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TShowRateDlg*>(w); d && d->isVisible())
+            rates = d;
+    ASSERT_NE(rates, nullptr);
+    EXPECT_EQ(FindControl<QComboBox>(rates, TShowRateDlg::kReactionList)->currentIndex(), 7);
+    auto* blocks = FindControl<QComboBox>(rates, TShowRateDlg::kBlockList);
+    int i = 0;
+    for (BLOCK* b = road.line().head(); b; b = NextEnabledBlockSkipFit(b), ++i) {
+        SCOPED_TRACE(b->GetName());
+        ASSERT_EQ(blocks->currentIndex(), i);
+        const double setting = std::stod(CellText(rates, ratecell::kRate));
+        const double calculated = FragmentRateAtBlock(b, index, 1);
+        EXPECT_NEAR(setting, calculated, 1e-3 * calculated + 1e-30);
+        EXPECT_GT(setting, 0.0);
+        EXPECT_NEAR(std::stod(CellText(rates, ratecell::kRateAllReactions)), setting, 1e-3 * setting);
+        QTest::mouseClick(FindControl(rates, TShowRateDlg::kNextBlock), Qt::LeftButton);
+    }
+    QTest::mouseClick(FindControl(rates, IDCANCEL), Qt::LeftButton);
     QCoreApplication::processEvents();
 }
