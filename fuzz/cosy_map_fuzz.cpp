@@ -1,6 +1,8 @@
 // Maps of an outside ion-optics code: read into a block as the relink does. A read either takes the whole
 // file or leaves the block exactly as it was; what it takes is flagged cm, keeps the unit d row and gives
-// only ascending coordinate indices of orders 3 to 5 to the high-order list.
+// only ascending coordinate indices of orders 3 to 5 to the high-order list. UTF-8 byte-order marks in
+// front of the file or of any later line change nothing read (one in front of a coefficient line made the
+// whole map refused).
 #include "beamline/line_in_force.h"
 #include "fuzz_support.h"
 
@@ -13,8 +15,39 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace zefo;
+
+namespace {
+
+// What a relink leaves: its result and the block's optics.
+struct Relinked {
+    int result = 0;
+    OPTICAL_MATRIX own;
+    SecondOrderSet second;
+    std::vector<HighOrderElement> higher;
+    bool secondOn = false, highOn = false;
+    bool operator==(const Relinked&) const = default;
+};
+
+Relinked relinkFrom(const std::filesystem::path& map)
+{
+    BeamLine line;
+    auto* block = static_cast<BLOCK_Optic*>(CreateBlock(line, blockkind::kDipole, "D", nullptr));
+    block->SetLinkedMapName(map.c_str());
+    Relinked r;
+    r.result = ReadLinkedCosyMap(*block, fuzz::Scratch().string());
+    r.own = block->OwnMatrix();
+    r.second = block->OwnSecondOrder();
+    r.higher.assign(block->HighOrderElements().begin(), block->HighOrderElements().end());
+    r.secondOn = block->HasSecondOrderMatrix();
+    r.highOn = block->HasHighOrderElements();
+    return r;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -29,6 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const auto& in = fuzz::WriteInput(fuzz::Scratch() / "in.map", data, size);   // installs the session too
+    const Relinked plain = relinkFrom(in);
+    const std::string_view bytes(text);
+    for (const std::string& other : {fuzz::OtherByteOrderMarking(bytes), fuzz::WithoutLineStartMarks(bytes)}) {
+        const Relinked marked = relinkFrom(fuzz::WriteInput(fuzz::Scratch() / "marked.map", other));
+        fuzz::Require(marked == plain, "map: a byte-order mark in front of a line changed what was read");
+    }
     BeamLine line;
     auto* block = static_cast<BLOCK_Optic*>(CreateBlock(line, blockkind::kDipole, "D", nullptr));
     block->OwnMatrix()(0, 1) = 3.0;

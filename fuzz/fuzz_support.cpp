@@ -68,6 +68,11 @@ std::filesystem::path WriteInput(const std::filesystem::path& path, const std::u
     return path;
 }
 
+std::filesystem::path WriteInput(const std::filesystem::path& path, std::string_view bytes)
+{
+    return WriteInput(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
 std::string ReadBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

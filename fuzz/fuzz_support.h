@@ -18,6 +18,8 @@ const std::filesystem::path& Scratch();
 // Writes the bytes to path (replacing the file) and returns path.
 std::filesystem::path WriteInput(const std::filesystem::path& path, const std::uint8_t* data,
                                  std::size_t size);
+// The same for bytes held in a string (a variant of the input).
+std::filesystem::path WriteInput(const std::filesystem::path& path, std::string_view bytes);
 // The file's bytes; empty when it cannot be read.
 std::string ReadBytes(const std::filesystem::path& path);
 

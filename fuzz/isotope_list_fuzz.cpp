@@ -1,9 +1,11 @@
 // Isotope lists of the Monte Carlo (.listiso): read into a fragment store for a line of two charge-changing
 // blocks. Every line is counted once at most as good, bad or trouble, the store holds exactly the good
 // and trouble lines (within the list's capacity), and every entry is a nucleus in range with its two
-// charge states.
+// charge states. UTF-8 byte-order marks in front of the file or of any later line change nothing read (the
+// line behind one was counted bad).
 #include "fuzz_support.h"
 
+#include "base/number_text.h"
 #include "dialogs/montecarlo/isotope_list_file.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
@@ -11,7 +13,29 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 using namespace zefo;
+
+namespace {
+
+// What a reading gives: its counts, the report, and the entries as nucleus, mechanism and charge states.
+std::vector<std::string> readingOf(const IsotopeListReading& r, const CalculatedFragmentStore& store)
+{
+    std::vector<std::string> out = r.ReportLines("in.listiso");
+    out.push_back(StringPrintf("%d %d", r.chargeStatesShort, r.reactionAbsent));
+    for (const auto& entry : store.secondFragments) {
+        std::string text = StringPrintf("%d %d R%d", entry->GetZ(), entry->GetN(), entry->GetMechanism());
+        for (const int q : entry->ChargeStates())
+            text += StringPrintf(" %d", q);
+        out.push_back(text);
+    }
+    return out;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -38,5 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Require(entry->ChargeStates().size() == 2, "isotope list: an entry without its charge states");
     }
     fuzz::Require(!r.ReportLines("in.listiso").empty(), "isotope list: no report");
+
+    const std::vector<std::string> plain = readingOf(r, store);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    for (const std::string& other : {fuzz::OtherByteOrderMarking(bytes), fuzz::WithoutLineStartMarks(bytes)}) {
+        CalculatedFragmentStore markedStore;
+        const IsotopeListReading marked = ReadIsotopeList(markedStore, work, fuzz::WriteInput(in, other), hooks);
+        fuzz::Require(readingOf(marked, markedStore) == plain,
+                      "isotope list: a byte-order mark in front of a line changed what was read");
+    }
     return 0;
 }

@@ -145,6 +145,14 @@ const char* FindSeparator(const char* pos)
     return IsLineEnd(*pos) ? nullptr : pos;
 }
 
+std::string_view TokenAt(const char* pos)
+{
+    const char* end = pos;
+    while (!IsLineEnd(*end) && !IsTokenSeparator(*end))
+        ++end;
+    return {pos, static_cast<std::size_t>(end - pos)};
+}
+
 namespace {
 
 // A token whose first character lies from 'B' (66) to 'y' (121), taken as a signed 8-bit value, is a word.
@@ -261,6 +269,17 @@ double ParseLeadingDouble(const char* text, const char** end)
     if (end)
         *end = stop;
     return negative ? -value : value;
+}
+
+bool TokenHoldsValue(const char* pos)
+{
+    if (!pos || IsLineEnd(*pos))
+        return false;
+    if (startsWord(*pos))
+        return true;
+    const char* end = pos;
+    ParseLeadingDouble(pos, &end);
+    return end != pos;
 }
 
 const char* ReadIntToken(int& out, const char* pos)

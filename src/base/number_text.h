@@ -44,6 +44,14 @@ const char* ReadFloatToken(float& out, const char* pos);
 const char* SkipSeparators(const char* pos);   // first non-separator at or after pos; null at a line end
 const char* FindSeparator(const char* pos);    // first separator at or after pos; null at a line end
 
+// The token that starts at pos: up to the next separator or the line end.
+std::string_view TokenAt(const char* pos);
+// Whether the token at pos gives the token readers a value: a word (-777, the missing value) or a token
+// that starts with a number. Any other token (one behind an invisible byte-order mark, '#', '*', a lone
+// sign or point) holds no number and reads as 0: a table reader refuses it rather than take a 0 nobody
+// wrote.
+bool TokenHoldsValue(const char* pos);
+
 // Copies one separator-delimited word into dest. Returns the position of the character that ended it, or
 // null when the line holds no further word. After max + 1 characters the copy stops and the position of
 // the last stored character is returned (it is met again by the next read).

@@ -66,6 +66,22 @@ std::string_view WithoutByteOrderMarks(std::string_view text)
     return text;
 }
 
+std::string TextForMessage(std::string_view text, std::size_t maxShown)
+{
+    std::string shown;
+    while (!text.empty() && shown.size() < maxShown) {
+        if (text.starts_with(kUtf8ByteOrderMark)) {
+            shown += "<byte-order mark>";
+            text.remove_prefix(kUtf8ByteOrderMark.size());
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(text.front());
+        shown += c < 0x20 || c == 0x7F ? '?' : text.front();
+        text.remove_prefix(1);
+    }
+    return text.empty() ? shown : shown + "...";
+}
+
 bool SkipByteOrderMarks(std::FILE* in)
 {
     for (;;) {

@@ -28,6 +28,11 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // that each add one holds two, and the second one kept would hide the first line.
 std::string_view WithoutByteOrderMarks(std::string_view text);
 
+// A piece of a file's text as a message names it: at most maxShown characters, then "..." when there is
+// more; a byte-order mark is named ("<byte-order mark>") and any other control character shows as '?', so
+// that nothing in it goes unseen.
+std::string TextForMessage(std::string_view text, std::size_t maxShown = 40);
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };

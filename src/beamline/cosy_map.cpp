@@ -153,11 +153,14 @@ int ReadCosyMap(std::istream& stream, BLOCK_Optic& block, MATRIX& M, int set, Co
     for (int i = 0; i < kOpticCoordinates; ++i)
         read.second[i].SetUnits(kUnitsCentimetre);
     const int linesBefore = counters.lines;
-    std::string line;
-    while (std::getline(stream, line)) {
+    std::string text;
+    while (std::getline(stream, text)) {
+        // Byte-order marks at the start of a line are no part of it: one in front of a coefficient line
+        // made it short, and the whole map was refused.
+        const std::string_view line = WithoutByteOrderMarks(text);
         // A line longer than the reader takes at once is read on as the following lines.
         for (std::size_t at = 0;; at += kCosyMaxLineLength) {
-            readCosyLine(std::string_view(line).substr(at, kCosyMaxLineLength), read, counters);
+            readCosyLine(line.substr(at, kCosyMaxLineLength), read, counters);
             if (at + kCosyMaxLineLength >= line.size())
                 break;
         }

@@ -3,6 +3,7 @@
 // count: five real numbers (the term's coefficients in the final x, a, y, b and l; lengths in cm, angles in
 // mrad, d in percent) followed by a blank or tab and an exponent field of 6 to 9 digits, the exponents of
 // x, a, y, b, l, d in that order and then extra positions that must be 0. Every other line is skipped.
+// Byte-order marks at the start of a line are no part of it.
 //
 // The first-order terms fill the columns of the given matrix (rows x..l; row d stays as in the unit
 // matrix), the second-order terms the five second-order matrices of one set of the block (own or

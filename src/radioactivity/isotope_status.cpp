@@ -12,9 +12,10 @@
 #include "platform/user_hooks.h"
 
 #include <charconv>
-#include <sstream>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace zefo {
 
@@ -125,34 +126,58 @@ DecayModeTableRead ReadDecayModeTable(NuclideStatusGrids& grids, const std::file
     std::string text;
     if (!ReadTextFile(path, text))
         return result;
-    std::istringstream in(text);
     result.opened = true;
-    grids.status.fill(isoStatusCell(kStatusDoesntexist));
 
+    // The lines are taken first and reach the grid only when at least one is good: the grid is cleared for
+    // the table, and a table that gives no nucleus (a first line the reader does not take) would leave every
+    // status at 0 and the user's own statuses lost.
+    struct Cell {
+        std::size_t index;
+        char status;
+    };
+    std::vector<Cell> cells;
     constexpr std::size_t kLineLength = 80;
-    std::string line;
-    while (std::getline(in, line)) {
+    std::string_view endLine;
+    bool ended = false;
+    // The common line reader: every line end, and byte-order marks in front of any line skipped (a table
+    // saved as "UTF-8 with BOM" ended at its first line).
+    TextViewLines lines(text, kLineLength);
+    for (std::string_view line; lines.next(line);) {
         ++result.lines;
-        std::string_view text(line);
-        if (text.size() > kLineLength)
-            text = text.substr(0, kLineLength);
-        while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
-            text.remove_suffix(1);
-        if (!text.empty() && text.front() == '!')
+        if (!line.empty() && line.front() == '!')
             continue;
-        const std::optional<long> code = modeTableValue<long>(modeTableField(text));
-        if (!code || *code <= 0)
+        std::string_view rest = line;
+        const std::optional<long> code = modeTableValue<long>(modeTableField(rest));
+        if (!code || *code <= 0) {
+            endLine = line;
+            ended = true;
             break;
-        const std::optional<double> status = modeTableValue<double>(modeTableField(text));
+        }
+        const std::optional<double> status = modeTableValue<double>(modeTableField(rest));
         const long Z = *code / 1000;
         const long N = *code % 1000;
         if (Z < 1 || Z > NuclideStatusGrids::kMaxZ || N > NuclideStatusGrids::kMaxN || !status)
             continue;
         if (!(*status >= 0.0 && *status < static_cast<double>(kStatusBetap_p) + 1.0))
             continue;
-        grids.status[Z * NuclideStatusGrids::kRowLength + N] = isoStatusCell(static_cast<int>(*status));
-        ++result.applied;
+        cells.push_back({static_cast<std::size_t>(Z * NuclideStatusGrids::kRowLength + N),
+                         isoStatusCell(static_cast<int>(*status))});
     }
+    if (cells.empty()) {
+        result.problem = "The decay-mode table \"" + path.string() + "\" gives no status; the statuses were "
+                         "not changed.\n";
+        if (ended) {
+            result.problem += "Line " + std::to_string(result.lines) + " (\"" + TextForMessage(endLine) +
+                              "\") starts with no nucleus code Z*1000+N, which ends the table.";
+        } else {
+            result.problem += "No line holds a nucleus code Z*1000+N and a status 0..18.";
+        }
+        return result;
+    }
+    grids.status.fill(isoStatusCell(kStatusDoesntexist));
+    for (const Cell& cell : cells)
+        grids.status[cell.index] = cell.status;
+    result.applied = static_cast<int>(cells.size());
     return result;
 }
 

@@ -42,14 +42,16 @@ struct DecayModeTableRead {
     bool opened = false;   // false: the file could not be opened and the grid is untouched
     int applied = 0;       // lines whose status reached the grid
     int lines = 0;         // lines read, comments included, up to the one that ended the table
+    std::string problem;   // why a table that opened was refused (no line applied; the grid untouched)
 };
 
-// Reads the decay-mode table into the status grid. When the file opens, every cell first becomes 0; then
-// lines are read to the end: a line starting with '!' is a comment, any other holds the nucleus code
-// Z * 1000 + N and the status (a number whose fraction is cut). Only the first 80 characters of a line are
-// looked at. The table ends at the first line whose code is not a positive integer (a field starting
-// with a letter counts as missing). A line reaches the grid when 0 < Z <= 200, N <= 500 and the status is
-// a number of 0..18.
+// Reads the decay-mode table into the status grid. Lines are read to the end (any line end; byte-order
+// marks in front of a line are no part of it): a line starting with '!' is a comment, any other holds the
+// nucleus code Z * 1000 + N and the status (a number whose fraction is cut). Only the first 80 characters
+// of a line are looked at. The table ends at the first line whose code is not a positive integer (a field
+// starting with a letter counts as missing). A line applies when 0 < Z <= 200, N <= 500 and the status is
+// a number of 0..18. When at least one line applies, every cell first becomes 0 and then takes the status
+// of its lines; a table that applies no line is refused with the reason in problem and the grid untouched.
 DecayModeTableRead ReadDecayModeTable(NuclideStatusGrids& grids, const std::filesystem::path& path);
 DecayModeTableRead ReadDecayModeTable(const Options& options, NuclearData& data);
 

@@ -220,6 +220,27 @@ TEST(CosyMap, TheRelinkOfAGoodFileGivesItsLineCountAndSwitchesTheOrdersOn)
     EXPECT_EQ(d.block->HighOrderElements().GetItemsInContainer(), 0);
 }
 
+// A byte-order mark in front of the file or of a coefficient line (a map saved as "UTF-8 with BOM", or two
+// joined) is no part of the line: it made the line short, and the whole map was refused.
+TEST(CosyMap, ByteOrderMarksInFrontOfAnyLineAreSkipped)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    std::string marked = mark + mark + kFixtureMap;
+    for (std::size_t at = marked.find('\n'); at != std::string::npos; at = marked.find('\n', at + 1 + mark.size()))
+        marked.insert(at + 1, mark);
+    Drift plain, withMarks;
+    OPTICAL_MATRIX expected, M;
+    CosyMapCounters expectedCounters, counters;
+    std::istringstream plainIn(kFixtureMap), markedIn(marked);
+    ASSERT_EQ(ReadCosyMap(plainIn, *plain.block, expected, 0, expectedCounters), 1);
+    ASSERT_EQ(ReadCosyMap(markedIn, *withMarks.block, M, 0, counters), 1);
+    EXPECT_EQ(counters.lines, 4);
+    EXPECT_EQ(counters.secondOrder, expectedCounters.secondOrder);
+    EXPECT_EQ(counters.higherOrder, expectedCounters.higherOrder);
+    EXPECT_TRUE(M == expected);
+    EXPECT_TRUE(Snapshot(*withMarks.block) == Snapshot(*plain.block));
+}
+
 TEST(CosyMap, ALineLongerThanTheReaderTakesIsReadOnAsFurtherLines)
 {
     Drift d;

@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <sys/stat.h>
 
 using namespace zefo;
@@ -132,14 +135,13 @@ TEST(ReadDecayModeTable, LinesCommentsAndTheEndOfTheTable)
 {
     struct Row {
         const char* what;
-        const char* file;
+        std::string file;
         int applied;
         std::vector<std::pair<int, int>> cells;   // (Z * 1000 + N, status) expected after the read
     };
     const Row rows[] = {
         {"comments, blanks, fractions cut, CR LF",
          "! a comment\r\n82126 1\r\n  9009\t2\r\n8008 15.7\r\n", 3, {{82126, 1}, {9009, 2}, {8008, 15}}},
-        {"a first code of 0 ends the table at once", "0 1\n82126 1\n", 0, {{82126, 0}}},
         {"a code starting with a letter ends it", "82126 1\nPb208 1\n9009 2\n", 1, {{82126, 1}, {9009, 0}}},
         {"an empty line ends it", "82126 1\n\n9009 2\n", 1, {{9009, 0}}},
         {"nuclei and statuses out of range are passed over",
@@ -148,6 +150,12 @@ TEST(ReadDecayModeTable, LinesCommentsAndTheEndOfTheTable)
         {"only the first 80 characters of a line count",
          "82126                                                                            3\n50082 3\n", 1,
          {{82126, 0}, {50082, 3}}},
+        // A file saved as "UTF-8 with BOM" ended the table at its first line, every status set to 0; two
+        // files joined, each with a mark, ended it at the second. The 80 characters count behind the marks.
+        {"byte-order marks in front of the file and of a later line",
+         "\xEF\xBB\xBF" "82126 1\n\xEF\xBB\xBF\xEF\xBB\xBF" "9009 2\r\n\xEF\xBB\xBF! a comment\n"
+         "\xEF\xBB\xBF" "8008" + std::string(75, ' ') + "3\n", 3, {{82126, 1}, {9009, 2}, {8008, 3}}},
+        {"lines ended by CR alone", "82126 1\r9009 2\r", 2, {{82126, 1}, {9009, 2}}},
     };
     test::TempDir folder;
     for (const Row& row : rows) {
@@ -162,6 +170,50 @@ TEST(ReadDecayModeTable, LinesCommentsAndTheEndOfTheTable)
             EXPECT_EQ(IsotopeStatusIn(grids, code / 1000, code % 1000), status) << code;
         EXPECT_EQ(IsotopeStatusIn(grids, 1, 0), 0);
     }
+}
+
+// A table that gives no status is refused with the reason and leaves the grid as it was: it set every
+// status to 0 first, so a first line the reader does not take lost every status the user had, without a
+// word.
+TEST(ReadDecayModeTable, TableThatAppliesNoLineIsRefusedAndChangesNothing)
+{
+    struct Row {
+        const char* what;
+        const char* file;
+        int lines;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"a first code of 0 ends the table at once", "0 1\n82126 1\n", 1, "Line 1 (\"0 1\") starts with no nucleus"},
+        {"a code starting with a letter", "! lead\nPb208 1\n82126 1\n", 2, "Line 2 (\"Pb208 1\")"},
+        {"a control character shows as '?'", "\x01" "82126 1\n", 1, "Line 1 (\"?82126 1\")"},
+        {"statuses out of range and nuclei beyond the grid", "9009 19\n9010 -1\n201000 1\n", 3,
+         "No line holds a nucleus code"},
+        {"comments alone", "! nothing but a comment\n", 1, "No line holds a nucleus code"},
+        {"an empty file", "", 0, "No line holds a nucleus code"},
+    };
+    test::TempDir folder;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        NuclideStatusGrids grids;
+        grids.status.fill('0' + kStatusUnknown);
+        grids.status[82 * NuclideStatusGrids::kRowLength + 126] = '0' + kStatusStable;
+        const NuclideStatusGrids::Grid before = grids.status;
+        test::WriteFile(folder / "table.txt", row.file);
+        const DecayModeTableRead read = ReadDecayModeTable(grids, folder / "table.txt");
+        EXPECT_TRUE(read.opened);
+        EXPECT_EQ(read.applied, 0);
+        EXPECT_EQ(read.lines, row.lines);
+        EXPECT_TRUE(grids.status == before);
+        EXPECT_TRUE(read.problem.starts_with("The decay-mode table \"" + (folder / "table.txt").string() +
+                                             "\" gives no status; the statuses were not changed.\n"))
+            << read.problem;
+        EXPECT_NE(read.problem.find(row.reason), std::string::npos) << read.problem;
+    }
+    // A table that applies a line is no problem.
+    NuclideStatusGrids grids;
+    test::WriteFile(folder / "table.txt", "82126 1\n");
+    EXPECT_TRUE(ReadDecayModeTable(grids, folder / "table.txt").problem.empty());
 }
 
 // No table, a folder (it read as an empty table that cleared the grid) or a FIFO (it held the open): the

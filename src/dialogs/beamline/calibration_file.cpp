@@ -22,7 +22,8 @@ CalibrationHeader ReadCalibrationHeader(const std::filesystem::path& path)
         return header;
     header.status = CalibrationHeader::Status::BadFormat;
     char line[kCalibrationLineLength + 1] = {};
-    if (!std::fgets(line, sizeof line, file.get()))
+    // Byte-order marks in front are no part of the line (a file saved as "UTF-8 with BOM" was "Bad format!").
+    if (!SkipByteOrderMarks(file.get()) || !std::fgets(line, sizeof line, file.get()))
         return header;
     const char* pos = ReadIntToken(header.columns, line);
     // The line must go on after the column count, with a second number.

@@ -15,8 +15,8 @@ struct CalibrationHeader {
     std::optional<int> rows;
 };
 
-// Reads the first line (at most 199 characters): Absent when the file cannot be opened, BadFormat when it
-// does not hold two integers of at least 2.
+// Reads the first line (at most 199 characters; byte-order marks in front are no part of it): Absent when
+// the file cannot be opened, BadFormat when it does not hold two integers of at least 2.
 CalibrationHeader ReadCalibrationHeader(const std::filesystem::path& path);
 
 } // namespace zefo

@@ -18,31 +18,52 @@ constexpr const char* kBadFormat = "Bad format of matrix!";
 constexpr const char* kNotOptical = "This is not an Optical matrix! \nDimension of matrix is \nnot equal to 6.";
 constexpr const char* kErrorCaption = "Error";
 
-// One line of at most kMatrixFileLineLength characters, as a C text read takes it (a longer line goes on
-// as the next one); a CR before the line end is dropped. False at the end of the file.
-bool readMatrixLine(std::FILE* file, char (&line)[kMatrixFileLineLength + 1])
-{
-    if (!std::fgets(line, sizeof line, file))
-        return false;
-    // A NUL inside the line ends it for the token readers; the CR of a CRLF line end goes.
-    std::size_t length = std::strlen(line);
-    if (length > 0 && line[length - 1] == '\n') {
-        if (length > 1 && line[length - 2] == '\r')
-            line[length - 2] = '\0';
+// Lines of at most kMatrixFileLineLength characters, as a C text read takes them (a longer line goes on as
+// the next one); a CR before the line end is dropped. Byte-order marks at the start of a line are no part
+// of it, as for the program's other text files: a file saved as "UTF-8 with BOM" had its size read as 0
+// ("Wrong size of matrix!"), and a mark in front of a row made its first value 0.
+class MatrixLines {
+public:
+    explicit MatrixLines(std::FILE* file) : m_file(file) {}
+
+    // The next line; false at the end of the file.
+    bool next(char (&line)[kMatrixFileLineLength + 1])
+    {
+        if (m_lineStart) {
+            ++m_lineNumber;
+            SkipByteOrderMarks(m_file);
+        }
+        if (!std::fgets(line, sizeof line, m_file))
+            return false;
+        // A NUL inside the line ends it for the token readers; the CR of a CRLF line end goes.
+        std::size_t length = std::strlen(line);
+        m_lineStart = true;
+        if (length > 0 && line[length - 1] == '\n') {
+            if (length > 1 && line[length - 2] == '\r')
+                line[length - 2] = '\0';
+            return true;
+        }
+        if (length == kMatrixFileLineLength) {
+            // A line of exactly the longest length: its line end belongs to it, not to the next line.
+            int c = std::fgetc(m_file);
+            if (c == '\r')
+                c = std::fgetc(m_file);
+            if (c != '\n' && c != EOF) {
+                std::ungetc(c, m_file);
+                m_lineStart = false;   // the rest of a longer line follows
+            }
+            if (line[length - 1] == '\r')
+                line[--length] = '\0';
+        }
         return true;
     }
-    if (length == kMatrixFileLineLength) {
-        // A line of exactly the longest length: its line end belongs to it, not to the next line.
-        int c = std::fgetc(file);
-        if (c == '\r')
-            c = std::fgetc(file);
-        if (c != '\n' && c != EOF)
-            std::ungetc(c, file);
-        if (line[length - 1] == '\r')
-            line[--length] = '\0';
-    }
-    return true;
-}
+    int lineNumber() const { return m_lineNumber; }   // of the file, from 1: the line the last piece is of
+
+private:
+    std::FILE* m_file;   // not owned
+    bool m_lineStart = true;
+    int m_lineNumber = 0;
+};
 
 MatrixFileRead matrixReadFailure(const std::string& text, const std::string& caption)
 {
@@ -60,8 +81,9 @@ MatrixFileRead ReadMatrixFile(const std::filesystem::path& path, bool opticalOnl
     if (!file)
         return matrixReadFailure("Can't open the matrix file to read!\n" + why, path.string());
 
+    MatrixLines lines(file.get());
     char line[kMatrixFileLineLength + 1];
-    if (!readMatrixLine(file.get(), line))
+    if (!lines.next(line))
         return matrixReadFailure(kWrongSize, kErrorCaption);
     int fileSize = 0;
     const char* pos = ReadIntToken(fileSize, line);
@@ -78,17 +100,30 @@ MatrixFileRead ReadMatrixFile(const std::filesystem::path& path, bool opticalOnl
     M.SetUnits(units);
     for (int i = 0; i < fileSize; ++i) {
         // A missing row line is a truncated file: reported, not read as the unit matrix's row.
-        if (!readMatrixLine(file.get(), line))
+        if (!lines.next(line))
             return matrixReadFailure(kBadFormat, kErrorCaption);
         const char* p = line;
         for (int j = 0; j < fileSize; ++j) {
             // A row that ends before its last value, with or without blanks after the values it has.
-            if (!p || !SkipSeparators(p))
+            const char* token = p ? SkipSeparators(p) : nullptr;
+            if (!token)
                 return matrixReadFailure(kBadFormat, kErrorCaption);
-            p = ReadDoubleToken(M(i, j), p);
-            // An overflowing value ("1e999") would be saved as "inf", which no reader takes back.
+            // A token that holds no number (one behind a byte-order mark, '#', a lone sign) read as 0, and
+            // an overflowing value ("1e999") would be saved as "inf", which no reader takes back: the row
+            // is refused with its line and token. A word is the missing value -777, as the token readers
+            // take it.
+            const auto refuse = [&](const char* why) {
+                const std::string where = StringPrintf("Line %d of \"%s\" (row %d, value %d)",
+                                                       lines.lineNumber(), path.c_str(), i + 1, j + 1);
+                return matrixReadFailure(std::string(kBadFormat) + "\n" + where + ": \"" +
+                                             TextForMessage(TokenAt(token)) + "\" " + why + ".",
+                                         kErrorCaption);
+            };
+            if (!TokenHoldsValue(token))
+                return refuse("is no number");
+            p = ReadDoubleToken(M(i, j), token);
             if (!std::isfinite(M(i, j)))
-                return matrixReadFailure(kBadFormat, kErrorCaption);
+                return refuse("is beyond the range of a number");
         }
     }
     MatrixFileRead read;

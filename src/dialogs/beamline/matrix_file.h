@@ -5,7 +5,9 @@
 // then n lines of n values, each followed by a blank, the line ending with one more blank. Values below
 // 100 in magnitude are written "%.6f", larger ones "%.5e". The reader takes blanks, tabs, commas, '|' and
 // brackets between values, ignores values after the n-th, reads a word as -777 and takes lines of up to
-// 199 characters (a longer one goes on as the next line), CR before LF included.
+// 199 characters (a longer one goes on as the next line), CR before LF included; byte-order marks at the
+// start of a line are no part of it. A row whose value token holds no number (TokenHoldsValue: it read as
+// 0) or overflows ("1e999") is refused with its line, row and token.
 #include "numerics/MATRIX.h"
 
 #include <filesystem>
@@ -33,9 +35,11 @@ struct MatrixFileRead {
     MatrixFileError error;          // meaningful only without a matrix
 };
 
-// Reads the file. opticalOnly refuses every order but 6. A failed read returns no matrix at all, so that
-// the caller keeps what it had: a half-read matrix is never handed out. A 1 x 1 file gives the 2 x 2 unit
-// matrix with the file's value at (0, 0).
+// Reads the file. opticalOnly refuses every order but 6. Messages: "Wrong size of matrix!", "Bad format of
+// matrix!" (with a second line naming the line, row and token of a value that is no number), the not-optical
+// text, all with the caption "Error"; "Can't open the matrix file to read!" and the reason, with the path as
+// caption. A failed read returns no matrix at all, so that the caller keeps what it had: a half-read matrix
+// is never handed out. A 1 x 1 file gives the 2 x 2 unit matrix with the file's value at (0, 0).
 MatrixFileRead ReadMatrixFile(const std::filesystem::path& path, bool opticalOnly);
 
 // The file text of a square matrix.

@@ -66,7 +66,19 @@ IsotopeListReading ReadIsotopeList(CalculatedFragmentStore& store, const Ccalc& 
     const int states = entry.GetChargeStateCount();
 
     char line[kListLineLength];
-    while (std::fgets(line, sizeof line, in)) {
+    // Byte-order marks at the start of a line are no part of it: files joined, each saved as "UTF-8 with
+    // BOM", hold one in front of a later line, whose Z then read as no number and the line as bad.
+    bool lineStart = true;
+    for (;;) {
+        if (lineStart)
+            SkipByteOrderMarks(in);
+        const long start = std::ftell(in);
+        if (!std::fgets(line, sizeof line, in))
+            break;
+        // A piece of a longer line goes on the next read, which is no line start (a NUL may sit in a line:
+        // the length comes from the file position).
+        const long length = std::ftell(in) - start;
+        lineStart = length <= 0 || line[length - 1] == '\n';
         ++r.lines;
         if (line[0] == '!' || line[0] == ';')
             continue;

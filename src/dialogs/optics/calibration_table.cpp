@@ -8,6 +8,7 @@
 #include "platform/user_hooks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <system_error>
 
@@ -17,10 +18,13 @@ namespace {
 
 constexpr std::size_t kLineLength = 249;   // characters read of one line
 
+// One line, cut to kLineLength characters. Byte-order marks at its start are no part of it (a file saved
+// as "UTF-8 with BOM" was "Bad format!", and a mark in front of a row made its first value 0).
 bool readLine(std::istream& in, std::string& line)
 {
     if (!std::getline(in, line))
         return false;
+    line.erase(0, line.size() - WithoutByteOrderMarks(line).size());
     if (line.size() > kLineLength)
         line.resize(kLineLength);
     return true;
@@ -120,7 +124,18 @@ int CalibrationTable::Read(const std::string& storedName, const std::filesystem:
                 v = kMissingValue;
                 break;
             }
+            // A token that holds no number (one behind a byte-order mark, '#', a lone sign) read as 0, and
+            // "1e999" as infinite: calibration points nobody measured. The row is refused with its token. A
+            // word is the missing value -777, as the token readers take it.
+            const auto refuse = [&](const char* why) {
+                return badFormat(StringPrintf("Row %d (line %d), column %d: \"%s\" %s.", row + 1, row + 2,
+                                              column + 1, TextForMessage(TokenAt(token)).c_str(), why));
+            };
+            if (!TokenHoldsValue(token))
+                return refuse("is no number");
             pos = ReadDoubleToken(v, token);
+            if (!std::isfinite(v))
+                return refuse("is beyond the range of a number");
         }
     }
     if (tellUser)

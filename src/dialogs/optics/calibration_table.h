@@ -5,8 +5,10 @@
 //
 // File: line 1 holds the column count and the row count (both at least 2); then one line per row with one
 // number per column, separated by blanks. A token starting with a letter from 'B' to 'y' reads as -777;
-// a row line that stops before its last value gives -777 there; a row line that stops earlier, or a
-// missing row line, is a format error. Lines are read up to 249 characters, so a row holds at most 125
+// a token that holds no number (TokenHoldsValue: it read as 0) or overflows ("1e999") is a format error
+// named with its row and column; a row line that stops before its last value gives -777 there; a row line
+// that stops earlier, or a missing row line, is a format error. Byte-order marks at the start of a line are
+// no part of it. Lines are read up to 249 characters, so a row holds at most 125
 // values (kMaxColumns); a table has at most kMaxRows rows, and no more than lines follow the first one. A
 // first line that asks for more is refused before anything is made, with the limit in the message.
 //

@@ -342,7 +342,11 @@ void TIsotopDlg::SearchBound()
 
 void TIsotopDlg::ReadDecayModes()
 {
-    (void)ReadDecayModeTable(options(), session().nuclear);
+    const DecayModeTableRead read = ReadDecayModeTable(options(), session().nuclear);
+    if (!read.problem.empty()) {
+        MessageBox("Read decay modes", read.problem, MB_ICONSTOP);
+        return;
+    }
     RefreshChart();
     CheckEntry(0);
 }

@@ -28,6 +28,10 @@ TEST(CalibrationHeader, ReadsTheCountsOrSaysWhatIsWrong)
         {"one row", "2 1\n", Status::BadFormat, 2, 1},
         {"a word for the rows", "2 rows\n", Status::BadFormat, 2, -777},
         {"an empty file", "", Status::BadFormat, 0, std::nullopt},
+        // Saved as "UTF-8 with BOM" (once or twice): the mark made the columns 0 and a good file "Bad format!".
+        {"a byte-order mark in front", "\xEF\xBB\xBF" "3 25\n10 0.1 0.1\n", Status::Good, 3, 25},
+        {"two marks in front", "\xEF\xBB\xBF\xEF\xBB\xBF" "2 12\n", Status::Good, 2, 12},
+        {"a file of a mark alone", "\xEF\xBB\xBF", Status::BadFormat, 0, std::nullopt},
     };
     TempDir dir;
     for (const Row& row : rows) {

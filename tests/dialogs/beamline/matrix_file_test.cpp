@@ -1,5 +1,6 @@
 #include "dialogs/beamline/matrix_file.h"
 
+#include "base/number_text.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +127,6 @@ TEST(MatrixFile, RefusesBadFilesWithTheirMessages)
          "Bad format of matrix!"},
         {"an empty row", "2 0\n\n0 1\n", false, "Bad format of matrix!"},
         {"a missing row line", "3 0\n1 0 0\n0 1 0\n", false, "Bad format of matrix!"},
-        {"a value beyond a double", "2 0\n1 1e999\n0 1\n", false, "Bad format of matrix!"},
     };
     TempDir dir;
     for (const Row& row : rows) {
@@ -135,6 +135,73 @@ TEST(MatrixFile, RefusesBadFilesWithTheirMessages)
         const MatrixFileRead read = ReadMatrixFile(dir / "m.mat", row.optical);
         EXPECT_FALSE(read.matrix);
         EXPECT_EQ(read.error.text, row.message);
+        EXPECT_EQ(read.error.caption, "Error");
+    }
+}
+
+// A file saved as "UTF-8 with BOM", or two such files joined, holds a mark in front of a line: in front of
+// the file it made the size 0 ("Wrong size of matrix!" for a good file), in front of a row its first value
+// (R11 = 0) without a word.
+TEST(MatrixFile, ByteOrderMarksInFrontOfAnyLineAreSkipped)
+{
+    constexpr const char* kMark = "\xEF\xBB\xBF";
+    struct Row {
+        const char* what;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"in front of the file", std::string(kMark) + "2 1\n1.5 2\n3 4\n"},
+        {"two in front of the file", std::string(kMark) + kMark + "2 1\n1.5 2\n3 4\n"},
+        {"in front of each row", "2 1\n" + std::string(kMark) + "1.5 2\r\n" + kMark + "3 4\r\n"},
+        // 199 characters behind the mark are one line, as they are without it.
+        {"in front of a row of the longest length",
+         "2 1\n" + std::string(kMark) + "1.5" + std::string(195, ' ') + "2\n3 4\n"},
+    };
+    TempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteFile(dir / "m.mat", row.text);
+        const MatrixFileRead read = ReadMatrixFile(dir / "m.mat", false);
+        ASSERT_TRUE(read.matrix) << read.error.text;
+        MATRIX expected(2, 2);
+        expected(0, 0) = 1.5;
+        expected(0, 1) = 2.0;
+        expected(1, 0) = 3.0;
+        expected(1, 1) = 4.0;
+        expected.SetUnits(1);
+        EXPECT_EQ(*read.matrix, expected);
+    }
+    // Behind the first piece of a longer line the bytes are no line start: a mark there is a value's text.
+    WriteFile(dir / "m.mat", "2 0\n1" + std::string(198, ' ') + kMark + "2\n3 4\n");
+    EXPECT_FALSE(ReadMatrixFile(dir / "m.mat", false).matrix);
+}
+
+// A row value whose token holds no number read as 0 (a mark inside a row, '#', a lone sign) and one beyond
+// a double as "inf": the row is refused with the file's line, the row, the value and its token, which shows
+// a mark by name and another control character as '?'. A word stays the missing value -777.
+TEST(MatrixFile, RowValueWithoutANumberIsRefusedWithItsRowAndToken)
+{
+    struct Row {
+        const char* what;
+        const char* text;
+        const char* where;   // the second line of the message
+    };
+    const Row rows[] = {
+        {"a mark inside a row", "2 0\n1 \xEF\xBB\xBF" "2\n3 4\n",
+         "Line 2 of \"%s\" (row 1, value 2): \"<byte-order mark>2\" is no number."},
+        {"a number sign", "2 0\n1 2\n#3 4\n", "Line 3 of \"%s\" (row 2, value 1): \"#3\" is no number."},
+        {"a lone minus", "2 0\n1 2\n3 -\n", "Line 3 of \"%s\" (row 2, value 2): \"-\" is no number."},
+        {"a control character", "2 0\n\x01 2\n3 4\n", "Line 2 of \"%s\" (row 1, value 1): \"?\" is no number."},
+        {"a value beyond a double", "2 0\n1 1e999\n0 1\n",
+         "Line 2 of \"%s\" (row 1, value 2): \"1e999\" is beyond the range of a number."},
+    };
+    TempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteFile(dir / "m.mat", row.text);
+        const MatrixFileRead read = ReadMatrixFile(dir / "m.mat", false);
+        EXPECT_FALSE(read.matrix);
+        EXPECT_EQ(read.error.text, "Bad format of matrix!\n" + StringPrintf(row.where, (dir / "m.mat").c_str()));
         EXPECT_EQ(read.error.caption, "Error");
     }
 }

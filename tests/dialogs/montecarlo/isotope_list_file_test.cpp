@@ -74,6 +74,10 @@ TEST(IsotopeListFile, LinesAndTheirCounts)
         {"comments counted as lines only", 1, "! a comment\n; Z N R\n20,28,R0,20+ tail text\n", 1, 0, 0, 0, {20},
          nullptr},
         {"a file with CR LF line ends", 1, "20\t28\t0\t18+\r\n", 1, 0, 0, 0, {18}, kReactionWarning},
+        // Saved as "UTF-8 with BOM", or two such files joined: the line behind a mark was bad.
+        {"a byte-order mark in front", 1, "\xEF\xBB\xBF" "20\t28\tR0\t20+\n", 1, 0, 0, 0, {20}, nullptr},
+        {"marks in front of a comment and a later line", 1,
+         "\xEF\xBB\xBF; Z N R Q\n\xEF\xBB\xBF\xEF\xBB\xBF" "20 28 R0 20+\n\xEF\xBB\xBF", 1, 0, 0, 0, {20}, nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -113,6 +113,54 @@ TEST_F(CalibrationTableTest, BadFormatIsReportedAndDropsTheTable)
     EXPECT_EQ(table.Columns(), 125);
 }
 
+// Byte-order marks in front of the file or of a row (a file saved as "UTF-8 with BOM", or two joined) are
+// no part of the line: in front of the file they gave "Bad format!", in front of a row its first value 0.
+TEST_F(CalibrationTableTest, ByteOrderMarksInFrontOfAnyLineAreSkipped)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    for (const std::string& text : {mark + "3 2\n10 0.1 0.11\n20 0.2 0.21\n",
+                                    "3 2\n" + mark + "10 0.1 0.11\r\n" + mark + mark + "20 0.2 0.21\r\n"}) {
+        SCOPED_TRACE(text);
+        hooks.messages.clear();
+        ASSERT_EQ(read(text), CalibrationTable::kRead);
+        EXPECT_TRUE(hooks.messages.empty());
+        ASSERT_EQ(table.Columns(), 3);
+        EXPECT_DOUBLE_EQ(table.At(0, 0), 10.0);
+        EXPECT_DOUBLE_EQ(table.At(0, 1), 20.0);
+        EXPECT_DOUBLE_EQ(table.Convert(0, 1, 15.0), 0.15);
+    }
+}
+
+// A row value whose token holds no number read as 0, one beyond a double as infinite: the file is refused
+// with the row, its line, the column and the token (a mark inside a row named, a control character '?').
+TEST_F(CalibrationTableTest, RowValueWithoutANumberIsRefusedWithItsRow)
+{
+    struct Row {
+        const char* what;
+        const char* text;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"a mark inside a row", "2 2\n10 \xEF\xBB\xBF" "0.1\n20 0.2\n",
+         "Bad format!\nRow 1 (line 2), column 2: \"<byte-order mark>0.1\" is no number."},
+        {"a number sign", "2 2\n10 0.1\n#20 0.2\n", "Bad format!\nRow 2 (line 3), column 1: \"#20\" is no number."},
+        {"a lone point", "3 2\n10 0.1 0.11\n20 . 0.21\n",
+         "Bad format!\nRow 2 (line 3), column 2: \".\" is no number."},
+        {"a control character", "2 2\n10 0.1\n20 \x7F\n", "Bad format!\nRow 2 (line 3), column 2: \"?\" is no number."},
+        {"a value beyond a double", "2 2\n10 0.1\n1e999 0.2\n",
+         "Bad format!\nRow 2 (line 3), column 1: \"1e999\" is beyond the range of a number."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        hooks.messages.clear();
+        EXPECT_EQ(read(row.text), CalibrationTable::kBadFormat);
+        EXPECT_EQ(table.Columns(), 0);
+        ASSERT_EQ(hooks.messages.size(), 1u);
+        EXPECT_EQ(hooks.messages[0].text, row.message);
+        EXPECT_EQ(hooks.messages[0].caption, "magnet.cal");
+    }
+}
+
 // Only a regular file is read: a folder or a FIFO is said to be no calibration file, with why (a FIFO
 // would have held the dialog until some program wrote to it).
 TEST_F(CalibrationTableTest, OpensOnlyARegularFile)

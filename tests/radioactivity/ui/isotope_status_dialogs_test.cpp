@@ -253,6 +253,37 @@ TEST_F(IsotopeStatusDialogTest, TransformUnknownWritesTheGrid)
     EXPECT_EQ(test::ReadFile(gridFile())[30 * 502 + 70], '0');
 }
 
+// "Read decay modes" takes a table saved as "UTF-8 with BOM" (the mark ended it at once, after every status
+// was set to 0, and the dialog said nothing), and refuses with a message a table that gives no status,
+// leaving the statuses as they were.
+TEST_F(IsotopeStatusDialogTest, ReadDecayModesTakesAMarkedTableAndRefusesOneWithoutAStatus)
+{
+    setStatus(9, 9, kStatusUnknown);
+    setStatus(30, 70, kStatusUnknown);
+    Celement lead("208Pb");
+    TIsotopDlg dlg(nullptr, state(), lead);
+    dlg.show();
+    const std::filesystem::path table = folder / "bin" / "nubtab03_mode.txt";
+
+    test::WriteFile(table, "0 1\n9009 2\n");
+    dlg.ReadDecayModes();
+    EXPECT_EQ(IsotopeStatusAt(data(), 9, 9), kStatusUnknown);
+    EXPECT_EQ(IsotopeStatusAt(data(), 30, 70), kStatusUnknown);
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_EQ(hooks.messages[0].caption, "Read decay modes");
+    EXPECT_EQ(hooks.messages[0].style & MB_ICONMASK, MB_ICONSTOP);
+    EXPECT_NE(hooks.messages[0].text.find("the statuses were not changed"), std::string::npos)
+        << hooks.messages[0].text;
+
+    hooks.messages.clear();
+    test::WriteFile(table, "\xEF\xBB\xBF" "9009 2\n82126 1\n");
+    dlg.ReadDecayModes();
+    EXPECT_TRUE(hooks.messages.empty());
+    EXPECT_EQ(IsotopeStatusAt(data(), 9, 9), kStatusBetap);
+    EXPECT_EQ(IsotopeStatusAt(data(), 82, 126), kStatusStable);
+    EXPECT_EQ(IsotopeStatusAt(data(), 30, 70), kStatusDoesntexist);   // not in the table
+}
+
 TEST_F(IsotopeStatusDialogTest, DecayAnalysisShowsTheConflictAndLooksTheNucleusUp)
 {
     setStatus(82, 126, kStatusDoesntexist);   // 208Pb is bound: the grid conflicts with it
