@@ -101,6 +101,19 @@ std::string WithoutLineStartMarks(std::string_view bytes)
     return out;
 }
 
+bool IsUtf16Text(std::string_view bytes)
+{
+    while (bytes.starts_with(kUtf8ByteOrderMark))
+        bytes.remove_prefix(kUtf8ByteOrderMark.size());
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        return true;
+    if (bytes.size() < 4)
+        return false;
+    const bool little = bytes[0] != '\0' && bytes[1] == '\0' && bytes[2] != '\0' && bytes[3] == '\0';
+    const bool big = bytes[0] == '\0' && bytes[1] != '\0' && bytes[2] == '\0' && bytes[3] != '\0';
+    return little || big;
+}
+
 void Require(bool ok, std::string_view what)
 {
     if (ok)

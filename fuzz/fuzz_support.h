@@ -32,6 +32,11 @@ std::string OtherByteOrderMarking(std::string_view bytes);
 // skips the marks in front of any line reads both alike.
 std::string WithoutLineStartMarks(std::string_view bytes);
 
+// Whether the bytes, behind any UTF-8 byte-order marks, are text an editor saved as "Unicode": a UTF-16 mark
+// (FF FE, FE FF) in front, or the first two characters ASCII stored in two bytes each. The targets judge
+// it on their own, so that a reader that takes such a file for 8-bit text is found.
+bool IsUtf16Text(std::string_view bytes);
+
 // Stops the run with what, when ok is false.
 void Require(bool ok, std::string_view what);
 

@@ -1,7 +1,8 @@
 // Option files (.zopt), read at every start: read into fresh records, saved whole, read again into fresh
 // records and saved again. A refused file says why; the point counts stay within their limits whatever the
 // file asks; the second save is byte for byte the first. The file with UTF-8 byte-order marks in front
-// of it or of a later line reads and saves as the file without them.
+// of it or of a later line reads and saves as the file without them. A file of UTF-16 text is refused as
+// such, and a write onto it is refused and leaves it byte for byte.
 #include "fuzz_support.h"
 
 #include "nucdata/CSfile.h"
@@ -63,6 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       "option file: a byte-order mark in front of a line changed what was read");
     }
 
+    if (fuzz::IsUtf16Text(bytes)) {
+        fuzz::Require(!read && read.error.message.find("UTF-16") != std::string::npos,
+                      "option file: UTF-16 text not refused as such");
+        Records writer;
+        fuzz::Require(!WriteOptionFile(writer.context, in.c_str(), true) && fuzz::ReadBytes(in) == bytes,
+                      "option file: a UTF-16 file was written over");
+    }
     if (!read) {
         fuzz::Require(!read.error.message.empty(), "option file: refused without a reason");
         return 0;

@@ -1,9 +1,10 @@
 // The settings file (zefopp.ini), read at every start: its version as the start judges it, its values
 // read into fresh records and written into the file's own text, that text read into fresh records and
 // written again. The second text is the first, and the lines the program does not know stay; UTF-8
-// byte-order marks in front of the file or of a later line change nothing. Its [WebAddresses] give only whole https addresses or
-// http ones of this computer, without a user part, and a plain mail address; every page the program makes
-// of them (a base and a path) is such an address too.
+// byte-order marks in front of the file or of a later line change nothing. A file of UTF-16 text is not
+// read, and the settings write refuses it with the reason and leaves it byte for byte. Its [WebAddresses]
+// give only whole https addresses or http ones of this computer, without a user part, and a plain mail
+// address; every page the program makes of them (a base and a path) is such an address too.
 #include "fuzz_support.h"
 
 #include "options/Options.h"
@@ -89,6 +90,16 @@ std::string readAndWrite(const ProfileFile& source)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto& in = fuzz::WriteInput(fuzz::Scratch() / "zefopp.ini", data, size);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (fuzz::IsUtf16Text(bytes)) {
+        Options options;
+        InitPathRecord(options.paths, fuzz::Scratch().string() + "/", fuzz::Scratch().string() + "/");
+        const Result<std::filesystem::path> written = WriteSettingsFile(options);
+        fuzz::Require(!written && written.error.message.find("UTF-16") != std::string::npos &&
+                          fuzz::ReadBytes(in) == bytes,
+                      "settings file: a UTF-16 file was written over, or refused without its reason");
+        return 0;
+    }
     ProfileFile file;
     fuzz::Require(file.load(in), "settings file: a written file could not be read");
     const s_version stored(file.getString("Version", "ZEFO", kProgramVersion));
@@ -100,7 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     back.setText(once);
     fuzz::Require(readAndWrite(back) == once, "settings file: a second write differs");
 
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     for (const std::string& marked : {fuzz::OtherByteOrderMarking(bytes), fuzz::WithoutLineStartMarks(bytes)}) {
         ProfileFile other;
         other.setText(marked);

@@ -199,9 +199,10 @@ void TMainWindow::SetupWindow()
         return;
     }
 
-    if (m_files.readSettingsFile)
-        m_files.readSettingsFile(s);
-    else
+    if (m_files.readSettingsFile) {
+        if (const std::string problem = m_files.readSettingsFile(s); !problem.empty())
+            MessageBox("Settings file", problem, MB_ICONWARNING);
+    } else
         RaiseSetupStage(s, 5);   // the settings stay at their defaults
     if (!s.nuclear.mass) {
         CreateMassTables(s.nuclear, paths);

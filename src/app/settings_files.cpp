@@ -9,7 +9,7 @@ namespace zefo {
 SettingsFileAccess ProgramSettingsFiles()
 {
     SettingsFileAccess files;
-    files.readSettingsFile = [](Session& s) { ReadSettingsFile(s.options, s.nuclear); };
+    files.readSettingsFile = [](Session& s) { return ReadSettingsFile(s.options, s.nuclear); };
     files.writeSettingsFile = [](Session& s) { return WriteSettingsFile(s.options); };
     files.readOptionFile = [](Session& s, const std::string& name) {
         OptionFileContext context = OptionFileContextOf(s);

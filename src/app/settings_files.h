@@ -17,8 +17,9 @@ class Session;
 struct SettingsFileAccess {
     // Reads the user folder's settings file into the session (a missing file gives the defaults), raises
     // the start-up stage to 5 and builds what depends on the settings (the mass holder and the value
-    // tables, the user fission-barrier tables).
-    std::function<void(Session& session)> readSettingsFile;
+    // tables, the user fission-barrier tables). Returns why a file that is there was not read (UTF-16
+    // text, a folder), for the user; empty otherwise.
+    std::function<std::string(Session& session)> readSettingsFile;
     // Writes the settings file: the file written, or why it could not be (the old file is then whole).
     std::function<Result<std::filesystem::path>(Session& session)> writeSettingsFile;
     // Reads an option file, named relative to the user's options folder or by its full path: the full path

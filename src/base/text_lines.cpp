@@ -66,6 +66,23 @@ std::string_view WithoutByteOrderMarks(std::string_view text)
     return text;
 }
 
+bool LooksLikeUtf16(std::string_view bytes)
+{
+    bytes = WithoutByteOrderMarks(bytes);
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        return true;
+    if (bytes.size() < 4)
+        return false;
+    const auto zero = [&](std::size_t i) { return bytes[i] == '\0'; };
+    return (!zero(0) && zero(1) && !zero(2) && zero(3)) || (zero(0) && !zero(1) && zero(2) && !zero(3));
+}
+
+std::string Utf16TextProblem(std::string_view kinds)
+{
+    return "The file is UTF-16 (Unicode) text; " + std::string(kinds) +
+           " are 8-bit text. Save it again as ANSI (Latin-1) or UTF-8 text.";
+}
+
 std::string TextForMessage(std::string_view text, std::size_t maxShown)
 {
     std::string shown;

@@ -28,6 +28,14 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // that each add one holds two, and the second one kept would hide the first line.
 std::string_view WithoutByteOrderMarks(std::string_view text);
 
+// Whether the bytes (behind any UTF-8 byte-order marks) are UTF-16 text: a UTF-16 byte-order mark (FF FE or
+// FE FF), or the zero bytes of ASCII characters stored in two bytes each. The program's text files are 8-bit
+// text: read as such, a UTF-16 file gives no line the readers know, and one written back has every line end
+// split in its two bytes.
+bool LooksLikeUtf16(std::string_view bytes);
+// What a reader of 8-bit text says of a UTF-16 file; kinds names what it reads ("documents").
+std::string Utf16TextProblem(std::string_view kinds);
+
 // A piece of a file's text as a message names it: at most maxShown characters, then "..." when there is
 // more; a byte-order mark is named ("<byte-order mark>") and any other control character shows as '?', so
 // that nothing in it goes unseen.

@@ -58,21 +58,32 @@ std::string unquote(std::string_view v)
 
 } // namespace
 
-bool ProfileFile::load(const std::filesystem::path& path)
+bool ProfileFile::load(const std::filesystem::path& path, std::string* error)
 {
     m_lines.clear();
+    m_readUtf16 = false;
     // Only a regular file: a folder would read as an empty file, and a FIFO would hold the open until some
     // program writes to it.
     std::string text;
-    if (!ReadTextFile(path, text))
+    if (!ReadTextFile(path, text, error))
         return false;
     setText(text);
+    if (m_readUtf16) {
+        if (error)
+            *error = "\"" + path.string() + "\": " + Utf16TextProblem("settings and option files");
+        return false;
+    }
     return true;
 }
 
 void ProfileFile::setText(std::string_view text)
 {
     m_lines.clear();
+    // UTF-16 text read byte by byte gives no section or key, and written back its line ends (CR 0 LF 0)
+    // would become CR LF 0 CR LF: nothing is taken, and the object refuses to save.
+    m_readUtf16 = LooksLikeUtf16(text);
+    if (m_readUtf16)
+        return;
     // UTF-8 byte-order marks in front of a line (an editor's "UTF-8 with BOM", once or twice, and on a later
     // line of files joined, each saved with one) are no part of it: one kept hid its section's header. The
     // file is written back without them.
@@ -105,6 +116,12 @@ std::string ProfileFile::text() const
 
 bool ProfileFile::save(const std::filesystem::path& path, std::string* error) const
 {
+    if (m_readUtf16) {
+        if (error)
+            *error = "\"" + path.string() +
+                     "\" was not written: the file read was UTF-16 (Unicode) text, which a save would break.";
+        return false;
+    }
     return WriteFileAtomically(path, text(), error);
 }
 

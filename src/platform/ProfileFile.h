@@ -3,7 +3,9 @@
 // the semantics the program was written against: case-insensitive sections and keys, the first match
 // wins, a missing key gives the caller's default, writing replaces a value in place or appends it, and
 // every other line, comment and the order of the file are kept. Text is Latin-1 (bytes kept as they are);
-// any line ending is read, CRLF is written; UTF-8 byte-order marks in front are skipped.
+// any line ending is read, CRLF is written; UTF-8 byte-order marks in front of a line are skipped. UTF-16
+// text is not read (it holds none of the lines above) and is never written over: a save of it would split
+// each of its two-byte line ends.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,14 +18,18 @@ class ProfileFile {
 public:
     ProfileFile() = default;
 
-    // Reads a file (lines end in LF, CR LF or CR); false when it cannot be opened or is a folder (the
-    // object is then empty). A missing file reads as empty, like the Windows calls, which answer defaults
-    // for a file that does not exist.
-    bool load(const std::filesystem::path& path);
-    void setText(std::string_view text);   // parses text as if read from a file
+    // Reads a file (lines end in LF, CR LF or CR); false, with the reason in error, when it cannot be opened,
+    // is a folder or is UTF-16 text (the object is then empty). A missing file reads as empty, like the
+    // Windows calls, which answer defaults for a file that does not exist.
+    bool load(const std::filesystem::path& path, std::string* error = nullptr);
+    // Parses text as if read from a file; UTF-16 text (LooksLikeUtf16) gives no line and marks the object.
+    void setText(std::string_view text);
     std::string text() const;              // the file's text, CRLF line ends
+    // The last text read was UTF-16: the object holds none of it, and save refuses to write.
+    bool readUtf16() const { return m_readUtf16; }
 
-    // Writes through a temporary file in the same folder; the old file stays intact on failure.
+    // Writes through a temporary file in the same folder; the old file stays intact on failure. Refused
+    // after UTF-16 text was read (readUtf16): whatever it would write, the file read stays as it is.
     [[nodiscard]] bool save(const std::filesystem::path& path, std::string* error = nullptr) const;
 
     bool hasSection(std::string_view section) const;
@@ -52,6 +58,7 @@ private:
     std::optional<std::string> value(std::string_view section, std::string_view key) const;   // unquoted
 
     std::vector<std::string> m_lines;   // without line ends
+    bool m_readUtf16 = false;
 };
 
 // The Windows one-call forms: each reads (and writes) the whole file.

@@ -37,15 +37,6 @@ void toLineFeeds(std::string& bytes)
     bytes.resize(out);
 }
 
-// UTF-16 text: a byte-order mark, or the zero bytes of ASCII letters stored in two bytes each.
-bool looksLikeUtf16(std::string_view bytes)
-{
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
-        return true;
-    return bytes.size() >= 4 && ((bytes[0] != '\0' && bytes[1] == '\0' && bytes[2] != '\0' && bytes[3] == '\0') ||
-                                 (bytes[0] == '\0' && bytes[1] != '\0' && bytes[2] == '\0' && bytes[3] != '\0'));
-}
-
 } // namespace
 
 DocumentText::DocumentText(std::string name, std::string bytes)
@@ -105,9 +96,8 @@ std::string DocumentText::VersionLineProblem() const
         return {};
     if (m_bytes.empty())
         return "The file is empty.";
-    if (looksLikeUtf16(m_bytes))
-        return "The file is UTF-16 (Unicode) text; documents are 8-bit text. Save it again as ANSI (Latin-1) "
-               "or UTF-8 text.";
+    if (LooksLikeUtf16(m_bytes))
+        return Utf16TextProblem("documents");
     std::string first(Line(0).substr(0, 40));
     while (!first.empty() && first.back() == '\n')
         first.pop_back();

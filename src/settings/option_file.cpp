@@ -258,6 +258,9 @@ Result<OptionFileRead> ReadOptionFile(OptionFileContext& context, std::string_vi
                                       "changed.\n" + why);
     ProfileFile file;
     file.setText(text);
+    if (file.readUtf16())
+        return ReadResult::failure(0, "Option file \"" + path + "\": " + Utf16TextProblem("option files") +
+                                          " No option was changed.");
     if (!HoldsOptionSection(file))
         return ReadResult::failure(0, "Option file \"" + path +
                                           "\": no option section found ([Distribution] ... [RadiationRes]); "
@@ -282,9 +285,11 @@ Result<int> WriteOptionFile(OptionFileContext& context, const char* name, bool w
     const std::filesystem::path target = ResolveStoredPath(path);
     ProfileFile file;
     std::error_code ec;
-    // A file that exists but cannot be read is not replaced by one holding only these sections.
-    if (!file.load(target) && std::filesystem::exists(target, ec))
-        return WriteResult::failure(0, "Option file \"" + path + "\" cannot be read; it was not changed.");
+    // A file that exists but cannot be read (UTF-16 text among them) is not replaced by one holding only
+    // these sections.
+    if (std::string why; !file.load(target, &why) && std::filesystem::exists(target, ec))
+        return WriteResult::failure(0, "Option file \"" + path + "\" cannot be read; it was not changed.\n" +
+                                           why);
     const int written = WriteOptionValues(context, file, writeAll);
     if (written > 0) {
         std::string error;

@@ -68,15 +68,15 @@ struct OptionFileRead {
 };
 
 // Reads the option file of that name (made full against the options folder). A file that cannot be read
-// (no regular file, a folder, a FIFO), or that holds no option section (a document, any other text), is
-// refused with the reason and changes nothing.
+// (no regular file, a folder, a FIFO), that is UTF-16 text, or that holds no option section (a document,
+// any other text), is refused with the reason and changes nothing.
 [[nodiscard]] Result<OptionFileRead> ReadOptionFile(OptionFileContext& context, std::string_view name);
 // Writes an option file: name null is the current option file (made full against the options folder), a
 // given name is used as it is. A name starting with '?' (the current name too, before its folder is added)
-// writes nothing and leaves the masks. Unless
-// writeAll, only the marked groups are written and both masks are cleared once the file is saved; the file
-// is not touched when no group is to be written. The number of section visits written, or why the file
-// could not be written (it is then unchanged, and so are the masks).
+// writes nothing and leaves the masks. A file that is there but cannot be read (UTF-16 text among them) is
+// never written over. Unless writeAll, only the marked groups are written and both masks are cleared once
+// the file is saved; the file is not touched when no group is to be written. The number of section visits
+// written, or why the file could not be written (it is then unchanged, and so are the masks).
 [[nodiscard]] Result<int> WriteOptionFile(OptionFileContext& context, const char* name, bool writeAll);
 
 // The context of a session: its options, CSfile, gamma detector, detector material and mass holder, and

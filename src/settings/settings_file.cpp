@@ -16,6 +16,8 @@
 #include "settings/option_keys.h"
 
 #include <algorithm>
+#include <string>
+#include <system_error>
 
 namespace zefo {
 
@@ -145,11 +147,18 @@ void WriteSettingsValues(Options& options, ProfileFile& file)
     }
 }
 
-void ReadSettingsFile(Options& options, NuclearData& nuclear)
+std::string ReadSettingsFile(Options& options, NuclearData& nuclear)
 {
     nuclear.SetupStage = std::max(nuclear.SetupStage, 5);
     ProfileFile file;
-    file.load(SettingsFileToRead(options.paths));   // a missing file reads as empty: every default
+    const std::filesystem::path path = SettingsFileToRead(options.paths);
+    std::string problem;
+    // A missing file reads as empty: every default. One that is there but cannot be read (UTF-16 text, a
+    // folder) gives the defaults too, and the user is told why.
+    std::error_code ec;
+    if (std::string why; !file.load(path, &why) && std::filesystem::exists(path, ec))
+        problem = "The settings file \"" + path.string() + "\" was not read; the settings are the defaults, "
+                  "and the file is not written over.\n" + why;
     ReadSettingsValues(options, file);
 
     CreateMassTables(nuclear, options.paths);
@@ -161,6 +170,7 @@ void ReadSettingsFile(Options& options, NuclearData& nuclear)
         const std::string path = ResolveStoredPath(name).string();
         nuclear.fissionBarrierTables[i] = std::make_unique<s_FB_table>(path.c_str());
     }
+    return problem;
 }
 
 Result<std::filesystem::path> WriteSettingsFile(Options& options)
@@ -170,10 +180,11 @@ Result<std::filesystem::path> WriteSettingsFile(Options& options)
     const std::filesystem::path target = SettingsFileToWrite(paths);
     ProfileFile file;
     std::error_code ec;
-    // A file that exists but cannot be read is not replaced by one holding only these keys.
-    if (!file.load(target) && std::filesystem::exists(target, ec))
+    // A file that exists but cannot be read (UTF-16 text among them) is not replaced by one holding only
+    // these keys.
+    if (std::string why; !file.load(target, &why) && std::filesystem::exists(target, ec))
         return WriteResult::failure(0, "The settings file \"" + target.string() +
-                                           "\" cannot be read; it was not changed.");
+                                           "\" cannot be read; it was not changed.\n" + why);
     WriteSettingsValues(options, file);
     std::string error;
     if (!file.save(target, &error))
@@ -190,7 +201,7 @@ Result<std::filesystem::path> WriteSettingsFile(Options& options)
     return WriteResult::success(target);
 }
 
-void ReadSettingsFile() { ReadSettingsFile(CurrentOptions(), CurrentNuclearData()); }
+std::string ReadSettingsFile() { return ReadSettingsFile(CurrentOptions(), CurrentNuclearData()); }
 
 Result<std::filesystem::path> WriteSettingsFile() { return WriteSettingsFile(CurrentOptions()); }
 

@@ -8,6 +8,7 @@
 #include "base/result.h"
 
 #include <filesystem>
+#include <string>
 
 namespace zefo {
 
@@ -38,14 +39,16 @@ void WriteSettingsValues(Options& options, ProfileFile& file);
 // Start-up: raises the start-up stage to 5, reads the user folder's settings file (a missing one gives the
 // defaults), then builds what depends on the settings: the mass holder and the three value tables
 // (CreateMassTables), and the four user fission-barrier tables from the path record's names made full
-// against the program's "bin".
-void ReadSettingsFile(Options& options, NuclearData& nuclear);
+// against the program's "bin". Returns why a file that is there was not read (UTF-16 text, a folder): its
+// values are then the defaults; empty when it was read or is missing.
+std::string ReadSettingsFile(Options& options, NuclearData& nuclear);
 // Writes the settings file; [Version] "WorkInROOT" also goes into the program folder's copy when that
-// folder is writable. The file written, or why it could not be (the old file is then unchanged).
+// folder is writable. The file written, or why it could not be (the old file is then unchanged): a file
+// that is there but cannot be read, UTF-16 text among them, is never written over.
 [[nodiscard]] Result<std::filesystem::path> WriteSettingsFile(Options& options);
 
 // The same on the contexts in force.
-void ReadSettingsFile();
+std::string ReadSettingsFile();
 [[nodiscard]] Result<std::filesystem::path> WriteSettingsFile();
 
 } // namespace zefo

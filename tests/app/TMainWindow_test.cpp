@@ -111,6 +111,23 @@ TEST(TMainWindow, TheSetUpLoadsTheShippedDataAndOpensTheViews)
     EXPECT_FALSE(s.windows.DocumentModifiedFlag);
 }
 
+// A settings file that is there but was not read (UTF-16 text) is named at the start, which goes on with
+// the defaults; it said nothing before.
+TEST(TMainWindow, TheStartSaysWhyTheSettingsFileWasNotRead)
+{
+    AppFixture f;
+    f.installData();
+    RecordedFiles files;
+    files.settingsProblem = "The settings file \"zefopp.ini\" was not read.";
+    ScriptedApp app(f, &files);
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(f.hooks.messages.size(), 1u);
+    EXPECT_EQ(f.hooks.messages[0].caption, "Settings file");
+    EXPECT_EQ(f.hooks.messages[0].text, files.settingsProblem);
+    EXPECT_EQ(f.hooks.messages[0].style & MB_ICONMASK, MB_ICONWARNING);
+    EXPECT_EQ(f.session.nuclear.SetupStage, 9);
+}
+
 TEST(TMainWindow, TheStartModeDecidesWhatIsOpened)
 {
     struct Row {

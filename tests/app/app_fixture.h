@@ -75,6 +75,7 @@ struct RecordedFiles {
     std::vector<std::pair<bool, bool>> optionWrites;         // (name given, write all)
     int settingsReads = 0;
     int settingsWrites = 0;
+    std::string settingsProblem;                             // what the settings read says (empty: read)
     std::function<void()> whenSettingsWritten;               // runs inside the settings write
 
     SettingsFileAccess access()
@@ -83,6 +84,7 @@ struct RecordedFiles {
         files.readSettingsFile = [this](Session& s) {
             ++settingsReads;
             s.nuclear.SetupStage = std::max(s.nuclear.SetupStage, 5);
+            return settingsProblem;
         };
         files.writeSettingsFile = [this](Session& s) {
             ++settingsWrites;

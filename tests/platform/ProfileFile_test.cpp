@@ -144,6 +144,56 @@ TEST(ProfileFile, ReadsEveryLineEndAndNoFolder)
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.ini" / "inside"));
 }
 
+// A settings or option file saved by an editor as "Unicode" (UTF-16, either byte order, with or without
+// its mark, behind a UTF-8 mark too): read byte by byte it gave no key and said nothing, and the next save
+// split each two-byte line end (CR 0 LF 0 became CR LF 0 CR LF), so the file was broken. Nothing is taken
+// from it, and no save, direct or through the one-call form, writes over it.
+TEST(ProfileFile, Utf16FileIsNotReadAndNeverWrittenOver)
+{
+    const std::string_view text = "[Display]\r\nsound=1\r\n";
+    struct Row {
+        const char* what;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"little-endian with its mark", test::Utf16Text(text, false, true)},
+        {"big-endian with its mark", test::Utf16Text(text, true, true)},
+        {"little-endian without a mark", test::Utf16Text(text, false, false)},
+        {"big-endian without a mark", test::Utf16Text(text, true, false)},
+        {"behind a UTF-8 mark", "\xEF\xBB\xBF" + test::Utf16Text(text, false, true)},
+    };
+    test::TempDir dir;
+    const auto file = dir / "zefopp.ini";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::WriteFile(file, row.bytes);
+        ProfileFile profile;
+        EXPECT_FALSE(profile.load(file));
+        EXPECT_TRUE(profile.sectionNames().empty());
+        EXPECT_EQ(GetPrivateProfileInt("Display", "sound", 7, file), 7);
+        profile.setInt("Display", "sound", 2);
+        std::string error;
+        EXPECT_FALSE(profile.save(file, &error));
+        EXPECT_NE(error.find("UTF-16"), std::string::npos) << error;
+        EXPECT_FALSE(WritePrivateProfileString("Display", "sound", "2", file));
+        EXPECT_EQ(test::ReadFile(file), row.bytes);
+        // Text set in memory is judged alike: a save of it writes nothing.
+        ProfileFile set;
+        set.setText(row.bytes);
+        EXPECT_TRUE(set.sectionNames().empty());
+        EXPECT_FALSE(set.save(dir / "other.ini"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "other.ini"));
+    }
+    // Latin-1 and UTF-8 text with a letter of two bytes, and a NUL inside a line, are 8-bit text as before.
+    for (const std::string& bytes : {std::string("[A]\r\nkey=\xE9t\xE9\r\n"), std::string("[A]\r\nkey=\xC3\xA9\r\n"),
+                                     std::string("[A]\r\nk") + '\0' + "y=1\r\n"}) {
+        ProfileFile profile;
+        profile.setText(bytes);
+        EXPECT_EQ(profile.sectionNames(), (std::vector<std::string>{"A"}));
+        EXPECT_TRUE(profile.save(dir / "latin.ini"));
+    }
+}
+
 TEST(ProfileFile, OneCallFormsReadAndWriteFiles)
 {
     test::TempDir dir;

@@ -459,6 +459,36 @@ TEST(OptionFile, FilesWithoutOptionSectionsAreRefused)
     }
 }
 
+// An option file saved by an editor as "Unicode" (UTF-16): read byte by byte it was "no option section
+// found", and a write of the marked groups onto it split each two-byte line end, breaking the file. The
+// read says the file is UTF-16 and changes nothing; the write is refused and leaves the file and the marks.
+TEST(OptionFile, Utf16FileIsNamedAndNeverWrittenOver)
+{
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        OptionFiles files;
+        const std::string bytes = test::Utf16Text("[Distribution]\r\nNPsimple=128\r\n", bigEndian, true);
+        test::WriteFile(files.optionFile("current.zopt"), bytes);
+        files.options.values.Distribution_NPsimple = 32;
+        const Result<OptionFileRead> read = ReadOptionFile(files.context, "current.zopt");
+        ASSERT_FALSE(read);
+        EXPECT_NE(read.error.message.find("The file is UTF-16 (Unicode) text; option files are 8-bit text."),
+                  std::string::npos)
+            << read.error.message;
+        EXPECT_EQ(files.options.values.Distribution_NPsimple, 32);
+
+        MarkOptionGroupChanged(files.options, 14);
+        const Result<int> written = WriteOptionFile(files.context, nullptr, false);
+        ASSERT_FALSE(written);
+        EXPECT_NE(written.error.message.find("UTF-16"), std::string::npos) << written.error.message;
+        EXPECT_EQ(test::ReadFile(files.optionFile("current.zopt")), bytes);
+        EXPECT_EQ(files.options.OptionGroupMask, 1u << 14);
+        const Result<int> all = WriteOptionFile(files.context, files.optionFile("current.zopt").c_str(), true);
+        EXPECT_FALSE(all);
+        EXPECT_EQ(test::ReadFile(files.optionFile("current.zopt")), bytes);
+    }
+}
+
 // The mass-table choice is the holder's: read into it and written from it.
 TEST(OptionFile, MassChoiceGoesThroughTheHolder)
 {

@@ -222,6 +222,37 @@ TEST(SettingsFile, FailedWriteIsReportedAndChangesNothing)
     EXPECT_EQ(test::ReadFile(folders.programFile()), "[Version]\r\nWorkInROOT=1\r\n");
 }
 
+// A settings file saved by an editor as "Unicode" (UTF-16): nothing was read and nothing said, and the
+// write at exit split each two-byte line end, breaking the file. The write is refused with the reason and
+// the file stays byte for byte; the start says that the file is UTF-16 and gives the defaults.
+TEST(SettingsFile, Utf16FileIsNamedAndNeverWrittenOver)
+{
+    SettingsFolders folders;
+    const std::string bytes = test::Utf16Text("[ClusterEmission]\r\nZ_cluster=8\r\n", false, true);
+    test::WriteFile(folders.userFile(), bytes);
+    const Result<std::filesystem::path> written = WriteSettingsFile(folders.options);
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.error.message.find(folders.userFile().string()), std::string::npos) << written.error.message;
+    EXPECT_NE(written.error.message.find("The file is UTF-16 (Unicode) text"), std::string::npos)
+        << written.error.message;
+    EXPECT_EQ(test::ReadFile(folders.userFile()), bytes);
+
+    ScopedSession state;
+    Options& options = state.state().options;
+    InitPathRecord(options.paths, folders.program.string(), folders.user.string());
+    const std::string problem = ReadSettingsFile(options, state.state().nuclear);
+    EXPECT_NE(problem.find("The file is UTF-16 (Unicode) text; settings and option files are 8-bit text. Save "
+                           "it again as ANSI (Latin-1) or UTF-8 text."),
+              std::string::npos)
+        << problem;
+    EXPECT_NE(problem.find(folders.userFile().string()), std::string::npos) << problem;
+    EXPECT_EQ(options.option.ClusterEmission_Z_cluster, Options().option.ClusterEmission_Z_cluster);
+    EXPECT_EQ(test::ReadFile(folders.userFile()), bytes);
+    // A missing file is no problem: the first start has none.
+    std::filesystem::remove(folders.userFile());
+    EXPECT_EQ(ReadSettingsFile(options, state.state().nuclear), "");
+}
+
 // Start-up: stage 5, then the tables that depend on the settings.
 TEST(SettingsFile, ReadingAtStartBuildsTheTablesThatDependOnIt)
 {

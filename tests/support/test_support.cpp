@@ -38,6 +38,16 @@ std::string ReadFile(const std::filesystem::path& path)
     return buffer.str();
 }
 
+std::string Utf16Text(std::string_view ascii, bool bigEndian, bool mark)
+{
+    std::string bytes = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (const char c : ascii) {
+        bytes += bigEndian ? '\0' : c;
+        bytes += bigEndian ? c : '\0';
+    }
+    return bytes;
+}
+
 std::filesystem::path SourceDataDir() { return ZEFO_SOURCE_DATA_DIR; }
 
 } // namespace zefo::test

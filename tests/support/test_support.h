@@ -24,6 +24,10 @@ void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 // The whole file as bytes; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 
+// ASCII text as an editor saves it as "Unicode": UTF-16, little- or big-endian, with or without the mark
+// (FF FE, FE FF) in front.
+std::string Utf16Text(std::string_view ascii, bool bigEndian, bool mark);
+
 // The installation data folder of the source tree.
 std::filesystem::path SourceDataDir();
 
