@@ -4,22 +4,73 @@
 // are numbers as they are written (the whole token, or its whole part before a comment mark after the
 // energy); the count and the rays read agree, and every line not taken that holds something is named.
 // Every line of the file is counted, whatever ends it and however long it is, and byte-order marks in
-// front of any line change nothing. Every input runs, the empty one (which libFuzzer tries first) among
-// them.
+// front of any line change nothing. The rays taken, written as a rays file of the input-rays layout (the
+// Monte Carlo's modes 1..3) with each of the four separators, read back as the same rays to the digits
+// written (with the semicolon separator they were no rays: ';' starts a comment here). Every input runs,
+// the empty one (which libFuzzer tries first) among them.
 #include "fuzz_support.h"
 
 #include "base/text_lines.h"
+#include "montecarlo/MC_TransPlot.h"
 #include "montecarlo/input_rays.h"
+#include "options/s_RayFileData.h"
+#include "plot/RaysFileWriter.h"
+#include "transport/Ccalc.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace zefo;
 
 namespace {
+
+// Equal to the 7 significant digits a rays file writes ("%.6e").
+bool closeToWritten(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::fabs(a) + 1e-300; }
+
+// The rays written as a rays file of the input-rays layout, with every separator, and read back.
+void requireRaysReadBack(const std::vector<s_InputRay>& rays)
+{
+    if (rays.empty())
+        return;
+    MC_TransPlot entry(std::make_unique<Ccalc>(rays[0].Z, rays[0].N), nullptr);
+    entry.lastBlockName = "F4";
+    entry.locationNames[0] = "F4";
+    const auto file = fuzz::Scratch() / "written.ray";
+    for (int separator = 0; separator < s_RayFileData::kSeparators; ++separator) {
+        s_RayFileData settings;
+        settings.Mode = 1 + separator % 3;
+        settings.Separator = separator;
+        settings.Nrays = static_cast<int>(rays.size());
+        RaysFileWriter writer(settings);
+        fuzz::Require(writer.Open(file, entry, "ray", 0), "input rays: a rays file could not be written");
+        for (const s_InputRay& ray : rays) {
+            RayQuantities& q = entry.locations[0];
+            q.fill(0.0);
+            q[25] = ray.Z, q[26] = ray.N, q[27] = ray.q;
+            q[0] = ray.X, q[1] = ray.Xp, q[2] = ray.Y, q[3] = ray.Yp, q[7] = ray.E, q[13] = ray.t;
+            writer.WriteRow(entry);
+        }
+        fuzz::Require(writer.Close(), "input rays: a rays file could not be written");
+        InputRayStatistics statistics;
+        fuzz::Require(CountInputRays(file, statistics) == static_cast<int>(rays.size()) && statistics.refused == 0,
+                      "input rays: a rays file of the input-rays layout does not read back as its rays");
+        InputRayReader reader;
+        fuzz::Require(reader.Open(file), "input rays: a written rays file could not be opened");
+        for (const s_InputRay& ray : rays) {
+            s_InputRay back;
+            fuzz::Require(reader.ReadInputRay(back, false) == kInputRayRead && back.Z == ray.Z && back.N == ray.N &&
+                              back.q == ray.q && closeToWritten(ray.X, back.X) && closeToWritten(ray.Xp, back.Xp) &&
+                              closeToWritten(ray.Y, back.Y) && closeToWritten(ray.Yp, back.Yp) &&
+                              closeToWritten(ray.E, back.E) && closeToWritten(ray.t, back.t),
+                          "input rays: a ray written to a rays file reads back otherwise");
+        }
+    }
+}
 
 // The lines of a text: each ended by LF, CR LF or a lone CR, and a last one without an end unless it holds
 // byte-order marks alone.
@@ -129,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(unmarkedStatistics == statistics,
                   "input rays: a byte-order mark in front of a later line changed the count or its message");
 
+    std::vector<s_InputRay> taken;
     for (const bool rewind : {false, true}) {
         InputRayReader reader;
         fuzz::Require(reader.Open(in), "input rays: a written file could not be opened");
@@ -140,6 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (result != kInputRayRead)
                 break;
             ++read;
+            if (!rewind && taken.size() < 8)
+                taken.push_back(ray);
             const double values[] = {ray.X, ray.dX, ray.Xp, ray.dXp, ray.Y, ray.dY, ray.Yp, ray.dYp,
                                      ray.E, ray.dE, ray.t, ray.dt};
             for (const double v : values)
@@ -151,5 +205,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         fuzz::Require(read == (rewind && count > 0 ? count + 1 : count), "input rays: the reads and the count differ");
     }
+    requireRaysReadBack(taken);
     return 0;
 }

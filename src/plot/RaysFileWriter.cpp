@@ -37,6 +37,11 @@ s_RayFileData RaysFileLayout(const s_RayFileData& settings)
     s_RayFileData s;
     s.Assign(settings);
     s.SetMode(-1);
+    // The input-rays reader takes ';' for the start of a comment: a file of the input-rays layout written
+    // with it read back as lines of one value each, no ray. Such a file is written with tabs, the default
+    // separator, which every reader of the file takes.
+    if (s.Mode > 0 && kSeparators[s.Separator] == ';')
+        s.Separator = 0;
     return s;
 }
 
@@ -51,7 +56,7 @@ std::filesystem::path RaysFilePath(const std::string& name, const std::filesyste
 
 RaysFileWriter::RaysFileWriter(const s_RayFileData& settings)
     : m_settings(RaysFileLayout(settings)),
-      m_separator(kSeparators[std::clamp(settings.Separator, 0, 3)])
+      m_separator(kSeparators[m_settings.Separator])
 {
 }
 

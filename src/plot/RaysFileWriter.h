@@ -19,7 +19,8 @@ class MC_TransPlot;
 // Name of a production mechanism 0..11; "Unknown mechanism" for any other.
 const char* ProductionMechanismName(int mechanism);
 // The settings the file is written with: the record's own repair (s_RayFileData::Assign) and, for a
-// positive mode, its input-rays layout (s_RayFileData::SetMode).
+// positive mode, its input-rays layout (s_RayFileData::SetMode) with a separator the input-rays reader
+// takes: a semicolon, which starts a comment there, becomes a tab.
 s_RayFileData RaysFileLayout(const s_RayFileData& settings);
 // Where the file goes: a relative name lies in the user folder's "files" folder; the name ends at its first
 // line break.

@@ -13,6 +13,7 @@
 #include "beamline/block_kinds.h"
 #include "montecarlo/LineRayTransport.h"
 #include "montecarlo/MC_TransPlot.h"
+#include "montecarlo/input_rays.h"
 #include "nucdata/Cproj.h"
 #include "numerics/distribution.h"
 #include "numerics/distribution2P.h"
@@ -573,6 +574,55 @@ TEST_F(RaysFile, WritesRowsUntilTheRaysAreDoneAndKeepsTheOldFileOnFailure)
     EXPECT_FALSE(nowhere.Open(dir / "missing" / "folder" / "rays.txt", entry, "x", 0));
     EXPECT_FALSE(nowhere.error().empty());
     EXPECT_FALSE(nowhere.isOpen());
+}
+
+// A rays file of the input-rays layout (modes 1..3) is meant to be read back as input rays, where ';'
+// starts a comment: written with the semicolon separator every line was "fewer than the 12 values", no
+// ray. Such a file is written with tabs; the other separators are the reader's own and stay.
+TEST_F(RaysFile, InputRaysLayoutReadsBackAsInputRaysWithEverySeparator)
+{
+    test::TempDir dir;
+    RayQuantities& ray = entry.locations[0];
+    ray[25] = 50.0, ray[26] = 82.0, ray[27] = 48.0;          // Z, N, q
+    ray[0] = 1.25, ray[1] = -2.5, ray[2] = 0.75, ray[3] = 4.0;   // X mm, X' mrad, Y mm, Y' mrad
+    ray[7] = 123.5, ray[13] = 250.0, ray[32] = 0.0;             // E MeV/u, t ns, the empty spreads
+    const char separators[] = {'\t', '\t', ',', ' '};         // what each separator index writes
+    for (const int mode : {1, 2, 3})
+        for (int separator = 0; separator < s_RayFileData::kSeparators; ++separator) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", separator " << separator);
+            settings.Mode = mode;
+            settings.Separator = separator;
+            settings.Nrays = 2;
+            EXPECT_EQ(RaysFileLayout(settings).Separator, separator == 1 ? 0 : separator);
+            RaysFileWriter writer(settings);
+            ASSERT_TRUE(writer.Open(dir / "rays.txt", entry, "132Sn50+", 0));
+            writer.WriteRow(entry);
+            writer.WriteRow(entry);
+            ASSERT_TRUE(writer.Close());
+            const std::string text = test::ReadFile(dir / "rays.txt");
+            EXPECT_NE(text.find(std::string("5.000000e+01") + separators[separator] + "8.200000e+01"),
+                      std::string::npos)
+                << text;
+
+            InputRayStatistics statistics;
+            EXPECT_EQ(CountInputRays(dir / "rays.txt", statistics), 2) << statistics.firstRefused;
+            EXPECT_EQ(statistics.refused, 0);
+            InputRayReader reader;
+            ASSERT_TRUE(reader.Open(dir / "rays.txt"));
+            s_InputRay read;
+            ASSERT_EQ(reader.ReadInputRay(read, false), kInputRayRead);
+            EXPECT_EQ(read.Z, 50);
+            EXPECT_EQ(read.N, 82);
+            EXPECT_EQ(read.q, 48);
+            EXPECT_DOUBLE_EQ(read.X, 1.25);
+            EXPECT_DOUBLE_EQ(read.Yp, 4.0);
+            EXPECT_DOUBLE_EQ(read.E, 123.5);
+            EXPECT_DOUBLE_EQ(read.t, 250.0);
+        }
+    // The user mode writes the separator chosen, the semicolon too.
+    settings.Mode = 0;
+    settings.Separator = 1;
+    EXPECT_EQ(RaysFileLayout(settings).Separator, 1);
 }
 
 TEST(RaysFilePath, RelativeNamesGoIntoTheFilesFolder)
