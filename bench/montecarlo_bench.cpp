@@ -38,6 +38,8 @@
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
 #include "beamline/line_in_force.h"
+#include "beamline/MatrixKinem.h"
+#include "dialogs/montecarlo/conjugate_kinematics.h"
 #include "dialogs/montecarlo/monte_carlo_run.h"
 #include "montecarlo/LineRayTransport.h"
 #include "montecarlo/McCounterTable.h"
@@ -52,11 +54,14 @@
 #include "platform/RecordingCanvas.h"
 #include "plot/McLiveRun.h"
 #include "plot/TMyPlot.h"
+#include "nucdata/Cproj.h"
 #include "numerics/random_numbers.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "reactions/kinematics/ReactionCinematique.h"
 #include "session/Session.h"
+#include "transport/CalculationContext.h"
 #include "support/counting_allocator.h"
 #include "support/separator_fixture.h"
 #include "bench_session.h"
@@ -300,6 +305,51 @@ void BM_SampleLineEvents(benchmark::State& state)
         static_cast<double>(test::AllocationCount() - allocations) / static_cast<double>(events);
 }
 BENCHMARK(BM_SampleLineEvents);
+
+// 42S made by a two-body reaction (range(0) 7) or fusion-fission (2) through the sample document's line,
+// one core: its reaction kinematics made as the Monte Carlo run makes them (the dialog's matrix, then the
+// isotope's kinematics), every event drawing a centre-of-mass angle and turning the fragment by its
+// laboratory angle. The line stays tuned to the fragmentation product: passed counts what still gets there.
+void BM_TwoBodySampleLineEvents(benchmark::State& state)
+{
+    const int mechanism = static_cast<int>(state.range(0));
+    bench::InstalledSession scoped;
+    Session& s = scoped.state();
+    if (!tunedSampleLine(state, s))
+        return;
+    const CalculationContext context = CalculationContextOf(s);
+    LineRayTransport transport(context, 4711);
+    McCounterTable counters;
+    auto fragment = sulphur42();
+    fragment->SetMechanism(mechanism);
+    MatrixKinem matrix;
+    if (PrepareConjugateKinematics(context, matrix, *fragment, mechanism) == 0.0) {
+        state.SkipWithError("no conjugate fragment");
+        return;
+    }
+    MC_TransPlot entry(std::move(fragment), &transport);
+    entry.kinematics = ConjugateReactionKinematics(context, matrix, s.lineSetup.projectile->GetEnergy(), mechanism);
+    entry.counters = &counters;
+    axesAtLastBlock(s, entry);
+    if (!entry.kinematics || entry.Prepare() < 0) {
+        state.SkipWithError("42S could not be prepared");
+        return;
+    }
+    double x = 0.0, y = 0.0;
+    for (int i = 0; i < 2000; ++i)   // warm-up: range tables, counter rows
+        TransportRayThroughBlocks(entry, x, y);
+    const long allocations = test::AllocationCount();
+    long long events = 0, passed = 0;
+    for (auto _ : state) {
+        passed += TransportRayThroughBlocks(entry, x, y) == 1;
+        ++events;
+    }
+    state.counters["events/s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
+    state.counters["passed"] = static_cast<double>(passed) / static_cast<double>(events);
+    state.counters["allocs/event"] =
+        static_cast<double>(test::AllocationCount() - allocations) / static_cast<double>(events);
+}
+BENCHMARK(BM_TwoBodySampleLineEvents)->Arg(7)->Arg(2);
 
 // The hot paths of an event's steps on one core, each with the answers of the sample line's 42S:
 // - a layer's answers to one passage (the range of the entrance energy, the energy behind the layer and its
