@@ -148,22 +148,8 @@ std::string refusalText(int lineNumber, const LineCheck& check)
 {
     if (!check.field)
         return StringPrintf("line %d: fewer than the 12 values Z N q X dX X' dX' Y dY Y' dY' E.", lineNumber);
-    // A long token is named by its start. Nothing in it goes unseen: a byte-order mark inside it is named,
-    // and another control character (a vertical tab, a form feed) shows as '?'.
-    constexpr std::size_t kShown = 40;
-    std::string shown;
-    std::string_view rest = check.text;
-    while (!rest.empty() && shown.size() < kShown) {
-        if (rest.starts_with(kUtf8ByteOrderMark)) {
-            shown += "<byte-order mark>";
-            rest.remove_prefix(kUtf8ByteOrderMark.size());
-            continue;
-        }
-        const unsigned char c = static_cast<unsigned char>(rest.front());
-        shown += c < 0x20 || c == 0x7F ? '?' : rest.front();
-        rest.remove_prefix(1);
-    }
-    return StringPrintf("line %d, %s = %s%s: %s.", lineNumber, check.field, shown.c_str(), rest.empty() ? "" : "...",
+    // A long token is named by its start; a byte-order mark or another control character in it is named.
+    return StringPrintf("line %d, %s = %s: %s.", lineNumber, check.field, TextForMessage(check.text).c_str(),
                         check.rule);
 }
 

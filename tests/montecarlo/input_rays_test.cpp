@@ -176,8 +176,9 @@ TEST(InputRays, ZNAndQAreWholeNumbersOfTheirColumn)
         const bool ray = *row.named == '\0';
         s_InputRay read;
         ASSERT_EQ(readLine(row.line, read), ray ? kInputRayRead : kInputRayEnd);
-        if (ray)
+        if (ray) {
             EXPECT_EQ((std::array<int, 3>{read.Z, read.N, read.q}), row.nucleus);
+        }
         test::WriteFile(dir / "rays.inrays", std::string("! first\n") + row.line + "\n");
         InputRayStatistics stats;
         EXPECT_EQ(CountInputRays(dir / "rays.inrays", stats), ray ? 1 : 0);
@@ -270,8 +271,9 @@ TEST(InputRays, ReadsInTurnAndRewinds)
         }
         ray.Reset();
         EXPECT_EQ(reader.ReadInputRay(ray, row.rewind), row.sixth);
-        if (row.sixth == 1)
+        if (row.sixth == 1) {
             EXPECT_EQ(ray.Z, row.sixthZ);
+        }
         EXPECT_EQ(reader.Comments(), row.rewind ? 6 : 3);
     }
 }
