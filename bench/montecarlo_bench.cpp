@@ -270,6 +270,34 @@ void BM_FragmentThroughTheSeparator(benchmark::State& state)
 }
 BENCHMARK(BM_FragmentThroughTheSeparator)->Args({0, 1})->Args({1, 1})->Args({0, 0})->Args({1, 0});
 
+// Events before the timed ones: the range tables and the counter rows are made.
+void warmUpEvents(MC_TransPlot& entry)
+{
+    double x = 0.0, y = 0.0;
+    for (int i = 0; i < 2000; ++i)
+        TransportRayThroughBlocks(entry, x, y);
+}
+
+// The timed events of one isotope: events per second, the share that passed, energy-loss calls and
+// allocations per event.
+void timeEvents(benchmark::State& state, MC_TransPlot& entry)
+{
+    double x = 0.0, y = 0.0;
+    const long long calls = entry.isotope->energyLossCalls;
+    const long allocations = test::AllocationCount();
+    long long events = 0, passed = 0;
+    for (auto _ : state) {
+        passed += TransportRayThroughBlocks(entry, x, y) == 1;
+        ++events;
+    }
+    state.counters["events/s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
+    state.counters["passed"] = static_cast<double>(passed) / static_cast<double>(events);
+    state.counters["eloss/event"] =
+        static_cast<double>(entry.isotope->energyLossCalls - calls) / static_cast<double>(events);
+    state.counters["allocs/event"] =
+        static_cast<double>(test::AllocationCount() - allocations) / static_cast<double>(events);
+}
+
 // 42S through the sample document's line tuned to it, one core.
 void BM_SampleLineEvents(benchmark::State& state)
 {
@@ -286,23 +314,9 @@ void BM_SampleLineEvents(benchmark::State& state)
         state.SkipWithError("42S could not be prepared");
         return;
     }
-    double x = 0.0, y = 0.0;
-    for (int i = 0; i < 2000; ++i)   // warm-up: range tables, counter rows
-        TransportRayThroughBlocks(entry, x, y);
+    warmUpEvents(entry);
     writeEvents(entry, transport.Generator());
-    const long long calls = entry.isotope->energyLossCalls;
-    const long allocations = test::AllocationCount();
-    long long events = 0, passed = 0;
-    for (auto _ : state) {
-        passed += TransportRayThroughBlocks(entry, x, y) == 1;
-        ++events;
-    }
-    state.counters["events/s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
-    state.counters["passed"] = static_cast<double>(passed) / static_cast<double>(events);
-    state.counters["eloss/event"] =
-        static_cast<double>(entry.isotope->energyLossCalls - calls) / static_cast<double>(events);
-    state.counters["allocs/event"] =
-        static_cast<double>(test::AllocationCount() - allocations) / static_cast<double>(events);
+    timeEvents(state, entry);
 }
 BENCHMARK(BM_SampleLineEvents);
 
@@ -335,19 +349,8 @@ void BM_TwoBodySampleLineEvents(benchmark::State& state)
         state.SkipWithError("42S could not be prepared");
         return;
     }
-    double x = 0.0, y = 0.0;
-    for (int i = 0; i < 2000; ++i)   // warm-up: range tables, counter rows
-        TransportRayThroughBlocks(entry, x, y);
-    const long allocations = test::AllocationCount();
-    long long events = 0, passed = 0;
-    for (auto _ : state) {
-        passed += TransportRayThroughBlocks(entry, x, y) == 1;
-        ++events;
-    }
-    state.counters["events/s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
-    state.counters["passed"] = static_cast<double>(passed) / static_cast<double>(events);
-    state.counters["allocs/event"] =
-        static_cast<double>(test::AllocationCount() - allocations) / static_cast<double>(events);
+    warmUpEvents(entry);
+    timeEvents(state, entry);
 }
 BENCHMARK(BM_TwoBodySampleLineEvents)->Arg(7)->Arg(2);
 

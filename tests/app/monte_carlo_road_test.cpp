@@ -91,6 +91,29 @@ void RunUntilCounted(TGraph& graph, double counted)
     ASSERT_GE(plot.mcState.CountedTotal(), counted) << plot.mcState.TriesTotal() << " tries";
 }
 
+// Monte Carlo transmission > the block at place `place` of the dialog's block list (the stripper 0): the
+// dialog that opens, or null.
+TCN_MC_Dlg* OpenMonteCarloDialog(Road& road, int place)
+{
+    SendCommand(road.frame(), kCmMonteCarloAtStripper + place);
+    QCoreApplication::processEvents();
+    return qobject_cast<TCN_MC_Dlg*>(road.window()->dialogRegistry().OpenDialog(TCN_MC_Dlg::kResource));
+}
+
+// The dialog's source radio, then "2D-plot": the new window, or null (a failure with the last box's text).
+TGraph* PlotFromDialog(Road& road, TCN_MC_Dlg& dialog, int sourceMode)
+{
+    FindControl<QAbstractButton>(&dialog, TCN_MC_Dlg::kFirstSource + sourceMode)->click();
+    FindControl<QAbstractButton>(&dialog, TCN_MC_Dlg::kPlot)->click();
+    QCoreApplication::processEvents();
+    if (dialog.LastRun().outcome != McRunOutcome::NewWindow) {
+        ADD_FAILURE() << "no new window: "
+                      << (road.f.hooks.messages.empty() ? "" : road.f.hooks.messages.back().text);
+        return nullptr;
+    }
+    return dialog.PreviousGraph();
+}
+
 } // namespace
 
 TEST(UsersRoad, MonteCarloPlotFromTheMenuPaintsAndItsClosingFreesTheAddBox)
@@ -215,9 +238,7 @@ TEST(UsersRoad, MonteCarloRateLineIsTheRateCalculatedAtItsBlock)
     const std::vector<BLOCK*> places = McPlotBlocks(road.line());
     const auto place = std::find(places.begin(), places.end(), wien);
     ASSERT_NE(place, places.end());
-    SendCommand(road.frame(), kCmMonteCarloAtStripper + static_cast<int>(place - places.begin()));
-    QCoreApplication::processEvents();
-    auto* dialog = qobject_cast<TCN_MC_Dlg*>(road.window()->dialogRegistry().OpenDialog(TCN_MC_Dlg::kResource));
+    auto* dialog = OpenMonteCarloDialog(road, static_cast<int>(place - places.begin()));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(FindControl<QComboBox>(dialog, TCN_MC_Dlg::kXBlock)->currentText().toStdString(), wien->GetName());
     EXPECT_EQ(dialog->Fragment().GetZ(), setting.Z);
@@ -231,12 +252,7 @@ TEST(UsersRoad, MonteCarloRateLineIsTheRateCalculatedAtItsBlock)
     for (const Run& run : {Run{"Group of isotopes already calculated", 1, static_cast<int>(nuclei.size())},
                            Run{"One selected fragment", 0, 1}}) {
         SCOPED_TRACE(run.source);
-        FindControl<QAbstractButton>(dialog, TCN_MC_Dlg::kFirstSource + run.mode)->click();
-        FindControl<QAbstractButton>(dialog, TCN_MC_Dlg::kPlot)->click();
-        QCoreApplication::processEvents();
-        ASSERT_EQ(dialog->LastRun().outcome, McRunOutcome::NewWindow)
-            << (road.f.hooks.messages.empty() ? "" : road.f.hooks.messages.back().text);
-        TGraph* graph = dialog->PreviousGraph();
+        TGraph* graph = PlotFromDialog(road, *dialog, run.mode);
         ASSERT_NE(graph, nullptr);
         TMyPlot& plot = *graph->Plot(0);
         ASSERT_EQ(plot.GetTransPlotCount(), run.isotopes);
@@ -369,77 +385,80 @@ void ExpectPrefragmentEnergies(TCN_MC_Dlg& dialog, const ReactionCinematique& ki
 
 } // namespace mcreactions
 
-TEST(UsersRoad, MonteCarloOfTwoBodyAndFissionProductsGivesTheCalculatedRate)
-{
-    // 1500 events reach the block: a statistical error of 2.5 %, and 3 % for the models (the calculation
-    // folds the reaction's kinematics into distributions over the line; the events draw them). Measured at
-    // 5000 events the runs were within 2 % of the calculation (two-body -1.9 %, fusion-fission +0.2 %,
-    // Coulomb fission +0.2 %, abrasion-fission +1.9 %, +0.7 %, +0.7 %).
-    constexpr double kCounted = 1500.0;
-    constexpr double kModels = 0.03;
-    struct Case {
-        const char* what;
-        int choice;                    // the mechanism dialog's radio
-        std::vector<int> mechanisms;   // the reaction box's mechanisms run in turn
-        int Z, N;                      // the product
-        std::function<void(Road&)> setUp;
-    };
-    const Case cases[] = {
-        {"48Ca on Be, two-body, 42S", 7, {7}, 16, 26, [](Road&) {}},
-        {"48Ca on Be, fusion-fission, 42S", 2, {2}, 16, 26, [](Road&) {}},
-        {"238U on Pb, Coulomb fission, 132Sn", 3, {3}, 50, 82,
-         [](Road& road) { mcreactions::MakeUranium(road, 82, 1000.0); }},
-        {"238U on Be, abrasion-fission, 132Sn", 4, {4, 5, 6}, 50, 82,
-         [](Road& road) { mcreactions::MakeUranium(road, 4, 1000.0); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Road road;
-        road.openSample();
-        c.setUp(road);
-        mcreactions::ChooseMechanism(road, c.choice);
-        const std::vector<BLOCK*> places = McPlotBlocks(road.line());
-        ASSERT_FALSE(places.empty());
-        BLOCK* last = places.back();
-        for (const int m : c.mechanisms) {
-            SCOPED_TRACE(m);
-            const double calculated = mcreactions::CalculateAndTune(road, c.Z, c.N, last, m);
-            ASSERT_GT(calculated, 0.0) << "the calculation transmits nothing";
+namespace mcreactions {
 
-            SendCommand(road.frame(), kCmMonteCarloAtStripper + static_cast<int>(places.size()) - 1);
-            QCoreApplication::processEvents();
-            auto* dialog =
-                qobject_cast<TCN_MC_Dlg*>(road.window()->dialogRegistry().OpenDialog(TCN_MC_Dlg::kResource));
-            ASSERT_NE(dialog, nullptr);
-            auto* reactions = FindControl<QComboBox>(dialog, TCN2reactDlg::kReactionList);
-            ASSERT_NE(reactions, nullptr);
-            reactions->setCurrentIndex(m);
-            emit reactions->activated(m);
-            FindControl<QAbstractButton>(dialog, TCN_MC_Dlg::kFirstSource)->click();
-            FindControl<QAbstractButton>(dialog, TCN_MC_Dlg::kPlot)->click();
-            QCoreApplication::processEvents();
-            ASSERT_EQ(dialog->LastRun().outcome, McRunOutcome::NewWindow)
-                << (road.f.hooks.messages.empty() ? "" : road.f.hooks.messages.back().text);
-            TGraph* graph = dialog->PreviousGraph();
-            ASSERT_NE(graph, nullptr);
-            TMyPlot& plot = *graph->Plot(0);
-            ASSERT_EQ(plot.GetTransPlotCount(), 1);
-            const MC_TransPlot& entry = *plot.GetTransPlot(0);
-            ASSERT_NE(entry.kinematics, nullptr) << "no reaction kinematics";
-            RunUntilCounted(*graph, kCounted);
-            const double C = plot.mcState.CountedTotal();
-            const double shown = RateLine(plot);
-            ASSERT_FALSE(std::isnan(shown)) << "no rate line";
-            const double efficiency = C / plot.mcState.TriesTotal();
-            EXPECT_NEAR(shown, calculated, calculated * (4.0 * std::sqrt((1.0 - efficiency) / C) + kModels))
-                << C << " counted of " << plot.mcState.TriesTotal();
-            mcreactions::ExpectPrefragmentEnergies(*dialog, *entry.kinematics);
-            graph->close();
-            dialog->close();
-            QCoreApplication::processEvents();
-        }
+// 1500 events reach the block: a statistical error of 2.5 %, and 3 % for the models (the calculation folds
+// the reaction's kinematics into distributions over the line; the events draw them). Measured at 5000 events
+// the runs were within 2 % of the calculation (two-body -1.9 %, fusion-fission +0.2 %, Coulomb fission
+// +0.2 %, abrasion-fission +1.9 %, +0.7 %, +0.7 %).
+constexpr double kCounted = 1500.0;
+constexpr double kModels = 0.03;
+
+struct Case {
+    const char* name;              // of the ctest entry
+    int choice;                    // the mechanism dialog's radio
+    std::vector<int> mechanisms;   // the reaction box's mechanisms run in turn
+    int Z, N;                      // the product
+    int targetZ = 0;               // 0: the sample's 48Ca on Be; else 238U on this target
+};
+const Case kCases[] = {
+    {"TwoBody42SOfTheSample", 7, {7}, 16, 26},
+    {"FusionFission42SOfTheSample", 2, {2}, 16, 26},
+    {"CoulombFission132SnOfUraniumOnLead", 3, {3}, 50, 82, 82},
+    {"AbrasionFission132SnOfUraniumOnBeryllium", 4, {4, 5, 6}, 50, 82, 4},
+};
+
+} // namespace mcreactions
+
+class MonteCarloOfReactionProducts : public ::testing::TestWithParam<mcreactions::Case> {};
+
+// The sample (48Ca at 140 MeV/u on Be), or 238U at 345 MeV/u on 1 g/cm2 of Pb or Be, with the case's
+// mechanism: the Monte Carlo's rate at the line's last block is the calculated rate there.
+TEST_P(MonteCarloOfReactionProducts, GivesTheCalculatedRate)
+{
+    using namespace mcreactions;
+    const Case& c = GetParam();
+    Road road;
+    road.openSample();
+    if (c.targetZ > 0)
+        MakeUranium(road, c.targetZ, 1000.0);
+    ChooseMechanism(road, c.choice);
+    const std::vector<BLOCK*> places = McPlotBlocks(road.line());
+    ASSERT_FALSE(places.empty());
+    BLOCK* last = places.back();
+    for (const int m : c.mechanisms) {
+        SCOPED_TRACE(m);
+        const double calculated = CalculateAndTune(road, c.Z, c.N, last, m);
+        ASSERT_GT(calculated, 0.0) << "the calculation transmits nothing";
+
+        auto* dialog = OpenMonteCarloDialog(road, static_cast<int>(places.size()) - 1);
+        ASSERT_NE(dialog, nullptr);
+        auto* reactions = FindControl<QComboBox>(dialog, TCN2reactDlg::kReactionList);
+        ASSERT_NE(reactions, nullptr);
+        reactions->setCurrentIndex(m);
+        emit reactions->activated(m);
+        TGraph* graph = PlotFromDialog(road, *dialog, 0);
+        ASSERT_NE(graph, nullptr);
+        TMyPlot& plot = *graph->Plot(0);
+        ASSERT_EQ(plot.GetTransPlotCount(), 1);
+        const MC_TransPlot& entry = *plot.GetTransPlot(0);
+        ASSERT_NE(entry.kinematics, nullptr) << "no reaction kinematics";
+        RunUntilCounted(*graph, kCounted);
+        const double C = plot.mcState.CountedTotal();
+        const double shown = RateLine(plot);
+        ASSERT_FALSE(std::isnan(shown)) << "no rate line";
+        const double efficiency = C / plot.mcState.TriesTotal();
+        EXPECT_NEAR(shown, calculated, calculated * (4.0 * std::sqrt((1.0 - efficiency) / C) + kModels))
+            << C << " counted of " << plot.mcState.TriesTotal();
+        ExpectPrefragmentEnergies(*dialog, *entry.kinematics);
+        graph->close();
+        dialog->close();
+        QCoreApplication::processEvents();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(UsersRoad, MonteCarloOfReactionProducts, ::testing::ValuesIn(mcreactions::kCases),
+                         [](const ::testing::TestParamInfo<mcreactions::Case>& info) { return info.param.name; });
 
 // A run whose events are all lost (the two-body 42S of the sample, the second dipole's slits moved off the
 // beam) still opens its window, counts its tries and where they are lost, and pauses at the run button.
@@ -454,19 +473,11 @@ TEST(UsersRoad, MonteCarloRunWhoseEventsAreAllLostShowsItsWindowAndPauses)
     slit.SetUsed(true);
     slit.SetEdges(300.0, 301.0, 1, 0);   // mm: far off the beam
     const std::vector<BLOCK*> places = McPlotBlocks(road.line());
-    SendCommand(road.frame(), kCmMonteCarloAtStripper + static_cast<int>(places.size()) - 1);
-    QCoreApplication::processEvents();
-    auto* dialog =
-        qobject_cast<TCN_MC_Dlg*>(road.window()->dialogRegistry().OpenDialog(TCN_MC_Dlg::kResource));
+    auto* dialog = OpenMonteCarloDialog(road, static_cast<int>(places.size()) - 1);
     ASSERT_NE(dialog, nullptr);
-    FindControl<QAbstractButton>(dialog, TCN_MC_Dlg::kFirstSource)->click();
-    FindControl<QAbstractButton>(dialog, TCN_MC_Dlg::kPlot)->click();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(dialog->LastRun().outcome, McRunOutcome::NewWindow)
-        << (road.f.hooks.messages.empty() ? "" : road.f.hooks.messages.back().text);
-    EXPECT_EQ(dialog->LastRun().accepted, 0);
-    TGraph* graph = dialog->PreviousGraph();
+    TGraph* graph = PlotFromDialog(road, *dialog, 0);
     ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(dialog->LastRun().accepted, 0);
     EXPECT_TRUE(graph->isVisible());
     TMyPlot& plot = *graph->Plot(0);
     ASSERT_NE(plot.GetTransPlot(0)->kinematics, nullptr);
@@ -530,19 +541,14 @@ TEST(UsersRoad, MonteCarloOfAnotherNucleusLeavesTheCalculationAsItWas)
     ASSERT_EQ(stored.size(), 1u);
 
     const std::vector<BLOCK*> places = McPlotBlocks(road.line());
-    SendCommand(road.frame(), kCmMonteCarloAtStripper + static_cast<int>(places.size()) - 1);
-    QCoreApplication::processEvents();
-    auto* dialog =
-        qobject_cast<TCN_MC_Dlg*>(road.window()->dialogRegistry().OpenDialog(TCN_MC_Dlg::kResource));
+    auto* dialog = OpenMonteCarloDialog(road, static_cast<int>(places.size()) - 1);
     ASSERT_NE(dialog, nullptr);
     typeOver(dialog, 530, "39");
     typeOver(dialog, 532, "15");
     QTest::keyClick(FindControl(dialog, 532), Qt::Key_Tab);
-    FindControl<QAbstractButton>(dialog, TCN_MC_Dlg::kFirstSource)->click();
-    FindControl<QAbstractButton>(dialog, TCN_MC_Dlg::kPlot)->click();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(dialog->LastRun().outcome, McRunOutcome::NewWindow);
-    const Ccalc& traced = *dialog->PreviousGraph()->Plot(0)->GetTransPlot(0)->Fragment();
+    TGraph* graph = PlotFromDialog(road, *dialog, 0);
+    ASSERT_NE(graph, nullptr);
+    const Ccalc& traced = *graph->Plot(0)->GetTransPlot(0)->Fragment();
     ASSERT_EQ(traced.GetZ(), 15);
     EXPECT_GT(traced.GetValue(Ccalc::kTotalTransmission), 0.0);   // transported for its rate
 
@@ -551,7 +557,7 @@ TEST(UsersRoad, MonteCarloOfAnotherNucleusLeavesTheCalculationAsItWas)
     EXPECT_EQ(s.lineSetup.settingFragment->GetZ(), 16);
     EXPECT_TRUE(storeValues() == stored);
     EXPECT_EQ(documentText(), document);
-    dialog->PreviousGraph()->close();
+    graph->close();
     dialog->close();
     QCoreApplication::processEvents();
 }
@@ -589,10 +595,7 @@ TEST(UsersRoad, MonteCarloOfGroupsAndListsGivesEachMechanismItsCalculatedRate)
     const std::filesystem::path list = road.f.documents / "42S_two_ways.listiso";
     ASSERT_TRUE(WriteIsotopeList(CalculatedFragments(), list));
 
-    SendCommand(road.frame(), kCmMonteCarloAtStripper + static_cast<int>(places.size()) - 1);
-    QCoreApplication::processEvents();
-    auto* dialog =
-        qobject_cast<TCN_MC_Dlg*>(road.window()->dialogRegistry().OpenDialog(TCN_MC_Dlg::kResource));
+    auto* dialog = OpenMonteCarloDialog(road, static_cast<int>(places.size()) - 1);
     ASSERT_NE(dialog, nullptr);
     for (const int mode : {1, 2}) {
         SCOPED_TRACE(mode == 1 ? "group" : "list");
@@ -601,12 +604,8 @@ TEST(UsersRoad, MonteCarloOfGroupsAndListsGivesEachMechanismItsCalculatedRate)
             const IsotopeListReading read = ReadIsotopeList(CalculatedFragments(), work, list, road.f.hooks);
             ASSERT_EQ(read.good, 2);
         }
-        FindControl<QAbstractButton>(dialog, TCN_MC_Dlg::kFirstSource + mode)->click();
-        FindControl<QAbstractButton>(dialog, TCN_MC_Dlg::kPlot)->click();
-        QCoreApplication::processEvents();
-        ASSERT_EQ(dialog->LastRun().outcome, McRunOutcome::NewWindow)
-            << (road.f.hooks.messages.empty() ? "" : road.f.hooks.messages.back().text);
-        TGraph* graph = dialog->PreviousGraph();
+        TGraph* graph = PlotFromDialog(road, *dialog, mode);
+        ASSERT_NE(graph, nullptr);
         TMyPlot& plot = *graph->Plot(0);
         ASSERT_EQ(plot.GetTransPlotCount(), 2);
         double expected = 0.0;
@@ -652,11 +651,9 @@ TEST(UsersRoad, TransmissionStatisticsOfATwoBodyProductShowItsRates)
     ASSERT_GE(index, 0);
 
     road.trigger(kCmRateDialog);
-    TShowRateDlg* rates = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<TShowRateDlg*>(w); d && d->isVisible())
-            rates = d;
-    ASSERT_NE(rates, nullptr);
+    const std::vector<TShowRateDlg*> shown = Visible<TShowRateDlg>();
+    ASSERT_EQ(shown.size(), 1u);
+    TShowRateDlg* rates = shown.front();
     EXPECT_EQ(FindControl<QComboBox>(rates, TShowRateDlg::kReactionList)->currentIndex(), 7);
     auto* blocks = FindControl<QComboBox>(rates, TShowRateDlg::kBlockList);
     int i = 0;

@@ -68,6 +68,34 @@ protected:
         EXPECT_NE(found, nullptr) << id;
         return found;
     }
+    // The fragment plot of the calculator's reaction with its dialog accepted, shown at 900 x 700; null (a
+    // failure) when no window opened or it was not exposed.
+    TGraph* openFragmentPlot(const FragmentCalculatorData& calculator, QWidget& owner)
+    {
+        test::WhenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+        TGraph* graph = FragmentPlotMonteCarlo(calculator, &owner, session);
+        if (!graph) {
+            ADD_FAILURE() << "no fragment plot";
+            return nullptr;
+        }
+        graph->showNormal();
+        graph->resize(900, 700);
+        if (!QTest::qWaitForWindowExposed(graph)) {
+            ADD_FAILURE() << "the fragment plot was not exposed";
+            return nullptr;
+        }
+        return graph;
+    }
+    // The window's run until it counted that many events, then paused. The deadline only ends a run that
+    // hangs: a loaded machine takes its time.
+    static void runUntilCounted(TGraph& graph, int counted)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (graph.Plot(0)->mcState.counted < counted && t.elapsed() < 110000)
+            QApplication::processEvents();
+        graph.CmPauseRun();
+    }
 };
 
 } // namespace
@@ -231,21 +259,13 @@ TEST_F(FragmentToolsTest, ScatterPlotNeedsACompleteReactionAndFillsItsFrame)
 
     calculator.reactionReady = calculator.productsReady = true;
     session.options.fragmentPlot.plotKind = 0;   // Vz && Vx: a ring of events
-    test::WhenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
-    TGraph* graph = FragmentPlotMonteCarlo(calculator, &owner, session);
+    TGraph* graph = openFragmentPlot(calculator, owner);
     ASSERT_NE(graph, nullptr);
-    graph->showNormal();
-    graph->resize(900, 700);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
     TMyPlot& plot = *graph->Plot(0);
     ASSERT_EQ(plot.mcFissionPlot, graph->mcFissionPlot.get());
     EXPECT_EQ(plot.xTitle, "Vz [Lab-cm/ns]");
     EXPECT_EQ(plot.yTitle, "Vx [Lab-cm/ns]");
-    QElapsedTimer t;
-    t.start();
-    while (plot.mcState.counted < 20000 && t.elapsed() < 20000)
-        QApplication::processEvents();
-    graph->CmPauseRun();
+    runUntilCounted(*graph, 20000);
     ASSERT_GE(plot.mcState.counted, 20000);
     graph->repaint();
 
@@ -290,18 +310,10 @@ TEST_F(FragmentToolsTest, TwoBodyScatterWindowCoversTheExactKinematicRange)
     session.options.fragmentPlot.plotKind = 6;       // E && A
     session.options.fragmentPlot.detectorMode = 0;   // the fragment itself: no resolutions
     QWidget owner;
-    test::WhenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
-    TGraph* graph = FragmentPlotMonteCarlo(calculator, &owner, session);
+    TGraph* graph = openFragmentPlot(calculator, owner);
     ASSERT_NE(graph, nullptr);
-    graph->showNormal();
-    graph->resize(900, 700);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
     TMyPlot& plot = *graph->Plot(0);
-    QElapsedTimer t;
-    t.start();
-    while (plot.mcState.counted < 20000 && t.elapsed() < 20000)
-        QApplication::processEvents();
-    graph->CmPauseRun();
+    runUntilCounted(*graph, 20000);
     ASSERT_GE(plot.mcState.counted, 20000);
     ASSERT_NE(plot.mcRun, nullptr);
 
