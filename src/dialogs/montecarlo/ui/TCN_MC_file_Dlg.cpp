@@ -36,6 +36,8 @@ namespace {
 
 constexpr int kPlotQuantities = 12;   // the accompanying plot offers kinds 0..11
 constexpr const char* kSeparatorNames[] = {"tab", "semicolon", "comma", "space"};
+constexpr int kSemicolonSeparator = 1;
+constexpr const char* kSemicolonAsTab = "semicolon (tab in this layout)";
 // The output modes: the user's own layout, or the fixed input-rays layout as it is or with the two
 // coordinates each caption names negated.
 constexpr const char* kModeNames[] = {"0: User mode", "1: no coordinate system\n    modifications",
@@ -262,6 +264,9 @@ void TCN_MC_file_Dlg::layOut()
         control(kFirstField + i)->setEnabled(user);
     for (const int id : {kFieldCount, kLocationCount, kMm, kCm, kEventColumn, kPassedOnly, kAllRays})
         control(id)->setEnabled(user);
+    // The input-rays layout is written with tabs where a semicolon is chosen (it starts a comment there).
+    const char* semicolon = c.Mode > 0 ? kSemicolonAsTab : kSeparatorNames[kSemicolonSeparator];
+    control<QComboBox>(kSeparator)->setItemText(kSemicolonSeparator, QString::fromLatin1(semicolon));
     showFileName();
 }
 

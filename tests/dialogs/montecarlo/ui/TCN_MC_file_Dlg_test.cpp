@@ -15,6 +15,8 @@
 #include <QAbstractButton>
 #include <QtTest/QTest>
 
+#include <QComboBox>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -173,8 +175,12 @@ TEST_F(RaysGeneratorTest, InputRaysLayoutGreysTheLayout)
         EXPECT_FALSE(enabledId(dialog, id)) << id;
     EXPECT_EQ(dialog.Copy().order, s_RayFileData::kInputRaysOrder);
     EXPECT_EQ(CellText(&dialog, TCN_MC_file_Dlg::kFieldCount), "15");
+    // The input-rays reader takes ';' for a comment: the layout is written with tabs, as the box says.
+    auto* separator = FindControl<QComboBox>(&dialog, TCN_MC_file_Dlg::kSeparator);
+    EXPECT_EQ(separator->itemText(1).toStdString(), "semicolon (tab in this layout)");
     clickId(dialog, TCN_MC_file_Dlg::kFirstMode);
     EXPECT_TRUE(enabledId(dialog, TCN_MC_file_Dlg::kFirstField));
+    EXPECT_EQ(separator->itemText(1).toStdString(), "semicolon");
     dialog.reject();
 }
 
