@@ -10,13 +10,16 @@
 #include "beamline/block_kinds.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
+#include "support/patience.h"
 #include "transport/Ccalc.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -59,10 +62,12 @@ public:
     std::vector<int> percents;
     double thickness = 1800.0;
     // As a worker's steps: ESC as the user hooks of the thread answer it, a pause in each calculation,
-    // and the nucleus whose calculation throws.
+    // and the nucleus whose calculation throws. whileCalculating runs inside each calculation (the tests
+    // hold the threads of a run there).
     bool escapeFromHooks = false;
     std::chrono::milliseconds pause{0};
     std::pair<int, int> throwsAt{-1, -1};
+    std::function<void()> whileCalculating;
 
     int StatusAt(int Z, int N) override { return known.count({Z, N}) ? 1 : 0; }
     std::string SetNucleus(int Z, int N) override
@@ -79,6 +84,8 @@ public:
         if (std::pair(m_Z, m_N) == throwsAt)
             throw std::runtime_error("no table for " + std::to_string(m_Z) + "," + std::to_string(m_N));
         std::this_thread::sleep_for(pause);
+        if (whileCalculating)
+            whileCalculating();
         calculated.emplace_back(m_Z, m_N);
         BatchFigures f;
         f.rateOne = m_Z * 1000.0 + m_N;
@@ -90,12 +97,8 @@ public:
     {
         if (escapeFromHooks)
             return Hooks().checkEscapeBreak();
-        if (polls++ != escapeAtPoll)
-            return false;
-        escapeTime = std::chrono::steady_clock::now();
-        return true;
+        return polls++ == escapeAtPoll;
     }
-    std::chrono::steady_clock::time_point escapeTime;   // when ESC was answered
     void Progress(int percent, const std::string&) override { percents.push_back(percent); }
     double ClockSeconds() override { return 0.0; }
 
@@ -302,31 +305,43 @@ TEST(BatchRatesParallel, WorkersGiveTheSerialLinesInTheRunsOrder)
     }
 }
 
+// ESC while the workers are at it: the run stops, the lines written are the first lines of the serial run,
+// each whole, and no worker takes a nucleus once the stop has reached it. The run's own last nucleus waits
+// in its calculation until the workers have calculated 20 nuclei, and ESC is pressed right after it; a worker
+// coming to a further nucleus waits there until the stop has reached it.
 TEST(BatchRatesParallel, EscapeStopsTheWorkersAndKeepsWholeLinesOnly)
 {
     ParallelFakes run(3, {1, 20, 0, 20});
     const std::vector<std::string> serial = SerialLines(run.settings, run.main.known);
-    for (auto& worker : run.workers)
-        worker->pause = std::chrono::milliseconds(5);
-    // The calling thread's third poll of the run, some 60 ms into it, after the three polls of the last
-    // nucleus, which the main steps calculate first.
-    run.main.escapeAtPoll = 5;
+    constexpr int kBefore = 20;
+    std::atomic<int> started{0};
+    std::atomic<bool> gaveUp{false};
+    for (auto& worker : run.workers) {
+        worker->whileCalculating = [&] {
+            if (started++ >= kBefore && !test::WaitUntil([] { return Hooks().checkEscapeBreak(); }))
+                gaveUp = true;
+        };
+    }
+    run.main.whileCalculating = [&] {
+        if (!test::WaitUntil([&] { return started.load() >= kBefore; }))
+            gaveUp = true;
+    };
+    run.main.escapeAtPoll = 1;   // polled after the fragment is set, then after the calculation
     std::FILE* file = std::tmpfile();
     const BatchRunResult result = RunBatchRates(run.settings, run.main, file, run.workerSteps);
-    const double stop_s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - run.main.escapeTime).count();
     const std::vector<std::string> lines = Lines(ReadBack(file));
     std::fclose(file);
 
+    EXPECT_FALSE(gaveUp) << "the workers did not go on, or the stop never reached them";
     EXPECT_TRUE(result.stopped);
     EXPECT_EQ(result.nuclei, static_cast<int>(lines.size()));
     ASSERT_LT(lines.size(), serial.size());
     // The lines written are the first lines of the serial run, each whole.
-    EXPECT_EQ(lines, std::vector<std::string>(serial.begin(), serial.begin() + lines.size()));
-    // 280 nuclei of 5 ms on three workers take half a second; the stop comes well before, and the run
-    // returns within 0.2 s of ESC.
-    EXPECT_LT(run.calculated().size(), serial.size() / 2);
-    EXPECT_LT(stop_s, 0.2);
+    const auto firstLines = serial.begin() + static_cast<std::ptrdiff_t>(lines.size());
+    EXPECT_EQ(lines, std::vector<std::string>(serial.begin(), firstLines));
+    // The 20 nuclei, one more for each of the two worker threads that came to a further nucleus before the
+    // stop, and the last nucleus: no worker went on after the stop (the box has 280 nuclei).
+    EXPECT_LE(run.calculated().size(), 1u + kBefore + 2u);
     // The last nucleus was calculated at the start but its line is not written.
     EXPECT_EQ(run.main.calculated, (std::vector<std::pair<int, int>>{{1, 0}}));
 }
