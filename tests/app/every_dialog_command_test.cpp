@@ -23,6 +23,7 @@
 #include "resultplots/ui/TBatchFileDlg.h"
 #include "selection/scan_settings.h"
 #include "selection/ui/TOptChargeShowResultsDlg.h"
+#include "support/cpu_clock.h"
 #include "views/batch_rates.h"
 #include "support/sample_document.h"
 #include "support/screenshot.h"
@@ -37,7 +38,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -467,25 +467,25 @@ TEST(EveryRegisteredDialog, ReadsWithoutTheMisspellingsFound)
 
 // No text typed into any dialog the program has registered holds it: an exponent beyond every range, or
 // as many digits as a cell takes, typed key by key into each cell the user can type in (each computing
-// dialog recomputes at every key), is answered within a moment.
+// dialog recomputes at every key), is answered within a moment of work (processor time, which a loaded
+// machine does not stretch).
 TEST(EveryRegisteredDialog, AnswersAtOnceWhateverNumberIsTyped)
 {
     StartedProgram p;
     ASSERT_TRUE(ReadSampleDocument(p.session()));
     DialogInputs in(p);
-    constexpr qint64 kMoment_ms = 2000;   // a held window takes seconds or never returns
+    constexpr double kMoment_ms = 2000.0;   // of processor time: a held window takes seconds or never returns
     const std::vector<std::string> notMade = ForEachRegisteredDialog(p, in, [&](int, Dialog& dialog) {
         for (QLineEdit* cell : dialog.findChildren<QLineEdit*>()) {
             if (cell->window() != &dialog || !cell->isVisible() || !cell->isEnabled() || cell->isReadOnly())
                 continue;
             for (const char* typed : {"1e30", "999999999999999"}) {
                 SCOPED_TRACE(testing::Message() << "cell " << ControlIdOf(cell) << " \"" << typed << "\"");
-                QElapsedTimer timer;
-                timer.start();
+                const test::CpuClock work;
                 cell->selectAll();
                 QTest::keyClicks(cell, typed);
                 QApplication::processEvents();
-                EXPECT_LT(timer.elapsed(), kMoment_ms) << "typing holds the window";
+                EXPECT_LT(work.elapsed_ms(), kMoment_ms) << "typing holds the window";
                 if (!dialog.isVisible())
                     return;
             }

@@ -10,6 +10,7 @@
 #include "plot/TMyPlot.h"
 #include "resultplots/isomer_gamma.h"
 #include "session/Session.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
@@ -76,7 +77,7 @@ TEST(IdentificationPlotCommands, ARepairedDetectorReopensThePlotWhicheverWayTheB
             QTest::keyClick(modal, key);
         });
         road.trigger(kCmPlotDeDe2);
-        idle(300);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !Visible<TGraph>().empty(); }, test::kPatience_ms));
 
         ASSERT_NE(road.frame(), nullptr);
         EXPECT_TRUE(road.frame()->isVisible());
@@ -207,7 +208,8 @@ TEST(IdentificationPlotCommands, ADoubleClickOnANucleusPlotsItsIsomericGammas)
     for (int i = 3; i >= 0; --i)
         QTest::mouseMove(window, za->mapTo(za->window(), at + QPoint(i, 0)));
     QTest::mouseDClick(window, Qt::LeftButton, {}, za->mapTo(za->window(), at));
-    idle(50);
+    const auto spectrumShown = [] { return windowTitled("Isomeric Gamma Spectrum") != nullptr; };
+    EXPECT_TRUE(QTest::qWaitFor(spectrumShown, test::kPatience_ms));
 
     TGraph* gamma = windowTitled("Isomeric Gamma Spectrum");
     ASSERT_NE(gamma, nullptr) << "no gamma spectrum opened";

@@ -21,6 +21,7 @@
 #include "platform/ui/MainMenu.h"
 #include "platform/ui/window_commands.h"
 #include "session/Session.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
@@ -189,9 +190,9 @@ TEST(MainWindowMenus, IsolGreysTheTargetStripperAndSettingCommands)
         for (const int id : notIsol)
             EXPECT_EQ(p.menu().action(id)->isEnabled(), mechanism != 8) << id;
         EXPECT_TRUE(p.menu().action(18842)->isEnabled());   // the projectile stays
-        // The tool bar follows when the program is idle.
-        QTest::qWait(TFrame::kToolBarRefreshMs + 150);
-        EXPECT_EQ(button(18884)->isEnabled(), mechanism != 8);   // wedge selection plot
+        // The tool bar follows when the program is idle (its timer's next tick).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return button(18884)->isEnabled() == (mechanism != 8); },
+                                    test::kPatience_ms));     // wedge selection plot
         EXPECT_TRUE(button(18883)->isEnabled());                // Brho selection plot: optical blocks
     }
 

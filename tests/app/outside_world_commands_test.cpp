@@ -7,6 +7,7 @@
 #include "app/app_fixture.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BeamLine.h"
+#include "support/patience.h"
 #include "support/sample_document.h"
 #include "options/s_paths.h"
 #include "platform/ui/window_commands.h"
@@ -400,7 +401,7 @@ TEST(OutsideWorldCommands, TheVersionCheckAtStartWithoutAnAddressShowsNothingAnd
     auto* check = qobject_cast<TNewVersionDlg*>(dialog.data());
     ASSERT_NE(check, nullptr);
     // The project has no address to ask: the automatic check ends quietly, no box, nothing asked.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull() || !dialog->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull() || !dialog->isVisible(); }, test::kPatience_ms));
     EXPECT_TRUE(f.hooks.messages.empty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     qunsetenv("ZEFO_OFFLINE");

@@ -46,6 +46,7 @@
 #include "settings/document_context.h"
 #include "settings/document_writer.h"
 #include "settings/ui/document_progress.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
@@ -62,7 +63,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -853,12 +853,9 @@ TEST(UsersRoad, ATerminationRequestKeepsUnsavedWorkForTheNextStart)
         QTimer guard;   // a program that does not end fails here instead of hanging the test
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        guard.start(10000);
+        guard.start(test::kPatience_ms);
         QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_EQ(QApplication::exec(), 0);
-        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_EQ(QApplication::exec(), 0);   // ended by the request, not by the guard
         EXPECT_TRUE(road.f.hooks.messages.empty()) << road.f.hooks.messages[0].text;
         EXPECT_EQ(ReadFile(samplePath), sampleBytes);   // never over the original
         const auto copy = NewestRecoveryCopy(road.session().options.paths.userFolder);

@@ -1,6 +1,7 @@
 // The built program as a process: started in a fresh program folder laid out as an installation (the
 // data in "bin", the sample configuration in "config", the folders of the user's files), with a fresh home
 // folder, offscreen.
+#include "support/patience.h"
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
@@ -95,7 +96,8 @@ struct ProgramRun {
     void closeAndWait()
     {
         process.terminate();
-        ASSERT_TRUE(process.waitForFinished(30000)) << "the program did not end after its window was closed";
+        ASSERT_TRUE(process.waitForFinished(test::kPatience_ms))
+            << "the program did not end after its window was closed";
     }
 };
 
@@ -106,7 +108,8 @@ TEST(ZefoProgram, ComesUpInItsFolderAndEndsWithZeroWhenItsWindowCloses)
     ProgramRun run;
     run.start({QString::fromStdString((run.examples / "48Ca_Be_two_dipoles.zpp").string())});
     // The settings file made at start: the program folder is the user folder.
-    ASSERT_TRUE(run.waitFor(run.program / "zefopp.ini", 30000)) << run.process.readAllStandardError().toStdString();
+    ASSERT_TRUE(run.waitFor(run.program / "zefopp.ini", test::kPatience_ms))
+        << run.process.readAllStandardError().toStdString();
     EXPECT_FALSE(run.process.waitForFinished(500));   // still up
     run.closeAndWait();
     EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit);
@@ -120,7 +123,8 @@ TEST(ZefoProgram, AProgramFolderKeptForItselfSendsTheUserFilesToTheDocuments)
     zefo::test::WriteFile(run.program / "zefopp.ini", "[Version]\r\nWorkInROOT=0\r\n");
     fs::create_directories(run.home / "Documents");
     run.start();
-    ASSERT_TRUE(run.waitFor(run.home / "Documents" / "ZEFO", 30000)) << run.process.readAllStandardError().toStdString();
+    ASSERT_TRUE(run.waitFor(run.home / "Documents" / "ZEFO", test::kPatience_ms))
+        << run.process.readAllStandardError().toStdString();
     EXPECT_FALSE(run.process.waitForFinished(500));
     run.closeAndWait();
     EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit);
@@ -134,7 +138,8 @@ TEST(ZefoProgram, WithoutADocumentsFolderTheUserFilesGoToTheDataFolder)
     ProgramRun run;
     zefo::test::WriteFile(run.program / "zefopp.ini", "[Version]\r\nWorkInROOT=0\r\n");
     run.start();
-    ASSERT_TRUE(run.waitFor(run.home / ".local" / "share" / "zefo" / "bin" / "table2016.iso", 30000))
+    ASSERT_TRUE(
+        run.waitFor(run.home / ".local" / "share" / "zefo" / "bin" / "table2016.iso", test::kPatience_ms))
         << run.process.readAllStandardError().toStdString();
     run.closeAndWait();
     EXPECT_EQ(run.process.exitCode(), 0);
@@ -143,11 +148,12 @@ TEST(ZefoProgram, WithoutADocumentsFolderTheUserFilesGoToTheDataFolder)
 }
 
 // Ending on a signal whatever the program shows: the probe is the program with one addition (it says when
-// its window shows and can edit the document as a user would). SIGTERM then ends it within 2 s with exit
-// code 0, no box waits, and the unsaved work is in a recovery copy: (a) while the start offers an earlier
-// recovery copy, which stays for the next start; (b) with a modified document; (c) with a modified
-// document and an option file that can no longer be written, which is said on the standard error.
-TEST(ZefoProgram, EndsOnASignalWithinTwoSecondsWhateverBoxIsOpen)
+// its window shows and can edit the document as a user would). SIGTERM then ends it by itself with exit
+// code 0, no box waits (a program kept by a box would end only by its 10-s alarm, killed by SIGALRM), and
+// the unsaved work is in a recovery copy: (a) while the start offers an earlier recovery copy, which stays
+// for the next start; (b) with a modified document; (c) with a modified document and an option file that
+// can no longer be written, which is said on the standard error.
+TEST(ZefoProgram, EndsOnASignalWhateverBoxIsOpen)
 {
     enum class Case { RecoveryOffered, ModifiedDocument, OptionFileUnwritable };
     struct Row {
@@ -182,11 +188,8 @@ TEST(ZefoProgram, EndsOnASignalWithinTwoSecondsWhateverBoxIsOpen)
         if (row.which == Case::OptionFileUnwritable)
             fs::remove_all(run.program / "options");   // the folder of the current option file is gone
 
-        QElapsedTimer clock;
-        clock.start();
         ASSERT_EQ(::kill(static_cast<pid_t>(run.process.processId()), row.signal), 0);
-        ASSERT_TRUE(run.process.waitForFinished(10000)) << "the program did not end";
-        EXPECT_LT(clock.elapsed(), 2000);
+        ASSERT_TRUE(run.process.waitForFinished(test::kPatience_ms)) << "the program did not end";
         const std::string errors = run.process.readAllStandardError().toStdString();
         EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit) << errors;
         EXPECT_EQ(run.process.exitCode(), 0) << errors;

@@ -1,5 +1,7 @@
 // The program as a physicist installs it: `cmake --install` into a fresh prefix, made read-only, and started
 // from there with a home folder of its own, offscreen; and the Debian package that cpack makes.
+#include "support/patience.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -242,8 +244,9 @@ TEST(Installation, TheInstalledProgramRunsFromAReadOnlyPrefixAndWritesOnlyTheUse
         << calculated << "\n" << readFile(report) << program.process.readAllStandardError().toStdString();
     EXPECT_NE(readFile(report).find("opened "), std::string::npos) << readFile(report);
 
-    const long long endedMs = program.terminate(5000);
-    EXPECT_GE(endedMs, 0) << "the program did not end within 5 s of SIGTERM\n" << program.errors;
+    // Ended by itself: not by its 10-s alarm (SIGALRM, a crash exit), nor by the kill after the patience.
+    const long long endedMs = program.terminate(zefo::test::kPatience_ms);
+    EXPECT_GE(endedMs, 0) << "the program did not end after SIGTERM\n" << program.errors;
     EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit) << program.errors;
     EXPECT_EQ(program.process.exitCode(), 0) << program.errors;
 
@@ -288,7 +291,7 @@ TEST(Installation, StartedWithoutAFileTheInstalledProgramSaysWhereTheUsersSample
             program.start(installed.prefix, home, temporary, {});
             EXPECT_EQ(program.waitForOutput("Your copy of the sample document: ", 90000), said)
                 << program.output;
-            EXPECT_GE(program.terminate(5000), 0) << program.errors;
+            EXPECT_GE(program.terminate(zefo::test::kPatience_ms), 0) << program.errors;
         }
         ASSERT_TRUE(fs::is_regular_file(sample));
         // The README's next start: the program on the path it said.
@@ -296,7 +299,7 @@ TEST(Installation, StartedWithoutAFileTheInstalledProgramSaysWhereTheUsersSample
         InstalledRun program;
         program.start(installed.prefix, home, temporary, {QString::fromStdString(sample.string())}, report);
         EXPECT_EQ(program.waitForLine(report, "opened", 90000).rfind("opened", 0), 0u) << readFile(report);
-        EXPECT_GE(program.terminate(5000), 0) << program.errors;
+        EXPECT_GE(program.terminate(zefo::test::kPatience_ms), 0) << program.errors;
     }
 }
 
@@ -322,7 +325,7 @@ TEST(Installation, WithoutAUserFolderTheInstalledProgramSaysWhereItCouldNotWrite
                   {QString::fromStdString((installed.prefix / "share/zefo/files/examples/48Ca_Be_two_dipoles.zpp").string())},
                   report);
     EXPECT_EQ(program.waitForLine(report, "calculated", 90000).rfind("calculated", 0), 0u) << readFile(report);
-    EXPECT_GE(program.terminate(5000), 0);
+    EXPECT_GE(program.terminate(zefo::test::kPatience_ms), 0);
     EXPECT_EQ(program.process.exitCode(), 0) << program.errors;
 
     // One line on the terminal names the folder it could not write and the folder it used.

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for driving modal windows and recording commands in the UI tests.
 #include "platform/ui/CommandTarget.h"
+#include "support/patience.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -56,8 +57,9 @@ inline void CloseLeftModal(QWidget* modal)
 
 // Runs act on the next modal window as soon as it shows (from inside its event loop). act must close it,
 // or hand it on to a later WhenModalShows. The test fails instead of waiting for ever when no modal window
-// appears within 5 s, and when the window act was given is still open 5 s after act returned (an
-// assertion in act that returned early, a dialog that refused to close): that window is then closed.
+// appears within the tests' patience, and when the window act was given is still open that long after act
+// returned (an assertion in act that returned early, a dialog that refused to close): that window is then
+// closed.
 inline void WhenModalShows(std::function<void(QWidget*)> act)
 {
     auto* timer = new QTimer;
@@ -80,8 +82,8 @@ inline void WhenModalShows(std::function<void(QWidget*)> act)
                 ADD_FAILURE() << "a modal window was left open: " << given->windowTitle().toStdString();
                 CloseLeftModal(given);
             });
-            watchdog->start(5000);
-        } else if (clock->elapsed() > 5000) {
+            watchdog->start(kPatience_ms);
+        } else if (clock->elapsed() > kPatience_ms) {
             timer->stop();
             timer->deleteLater();
             ADD_FAILURE() << "no modal window appeared";
@@ -160,7 +162,7 @@ inline std::vector<QString> ChooseFromContextMenu(QWidget* widget, QPoint at, co
     clock->start();
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu && clock->elapsed() < 2000)
+        if (!menu && clock->elapsed() < kPatience_ms)
             return;
         timer->stop();
         timer->deleteLater();
@@ -188,7 +190,7 @@ inline std::vector<QString> ChooseFromContextMenu(QWidget* widget, QPoint at, co
     // A menu shown by exec has been handled by now; one shown by popup waits for the timer.
     QElapsedTimer waited;
     waited.start();
-    while (!*done && waited.elapsed() < 3000)
+    while (!*done && waited.elapsed() < kPatience_ms + 1000)
         QTest::qWait(5);
     return *offered;
 }

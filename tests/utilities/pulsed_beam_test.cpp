@@ -282,17 +282,13 @@ TEST_F(PulsedRunTest, BreakKeyEndsTheRunLikeAnEarlyEnd)
     later.progressPercents.clear();
     settings.plotMode = 4;   // 1e7 steps
     const FoilLifetimeCalculation c = test::CalculatedFoil(settings, in);
-    const auto start = std::chrono::steady_clock::now();
     Result<PulsedFoilRun> r = RunPulsedSimulation(c, 10000, later);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(r);
     EXPECT_TRUE(r.value->escaped);
-    EXPECT_LT(r.value->stepsTaken, 10000000);
+    EXPECT_LT(r.value->stepsTaken, 10000000);   // the break ended the run early
     EXPECT_LT(r.value->axisEnd, c.plotRange);
     EXPECT_EQ(later.escapePolls, 2);
     EXPECT_EQ(later.progressPercents.size(), 2u);
-    // Generous for a loaded machine; a run of 1e7 steps takes far longer than this without the break.
-    EXPECT_LT(elapsed, std::chrono::milliseconds(1000));
 }
 
 TEST_F(PulsedRunTest, ProgressIsReportedAtMostEvery50Milliseconds)

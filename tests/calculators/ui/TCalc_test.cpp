@@ -4,6 +4,7 @@
 #include "calculators/ui/TCalc.h"
 
 #include "platform/ui/controls.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 #include "support/ui_test_support.h"
 
@@ -115,12 +116,11 @@ TEST(CalcWindow, TypedKeyFlashesItsButton)
     auto* equals = calc->control<QAbstractButton>('=');
     TypeKeys(*calc, "5");
     EXPECT_TRUE(five->isDown());
-    QTest::qWait(TCalc::kFlashMilliseconds + 100);
-    EXPECT_FALSE(five->isDown());
+    // Released again when the flash's timer has run.
+    EXPECT_TRUE(QTest::qWaitFor([five] { return !five->isDown(); }, test::kPatience_ms));
     TypeKeys(*calc, "\r");   // Enter shows "=" pushed
     EXPECT_TRUE(equals->isDown());
-    QTest::qWait(TCalc::kFlashMilliseconds + 100);
-    EXPECT_FALSE(equals->isDown());
+    EXPECT_TRUE(QTest::qWaitFor([equals] { return !equals->isDown(); }, test::kPatience_ms));
     calc->reject();
 }
 

@@ -23,6 +23,7 @@
 #include "reactions/fusion/fusion_depth.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
 #include "session/Session.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 #include "support/separator_fixture.h"
 #include "support/shown_part.h"
@@ -524,7 +525,7 @@ TEST_F(MonitorDialogTest, FragmentPlotOfABreakUpShowsItsEvents)
 
     QElapsedTimer t;
     t.start();
-    while (plot.mcState.counted < 5000 && t.elapsed() < 20000)
+    while (plot.mcState.counted < 5000 && t.elapsed() < test::kPatience_ms)
         QApplication::processEvents();
     graph.CmPauseRun();
     ASSERT_GE(plot.mcState.counted, 5000);

@@ -23,7 +23,6 @@
 #include "transport/CalculationState.h"
 #include "transport/transport_in_force.h"
 
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,22 +99,26 @@ void typeInto(QWidget& dlg, int id, const char* text)
 
 } // namespace
 
+// Left alone, each closes by its timer, which runs the attended period (here the short one, not 5 s), and
+// chooses all nuclei.
 TEST_F(RangeDialogsTest, LeftAloneBothChooseAllNuclei)
 {
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(askCalcium(), IDOK);
+    {
+        TLastZDlg dlg(nullptr, state(), Celement(20, 25, 20, 0), kind, lastZ);
+        EXPECT_EQ(dlg.TimerPeriod_ms(), kShortPeriod_ms);
+        EXPECT_EQ(dlg.Execute(), IDOK);
+    }
     EXPECT_EQ(lastZ, 1);
     EXPECT_EQ(kind, 0);
 
     Celement limit(15, 16, 15, 0);
     runState() = 2;
     TLastZ_SR_Dlg sr(nullptr, state(), limit);
+    EXPECT_EQ(sr.TimerPeriod_ms(), kShortPeriod_ms);
     EXPECT_EQ(sr.Execute(), IDOK);
     EXPECT_EQ(limit.GetZ(), 1);
     EXPECT_EQ(limit.GetN(), 0);
     EXPECT_EQ(runState(), 3);
-    EXPECT_LT(clock.elapsed(), 3000);   // the short period, not 5 s each
 }
 
 TEST_F(RangeDialogsTest, SetUpShowsTheProposalAndTheCalculation)
@@ -194,13 +197,12 @@ TEST_F(RangeDialogsTest, CancelAsksTheRunToBreak)
         EXPECT_TRUE(stop());
         EXPECT_EQ(runState(), row.after);
     }
-    // A break already requested cancels at once.
-    QElapsedTimer clock;
-    clock.start();
+    // A break already requested cancels at once: the dialog is never shown.
     runState() = 2;
-    EXPECT_EQ(askCalcium(), IDCANCEL);
+    TLastZDlg dlg(nullptr, state(), Celement(20, 25, 20, 0), kind, lastZ);
+    EXPECT_EQ(dlg.Execute(), IDCANCEL);
+    EXPECT_EQ(dlg.windowHandle(), nullptr);
     EXPECT_EQ(runState(), 0);
-    EXPECT_LT(clock.elapsed(), kShortPeriod_ms);
 }
 
 TEST_F(RangeDialogsTest, TypedCrossSectionIsStoredOrRefused)
@@ -288,11 +290,12 @@ TEST_F(RangeDialogsTest, UnattendedAndAnsweredRunsAreNotKeptWaiting)
     // Unattended: closes after 1 ms even with the full period otherwise.
     RangeDialog::SetAttendedPeriodForTests(0);
     caches().batchMode = true;
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(askCalcium(), IDOK);
+    {
+        TLastZDlg dlg(nullptr, state(), Celement(20, 25, 20, 0), kind, lastZ);
+        EXPECT_EQ(dlg.TimerPeriod_ms(), 1);
+        EXPECT_EQ(dlg.Execute(), IDOK);
+    }
     EXPECT_EQ(lastZ, 1);
-    EXPECT_LT(clock.elapsed(), 2000);
 
     // The secondary reactions outside a sweep that asks: accepted at once, never shown.
     caches().batchMode = false;
@@ -301,9 +304,7 @@ TEST_F(RangeDialogsTest, UnattendedAndAnsweredRunsAreNotKeptWaiting)
         runState() = state;
         Celement limit(50, 70, 50, 0);   // beyond the 48Ca projectile: held to its Z and N
         TLastZ_SR_Dlg sr(nullptr, this->state(), limit);
-        clock.restart();
         EXPECT_EQ(sr.Execute(), IDOK);
-        EXPECT_LT(clock.elapsed(), 1000);
         EXPECT_EQ(sr.windowHandle(), nullptr);   // never shown
         EXPECT_EQ(limit.GetZ(), 20);
         EXPECT_EQ(limit.GetN(), 28);

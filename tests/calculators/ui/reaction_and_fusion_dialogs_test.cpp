@@ -3,6 +3,7 @@
 #include "calculators/ui/TFusionCalcDlg.h"
 #include "calculators/ui/T_REACTION_CHARACTERISTICS_Dlg.h"
 
+#include "support/cpu_clock.h"
 #include "support/ui_test_support.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
@@ -14,7 +15,6 @@
 #include "reactions/fusion/ReactionNew.h"
 #include "support/screenshot.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -180,10 +180,9 @@ TEST_F(FusionDialogsTest, FusionCalculatorTakesOnlyEnergiesItComputesForAtOnce)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
         test::ClickButtonBox(FindControl<QRadioButton>(dlg, fusioncell::kModeRadios[static_cast<std::size_t>(row.mode)]));
-        QElapsedTimer timer;
-        timer.start();
+        const test::CpuClock work;
         test::typeOver(*dlg, fusioncell::kEdits[static_cast<std::size_t>(row.mode)], row.typed);
-        EXPECT_LT(timer.elapsed(), 5000) << "typing holds the window";
+        EXPECT_LT(work.elapsed_ms(), 5000.0) << "typing holds the window";
         EXPECT_EQ(CellText(dlg, fusioncell::kEdits[static_cast<std::size_t>(row.mode)]), row.shown);
         const std::string reaction = CellText(dlg, fusioncell::kReaction);
         if (row.refusal) {

@@ -1,6 +1,7 @@
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/waits.h"
 #include "platform/ui/window_commands.h"
+#include "support/patience.h"
 #include "ui_test_support.h"
 
 #include <QAction>
@@ -194,15 +195,17 @@ TEST(CommandTarget, NumberedTimersFireUntilStopped)
     } ticker;
     ticker.startWindowTimer(1, 10);
     ticker.startWindowTimer(2, 40);
+    ticker.startWindowTimer(3, test::kPatience_ms);   // its own period: not due while the test runs
     EXPECT_TRUE(ticker.windowTimerActive(1));
-    EXPECT_FALSE(ticker.windowTimerActive(3));
-    WaitWithEvents(300);                                  // ideally 30 and 7 ticks; a busy machine drops some
-    EXPECT_GE(ticker.ticks[1], 3);
-    EXPECT_GE(ticker.ticks[2], 1);
-    EXPECT_GT(ticker.ticks[1], ticker.ticks[2]);
+    EXPECT_FALSE(ticker.windowTimerActive(4));
+    // Each fires again and again, with its id.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return ticker.ticks[1] >= 3 && ticker.ticks[2] >= 2; }, test::kPatience_ms));
+    EXPECT_EQ(ticker.ticks.count(3), 0u);
 
     ticker.stopWindowTimer(1);
     ticker.stopWindowTimer(2);
+    ticker.stopWindowTimer(3);
     const auto stopped = ticker.ticks;
     WaitWithEvents(50);
     EXPECT_EQ(ticker.ticks, stopped);

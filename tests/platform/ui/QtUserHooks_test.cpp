@@ -5,6 +5,7 @@
 
 #include "base/file_support.h"
 #include "session/Session.h"
+#include "support/patience.h"
 #include "support/test_support.h"
 #include "ui_test_support.h"
 
@@ -118,17 +119,15 @@ TEST_F(EscapePolling, EscBreaksTheLoopAtTheNextPollAndOtherInputIsSwallowed)
 
 TEST_F(EscapePolling, EmptyQueueReturnsAtOnce)
 {
-    // A poll that waited for an event would sit here until this timer fires.
+    // A poll that waited for an event would sit until this timer fires, the only event to come.
     QTimer guard;
     guard.setSingleShot(true);
-    guard.start(3000);
-    QElapsedTimer clock;
-    clock.start();
-    int polls = 0;
-    for (; polls < 200 && clock.elapsed() < 2000; ++polls)
+    bool fired = false;
+    QObject::connect(&guard, &QTimer::timeout, [&fired] { fired = true; });
+    guard.start(test::kPatience_ms);
+    for (int polls = 0; polls < 200; ++polls)
         ASSERT_FALSE(CheckEscapeBreak());
-    EXPECT_EQ(polls, 200);
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(fired) << "a poll waited for an event";
 }
 
 TEST_F(EscapePolling, EscOutsideACalculationIsNoBreak)
@@ -336,7 +335,7 @@ TEST(QtUserHooks, StartsProgramsWithArgumentListsNeverAShell)
     const std::string expected = "zefo\ntwo words; touch evil\n$HOME\n";
     QElapsedTimer clock;
     clock.start();
-    while (test::ReadFile(dir / "args.txt") != expected && clock.elapsed() < 5000)
+    while (test::ReadFile(dir / "args.txt") != expected && clock.elapsed() < test::kPatience_ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(test::ReadFile(dir / "args.txt"), expected);
     EXPECT_FALSE(std::filesystem::exists(dir / "evil"));
@@ -361,7 +360,7 @@ TEST(QtUserHooks, WebAddressesOpenWithTheDesktopOpenerWhereItIsInstalled)
     EXPECT_TRUE(hooks.openDocument("https://www-nds.iaea.org/amdc/"));
     QElapsedTimer clock;
     clock.start();
-    while (test::ReadFile(bin / "opened.txt").empty() && clock.elapsed() < 5000)
+    while (test::ReadFile(bin / "opened.txt").empty() && clock.elapsed() < test::kPatience_ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     qputenv("PATH", oldPath);
     EXPECT_EQ(test::ReadFile(bin / "opened.txt"), "https://www-nds.iaea.org/amdc/\n");
@@ -453,38 +452,40 @@ TEST(QtUserHooks, TheProgramsSoundsPlayThroughQSoundEffect)
     EXPECT_FALSE(PlaySoundFile(false, folder, "brho1.wav", 1));
     EXPECT_TRUE(effects().empty());
 
-    QElapsedTimer clock;
-    clock.start();
+    // A call that waits runs the event loop meanwhile: the probe, due at once, then fires inside it.
+    bool eventsRan = false;
+    QTimer probe;
+    probe.setSingleShot(true);
+    QObject::connect(&probe, &QTimer::timeout, [&eventsRan] { eventsRan = true; });
+    probe.start(0);
     if (!SoundOutputAvailable()) {
         EXPECT_FALSE(PlaySoundFile(true, folder, "welcome.wav", 0));
         EXPECT_FALSE(PlaySoundFile(true, folder, "brho1.wav", 1));
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_FALSE(eventsRan) << "a call waited";
         EXPECT_TRUE(effects().empty());
         return;   // a silent build, or no sound output on this system
     }
     // Without waiting it returns at once, the effect playing the installation's file.
     EXPECT_TRUE(PlaySoundFile(true, folder, "brho1.wav", 1));
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(eventsRan) << "the call waited";
     const std::vector<QObject*> playing = effects();
     ASSERT_EQ(playing.size(), 1u);
     EXPECT_EQ(playing[0]->property("source").toUrl(),
               QUrl::fromLocalFile(QString::fromStdString(folder + "bin/brho1.wav")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return effects().empty(); }, 5000));   // played (or failed) and freed
+    // Played (or failed) and freed.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return effects().empty(); }, test::kPatience_ms));
 
-    // Waiting ends when the sound has played (or failed) and never after more than 5 s; events go on
-    // meanwhile.
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
-    tick.start(10);
-    clock.restart();
+    // Waiting ends when the sound has played (or failed), or at the wait's limit of 5 s (with room for a
+    // loaded machine); events go on meanwhile.
+    eventsRan = false;
+    probe.start(0);
+    QElapsedTimer clock;
+    clock.start();
     PlaySoundFile(true, folder, "welcome.wav", 0);
-    EXPECT_LT(clock.elapsed(), 5500);
-    if (clock.elapsed() > 50) {
-        EXPECT_GT(ticks, 0);
-    }
+    EXPECT_LT(clock.elapsed(), 5000 + test::kPatience_ms / 4);
+    EXPECT_TRUE(eventsRan);
     EXPECT_FALSE(PlaySoundFile(true, folder, "no-such-sound.wav", 0));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return effects().empty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return effects().empty(); }, test::kPatience_ms));
 }
 
 // The colour dialog starts from the colour asked for, without the custom colours of an earlier opening;

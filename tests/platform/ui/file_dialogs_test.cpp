@@ -1,6 +1,7 @@
 #include "platform/ui/file_dialogs.h"
 
 #include "base/file_support.h"
+#include "support/patience.h"
 #include "support/test_support.h"
 #include "ui_test_support.h"
 
@@ -106,8 +107,7 @@ TEST_F(FileDialogTest, TheTestChooserTakesTheFileWhileTheNameCellHasTheFocus)
             if (row.focused) {
                 modal->activateWindow();
                 name->setFocus();
-                for (int waited = 0; waited < 2000 && !name->hasFocus(); waited += 10)
-                    QTest::qWait(10);
+                static_cast<void>(QTest::qWaitFor([name] { return name->hasFocus(); }, test::kPatience_ms));
             }
             focused = name->hasFocus();
             test::WhenFileDialogChooses(row.chosen);   // at the next look, the dialog as this left it
@@ -121,7 +121,7 @@ TEST_F(FileDialogTest, TheTestChooserTakesTheFileWhileTheNameCellHasTheFocus)
                 open->reject();
             }
         });
-        stuck.start(8000);
+        stuck.start(test::kPatience_ms);
         const auto chosen = OpenFileDialog(nullptr, "Open data file", data);
         EXPECT_EQ(focused, row.focused);
         ASSERT_TRUE(chosen.has_value());

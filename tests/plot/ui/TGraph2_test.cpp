@@ -26,6 +26,7 @@
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraphTool.h"
 #include "session/Session.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
 #include "transport/CalculatedFragmentStore.h"
@@ -347,7 +348,7 @@ TEST(TGraph2, EventsAreDrawnOnlyForFragmentsWithRate)
     // The window's own batches count events into its cells while it runs.
     QElapsedTimer clock;
     clock.start();
-    while (window->Plot(0)->mcState.counted < 100 && clock.elapsed() < 2000)
+    while (window->Plot(0)->mcState.counted < 100 && clock.elapsed() < test::kPatience_ms)
         QApplication::processEvents();
     EXPECT_GE(window->Plot(0)->mcState.counted, 100);
     window->repaint();
@@ -433,7 +434,7 @@ TEST(TGraph2, ExportSavesThePeaksBeforeTheRunAndTheEventsAfterIt)
     QTest::mouseClick(window.data(), Qt::LeftButton, {}, {window->runButtonRect.left + 5, window->runButtonRect.top + 5});
     QElapsedTimer clock;
     clock.start();
-    while (window->Plot(0)->mcState.counted < 100 && clock.elapsed() < 2000)
+    while (window->Plot(0)->mcState.counted < 100 && clock.elapsed() < test::kPatience_ms)
         QApplication::processEvents();
     QTest::mouseClick(window.data(), Qt::LeftButton, {}, {window->runButtonRect.left + 5, window->runButtonRect.top + 5});
     ASSERT_EQ(window->runState, 1);
@@ -512,7 +513,7 @@ TEST(TGraph2, APausedRunProjectsItsEventsInAWindowOfItsOwn)
     QTest::mouseClick(window.data(), Qt::LeftButton, {}, run);
     QElapsedTimer clock;
     clock.start();
-    while (window->Plot(0)->mcState.counted < 200 && clock.elapsed() < 2000)
+    while (window->Plot(0)->mcState.counted < 200 && clock.elapsed() < test::kPatience_ms)
         QApplication::processEvents();
     QTest::mouseClick(window.data(), Qt::LeftButton, {}, run);
     ASSERT_EQ(window->runState, 1);

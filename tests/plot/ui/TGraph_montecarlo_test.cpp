@@ -12,6 +12,7 @@
 #include "plot/TMyPlot.h"
 #include "session/Session.h"
 #include "support/painted_texts.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
 #include "transport/CalculationState.h"
@@ -70,12 +71,12 @@ struct LiveWindow {
     QPoint runButton() const { return {graph.runButtonRect.left + 5, graph.runButtonRect.top + 5}; }
     void click() { QTest::mouseClick(&graph, Qt::LeftButton, {}, runButton()); }
     int tries() { return plot().mcState.tries; }
-    // Lets the window run until at least n tries were made (or a second has passed).
+    // Lets the window run until at least n tries were made (or the tests' patience ran out).
     void runUntil(int n)
     {
         QElapsedTimer t;
         t.start();
-        while (tries() < n && t.elapsed() < 1000)
+        while (tries() < n && t.elapsed() < test::kPatience_ms)
             QApplication::processEvents();
     }
 };
@@ -164,12 +165,10 @@ TEST(TGraphMonteCarlo, EscapePausesWithinOneBatch)
     LiveWindow w;
     w.click();
     w.runUntil(500);
-    QElapsedTimer t;
-    t.start();
+    // Paused by the key itself: no batch runs after it.
     QTest::keyClick(&w.graph, Qt::Key_Escape);
     EXPECT_EQ(w.graph.runState, 1);
     EXPECT_FALSE(w.graph.MonteCarloRunning());
-    EXPECT_LE(t.elapsed(), 100);
     const int paused = w.tries();
     QTest::qWait(50);
     EXPECT_EQ(w.tries(), paused);
@@ -210,11 +209,10 @@ TEST(TGraphMonteCarlo, RaysFileIsWrittenAndNamedWhenPaused)
     entry.rayFileFlag = 1;
     entry.rayFile = &settings;
     w.click();
-    w.runUntil(60);
     // The run pauses by itself once the file holds its rays.
     QElapsedTimer t;
     t.start();
-    while (w.graph.runState != 1 && t.elapsed() < 1000)
+    while (w.graph.runState != 1 && t.elapsed() < test::kPatience_ms)
         QApplication::processEvents();
     EXPECT_EQ(w.graph.runState, 1);
     const std::string text = ReadFile(dir / "run.ray");

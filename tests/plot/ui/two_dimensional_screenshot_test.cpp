@@ -8,6 +8,7 @@
 #include "plot/two_dimensional.h"
 #include "plot/ui/TGraph.h"
 #include "session/Session.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 #include "transport/Ccalc.h"
 
@@ -188,7 +189,8 @@ TEST(PixelMapScreenshot, EscDuringTheMapStopsItAndKeepsTheRowsDone)
     graph->Create();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
     // The first paint finds no map and asks for one once it has ended.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return plot.pixelMapImage.valid && !plot.PixelMapPending(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plot.pixelMapImage.valid && !plot.PixelMapPending(); },
+                                test::kPatience_ms));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(alive.isNull());   // ESC stopped the map, not the window
     EXPECT_EQ(rowsAtEsc, 5);

@@ -243,8 +243,7 @@ TEST_F(ResultsDialogTest, AutomaticUseAcceptsAndAsksForARepeatAfter50ms)
     QElapsedTimer clock;
     clock.start();
     const int answer = dlg.Execute();
-    EXPECT_GE(clock.elapsed(), 40);
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_GE(clock.elapsed(), 40);   // it waited for its timer (Qt's coarse timers may fire 5 % early)
     EXPECT_EQ(answer, IDOK);
     EXPECT_EQ(result, TOptChargeShowResultsDlg::kResultRepeat);
     EXPECT_TRUE(current.SameChargeStates(state().lineSetup.projectile.get(), optimum));

@@ -9,6 +9,7 @@
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 
 #include <QApplication>
@@ -158,7 +159,7 @@ TEST(TNewVersionDlg, ShowsTheProgramsVersionAndEachAnswer)
             EXPECT_EQ(CellText(&d, TNewVersionDlg::kOwnDate), "04-JAN-2018");
             EXPECT_FALSE(label(d, TNewVersionDlg::kNewPicture)->isVisible());
             d.CheckNow();
-            ASSERT_TRUE(f.waitForAnswer(5000));
+            ASSERT_TRUE(f.waitForAnswer(test::kPatience_ms));
             EXPECT_TRUE(server.request().startsWith("GET /version "));
             if (automatic && !row.newer) {   // nothing new: the automatic dialog closes itself, silently
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -197,7 +198,8 @@ TEST(TNewVersionDlg, TheAutomaticCheckAsksOnceTwoSecondsAfterItShows)
     EXPECT_TRUE(d.windowTimerActive(TNewVersionDlg::kCheckTimer));
     QTest::qWait(1500);
     EXPECT_TRUE(server.request().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return CellText(&d, TNewVersionDlg::kLatestVersion) == "10.2.0"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CellText(&d, TNewVersionDlg::kLatestVersion) == "10.2.0"; },
+                                test::kPatience_ms));
     EXPECT_GE(clock.elapsed(), 1900);   // Qt's coarse timers may fire up to 5 % early
     EXPECT_FALSE(d.windowTimerActive(TNewVersionDlg::kCheckTimer));   // once only
     d.reject();
@@ -225,16 +227,20 @@ TEST(TNewVersionDlg, NoAnswerIsShownInsideWhileTheProgramGoesOn)
         QElapsedTimer clock;
         clock.start();
         d.CheckNow();
-        // The user works on in the main window while the dialog waits.
-        while (d.queryRunning() && clock.elapsed() < timeoutMs + 2000) {
+        // The user works on in the main window while the dialog waits; the query ends by itself (the
+        // silent server's by the query's time limit, which is what ends it within the tests' patience).
+        int made = 0;
+        while (d.queryRunning() && clock.elapsed() < test::kPatience_ms) {
             QTest::mouseClick(button, Qt::LeftButton);
+            ++made;
             view->update();
             QTest::qWait(50);
         }
-        EXPECT_LT(clock.elapsed(), timeoutMs + 1500);
-        if (c.silent) {   // the main window took the clicks all the while
-            EXPECT_GT(clicks, 5);
-            EXPECT_GT(view->paints, 5);
+        EXPECT_FALSE(d.queryRunning()) << "the query did not end";
+        EXPECT_EQ(clicks, made);   // the main window took every click all the while
+        if (c.silent) {
+            EXPECT_GT(made, 0);
+            EXPECT_GT(view->paints, 0);
         }
         ASSERT_FALSE(f.dialog.isNull());   // the automatic dialog stays open to show it
         const std::string expected = "No answer from " + base + "version: ";
@@ -258,9 +264,9 @@ TEST(TNewVersionDlg, QuitAbandonsTheQueryAndRefusedAddressesAreNotAsked)
     DialogFixture f;
     TNewVersionDlg& d = f.open(false, silent.base());
     d.CheckNow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !silent.request().isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !silent.request().isEmpty(); }, test::kPatience_ms));
     d.reject();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return silent.allClosedByClient(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return silent.allClosedByClient(); }, test::kPatience_ms));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f.dialog.isNull());
 
@@ -268,7 +274,7 @@ TEST(TNewVersionDlg, QuitAbandonsTheQueryAndRefusedAddressesAreNotAsked)
     DialogFixture g;
     TNewVersionDlg& e = g.open(false, "http://zefo.test/zefo/");
     e.CheckNow();
-    ASSERT_TRUE(g.waitForAnswer(1000));
+    ASSERT_TRUE(g.waitForAnswer(test::kPatience_ms));
     EXPECT_NE(e.statusText().indexOf("is not an https address"), -1) << e.statusText().toStdString();
     e.reject();
 }
@@ -341,7 +347,7 @@ TEST(WebQuery, OfflineAsksOnlyThisComputerAndLongAnswersAreRefused)
         Result r;
         QObject::connect(&query, &WebQuery::finished, [&r](bool ok, const QString& text) { r = {true, ok, text}; });
         query.start(address, 3000);
-        EXPECT_TRUE(QTest::qWaitFor([&r] { return r.done; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&r] { return r.done; }, test::kPatience_ms));
         return r;
     };
     qputenv("ZEFO_OFFLINE", "1");

@@ -6,6 +6,7 @@
 #include "base/file_support.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
 
@@ -79,7 +80,7 @@ struct AssistantFixture {
     void convert(FortranToCDlg& dialog, const fs::path& file)
     {
         start(dialog, file);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.running(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.running(); }, test::kPatience_ms));
     }
 };
 
@@ -188,7 +189,7 @@ TEST(FortranToCDlg, StopEndsARunningTranslation)
     EXPECT_EQ(dialog.statusText(), "Converting scale.for ...");
     EXPECT_FALSE(FindControl(&dialog, FortranToCDlg::kConvert)->isEnabled());
     QTest::mouseClick(FindControl(&dialog, FortranToCDlg::kStop), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.running(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.running(); }, test::kPatience_ms));
     EXPECT_EQ(dialog.statusText(), "The translation of scale.for was stopped.");
     EXPECT_TRUE(FindControl(&dialog, FortranToCDlg::kConvert)->isEnabled());
     EXPECT_FALSE(FindControl(&dialog, FortranToCDlg::kStop)->isEnabled());

@@ -17,6 +17,7 @@
 #include "platform/RecordingCanvas.h"
 #include "plot/BlockPlotPosition.h"
 #include "plot/TMyPlot.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 #include "base/number_text.h"
 #include "plot/ui/TGraph.h"
@@ -478,7 +479,7 @@ TEST_F(CatcherDialogTest, MonteCarloWindowOfTheDefaultSetUp)
     MonteCarloIsolPlot& mc = *graph->mcIsolPlot;
     QElapsedTimer t;
     t.start();
-    while (mc.events < 300 && t.elapsed() < 20000)
+    while (mc.events < 300 && t.elapsed() < test::kPatience_ms)
         QApplication::processEvents();
     graph->CmPauseRun();
     ASSERT_GE(mc.events, 300);

@@ -11,6 +11,7 @@
 #include "session/Session.h"
 #include "support/installed_session.h"
 #include "numerics/random_numbers.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 #include "utilities/MonteCarloIsolPlot.h"
 
@@ -65,7 +66,7 @@ TEST(CatcherWindow, RunsTheCatcherEventsAndShowsItsNumbers)
     ASSERT_TRUE(graph.MonteCarloRunning());
     QElapsedTimer t;
     t.start();
-    while (mc.events < 500 && t.elapsed() < 5000)
+    while (mc.events < 500 && t.elapsed() < test::kPatience_ms)
         QApplication::processEvents();
     QTest::mouseClick(&graph, Qt::LeftButton, {}, run);   // pause
     ASSERT_GE(mc.events, 500);

@@ -7,6 +7,7 @@
 #include "platform/ui/ui_test_support.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
 #include "views/ui/TMyButton.h"
@@ -83,10 +84,12 @@ TEST(TListShowWindow, RightClickAndEscapeClose)
     QPointer<TListShowWindow> w = Shown(2, {" a", " b"});
     EXPECT_EQ(FindControl<TMyButton>(w.data(), TListShowWindow::CM_PRINT), nullptr);   // mode 2 makes none
     QTest::mouseClick(w->viewport(), Qt::RightButton, {}, QPoint(300, 150));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); })) << "a right click closes the window";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, test::kPatience_ms))
+        << "a right click closes the window";
     w = Shown(0, {" a"});
     QTest::keyClick(w.data(), Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); })) << "Escape closes the window";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, test::kPatience_ms))
+        << "Escape closes the window";
 }
 
 // The right click closes the window, so Ctrl+C alone copies: the text as shown, without its markers.
@@ -204,7 +207,8 @@ TEST(TShowCalc, ButtonsByModeLookUpsAndHeadingColours)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.data()));
     w->resize(900, 400);
     // The column follows the right edge.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return print->x() == w->viewport()->width() - 127; }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return print->x() == w->viewport()->width() - 127; }, test::kPatience_ms));
     EXPECT_EQ(print->x(), w->viewport()->width() - 127);
     const QImage shot = test::Screenshot(*w->viewport(), "isotope-information");
     const int h = w->lineHeight();
@@ -233,7 +237,8 @@ TEST(TShowCalc, TheTextSaysThatCtrlCCopiesAndTheRightClickCloses)
     QHelpEvent rest(QEvent::ToolTip, at, text->mapToGlobal(at));
     QApplication::sendEvent(text, &rest);
     // (QTest's QTRY macros report to QTest, not to this test: the waits are asserted here.)
-    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000)) << "no hint on the text";
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, test::kPatience_ms))
+        << "no hint on the text";
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("Ctrl+C copies"))) << QToolTip::text().toStdString();
     QToolTip::hideText();
 
@@ -242,5 +247,6 @@ TEST(TShowCalc, TheTextSaysThatCtrlCCopiesAndTheRightClickCloses)
     QTest::keyClick(w.data(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_NE(QGuiApplication::clipboard()->text().toStdString().find("208Pb  stable"), std::string::npos);
     QTest::mouseClick(text, Qt::RightButton, {}, at);
-    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.isNull(); }, 2000)) << "the right click did not close it";
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.isNull(); }, test::kPatience_ms))
+        << "the right click did not close it";
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/Artwork.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Window.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 
 #include <QApplication>
@@ -121,8 +122,7 @@ TEST_F(GlyphButtonTest, ClicksOnlyWhenReleasedOverItWhilePushed)
     base->click();
     EXPECT_EQ(window.commands, std::vector<int>{26300});
     base->animateClick();
-    for (int waited = 0; waited < 2000 && window.commands.size() < 2; waited += 10)
-        QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.commands.size() >= 2; }, test::kPatience_ms));
     EXPECT_EQ(window.commands, (std::vector<int>{26300, 26300}));
     EXPECT_EQ(clicks.count(), 4);
     button->setEnabled(false);

@@ -1,6 +1,7 @@
 // The beam-line scheme as the user meets it: the sample document's line drawn in its window, the highlight
 // under the mouse, clicks that open the block dialogs through the registry, and the fit after a resize.
 #include "beamline/line_in_force.h"
+#include "support/patience.h"
 #include "views/ui/TScheme.h"
 
 #include "beamline/BLOCK.h"
@@ -218,8 +219,8 @@ TEST(TScheme, TheMouseHighlightsADipoleAndAClickOpensItsDialog)
     PaintWatch watch(scheme);
     PointAt(scheme, at);
     EXPECT_TRUE(dipole->IsSchemeHighlighted());
-    QTest::qWait(50);
-    EXPECT_TRUE(watch.painted.contains(at));   // its rectangle was drawn again
+    // Its rectangle is drawn again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.painted.contains(at); }, test::kPatience_ms));
     const QImage lit = test::Screenshot(scheme, "beam-line-scheme-highlight");
     EXPECT_EQ(lit.pixelColor(at), QColor(0, 255, 255));
 

@@ -21,6 +21,7 @@
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 #include "support/separator_fixture.h"
 #include "support/typed_cells.h"
@@ -105,7 +106,8 @@ TEST_F(AcceptanceDialogTest, DraggedSlidersMoveTheSlitsOneChangePerTick)
 
     // The poll runs on its own every 300 ms.
     accSlider(*dlg, TAccDlg::kXLowerSlider)->setValue(-30);
-    EXPECT_TRUE(QTest::qWaitFor([&d] { return d.Plane(0).Slit().GetLeftEdge() == -30.0; }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&d] { return d.Plane(0).Slit().GetLeftEdge() == -30.0; }, test::kPatience_ms));
     dlg->reject();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/user_hooks.h"
+#include "support/patience.h"
 #include "support/separator_fixture.h"
 #include "support/test_support.h"
 #include "views/ui/TListWin.h"
@@ -151,7 +152,7 @@ TEST_F(CalibrationDialogTest, MissingFileOffersTheFileDialog)
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_EQ(hooks.messages[0].text, "File is absent!");
     EXPECT_EQ(hooks.messages[0].caption, folder + "/deleted.cal");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogShown; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogShown; }, test::kPatience_ms));
     EXPECT_FALSE(dlg->HasFile());
     EXPECT_EQ(text(*dlg, Cal::kFileName), "absent");
     EXPECT_EQ(stored(), "deleted.cal") << "untouched until OK";

@@ -13,6 +13,7 @@
 #include "dialogs/beamline/matrix_file.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/window_commands.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
 #include "views/ui/TListWin.h"
@@ -65,9 +66,6 @@ int cellId(int grid, int i, int j) { return TMatrixBaseDlg::CellId(grid, i, j); 
 QLineEdit* cell(QWidget& dlg, int grid, int i, int j) { return FindControl<QLineEdit>(&dlg, cellId(grid, i, j)); }
 double cellValue(QWidget& dlg, int grid, int i, int j) { return CellValue(&dlg, cellId(grid, i, j)); }
 
-// Waits for the timer to recompute (it does so on every second 500 ms tick).
-void waitForRecalculation() { QTest::qWait(1150); }
-
 void expectNear(const MATRIX& a, const MATRIX& b, double tolerance)
 {
     for (int i = 0; i < 6; ++i)
@@ -89,7 +87,9 @@ TEST_F(BlockMatrixTest, WithoutAnOpticalBlockBeforeTheGlobalGridFollowsTheLocalO
     EXPECT_TRUE(cell(*dlg, 1, kCoordX, kCoordA)->isReadOnly()) << "the global grid is computed";
 
     editorType(*dlg, cellId(0, kCoordX, kCoordA), "7.25");
-    waitForRecalculation();
+    // The timer recomputes the global grid (on every second 500 ms tick).
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return cellValue(*dlg, 1, kCoordX, kCoordA) == 7.25; }, test::kPatience_ms));
     EXPECT_DOUBLE_EQ(cellValue(*dlg, 1, kCoordX, kCoordA), 7.25);
     // The beam behind the block: x = sqrt((1 * 1)^2 + (7.25 * 10)^2 + (3 * 1)^2) mm.
     EXPECT_NEAR(CellValue(dlg.get(), TOpticMatrixAndBeamDlg::kFirstBeamStatic), 72.569, 1e-3);
@@ -110,7 +110,7 @@ TEST_F(BlockMatrixTest, EditingTheGlobalGridGivesTheLocalMatrixThroughThePreviou
     EXPECT_TRUE(cell(*dlg, 0, kCoordX, kCoordA)->isReadOnly());
     EXPECT_FALSE(FindControl<QWidget>(dlg.get(), TBlockOpticMatrixDlg::kImportLink)->isVisible());
     editorType(*dlg, cellId(1, kCoordX, kCoordA), "12.5");
-    waitForRecalculation();
+    dlg->Recalculate();   // the timer's tick
     QTest::mouseClick(FindControl<QAbstractButton>(dlg.get(), TBlockOpticMatrixDlg::kLocal), Qt::LeftButton, {},
                       QPoint(6, 6));
     // L x P gives the typed G back.
@@ -179,7 +179,7 @@ TEST_F(BlockMatrixTest, SecondOrderOffErasesItWithANoticeAndCancelBringsItBack)
     ClickButtonBox(link);
     EXPECT_FALSE(d.HasLinkedMap());
     editorType(*dlg, cellId(0, kCoordX, kCoordA), "9");
-    waitForRecalculation();
+    dlg->Recalculate();   // the timer's tick
 
     dlg->reject();
     EXPECT_EQ(d.OwnSecondOrder(), second);

@@ -18,6 +18,7 @@
 #include "platform/ui/ui_test_support.h"
 #include "reaction_fixture.h"
 #include "reactions/prefragment/Fireball.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 #include "views/nucleus_choice.h"
 
@@ -213,7 +214,7 @@ namespace {
 // late), then two refresh delays more, so that a second refresh of the same burst would have come.
 void settle(TApfDlg& dlg, int count)
 {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.panelRefreshCount() >= count; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.panelRefreshCount() >= count; }, test::kPatience_ms))
         << "the panel is refreshed " << count << " times";
     QTest::qWait(2 * TApfDlg::kRefreshDelay_ms + 50);
 }
