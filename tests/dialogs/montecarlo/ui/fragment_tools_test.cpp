@@ -22,6 +22,7 @@
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 #include "support/ui_test_support.h"
 #include "nucdata/nuclear_data_in_force.h"
@@ -86,13 +87,13 @@ protected:
         }
         return graph;
     }
-    // The window's run until it counted that many events, then paused. The deadline only ends a run that
-    // hangs: a loaded machine takes its time.
+    // The window's run until it counted that many events, then paused; the tests' patience ends only a run
+    // that hangs.
     static void runUntilCounted(TGraph& graph, int counted)
     {
         QElapsedTimer t;
         t.start();
-        while (graph.Plot(0)->mcState.counted < counted && t.elapsed() < 110000)
+        while (graph.Plot(0)->mcState.counted < counted && t.elapsed() < test::kPatience_ms)
             QApplication::processEvents();
         graph.CmPauseRun();
     }

@@ -22,6 +22,7 @@
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 #include "support/separator_fixture.h"
 #include "views/mc_statistics_report.h"
@@ -96,7 +97,7 @@ TEST(MonteCarloWindow, BeamThroughASlitEndToEnd)
     EXPECT_EQ(graph.runState, 0);
     QElapsedTimer t;
     t.start();
-    while (plot.mcState.tries < 20000 && t.elapsed() < 20000)
+    while (plot.mcState.tries < 20000 && t.elapsed() < test::kPatience_ms)
         QApplication::processEvents();
     graph.CmPauseRun();
     ASSERT_GE(plot.mcState.tries, 20000);
