@@ -40,8 +40,8 @@ std::vector<QImage> programSprites()
     return sprites;
 }
 
-// The animation of a 155 x 139 window, shown and set up. Its timer is stopped so that the test alone
-// decides when it ticks.
+// The animation of a 155 x 139 window, shown and set up. Its timer, started as the window shows, is
+// stopped at once, before any event is handled, so that the test alone decides when it ticks.
 struct Animation {
     RecordingWindow main;
     TSpeedBallWindow* window = new TSpeedBallWindow(&main);
@@ -51,9 +51,9 @@ struct Animation {
     {
         window->setGeometry(QRect(QPoint(10, 10), size));
         main.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
         timerStarted = window->windowTimerActive(TSpeedBallWindow::kTimer);
         window->stopWindowTimer(TSpeedBallWindow::kTimer);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
     }
     void ticks(int n)
     {
