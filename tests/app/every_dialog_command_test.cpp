@@ -440,8 +440,9 @@ TEST(EveryRegisteredDialog, ReadsWithoutTheMisspellingsFound)
             QString text;
             if (const auto* label = qobject_cast<const QLabel*>(w)) {
                 text = label->text();
-                if (!label->buddy())
+                if (!label->buddy()) {
                     EXPECT_FALSE(text.contains(QLatin1String("&&"))) << name << ": " << text.toStdString();
+                }
             } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
                 text = button->text();
             } else if (const auto* group = qobject_cast<const QGroupBox*>(w)) {

@@ -205,7 +205,8 @@ TEST(ZefoProgram, EndsOnASignalWhateverBoxIsOpen)
             EXPECT_EQ(zefo::test::ReadFile(fs::path(copies[0]).replace_extension(".name")), sample.string());
             EXPECT_NE(zefo::test::ReadFile(copies[0]), zefo::test::ReadFile(sample));
         }
-        if (row.which == Case::OptionFileUnwritable)
+        if (row.which == Case::OptionFileUnwritable) {
             EXPECT_NE(errors.find("Option file"), std::string::npos) << errors;
+        }
     }
 }

@@ -216,7 +216,7 @@ TEST(Installation, TheInstalledProgramRunsFromAReadOnlyPrefixAndWritesOnlyTheUse
     for (const char* folder : {"options", "results", "zefopp.ini"})
         EXPECT_FALSE(fs::exists(data / folder)) << folder;
     const std::string desktop = readFile(prefix / "share" / "applications" / "zefo.desktop");
-    for (const std::string line : {std::string("[Desktop Entry]\n"), std::string("\nType=Application\n"),
+    for (const std::string& line : {std::string("[Desktop Entry]\n"), std::string("\nType=Application\n"),
                                    "\nExec=" + (prefix / "bin" / "zefo").string() + " %f\n", std::string("\nIcon=zefo\n"),
                                    std::string("\nMimeType=application/x-zefo-document;application/x-zefo-configuration;\n")})
         EXPECT_NE(desktop.find(line), std::string::npos) << line << desktop;

@@ -83,8 +83,9 @@ TEST_F(FusionDialogsTest, ReactionCharacteristicsAndTheirCompanions)
         });
         test::click(*dlg, reactioncell::kShowForEnergy);
         EXPECT_EQ(shownPerNucleon, std::string(typed) == "6" ? "6.00" : "4.50");
-        if (std::string(typed) == "4.5")
+        if (std::string(typed) == "4.5") {
             EXPECT_EQ(shownEta, "121.73");
+        }
     }
     EXPECT_EQ(CellText(dlg, reactioncell::kQ), Q);
 

@@ -197,8 +197,9 @@ QPointer<TGraph2> ShowCalciumAndNickel(IdentFixture& f, double nickel_mb)
     f.store(20, 20, 1.0);
     f.store(28, 50, nickel_mb);
     QPointer<TGraph2> window = f.open(12, fakeZAndAoverQ);
-    if (window)
+    if (window) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    }
     return window;
 }
 
@@ -559,8 +560,9 @@ TEST(TGraph2, APausedRunProjectsItsEventsInAWindowOfItsOwn)
             moment += data.GetBin(i) * data.GetGridX(i);
         }
         EXPECT_DOUBLE_EQ(sum, counted) << "every counted event is projected once";
-        if (row.radio == TProjectionDlg::kWindowX)
+        if (row.radio == TProjectionDlg::kWindowX) {
             EXPECT_NEAR(moment / sum, 2.0, 0.1 * (row.high - row.low));
+        }
         projection->close();
     }
     window->close();
