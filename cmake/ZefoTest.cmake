@@ -1,5 +1,7 @@
 # Every test has a timeout: a test that hangs fails under its own name instead of running into CI's limit.
-set(ZEFO_TEST_TIMEOUT 120 CACHE STRING "Seconds a single test may run before ctest stops it as failed")
+# It leaves room for a loaded runner: the heaviest tests take 10-20 s alone and 100-190 s beside `ctest -j32`
+# on 8 cores loaded to four times the cores, where 120 s stopped two of them.
+set(ZEFO_TEST_TIMEOUT 300 CACHE STRING "Seconds a single test may run before ctest stops it as failed")
 
 # zefo_add_test(<name> [UI] SOURCES <files...>)
 # One test executable per source folder. UI tests share tests/support/ui_main.cpp (offscreen platform,

@@ -1,9 +1,10 @@
 #pragma once
 // How long a test waits for what is bound to happen: a window's timer, a run's events, another thread's
 // step, a program started beside it. Long enough for a machine loaded many times over (a loaded CI runner
-// gives a thread a small share of a core), and under the 120 s ctest gives each test, so that only a failing
-// test waits it out and then fails with its own message. Tests wait for a condition with this deadline,
-// never for a fixed time, and assert what happened, never how long it took.
+// gives a thread a small share of a core), and well under the time ctest gives each test
+// (ZEFO_TEST_TIMEOUT), so that only a failing test waits it out and then fails with its own message. Tests
+// wait for a condition with this deadline, never for a fixed time, and assert what happened, never how
+// long it took.
 #include <chrono>
 #include <thread>
 
