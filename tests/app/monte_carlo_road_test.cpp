@@ -32,6 +32,7 @@
 #include "settings/document_context.h"
 #include "settings/document_writer.h"
 #include "settings/ui/document_progress.h"
+#include "support/patience.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationContext.h"
@@ -85,7 +86,7 @@ void RunUntilCounted(TGraph& graph, double counted)
     graph.SyncMonteCarloRun();
     QElapsedTimer clock;
     clock.start();
-    while (plot.mcState.CountedTotal() < counted && clock.elapsed() < 120000)
+    while (plot.mcState.CountedTotal() < counted && clock.elapsed() < test::kPatience_ms)
         QApplication::processEvents();
     graph.CmPauseRun();
     ASSERT_GE(plot.mcState.CountedTotal(), counted) << plot.mcState.TriesTotal() << " tries";
@@ -163,7 +164,7 @@ TEST(UsersRoad, MonteCarloPlotFromTheMenuPaintsAndItsClosingFreesTheAddBox)
     graph->SyncMonteCarloRun();
     QElapsedTimer clock;
     clock.start();
-    while (plot.mcState.tries < before + 5000 && clock.elapsed() < 30000)
+    while (plot.mcState.tries < before + 5000 && clock.elapsed() < test::kPatience_ms)
         QApplication::processEvents();
     graph->CmPauseRun();
     ASSERT_GE(plot.mcState.tries, before + 5000);
@@ -490,7 +491,7 @@ TEST(UsersRoad, MonteCarloRunWhoseEventsAreAllLostShowsItsWindowAndPauses)
     ASSERT_TRUE(graph->MonteCarloRunning());
     QElapsedTimer clock;
     clock.start();
-    while (plot.mcState.TriesTotal() < 20000 && clock.elapsed() < 60000)
+    while (plot.mcState.TriesTotal() < 20000 && clock.elapsed() < test::kPatience_ms)
         QApplication::processEvents();
     EXPECT_GE(plot.mcState.TriesTotal(), 20000);
     EXPECT_EQ(plot.mcState.CountedTotal(), 0);
