@@ -32,6 +32,7 @@ DocumentFileContext DocumentFileContextOf(Session& session)
                 TakeTimeStamp(now);
                 return now;
             },
+        .refusedValues = {},
     };
 }
 

@@ -56,12 +56,15 @@ QLabel* degraderValue(int id)
 
 ShapedDegraderLinks ShapedDegraderLinksOf(Session& session)
 {
-    ShapedDegraderLinks links{session.options, session.calculation, session.windows,
-                              session.windows.DocumentModifiedFlag};
-    links.settingFragment = session.lineSetup.settingFragment.get();
-    links.transport = [&session] { return ProgramWedgeScanTransport(CalculationContextOf(session)); };
-    links.settingsSummary = [](int line) { return BuildSettingsSummary(line, true); };
-    return links;
+    return ShapedDegraderLinks{
+        .options = session.options,
+        .state = session.calculation,
+        .windows = session.windows,
+        .documentModified = session.windows.DocumentModifiedFlag,
+        .settingFragment = session.lineSetup.settingFragment.get(),
+        .transport = [&session] { return ProgramWedgeScanTransport(CalculationContextOf(session)); },
+        .settingsSummary = [](int line) { return BuildSettingsSummary(line, true); },
+    };
 }
 
 TCurvedBaseDlg::TCurvedBaseDlg(QWidget* parent, BLOCK_Wedge_Dlg& geometry, int resource, ShapedDegraderLinks links,
