@@ -478,8 +478,9 @@ TEST(PeakSearchLines, WhereALineHasPeaks)
             search.SmoothLine();
         search.LocalMoments();
         EXPECT_EQ(search.FindPeaksInLine(), c.expected);
-        if (c.expected > 0 && !search.linePeaks.empty())
+        if (c.expected > 0 && !search.linePeaks.empty()) {
             EXPECT_NEAR(search.linePeaks[0].Height, c.height, 0.1 * c.height);
+        }
     }
 }
 
@@ -774,8 +775,9 @@ TEST(PeakSearchCells, RangesOfTheTypedCells)
         PeakSearchSettings s;
         s.coefsi = 9.0;
         EXPECT_EQ(ReadPeakSearchCells(texts, g, s), c.refused);
-        if (c.refused >= 0 && c.refused < 13)
+        if (c.refused >= 0 && c.refused < 13) {
             EXPECT_EQ(s.coefsi, 9.0);   // not read after the refused cell
+        }
     }
     PeakSearchSettings one;
     std::array<std::string, 14> line = good;

@@ -323,8 +323,9 @@ TEST(IonisationTable, EveryIonHasItsGroundShells)
             const std::string shells = table.GetShellText(Z, q);
             ASSERT_GT(table.GetIonisationEnergy(Z, q), 0.0) << "q = " << q;
             ASSERT_NE(shells, " ") << "q = " << q;
-            if (Z >= 104)
+            if (Z >= 104) {
                 ASSERT_EQ(shells.back(), '?') << "q = " << q;
+            }
         }
     }
     // The bound total of argon's neon-like ion: its ten electrons, 13.823 keV (NIST ASD sums).

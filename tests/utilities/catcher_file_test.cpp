@@ -202,8 +202,9 @@ TEST_F(CatcherFile, ExcitationFileValuesLoadClearOrFailWithTheirMessage)
             EXPECT_EQ(into.GetExcitationFileName(), nullptr) << c.value;
             EXPECT_EQ(into.ExcitationFunction(), nullptr) << c.value;
         }
-        if (c.code < 0)
+        if (c.code < 0) {
             EXPECT_EQ(read.excitationFile, c.value);
+        }
     }
 }
 

@@ -140,9 +140,10 @@ TEST_F(CatcherMonteCarlo, CatcherLossesAreCountedAndPlottedAsTheyHappen)
         EXPECT_EQ(e.points.size(), c.plotted ? 20u : 0u);
         EXPECT_DOUBLE_EQ(mc.efficiency, c.efficiency);
         EXPECT_DOUBLE_EQ(mc.survival, c.survival);
-        if (c.plotted)
+        if (c.plotted) {
             for (const CatcherEventPoint& p : e.points)
                 EXPECT_NEAR(p.x, mc.catcherFront + 0.2, 1e-6);
+        }
     }
 }
 

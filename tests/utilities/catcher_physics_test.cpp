@@ -62,8 +62,9 @@ TEST_F(CatcherPhysicsTest, ARunLeavesTheSessionsOptionsAndLineAsTheyWere)
                 mc.Draw(gen, &x, &y);
             mc.Run();
             EXPECT_GT(mc.survival, 0.0);
-            if (reaction == 0)
+            if (reaction == 0) {
                 EXPECT_GT(mc.crossSection, 0.0);
+            }
         }
     }
     EXPECT_EQ(s().options.option.Mechanism_Reaction, 3);

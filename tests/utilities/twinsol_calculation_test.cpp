@@ -135,8 +135,9 @@ TEST_F(TwinsolCalculationTest, TimeOfFlightIsThePathOverTheSpeed)
             const double expected_ns = z * pathPerLength / speed_mns;
             EXPECT_NEAR(calc.Curve(kTwinsolTimeCurve).Interpolate(z, 2, false), expected_ns, 1e-6 * expected_ns + 1e-9);
             const TwinsolShownValues shown = MakeTwinsolShownValues(system, calc, place, place);
-            if (shown.tableShown)
+            if (shown.tableShown) {
                 EXPECT_EQ(shown.timeOfFlight, FormatNumber("%.2f", expected_ns));
+            }
         }
     }
 }

@@ -275,8 +275,9 @@ TEST(ReadSampleDocument, LeavesTheCumulativeMatricesFollowingTheBlocks)
     RecalculateBeamLine(line);
     std::size_t i = 0;
     for (BLOCK* block = line.head(); block; block = block->GetNext())
-        if (auto* optic = dynamic_cast<BLOCK_Optic*>(block))
+        if (auto* optic = dynamic_cast<BLOCK_Optic*>(block)) {
             EXPECT_TRUE(optic->CumulativeMatrix() == afterReading[i++]) << block->GetName();
+        }
 }
 
 // A running program's line holds values no file format keeps (a rigidity the calculation set, an energy

@@ -89,8 +89,9 @@ TEST_F(ListFileDialogTest, CalculateIsEnabledExactlyWhenTheListCouldBeRead)
         EXPECT_EQ(CellText(&dialog, TEvapCalcFileDlg::kSum), c.sum);
         EXPECT_EQ(CellText(&dialog, TEvapCalcFileDlg::kFileLine), c.line);
         EXPECT_EQ(statistics.count, std::stoi(c.count));   // the caller's record
-        if (!c.read)
+        if (!c.read) {
             EXPECT_NE(reason(dialog).find(c.name), std::string::npos) << reason(dialog);
+        }
         dialog.reject();
     }
     // The row left out is mentioned.

@@ -134,8 +134,9 @@ TEST(DifCSFileModel, LoadReadsTheFileIntoTheEntryAndCells)
         EXPECT_TRUE(model.HasData());
         EXPECT_EQ(model.Text(difcell::kFileName), c.name);
         EXPECT_EQ(model.Text(difcell::kRows), std::to_string(c.result));
-        if (c.total)
+        if (c.total) {
             EXPECT_EQ(model.Text(difcell::kTotal), c.total);
+        }
         for (int id :
             {difcell::kView, difcell::kClear, difcell::kCrossSectionPlots, difcell::kTwoDimensional})
             EXPECT_TRUE(model.Enabled(id)) << id;

@@ -94,8 +94,9 @@ TEST(ExcitationModels, CodeExcitationIsTheCalculations)
             EXPECT_FALSE(d.code.thermalizationShown);
             EXPECT_EQ(d.code.factor, 1.0);
             EXPECT_NEAR(d.code.energy_MeV, expected, 1e-9);
-            if (model == 2 && friction)
+            if (model == 2 && friction) {
                 EXPECT_NEAR(d.code.energy_MeV, 79.80 + 48.42, 0.01);
+            }
         }
     }
     ca.values().Excitation_Friction = 1;

@@ -302,8 +302,9 @@ TEST_F(RadiationWindowTest, InputsAreLockedWhileTheRunPollsForEscape)
     EXPECT_EQ(unlocked, 0);
     expectResults(true);
     for (const int id : inputs)
-        if (id != Dlg::kCalculate)
+        if (id != Dlg::kCalculate) {
             EXPECT_TRUE(enabled(id)) << id;
+        }
 }
 
 TEST_F(RadiationWindowTest, ACellThatIsNotANumberRunsNothing)

@@ -510,8 +510,9 @@ TEST(FluxSigmaDialog, AreaAndPercentGiveSigma)
             QTest::keyClicks(cell, text);
             EXPECT_EQ(cell->text().toStdString(), text) << "every typed character is kept";
         }
-        if (!c.refused)
+        if (!c.refused) {
             EXPECT_EQ(CellText(&dialog, TFluxSigmaDlg::kSigma), c.sigma);   // three digits, as shown
+        }
         EXPECT_EQ(sigma, -1.0);   // stored only by Apply
         FindControl<QAbstractButton>(&dialog, IDOK)->click();
         if (c.refused) {

@@ -131,8 +131,9 @@ TEST_F(CsDialogTest, RowsByReactionAndNucleus)
         EXPECT_EQ(dlg.Model().Reaction(), row.reaction);
         for (int i = 0; i < kMaxRows; ++i)
             EXPECT_EQ(shown(dlg, kFirstValue + i), i < row.rows) << i;
-        if (row.rows > 0)
+        if (row.rows > 0) {
             EXPECT_EQ(CellText(&dlg, kFirstName), row.name);
+        }
         EXPECT_EQ(dlg.control(kDifferential)->isEnabled(), row.reaction == kTwoBody);
     }
     // The projectile itself in the cells: "beam" in every row.

@@ -230,9 +230,10 @@ TEST_F(AbrasionFissionDialogTest, BoundsTypedIntoTheCellsAreCheckedByOkAndCancel
         auto d = dialog();
         type(*d, afcell::kCrossSectionLow, "4321");
         type(*d, row.id, row.typed);
-        if (row.id != afcell::kZbCoefficient)
+        if (row.id != afcell::kZbCoefficient) {
             EXPECT_EQ(CellText(d.get(), row.id == afcell::kBoundary1 ? afcell::kBoundary1Copy : afcell::kBoundary2Copy),
                       row.typed);
+        }
         click(*d, IDOK);
         if (!row.refusal) {
             EXPECT_TRUE(hooks.messages.empty());

@@ -329,8 +329,9 @@ TEST_F(WedgeDialogTest, ThePlotWindowOfTheScan)
         // The mark at the achromatic angle (plots 1 and 2) or the monochromatic one (3 and 4), within 2 px.
         const int mark = px(k < 2 ? 12.0 : -20.0);
         EXPECT_GT(test::PixelsIn(shot, QRect(mark - 2, box.top, 5, box.bottom - box.top), green), 20);
-        if (k != 1)   // plot 2 has its horizontal mark at 0 across the whole box
+        if (k != 1) {   // plot 2 has its horizontal mark at 0 across the whole box
             EXPECT_EQ(test::PixelsIn(shot, QRect(mark + 12, box.top, 10, box.bottom - box.top), green), 0);
+        }
     }
     dlg.reject();
 }

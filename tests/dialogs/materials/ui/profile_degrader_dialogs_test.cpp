@@ -392,8 +392,9 @@ TEST_F(ProfileDialogTest, CommentsWriteOnlyWhereTheyMay)
         const std::string resolved = c.written.empty() ? absolute.string() : c.written.string();
         EXPECT_EQ(hooks.messages[0].text, "Overwrite " + resolved + "?");
         EXPECT_STREQ(dlg->currentProfile().GetText(6), "comments here: as delivered (edited)");
-        if (!c.written.empty())
+        if (!c.written.empty()) {
             EXPECT_NE(test::ReadFile(c.written).find("as delivered (edited)"), std::string::npos);
+        }
     }
     EXPECT_FALSE(fs::exists(outsideFolder));
     EXPECT_EQ(test::ReadFile(absolute), "keep");

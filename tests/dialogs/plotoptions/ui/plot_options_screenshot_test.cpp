@@ -132,8 +132,9 @@ TEST(PlotOptionsScreenshots, ANewContourRunsThroughTheClickedPixels)
         SCOPED_TRACE(i);
         const QPoint p = clicks[i], next = clicks[(i + 1) % 4];
         EXPECT_GT(pixelsNear(shot, p, 2, isContourRed), 0);
-        if (i < 3)   // the line to the next point; the polygon closes only with the right click
+        if (i < 3) {   // the line to the next point; the polygon closes only with the right click
             EXPECT_GT(pixelsNear(shot, (p + next) / 2, 2, isContourRed), 0);
+        }
     }
     // Away from the contour's edges (and from the data line) nothing of it is drawn.
     EXPECT_EQ(pixelsNear(shot, at(0.45, 0.1), 10, isContourRed), 0);
