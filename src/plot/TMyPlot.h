@@ -107,7 +107,7 @@ struct PlotPaintSettings {
     Color chartBackground{238, 238, 238};   // [Display] "TOI_background": the known nuclei behind a chart
     bool elementPowers = true;      // [Plots] "Print Output for elements": printed peak labels show 10^n
     bool cursorReadOut = false;     // [Plots] "ident" is 0: the values under the cursor are shown
-    Rect dateLineOnDevice;          // the window's date line and caption (device units), which a y title
+    Rect dateLineOnDevice{};        // the window's date line and caption (device units), which a y title
                                     // keeps clear of; empty: none
 };
 

@@ -32,7 +32,7 @@ struct Painted {
     explicit Painted(TMyPlot& plot, bool printing = false, int lineUnit = 2)
     {
         dc.setMapping(Mapping::yUp(1000, 1000, 1000, 1000));
-        plot.Paint(dc, 35, lineUnit, false, false, PlotPaintSettings{printing, 2700});
+        plot.Paint(dc, 35, lineUnit, false, false, PlotPaintSettings{.printing = printing, .yTitleEscapement = 2700});
     }
     // The items drawn with a pen of this colour (lines and polylines).
     std::vector<const RecordingCanvas::Item*> lines(Color color) const

@@ -276,8 +276,9 @@ TEST(DistributionsAfterBlock, DebugKindsGetFramesAndTitlesForTheAbscissa)
             const DistributionPanel& p = model.plots[i];
             EXPECT_EQ(p.frame, frames[i]);
             EXPECT_EQ(p.title, static_cast<int>(i) == row.intensityPlot ? "intensity" : row.titles[i]);
-            if (row.kind != 10)
+            if (row.kind != 10) {
                 EXPECT_EQ(p.xTitle, row.xTitle);
+            }
             EXPECT_LT(p.xLow, p.xHigh);
             EXPECT_LT(p.yLow, p.yHigh);
             ASSERT_EQ(p.curves.size(), 1u);
@@ -399,8 +400,9 @@ TEST(DistributionsAfterBlock, FissionViewPlotsTheKinematicsMatrixAtTheBlock)
     for (std::size_t j = 0; j < 6; ++j) {
         SCOPED_TRACE(j);
         EXPECT_GT(model.plots[j].weights[0], 0.0);
-        if (j > 0)
+        if (j > 0) {
             EXPECT_TRUE(IsMissing(model.plots[j].weights[1]));
+        }
         EXPECT_DOUBLE_EQ(model.plots[j].curves[0].MaxValue(), 1.0);   // divided by its maximum
     }
     // The intensity over E = P / 10: about 16 MeV/u.

@@ -30,12 +30,21 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment) noexcept
     return counted(size, std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a));
 }
 
+// The replaced operator delete ends here; GCC sees the inlined free and takes it for a mismatch with new,
+// though every pointer it gets came from malloc or aligned_alloc above.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void release(void* p) noexcept
 {
     if (p)
         --g_live;
     std::free(p);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 } // namespace
 
 namespace zefo::test {
